@@ -124,9 +124,9 @@ def filtered_noise(rng, n, lo, hi, soft=0.25):
     """White noise band-limited between lo and hi Hz, normalised to unit RMS."""
     if n == 0:
         return np.zeros(0)
-    spec = np.fft.rfft(rng.standard_normal(n))
-    spec *= band_mask(np.fft.rfftfreq(n, 1.0 / RATE), lo, hi, soft)
-    x = np.fft.irfft(spec, n)
+    spectrum = np.fft.rfft(rng.standard_normal(n))
+    spectrum *= band_mask(np.fft.rfftfreq(n, 1.0 / RATE), lo, hi, soft)
+    x = np.fft.irfft(spectrum, n)
     rms = np.sqrt(np.mean(x * x)) or 1.0
     return x / rms
 
