@@ -1,0 +1,20 @@
+#include "engine/events/EventListener.h"
+
+namespace engine {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    auto* l = new EventListenerTouchOneByOne();
+    l->autorelease();
+    return l;
+}
+
+EventListenerCustom* EventListenerCustom::create(const std::string& name,
+                                                 std::function<void(EventCustom*)> callback) {
+    auto* l = new EventListenerCustom();
+    l->_name = name;
+    l->_callback = std::move(callback);
+    l->autorelease();
+    return l;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/math/Geometry.h"
+
+namespace engine {
+
+class Texture2D;
+
+// One corner of a drawn triangle: world position, texture coordinate (0..1) and colour.
+struct Vertex2D {
+    Vec2 position;
+    Vec2 texCoord;
+    Color4B color;
+};
+
+// What nodes draw through. Positions are in world (design) space; the back end maps them to its
+// target. A null texture draws plain colour.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Called by the director around the drawing of each frame.
+    virtual void beginFrame() {}
+    virtual void endFrame() {}
+    virtual void drawTriangles(const Texture2D* texture, const Vertex2D* vertices, int vertexCount,
+                               const int* indices, int indexCount) = 0;
+    // Clipping rectangles nest: each one is intersected with the one before.
+    virtual void pushClipRect(const Rect& worldRect) = 0;
+    virtual void popClipRect() = 0;
+
+    // Two triangles for a quad given in the order bottom-left, bottom-right, top-left, top-right.
+    void drawQuad(const Texture2D* texture, const Vertex2D quad[4]);
+};
+
+// Draws nothing; counts what it was asked to draw, for tests and headless runs.
+class NullRenderer : public Renderer {
+public:
+    void drawTriangles(const Texture2D*, const Vertex2D*, int, const int*, int indexCount) override {
+        ++drawCalls;
+        triangles += indexCount / 3;
+    }
+    void pushClipRect(const Rect&) override { ++clipDepth; }
+    void popClipRect() override { --clipDepth; }
+
+    long drawCalls = 0;
+    long triangles = 0;
+    int clipDepth = 0;
+};
+
+}  // namespace engine
