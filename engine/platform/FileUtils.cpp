@@ -1,0 +1,258 @@
+#include "engine/platform/FileUtils.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "engine/platform/PlistReader.h"
+
+#ifndef PAWPAIRS_RESOURCE_ROOT
+#define PAWPAIRS_RESOURCE_ROOT "Resources/"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+std::string withSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') {
+        path += '/';
+    }
+    return path;
+}
+
+bool isAbsolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isDirectory(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+std::string absoluteDirectory(const std::string& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    return withSlash(ec ? path : absolute.lexically_normal().string());
+}
+
+std::string homeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && isAbsolute(home)) {
+        return home;
+    }
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) {
+        return entry->pw_dir;
+    }
+    std::error_code ec;
+    return fs::temp_directory_path(ec).string();
+}
+
+bool writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+FileUtils::FileUtils() : _resourceRoot(findResourceRoot()) {}
+
+std::string FileUtils::findResourceRoot() {
+    if (const char* env = std::getenv("PAWPAIRS_RESOURCES"); env && *env) {
+        return absoluteDirectory(env);
+    }
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path dir = exe.parent_path();
+        for (const fs::path& candidate : {dir / "Resources", dir / ".." / ".." / "Resources"}) {
+            if (isDirectory(candidate.string())) {
+                return absoluteDirectory(candidate.string());
+            }
+        }
+    }
+    return withSlash(PAWPAIRS_RESOURCE_ROOT);
+}
+
+void FileUtils::setResourceRoot(const std::string& path) {
+    _resourceRoot = path.empty() ? findResourceRoot() : withSlash(path);
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    _searchPaths.clear();
+    for (const std::string& path : paths) {
+        if (!path.empty()) {
+            _searchPaths.push_back(withSlash(path));
+        }
+    }
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    if (path.empty()) {
+        return;
+    }
+    if (front) {
+        _searchPaths.insert(_searchPaths.begin(), withSlash(path));
+    } else {
+        _searchPaths.push_back(withSlash(path));
+    }
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+    if (filename.empty()) {
+        return std::string();
+    }
+    if (isAbsolute(filename)) {
+        return filename;
+    }
+    for (const std::string& dir : _searchPaths) {
+        std::string candidate = (isAbsolute(dir) ? dir : _resourceRoot + dir) + filename;
+        if (isRegularFile(candidate)) {
+            return candidate;
+        }
+    }
+    std::string candidate = _resourceRoot + filename;
+    return isRegularFile(candidate) ? candidate : std::string();
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const {
+    std::string path = fullPathForFilename(filename);
+    return !path.empty() && isRegularFile(path);
+}
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+    return isDirectory(isAbsolute(path) ? path : _resourceRoot + path);
+}
+
+bool FileUtils::readFile(const std::string& filename, std::string& out) const {
+    out.clear();
+    std::string path = fullPathForFilename(filename);
+    if (path.empty() || !isRegularFile(path)) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        out.resize(static_cast<size_t>(size));
+        in.read(out.data(), size);
+        out.resize(static_cast<size_t>(in.gcount()));
+    }
+    return !in.bad();
+}
+
+std::string FileUtils::getDataFromFile(const std::string& filename) const {
+    std::string data;
+    readFile(filename, data);
+    return data;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) const {
+    return getDataFromFile(filename);
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
+    std::string text;
+    if (!readFile(filename, text)) {
+        return ValueMap();
+    }
+    return readPlist(text);
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
+    if (fullPath.empty() || fullPath.back() == '/') {
+        return false;
+    }
+    std::string temp =
+        fullPath + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++_tempCounter);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), fullPath.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable; a failure here leaves the new content in place.
+    std::string dir = fs::path(fullPath).parent_path().string();
+    int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& fullPath) const {
+    return writeStringToFile(writePlist(map), fullPath);
+}
+
+bool FileUtils::createDirectory(const std::string& path) const {
+    if (path.empty()) {
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return isDirectory(path);
+}
+
+bool FileUtils::removeFile(const std::string& path) const {
+    return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::string path = _writablePathOverride;
+    if (path.empty()) {
+        const char* dataHome = std::getenv("XDG_DATA_HOME");
+        if (dataHome && isAbsolute(dataHome)) {
+            path = withSlash(dataHome) + "pawpairs/";
+        } else {
+            path = withSlash(homeDirectory()) + ".local/share/pawpairs/";
+        }
+    }
+    createDirectory(path);
+    return path;
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+    _writablePathOverride = withSlash(path);
+}
+
+}  // namespace engine
