@@ -1,0 +1,44 @@
+#include "framework/ZUNApiService.h"
+
+#include "framework/ZunCipher.h"
+#include "framework/ZunConfig.h"
+
+ZUNApiService* ZUNApiService::_api = nullptr;
+
+ZUNApiService* ZUNApiService::getInstance() {
+    if (_api == nullptr)
+        _api = new ZUNApiService();
+    return _api;
+}
+
+std::string ZUNApiService::buildUrl() {
+    ZunConfig* config = ZunConfig::getInstance();
+    std::string url = config->getApiUrl() + "/" + config->getApiKey() + "/" +
+                      std::to_string(config->getAppId()) + "/" + _path;
+    // Encoding keeps letters and digits only, so no parameter can add a path segment.
+    for (const auto& param : _params)
+        url += "/" + UriEncode(param);
+    _url = url;
+    return _url;
+}
+
+std::string ZUNApiService::getZunHash() {
+    std::string hash = getZunHashForData(_url + _postData);
+    _postData.clear();
+    return hash;
+}
+
+std::string ZUNApiService::getZunHashForData(const std::string& data) const {
+    return hmac(ZunConfig::getInstance()->getAppSecretKey(), data);
+}
+
+int ZUNApiService::checkResponseData(const std::string& body, rapidjson::Document& doc) const {
+    // The iterative parser keeps deeply nested hostile input off the call stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
+    if (doc.HasParseError() || !doc.IsObject())
+        return 1;
+    auto error = doc.FindMember("error");
+    if (error == doc.MemberEnd() || !error->value.IsInt())
+        return 1;
+    return error->value.GetInt();
+}
