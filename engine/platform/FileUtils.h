@@ -31,6 +31,7 @@ public:
     // existing regular file along the search paths, or empty text when there is none.
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
+    // A relative directory is looked for under the resource root only.
     bool isDirectoryExist(const std::string& path) const;
 
     // Reads the whole file (resolved as above) into out; false when missing or unreadable.
