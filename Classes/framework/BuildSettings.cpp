@@ -59,6 +59,10 @@ bool fail(std::string& error, const char* name, const char* form) {
 
 bool parseBuildSettings(const std::string& json, BuildSettings& out, std::string& error) {
     rapidjson::Document doc;
+    if (json.find('\0') != std::string::npos) {
+        error = "settings: not a JSON object";
+        return false;
+    }
     doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         error = "settings: not a JSON object";

@@ -33,6 +33,12 @@ std::string ZUNApiService::getZunHashForData(const std::string& data) const {
 }
 
 int ZUNApiService::checkResponseData(const std::string& body, rapidjson::Document& doc) const {
+    // JSON text never holds a raw zero byte; the parser would take one for the end of the text
+    // and accept whatever follows.
+    if (body.find('\0') != std::string::npos) {
+        doc.SetNull();
+        return 1;
+    }
     // The iterative parser keeps deeply nested hostile input off the call stack.
     doc.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
     if (doc.HasParseError() || !doc.IsObject())
