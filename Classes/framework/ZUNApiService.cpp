@@ -13,11 +13,13 @@ ZUNApiService* ZUNApiService::getInstance() {
 
 std::string ZUNApiService::buildUrl() {
     ZunConfig* config = ZunConfig::getInstance();
-    std::string url = config->getApiUrl() + "/" + config->getApiKey() + "/" +
-                      std::to_string(config->getAppId()) + "/" + _path;
+    std::string url = config->getApiUrl();
+    url.append("/").append(config->getApiKey());
+    url.append("/").append(std::to_string(config->getAppId()));
+    url.append("/").append(_path);
     // Encoding keeps letters and digits only, so no parameter can add a path segment.
     for (const auto& param : _params)
-        url += "/" + UriEncode(param);
+        url.append("/").append(UriEncode(param));
     _url = url;
     return _url;
 }

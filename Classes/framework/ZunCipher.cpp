@@ -473,29 +473,22 @@ void SHA1::processBlock(const uint8_t* block) {
         w[i] = rotl32(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
 
     uint32_t a = _hash[0], b = _hash[1], c = _hash[2], d = _hash[3], e = _hash[4];
-    for (int i = 0; i < 80; ++i) {
-        uint32_t f;
-        uint32_t k;
-        if (i < 20) {
-            f = (b & c) | (~b & d);
-            k = 0x5a827999;
-        } else if (i < 40) {
-            f = b ^ c ^ d;
-            k = 0x6ed9eba1;
-        } else if (i < 60) {
-            f = (b & c) | (b & d) | (c & d);
-            k = 0x8f1bbcdc;
-        } else {
-            f = b ^ c ^ d;
-            k = 0xca62c1d6;
-        }
-        uint32_t t = rotl32(a, 5) + f + e + k + w[i];
+    auto step = [&](uint32_t f, uint32_t k, uint32_t word) {
+        uint32_t t = rotl32(a, 5) + f + e + k + word;
         e = d;
         d = c;
         c = rotl32(b, 30);
         b = a;
         a = t;
-    }
+    };
+    for (int i = 0; i < 20; ++i)
+        step((b & c) | (~b & d), 0x5a827999, w[i]);
+    for (int i = 20; i < 40; ++i)
+        step(b ^ c ^ d, 0x6ed9eba1, w[i]);
+    for (int i = 40; i < 60; ++i)
+        step((b & c) | (b & d) | (c & d), 0x8f1bbcdc, w[i]);
+    for (int i = 60; i < 80; ++i)
+        step(b ^ c ^ d, 0xca62c1d6, w[i]);
     _hash[0] += a;
     _hash[1] += b;
     _hash[2] += c;
