@@ -11,9 +11,13 @@ void Action::startWithTarget(Node* target) {
     _target = target;
 }
 
-void Action::stop() { _target = nullptr; }
+void Action::stop() {
+    _target = nullptr;
+}
 
-bool Action::isDone() const { return true; }
+bool Action::isDone() const {
+    return true;
+}
 
 void Action::step(float) {}
 
@@ -30,7 +34,9 @@ void ActionInterval::startWithTarget(Node* target) {
     _done = false;
 }
 
-bool ActionInterval::isDone() const { return _done; }
+bool ActionInterval::isDone() const {
+    return _done;
+}
 
 void ActionInterval::step(float dt) {
     _elapsed += dt;
@@ -48,10 +54,13 @@ void ActionInstant::startWithTarget(Node* target) {
     _done = false;
 }
 
-void ActionInstant::step(float) { update(1.f); }
+void ActionInstant::step(float) {
+    update(1.f);
+}
 
 void ActionInstant::update(float) {
-    if (_done) return;
+    if (_done)
+        return;
     _done = true;
     execute();
 }
@@ -65,7 +74,8 @@ Speed* Speed::create(ActionInterval* action, float speed) {
 }
 
 Speed::~Speed() {
-    if (_inner) _inner->release();
+    if (_inner)
+        _inner->release();
 }
 
 Speed* Speed::clone() const {
@@ -82,8 +92,12 @@ void Speed::stop() {
     Action::stop();
 }
 
-void Speed::step(float dt) { _inner->step(dt * _speed); }
+void Speed::step(float dt) {
+    _inner->step(dt * _speed);
+}
 
-bool Speed::isDone() const { return _inner->isDone(); }
+bool Speed::isDone() const {
+    return _inner->isDone();
+}
 
 }  // namespace engine

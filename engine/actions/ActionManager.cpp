@@ -7,13 +7,18 @@
 
 namespace engine {
 
-ActionManager::ActionManager() { _elements.reserve(64); }
+ActionManager::ActionManager() {
+    _elements.reserve(64);
+}
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 ActionManager::Element* ActionManager::find(const Node* target) {
     for (Element& e : _elements) {
-        if (e.target == target && !e.removed) return &e;
+        if (e.target == target && !e.removed)
+            return &e;
     }
     return nullptr;
 }
@@ -23,7 +28,8 @@ const ActionManager::Element* ActionManager::find(const Node* target) const {
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    if (!action || !target) return;
+    if (!action || !target)
+        return;
     Element* e = find(target);
     if (!e) {
         target->retain();
@@ -41,7 +47,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::removeSlot(Element& e, std::size_t index) {
     Action* a = e.actions[index].action;
-    if (!a) return;
+    if (!a)
+        return;
     e.actions[index].action = nullptr;
     _needsCompaction = true;
     a->stop();
@@ -49,12 +56,14 @@ void ActionManager::removeSlot(Element& e, std::size_t index) {
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (!action) return;
+    if (!action)
+        return;
     for (Element& e : _elements) {
         for (std::size_t i = 0; i < e.actions.size(); ++i) {
             if (e.actions[i].action == action) {
                 removeSlot(e, i);
-                if (!_updating) compact();
+                if (!_updating)
+                    compact();
                 return;
             }
         }
@@ -63,52 +72,64 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
-    if (!e) return;
-    for (std::size_t i = 0; i < e->actions.size(); ++i) removeSlot(*e, i);
-    if (!_updating) compact();
+    if (!e)
+        return;
+    for (std::size_t i = 0; i < e->actions.size(); ++i)
+        removeSlot(*e, i);
+    if (!_updating)
+        compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     Element* e = find(target);
-    if (!e) return;
+    if (!e)
+        return;
     for (std::size_t i = 0; i < e->actions.size(); ++i) {
         if (e->actions[i].action && e->actions[i].action->getTag() == tag) {
             removeSlot(*e, i);
             break;
         }
     }
-    if (!_updating) compact();
+    if (!_updating)
+        compact();
 }
 
 void ActionManager::removeAllActions() {
     for (std::size_t ei = 0; ei < _elements.size(); ++ei) {
-        for (std::size_t i = 0; i < _elements[ei].actions.size(); ++i) removeSlot(_elements[ei], i);
+        for (std::size_t i = 0; i < _elements[ei].actions.size(); ++i)
+            removeSlot(_elements[ei], i);
     }
-    if (!_updating) compact();
+    if (!_updating)
+        compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     const Element* e = find(target);
-    if (!e) return nullptr;
+    if (!e)
+        return nullptr;
     for (const Slot& slot : e->actions) {
-        if (slot.action && slot.action->getTag() == tag) return slot.action;
+        if (slot.action && slot.action->getTag() == tag)
+            return slot.action;
     }
     return nullptr;
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     const Element* e = find(target);
-    if (!e) return 0;
+    if (!e)
+        return 0;
     return std::count_if(e->actions.begin(), e->actions.end(),
                          [](const Slot& slot) { return slot.action != nullptr; });
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Element* e = find(target)) e->paused = true;
+    if (Element* e = find(target))
+        e->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Element* e = find(target)) e->paused = false;
+    if (Element* e = find(target))
+        e->paused = false;
 }
 
 void ActionManager::update(float dt) {
@@ -116,21 +137,26 @@ void ActionManager::update(float dt) {
     ++_frame;
     // Index again after every step: a step may add elements or actions and move storage.
     for (std::size_t ei = 0; ei < _elements.size(); ++ei) {
-        if (_elements[ei].removed || _elements[ei].paused) continue;
+        if (_elements[ei].removed || _elements[ei].paused)
+            continue;
         for (std::size_t ai = 0; ai < _elements[ei].actions.size(); ++ai) {
             const Slot slot = _elements[ei].actions[ai];
-            if (!slot.action || slot.frame == _frame) continue;
+            if (!slot.action || slot.frame == _frame)
+                continue;
             Action* a = slot.action;
             a->retain();
             a->step(dt);
             Element& e = _elements[ei];
-            if (e.actions[ai].action == a && a->isDone()) removeSlot(e, ai);
+            if (e.actions[ai].action == a && a->isDone())
+                removeSlot(e, ai);
             a->release();
-            if (_elements[ei].paused) break;
+            if (_elements[ei].paused)
+                break;
         }
     }
     _updating = false;
-    if (_needsCompaction) compact();
+    if (_needsCompaction)
+        compact();
 }
 
 void ActionManager::compact() {
@@ -155,7 +181,8 @@ void ActionManager::compact() {
     _elements.erase(std::remove_if(_elements.begin(), _elements.end(),
                                    [](const Element& e) { return e.removed; }),
                     _elements.end());
-    for (Node* n : released) n->release();
+    for (Node* n : released)
+        n->release();
 }
 
 }  // namespace engine

@@ -30,7 +30,7 @@ public:
 
 private:
     struct Slot {
-        Action* action = nullptr;  // null: removed, compacted after the frame
+        Action* action = nullptr;      // null: removed, compacted after the frame
         unsigned long long frame = 0;  // the update during which it was added
     };
     struct Element {

@@ -12,22 +12,27 @@ namespace {
 std::vector<FiniteTimeAction*> cloneAll(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<FiniteTimeAction*> out;
     out.reserve(actions.size());
-    for (auto* a : actions) out.push_back(static_cast<FiniteTimeAction*>(a->clone()));
+    for (auto* a : actions)
+        out.push_back(static_cast<FiniteTimeAction*>(a->clone()));
     return out;
 }
 
 void retainAll(std::vector<FiniteTimeAction*>& actions) {
     actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
-    for (auto* a : actions) a->retain();
+    for (auto* a : actions)
+        a->retain();
 }
 
 void releaseAll(std::vector<FiniteTimeAction*>& actions) {
-    for (auto* a : actions) a->release();
+    for (auto* a : actions)
+        a->release();
     actions.clear();
 }
 
 // Advances a child to local progress t, or to its end when it is instant.
-void updateChild(FiniteTimeAction* a, float t) { a->update(a->getDuration() > 0.f ? t : 1.f); }
+void updateChild(FiniteTimeAction* a, float t) {
+    a->update(a->getDuration() > 0.f ? t : 1.f);
+}
 
 }  // namespace
 
@@ -38,7 +43,9 @@ DelayTime* DelayTime::create(float d) {
     return a;
 }
 
-DelayTime* DelayTime::clone() const { return DelayTime::create(_duration); }
+DelayTime* DelayTime::clone() const {
+    return DelayTime::create(_duration);
+}
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
     return create(std::vector<FiniteTimeAction*>(actions));
@@ -58,9 +65,13 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     return s;
 }
 
-Sequence::~Sequence() { releaseAll(_actions); }
+Sequence::~Sequence() {
+    releaseAll(_actions);
+}
 
-Sequence* Sequence::clone() const { return Sequence::create(cloneAll(_actions)); }
+Sequence* Sequence::clone() const {
+    return Sequence::create(cloneAll(_actions));
+}
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -69,7 +80,8 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    if (_current < _actions.size() && _currentStarted) _actions[_current]->stop();
+    if (_current < _actions.size() && _currentStarted)
+        _actions[_current]->stop();
     _current = _actions.size();
     ActionInterval::stop();
 }
@@ -80,7 +92,8 @@ void Sequence::update(float t) {
     while (_current < _actions.size()) {
         FiniteTimeAction* a = _actions[_current];
         const double start = _starts[_current];
-        if (now + kTimeEpsilon < start && !atEnd) break;
+        if (now + kTimeEpsilon < start && !atEnd)
+            break;
         if (!_currentStarted) {
             a->startWithTarget(_target);
             _currentStarted = true;
@@ -93,7 +106,8 @@ void Sequence::update(float t) {
         }
         updateChild(a, 1.f);
         // The child may have removed the target or stopped this sequence.
-        if (_current >= _actions.size()) break;
+        if (_current >= _actions.size())
+            break;
         a->stop();
         ++_current;
         _currentStarted = false;
@@ -109,23 +123,30 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     s->_actions = actions;
     retainAll(s->_actions);
     float longest = 0.f;
-    for (auto* a : s->_actions) longest = std::max(longest, a->getDuration());
+    for (auto* a : s->_actions)
+        longest = std::max(longest, a->getDuration());
     s->initWithDuration(longest);
     s->autorelease();
     return s;
 }
 
-Spawn::~Spawn() { releaseAll(_actions); }
+Spawn::~Spawn() {
+    releaseAll(_actions);
+}
 
-Spawn* Spawn::clone() const { return Spawn::create(cloneAll(_actions)); }
+Spawn* Spawn::clone() const {
+    return Spawn::create(cloneAll(_actions));
+}
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    for (auto* a : _actions) a->startWithTarget(target);
+    for (auto* a : _actions)
+        a->startWithTarget(target);
 }
 
 void Spawn::stop() {
-    for (auto* a : _actions) a->stop();
+    for (auto* a : _actions)
+        a->stop();
     ActionInterval::stop();
 }
 
@@ -133,7 +154,8 @@ void Spawn::update(float t) {
     for (auto* a : _actions) {
         const float d = a->getDuration();
         float local = 1.f;
-        if (d > 0.f && _duration > 0.f && t < 1.f) local = std::min(1.f, t * _duration / d);
+        if (d > 0.f && _duration > 0.f && t < 1.f)
+            local = std::min(1.f, t * _duration / d);
         updateChild(a, local);
     }
 }
@@ -148,7 +170,8 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
 }
 
 Repeat::~Repeat() {
-    if (_inner) _inner->release();
+    if (_inner)
+        _inner->release();
 }
 
 Repeat* Repeat::clone() const {
@@ -162,7 +185,8 @@ void Repeat::startWithTarget(Node* target) {
 }
 
 void Repeat::stop() {
-    if (_completed < _times) _inner->stop();
+    if (_completed < _times)
+        _inner->stop();
     ActionInterval::stop();
 }
 
@@ -173,9 +197,11 @@ void Repeat::update(float t) {
         updateChild(_inner, 1.f);
         _inner->stop();
         ++_completed;
-        if (_completed < _times) _inner->startWithTarget(_target);
+        if (_completed < _times)
+            _inner->startWithTarget(_target);
     }
-    if (_completed < _times) updateChild(_inner, static_cast<float>(total - _completed));
+    if (_completed < _times)
+        updateChild(_inner, static_cast<float>(total - _completed));
 }
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
@@ -186,7 +212,8 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 }
 
 RepeatForever::~RepeatForever() {
-    if (_inner) _inner->release();
+    if (_inner)
+        _inner->release();
 }
 
 RepeatForever* RepeatForever::clone() const {
@@ -205,12 +232,14 @@ void RepeatForever::stop() {
 
 void RepeatForever::step(float dt) {
     _inner->step(dt);
-    if (!_inner->isDone()) return;
+    if (!_inner->isDone())
+        return;
     const double duration = _inner->getDuration();
     double carry = _inner->getElapsed() - duration;
     _inner->stop();
     _inner->startWithTarget(_target);
-    if (duration <= 0.0) return;
+    if (duration <= 0.0)
+        return;
     // A frame longer than a whole round skips the rounds it covered, keeping the phase.
     carry = std::fmod(std::max(carry, 0.0), duration);
     _inner->step(static_cast<float>(carry));

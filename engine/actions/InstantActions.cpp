@@ -17,9 +17,12 @@ CallFunc* CallFunc::create(std::function<void()> function) {
     a->_function = std::move(function);
     return finish(a);
 }
-CallFunc* CallFunc::clone() const { return CallFunc::create(_function); }
+CallFunc* CallFunc::clone() const {
+    return CallFunc::create(_function);
+}
 void CallFunc::execute() {
-    if (_function) _function();
+    if (_function)
+        _function();
 }
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
@@ -27,9 +30,12 @@ CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
     a->_function = std::move(function);
     return finish(a);
 }
-CallFuncN* CallFuncN::clone() const { return CallFuncN::create(_function); }
+CallFuncN* CallFuncN::clone() const {
+    return CallFuncN::create(_function);
+}
 void CallFuncN::execute() {
-    if (_function) _function(_target);
+    if (_function)
+        _function(_target);
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
@@ -37,27 +43,45 @@ RemoveSelf* RemoveSelf::create(bool cleanup) {
     a->_cleanup = cleanup;
     return finish(a);
 }
-RemoveSelf* RemoveSelf::clone() const { return RemoveSelf::create(_cleanup); }
+RemoveSelf* RemoveSelf::clone() const {
+    return RemoveSelf::create(_cleanup);
+}
 void RemoveSelf::execute() {
-    if (_target) _target->removeFromParentAndCleanup(_cleanup);
+    if (_target)
+        _target->removeFromParentAndCleanup(_cleanup);
 }
 
-Show* Show::create() { return finish(new Show()); }
-Show* Show::clone() const { return Show::create(); }
+Show* Show::create() {
+    return finish(new Show());
+}
+Show* Show::clone() const {
+    return Show::create();
+}
 void Show::execute() {
-    if (_target) _target->setVisible(true);
+    if (_target)
+        _target->setVisible(true);
 }
 
-Hide* Hide::create() { return finish(new Hide()); }
-Hide* Hide::clone() const { return Hide::create(); }
+Hide* Hide::create() {
+    return finish(new Hide());
+}
+Hide* Hide::clone() const {
+    return Hide::create();
+}
 void Hide::execute() {
-    if (_target) _target->setVisible(false);
+    if (_target)
+        _target->setVisible(false);
 }
 
-ToggleVisibility* ToggleVisibility::create() { return finish(new ToggleVisibility()); }
-ToggleVisibility* ToggleVisibility::clone() const { return ToggleVisibility::create(); }
+ToggleVisibility* ToggleVisibility::create() {
+    return finish(new ToggleVisibility());
+}
+ToggleVisibility* ToggleVisibility::clone() const {
+    return ToggleVisibility::create();
+}
 void ToggleVisibility::execute() {
-    if (_target) _target->setVisible(!_target->isVisible());
+    if (_target)
+        _target->setVisible(!_target->isVisible());
 }
 
 Place* Place::create(const Vec2& position) {
@@ -65,9 +89,12 @@ Place* Place::create(const Vec2& position) {
     a->_position = position;
     return finish(a);
 }
-Place* Place::clone() const { return Place::create(_position); }
+Place* Place::clone() const {
+    return Place::create(_position);
+}
 void Place::execute() {
-    if (_target) _target->setPosition(_position);
+    if (_target)
+        _target->setPosition(_position);
 }
 
 }  // namespace engine

@@ -25,18 +25,25 @@ Director::Director()
                                Scheduler::kPrioritySystem, false);
 }
 
-void Director::setOpenGLView(GLView* view) { _view = view; }
+void Director::setOpenGLView(GLView* view) {
+    _view = view;
+}
 
 Size Director::getWinSize() const {
     return _view ? _view->getDesignResolutionSize() : Size(1080.f, 1920.f);
 }
 
-Size Director::getVisibleSize() const { return _view ? _view->getVisibleSize() : getWinSize(); }
+Size Director::getVisibleSize() const {
+    return _view ? _view->getVisibleSize() : getWinSize();
+}
 
-Vec2 Director::getVisibleOrigin() const { return _view ? _view->getVisibleOrigin() : Vec2::ZERO; }
+Vec2 Director::getVisibleOrigin() const {
+    return _view ? _view->getVisibleOrigin() : Vec2::ZERO;
+}
 
 void Director::runWithScene(Scene* scene) {
-    if (!scene) return;
+    if (!scene)
+        return;
     if (_runningScene) {
         replaceScene(scene);
         return;
@@ -45,7 +52,8 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
-    if (!scene || scene == _runningScene) return;
+    if (!scene || scene == _runningScene)
+        return;
     assignRetained(_nextScene, scene);
 }
 
@@ -71,10 +79,12 @@ void Director::mainLoop(float dt) {
         _totalTime += dt;
         ++_totalFrames;
         _scheduler->update(dt);
-        if (_nextScene) setNextScene();
+        if (_nextScene)
+            setNextScene();
         if (_renderer) {
             _renderer->beginFrame();
-            if (_runningScene) _runningScene->visit(_renderer, AffineTransform::identity());
+            if (_runningScene)
+                _runningScene->visit(_renderer, AffineTransform::identity());
             _renderer->endFrame();
         }
     }

@@ -10,14 +10,16 @@ void GLView::setFrameSize(const Size& size) {
 }
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
-    if (width <= 0.f || height <= 0.f) return;
+    if (width <= 0.f || height <= 0.f)
+        return;
     _designSize = Size(width, height);
     _policy = policy;
     updateScale();
 }
 
 void GLView::updateScale() {
-    if (_designSize.width <= 0.f || _designSize.height <= 0.f) return;
+    if (_designSize.width <= 0.f || _designSize.height <= 0.f)
+        return;
     _scaleX = _frameSize.width / _designSize.width;
     _scaleY = _frameSize.height / _designSize.height;
     switch (_policy) {
@@ -50,7 +52,8 @@ Size GLView::getVisibleSize() const {
 Vec2 GLView::getVisibleOrigin() const {
     if (_policy == ResolutionPolicy::NO_BORDER) {
         Size visible = getVisibleSize();
-        return Vec2((_designSize.width - visible.width) / 2.f, (_designSize.height - visible.height) / 2.f);
+        return Vec2((_designSize.width - visible.width) / 2.f,
+                    (_designSize.height - visible.height) / 2.f);
     }
     return Vec2::ZERO;
 }

@@ -34,7 +34,9 @@ AutoreleasePool::AutoreleasePool() {
     _draining.reserve(256);
 }
 
-void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+    _objects.push_back(object);
+}
 
 void AutoreleasePool::clear() {
     // Swap into a second buffer so releases that autorelease again land in the next frame.

@@ -42,11 +42,14 @@ private:
     std::vector<Ref*> _draining;
 };
 
-// Retains a new value and releases the old one, in that order, so assigning the same object is safe.
+// Retains a new value and releases the old one, in that order, so assigning the same object is
+// safe.
 template <typename T>
 void assignRetained(T*& slot, T* value) {
-    if (value) value->retain();
-    if (slot) slot->release();
+    if (value)
+        value->retain();
+    if (slot)
+        slot->release();
     slot = value;
 }
 

@@ -14,7 +14,8 @@ Scheduler::~Scheduler() = default;
 Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* target) {
     for (auto* list : {&_timers, &_pendingTimers}) {
         for (Timer& t : *list) {
-            if (!t.removed && t.target == target && t.key == key) return &t;
+            if (!t.removed && t.target == target && t.key == key)
+                return &t;
         }
     }
     return nullptr;
@@ -40,7 +41,8 @@ void Scheduler::schedule(SchedulerFunc callback, void* target, float interval, u
     } else {
         _timers.push_back(std::move(t));
     }
-    if (paused) _pausedTargets.insert(target);
+    if (paused)
+        _pausedTargets.insert(target);
 }
 
 void Scheduler::schedule(SchedulerFunc callback, void* target, float interval, bool paused,
@@ -70,14 +72,17 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 
 void Scheduler::unscheduleAll() {
     for (auto* list : {&_timers, &_pendingTimers}) {
-        for (Timer& t : *list) t.removed = true;
+        for (Timer& t : *list)
+            t.removed = true;
     }
     for (auto* list : {&_updates, &_pendingUpdates}) {
-        for (Update& u : *list) u.removed = true;
+        for (Update& u : *list)
+            u.removed = true;
     }
     _needsCompaction = true;
     _pausedTargets.clear();
-    if (!_updating) compact();
+    if (!_updating)
+        compact();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -87,7 +92,8 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 void Scheduler::scheduleUpdate(SchedulerFunc callback, void* target, int priority, bool paused) {
     for (auto* list : {&_updates, &_pendingUpdates}) {
         for (Update& u : *list) {
-            if (u.target == target && !u.removed) return;
+            if (u.target == target && !u.removed)
+                return;
         }
     }
     Update u;
@@ -102,7 +108,8 @@ void Scheduler::scheduleUpdate(SchedulerFunc callback, void* target, int priorit
     } else {
         _updates.insert(pos, std::move(u));
     }
-    if (paused) _pausedTargets.insert(target);
+    if (paused)
+        _pausedTargets.insert(target);
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
@@ -116,9 +123,13 @@ void Scheduler::unscheduleUpdate(void* target) {
     }
 }
 
-void Scheduler::pauseTarget(void* target) { _pausedTargets.insert(target); }
+void Scheduler::pauseTarget(void* target) {
+    _pausedTargets.insert(target);
+}
 
-void Scheduler::resumeTarget(void* target) { _pausedTargets.erase(target); }
+void Scheduler::resumeTarget(void* target) {
+    _pausedTargets.erase(target);
+}
 
 bool Scheduler::isTargetPaused(const void* target) const {
     return _pausedTargets.count(target) != 0;
@@ -139,12 +150,14 @@ void Scheduler::runTimer(Timer& t, double dt) {
     auto exhausted = [&t] { return t.repeat != kRepeatForever && t.timesExecuted > t.repeat; };
     t.elapsed += dt;
     if (t.useDelay) {
-        if (t.elapsed + kTimeEpsilon < t.delay) return;
+        if (t.elapsed + kTimeEpsilon < t.delay)
+            return;
         t.useDelay = false;
         t.elapsed -= t.delay;
         ++t.timesExecuted;
         t.callback(static_cast<float>(t.delay));
-        if (t.removed) return;
+        if (t.removed)
+            return;
         if (exhausted()) {
             t.removed = true;
             _needsCompaction = true;
@@ -152,7 +165,8 @@ void Scheduler::runTimer(Timer& t, double dt) {
         }
     }
     if (t.interval <= 0) {
-        if (t.elapsed <= 0) return;
+        if (t.elapsed <= 0)
+            return;
         double frame = t.elapsed;
         t.elapsed = 0;
         ++t.timesExecuted;
@@ -160,10 +174,12 @@ void Scheduler::runTimer(Timer& t, double dt) {
     } else {
         while (!t.removed && t.elapsed + kTimeEpsilon >= t.interval) {
             t.elapsed -= t.interval;
-            if (t.elapsed < 0) t.elapsed = 0;
+            if (t.elapsed < 0)
+                t.elapsed = 0;
             ++t.timesExecuted;
             t.callback(static_cast<float>(t.interval));
-            if (exhausted()) break;
+            if (exhausted())
+                break;
         }
     }
     if (!t.removed && exhausted()) {
@@ -178,31 +194,39 @@ void Scheduler::update(float frameDt) {
         std::lock_guard<std::mutex> lock(_functionsMutex);
         _functionsRunning.swap(_functionsToPerform);
     }
-    for (auto& f : _functionsRunning) f();
+    for (auto& f : _functionsRunning)
+        f();
     _functionsRunning.clear();
 
     _updating = true;
     for (Update& u : _updates) {
-        if (u.removed || isTargetPaused(u.target)) continue;
+        if (u.removed || isTargetPaused(u.target))
+            continue;
         u.callback(static_cast<float>(dt));
     }
     for (Timer& t : _timers) {
-        if (t.removed || isTargetPaused(t.target)) continue;
+        if (t.removed || isTargetPaused(t.target))
+            continue;
         runTimer(t, dt);
     }
     _updating = false;
-    if (_needsCompaction) compact();
+    if (_needsCompaction)
+        compact();
 }
 
 void Scheduler::compact() {
-    for (Timer& t : _pendingTimers) _timers.push_back(std::move(t));
+    for (Timer& t : _pendingTimers)
+        _timers.push_back(std::move(t));
     _pendingTimers.clear();
-    for (Update& u : _pendingUpdates) _updates.push_back(std::move(u));
+    for (Update& u : _pendingUpdates)
+        _updates.push_back(std::move(u));
     _pendingUpdates.clear();
-    _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const Timer& t) { return t.removed; }),
-                  _timers.end());
-    _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](const Update& u) { return u.removed; }),
-                   _updates.end());
+    _timers.erase(
+        std::remove_if(_timers.begin(), _timers.end(), [](const Timer& t) { return t.removed; }),
+        _timers.end());
+    _updates.erase(
+        std::remove_if(_updates.begin(), _updates.end(), [](const Update& u) { return u.removed; }),
+        _updates.end());
     std::stable_sort(_updates.begin(), _updates.end(),
                      [](const Update& a, const Update& b) { return a.priority < b.priority; });
     _needsCompaction = false;

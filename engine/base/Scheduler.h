@@ -31,8 +31,8 @@ public:
     // interval 0 fires every frame with the frame's time. repeat counts the firings after the
     // first (kRepeatForever for no end). delay is the time before the first firing, counted from
     // now. Scheduling an existing (target, key) again changes its interval and keeps it in place.
-    void schedule(SchedulerFunc callback, void* target, float interval, unsigned repeat, float delay,
-                  bool paused, const std::string& key);
+    void schedule(SchedulerFunc callback, void* target, float interval, unsigned repeat,
+                  float delay, bool paused, const std::string& key);
     void schedule(SchedulerFunc callback, void* target, float interval, bool paused,
                   const std::string& key);
     void unschedule(const std::string& key, void* target);

@@ -13,7 +13,8 @@ class Node;
 class Touch {
 public:
     Touch() = default;
-    Touch(int id, const Vec2& location) : _id(id), _location(location), _previous(location), _start(location) {}
+    Touch(int id, const Vec2& location)
+        : _id(id), _location(location), _previous(location), _start(location) {}
 
     int getID() const { return _id; }
     Vec2 getLocation() const { return _location; }

@@ -11,14 +11,17 @@ namespace {
 
 // Rank groups: fixed below zero, scene graph, fixed above zero.
 int group(const EventListener* l) {
-    if (l->getFixedPriority() < 0) return 0;
-    if (l->getFixedPriority() == 0) return 1;
+    if (l->getFixedPriority() < 0)
+        return 0;
+    if (l->getFixedPriority() == 0)
+        return 1;
     return 2;
 }
 
 bool isDescendantOrSelf(const Node* node, const Node* ancestor) {
     for (const Node* n = node; n; n = n->getParent()) {
-        if (n == ancestor) return true;
+        if (n == ancestor)
+            return true;
     }
     return false;
 }
@@ -26,9 +29,11 @@ bool isDescendantOrSelf(const Node* node, const Node* ancestor) {
 void assignOrder(Node* node, unsigned& counter) {
     const auto& children = node->getChildren();
     std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) assignOrder(children[i], counter);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        assignOrder(children[i], counter);
     node->setEventOrder(++counter);
-    for (; i < children.size(); ++i) assignOrder(children[i], counter);
+    for (; i < children.size(); ++i)
+        assignOrder(children[i], counter);
 }
 
 }  // namespace
@@ -36,10 +41,13 @@ void assignOrder(Node* node, unsigned& counter) {
 EventDispatcher::EventDispatcher() {
     _listeners.reserve(64);
     _scratch.resize(4);
-    for (auto& s : _scratch) s.reserve(64);
+    for (auto& s : _scratch)
+        s.reserve(64);
 }
 
-EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+}
 
 void EventDispatcher::addListener(EventListener* listener) {
     listener->retain();
@@ -53,7 +61,8 @@ void EventDispatcher::addListener(EventListener* listener) {
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
-    if (!listener || !node || listener->_registered) return;
+    if (!listener || !node || listener->_registered)
+        return;
     listener->_node = node;
     listener->_fixedPriority = 0;
     listener->_paused = !node->isRunning();
@@ -62,43 +71,49 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
-    if (!listener || listener->_registered || priority == 0) return;
+    if (!listener || listener->_registered || priority == 0)
+        return;
     listener->_node = nullptr;
     listener->_fixedPriority = priority;
     listener->_paused = false;
     addListener(listener);
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& name,
-                                                             std::function<void(EventCustom*)> callback) {
+EventListenerCustom* EventDispatcher::addCustomEventListener(
+    const std::string& name, std::function<void(EventCustom*)> callback) {
     auto* l = EventListenerCustom::create(name, std::move(callback));
     addEventListenerWithFixedPriority(l, 1);
     return l;
 }
 
 void EventDispatcher::unregister(EventListener* l) {
-    if (!l->_registered) return;
+    if (!l->_registered)
+        return;
     l->_registered = false;
     _dirty = true;
-    if (_dispatchDepth == 0) finishDispatch();
+    if (_dispatchDepth == 0)
+        finishDispatch();
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    if (listener) unregister(listener);
+    if (listener)
+        unregister(listener);
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
     for (auto* list : {&_listeners, &_toAdd}) {
         for (std::size_t i = 0; i < list->size(); ++i) {
             EventListener* l = (*list)[i];
-            if (!l->_registered || !l->_node) continue;
+            if (!l->_registered || !l->_node)
+                continue;
             if (l->_node == node || (recursive && isDescendantOrSelf(l->_node, node))) {
                 l->_registered = false;
                 _dirty = true;
             }
         }
     }
-    if (_dispatchDepth == 0) finishDispatch();
+    if (_dispatchDepth == 0)
+        finishDispatch();
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& name) {
@@ -111,21 +126,25 @@ void EventDispatcher::removeCustomEventListeners(const std::string& name) {
             }
         }
     }
-    if (_dispatchDepth == 0) finishDispatch();
+    if (_dispatchDepth == 0)
+        finishDispatch();
 }
 
 void EventDispatcher::removeAllEventListeners() {
     for (auto* list : {&_listeners, &_toAdd}) {
-        for (EventListener* l : *list) l->_registered = false;
+        for (EventListener* l : *list)
+            l->_registered = false;
     }
     _dirty = true;
-    if (_dispatchDepth == 0) finishDispatch();
+    if (_dispatchDepth == 0)
+        finishDispatch();
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
     for (auto* list : {&_listeners, &_toAdd}) {
         for (EventListener* l : *list) {
-            if (l->_node && (l->_node == node || (recursive && isDescendantOrSelf(l->_node, node)))) {
+            if (l->_node &&
+                (l->_node == node || (recursive && isDescendantOrSelf(l->_node, node)))) {
                 l->_paused = true;
             }
         }
@@ -135,7 +154,8 @@ void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
     for (auto* list : {&_listeners, &_toAdd}) {
         for (EventListener* l : *list) {
-            if (l->_node && (l->_node == node || (recursive && isDescendantOrSelf(l->_node, node)))) {
+            if (l->_node &&
+                (l->_node == node || (recursive && isDescendantOrSelf(l->_node, node)))) {
                 l->_paused = false;
             }
         }
@@ -151,7 +171,8 @@ std::size_t EventDispatcher::getListenerCount() const {
 bool EventDispatcher::hasListener(const EventListener* listener) const {
     for (auto* list : {&_listeners, &_toAdd}) {
         for (const EventListener* l : *list) {
-            if (l == listener && l->_registered) return true;
+            if (l == listener && l->_registered)
+                return true;
         }
     }
     return false;
@@ -159,7 +180,8 @@ bool EventDispatcher::hasListener(const EventListener* listener) const {
 
 void EventDispatcher::assignSceneOrder() {
     Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene) return;
+    if (!scene)
+        return;
     unsigned counter = 0;
     assignOrder(scene, counter);
 }
@@ -169,16 +191,20 @@ void EventDispatcher::collectOrdered(Event::Type type, std::vector<EventListener
     const auto wanted = type == Event::Type::Touch ? EventListener::Type::TouchOneByOne
                                                    : EventListener::Type::Custom;
     for (EventListener* l : _listeners) {
-        if (l->_type == wanted && l->_registered) out.push_back(l);
+        if (l->_type == wanted && l->_registered)
+            out.push_back(l);
     }
-    if (type == Event::Type::Touch) assignSceneOrder();
+    if (type == Event::Type::Touch)
+        assignSceneOrder();
     // Insertion sort: stable, allocation-free, and the lists are short.
     auto before = [](const EventListener* a, const EventListener* b) {
         int ga = group(a), gb = group(b);
-        if (ga != gb) return ga < gb;
+        if (ga != gb)
+            return ga < gb;
         if (ga == 1) {
             unsigned oa = a->_node->getEventOrder(), ob = b->_node->getEventOrder();
-            if (oa != ob) return oa > ob;  // front-most first
+            if (oa != ob)
+                return oa > ob;  // front-most first
         } else if (a->_fixedPriority != b->_fixedPriority) {
             return a->_fixedPriority < b->_fixedPriority;
         }
@@ -196,25 +222,30 @@ void EventDispatcher::collectOrdered(Event::Type type, std::vector<EventListener
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
-    if (!_enabled || !event) return;
-    if (static_cast<std::size_t>(_dispatchDepth) >= _scratch.size()) _scratch.resize(_dispatchDepth + 1);
+    if (!_enabled || !event)
+        return;
+    if (static_cast<std::size_t>(_dispatchDepth) >= _scratch.size())
+        _scratch.resize(_dispatchDepth + 1);
     ++_dispatchDepth;
     // Take the list out so a nested dispatch at the same depth cannot disturb it.
     std::vector<EventListener*> ordered;
     ordered.swap(_scratch[_dispatchDepth - 1]);
     collectOrdered(event->getType(), ordered);
     // Keep every listener alive for the whole dispatch, even when a handler removes it.
-    for (EventListener* l : ordered) l->retain();
+    for (EventListener* l : ordered)
+        l->retain();
     if (event->getType() == Event::Type::Touch) {
         dispatchTouch(static_cast<EventTouch*>(event), ordered);
     } else {
         dispatchCustom(static_cast<EventCustom*>(event), ordered);
     }
-    for (EventListener* l : ordered) l->release();
+    for (EventListener* l : ordered)
+        l->release();
     ordered.clear();
     _scratch[_dispatchDepth - 1].swap(ordered);
     --_dispatchDepth;
-    if (_dispatchDepth == 0) finishDispatch();
+    if (_dispatchDepth == 0)
+        finishDispatch();
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {
@@ -226,10 +257,13 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userDat
 void EventDispatcher::dispatchCustom(EventCustom* event, std::vector<EventListener*>& ordered) {
     for (EventListener* l : ordered) {
         auto* custom = static_cast<EventListenerCustom*>(l);
-        if (!l->_registered || !l->_enabled || l->_paused || custom->_name != event->getEventName()) continue;
+        if (!l->_registered || !l->_enabled || l->_paused || custom->_name != event->getEventName())
+            continue;
         event->setCurrentTarget(l->_node);
-        if (custom->_callback) custom->_callback(event);
-        if (event->isStopped()) break;
+        if (custom->_callback)
+            custom->_callback(event);
+        if (event->isStopped())
+            break;
     }
 }
 
@@ -242,45 +276,55 @@ void EventDispatcher::dispatchTouch(EventTouch* event, std::vector<EventListener
         auto& claimed = t->_claimedTouches;
         auto claim = std::find(claimed.begin(), claimed.end(), id);
         const bool claimedThis = claim != claimed.end();
-        if (code != EventTouch::EventCode::BEGAN && !claimedThis) continue;
+        if (code != EventTouch::EventCode::BEGAN && !claimedThis)
+            continue;
         if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) {
             claimed.erase(claim);
         }
-        if (!l->_registered || !l->_enabled || l->_paused) continue;
+        if (!l->_registered || !l->_enabled || l->_paused)
+            continue;
         event->setCurrentTarget(l->_node);
         bool consumed = false;
         switch (code) {
             case EventTouch::EventCode::BEGAN:
                 if (t->onTouchBegan && t->onTouchBegan(touch, event)) {
-                    if (l->_registered) t->_claimedTouches.push_back(id);
+                    if (l->_registered)
+                        t->_claimedTouches.push_back(id);
                     consumed = true;
                 }
                 break;
             case EventTouch::EventCode::MOVED:
-                if (t->onTouchMoved) t->onTouchMoved(touch, event);
+                if (t->onTouchMoved)
+                    t->onTouchMoved(touch, event);
                 consumed = true;
                 break;
             case EventTouch::EventCode::ENDED:
-                if (t->onTouchEnded) t->onTouchEnded(touch, event);
+                if (t->onTouchEnded)
+                    t->onTouchEnded(touch, event);
                 consumed = true;
                 break;
             case EventTouch::EventCode::CANCELLED:
-                if (t->onTouchCancelled) t->onTouchCancelled(touch, event);
+                if (t->onTouchCancelled)
+                    t->onTouchCancelled(touch, event);
                 consumed = true;
                 break;
         }
-        if (event->isStopped()) break;
-        if (consumed && t->_swallow) break;
+        if (event->isStopped())
+            break;
+        if (consumed && t->_swallow)
+            break;
     }
 }
 
 void EventDispatcher::finishDispatch() {
     if (!_toAdd.empty()) {
-        for (EventListener* l : _toAdd) _listeners.push_back(l);
+        for (EventListener* l : _toAdd)
+            _listeners.push_back(l);
         _toAdd.clear();
         _dirty = true;
     }
-    if (!_dirty) return;
+    if (!_dirty)
+        return;
     _dirty = false;
     // Collect first, release after: a release may destroy a node whose cleanup calls back here.
     std::vector<EventListener*> gone;
@@ -289,8 +333,9 @@ void EventDispatcher::finishDispatch() {
     gone.assign(keep, _listeners.end());
     _listeners.erase(keep, _listeners.end());
     // Restore order of adding among the kept ones (partition is not stable).
-    std::stable_sort(_listeners.begin(), _listeners.end(),
-                     [](const EventListener* a, const EventListener* b) { return a->_arrival < b->_arrival; });
+    std::stable_sort(
+        _listeners.begin(), _listeners.end(),
+        [](const EventListener* a, const EventListener* b) { return a->_arrival < b->_arrival; });
     for (EventListener* l : gone) {
         Node* node = l->_node;
         l->_node = nullptr;
@@ -298,7 +343,8 @@ void EventDispatcher::finishDispatch() {
             static_cast<EventListenerTouchOneByOne*>(l)->_claimedTouches.clear();
         }
         l->release();
-        if (node) node->release();
+        if (node)
+            node->release();
     }
 }
 

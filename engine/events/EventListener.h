@@ -59,7 +59,8 @@ private:
 
 class EventListenerCustom : public EventListener {
 public:
-    static EventListenerCustom* create(const std::string& name, std::function<void(EventCustom*)> callback);
+    static EventListenerCustom* create(const std::string& name,
+                                       std::function<void(EventCustom*)> callback);
     const std::string& getEventName() const { return _name; }
 
 private:

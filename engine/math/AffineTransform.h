@@ -13,16 +13,19 @@ struct AffineTransform {
         return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
     }
     // Vectors ignore the translation.
-    constexpr Vec2 applyToVector(const Vec2& v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+    constexpr Vec2 applyToVector(const Vec2& v) const {
+        return {a * v.x + c * v.y, b * v.x + d * v.y};
+    }
 
     constexpr AffineTransform concat(const AffineTransform& t) const {
         // Result applies *this first, then t.
-        return {a * t.a + b * t.c,          a * t.b + b * t.d,          c * t.a + d * t.c,
-                c * t.b + d * t.d,          tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+        return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+                c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
     }
     AffineTransform inverse() const {
         float det = a * d - b * c;
-        if (det == 0.f) return {};
+        if (det == 0.f)
+            return {};
         float id = 1.f / det;
         return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
     }

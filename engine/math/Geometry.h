@@ -54,7 +54,9 @@ struct Size {
 
     constexpr Size operator*(float s) const { return {width * s, height * s}; }
     constexpr Size operator/(float s) const { return {width / s, height / s}; }
-    constexpr bool operator==(const Size& o) const { return width == o.width && height == o.height; }
+    constexpr bool operator==(const Size& o) const {
+        return width == o.width && height == o.height;
+    }
     constexpr bool operator!=(const Size& o) const { return !(*this == o); }
 
     static const Size ZERO;
@@ -89,7 +91,8 @@ struct Rect {
         float y0 = origin.y > r.origin.y ? origin.y : r.origin.y;
         float x1 = getMaxX() < r.getMaxX() ? getMaxX() : r.getMaxX();
         float y1 = getMaxY() < r.getMaxY() ? getMaxY() : r.getMaxY();
-        if (x1 <= x0 || y1 <= y0) return Rect(x0, y0, 0.f, 0.f);
+        if (x1 <= x0 || y1 <= y0)
+            return Rect(x0, y0, 0.f, 0.f);
         return Rect(x0, y0, x1 - x0, y1 - y0);
     }
     constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }

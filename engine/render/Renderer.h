@@ -35,7 +35,8 @@ public:
 // Draws nothing; counts what it was asked to draw, for tests and headless runs.
 class NullRenderer : public Renderer {
 public:
-    void drawTriangles(const Texture2D*, const Vertex2D*, int, const int*, int indexCount) override {
+    void drawTriangles(const Texture2D*, const Vertex2D*, int, const int*,
+                       int indexCount) override {
         ++drawCalls;
         triangles += indexCount / 3;
     }

@@ -167,6 +167,9 @@ public:
     virtual void visit(Renderer* renderer, const AffineTransform& parentTransform);
     virtual void draw(Renderer* renderer, const AffineTransform& transform);
 
+    // A short description for scene dumps; drawable nodes add what they show (a label its text).
+    virtual std::string describe() const;
+
     // Set by the event dispatcher before a touch dispatch: the node's draw-order index.
     void setEventOrder(unsigned order) { _eventOrder = order; }
     unsigned getEventOrder() const { return _eventOrder; }

@@ -44,7 +44,9 @@ bool Layer::init() {
     return true;
 }
 
-LayerColor* LayerColor::create() { return create(Color4B(0, 0, 0, 0)); }
+LayerColor* LayerColor::create() {
+    return create(Color4B(0, 0, 0, 0));
+}
 
 LayerColor* LayerColor::create(const Color4B& color) {
     Size win = Director::getInstance()->getWinSize();
@@ -65,11 +67,13 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
 }
 
 void LayerColor::cornerColors(Color4B out[4]) const {
-    for (int i = 0; i < 4; ++i) out[i] = Color4B(_displayedColor, _displayedOpacity);
+    for (int i = 0; i < 4; ++i)
+        out[i] = Color4B(_displayedColor, _displayedOpacity);
 }
 
 void LayerColor::draw(Renderer* renderer, const AffineTransform& t) {
-    if (!renderer || _contentSize.width <= 0.f || _contentSize.height <= 0.f) return;
+    if (!renderer || _contentSize.width <= 0.f || _contentSize.height <= 0.f)
+        return;
     Color4B colors[4];
     cornerColors(colors);
     const float w = _contentSize.width, h = _contentSize.height;
@@ -106,7 +110,9 @@ void LayerGradient::cornerColors(Color4B out[4]) const {
     for (int i = 0; i < 4; ++i) {
         float p = (corners[i].x * u.x + corners[i].y * u.y) / (reach > 0.f ? reach : 1.f);
         float f = std::clamp((p + 1.f) / 2.f, 0.f, 1.f);  // 0 = start, 1 = end
-        auto mix = [f](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * f)); };
+        auto mix = [f](uint8_t a, uint8_t b) {
+            return static_cast<uint8_t>(std::lround(a + (b - a) * f));
+        };
         uint8_t alpha = mix(_start.a, _end.a);
         out[i] = Color4B(static_cast<uint8_t>(mix(_start.r, _end.r) * _displayedColor.r / 255),
                          static_cast<uint8_t>(mix(_start.g, _end.g) * _displayedColor.g / 255),
