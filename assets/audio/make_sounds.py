@@ -25,6 +25,7 @@ DEFAULT_QUALITY = "3"
 PEAK = {"Button": 0.55, "Flip": 0.5, "FlipMove": 0.5, "PlaceCards": 0.55, "Winstar_CISLA": 0.5,
         "TimeAlert": 0.6, "GiftShine": 0.6}
 DEFAULT_PEAK = 0.7
+LEAD_IN = 192  # samples, about 4 ms
 
 
 def seed_of(name):
@@ -37,7 +38,10 @@ def render(name):
         return music.render(rng)
     samples = RECIPES[name](rng)
     samples = trim_silence(samples - np.mean(samples))
-    return fade_edges(normalise(samples, PEAK.get(name, DEFAULT_PEAK)))
+    samples = fade_edges(normalise(samples, PEAK.get(name, DEFAULT_PEAK)), fade_in=0.003)
+    # A few milliseconds of silence in front keep the encoder's pre-echo of a sharp attack
+    # from landing on the very first sample as a click.
+    return np.concatenate([np.zeros(LEAD_IN), samples])
 
 
 def encode(wav, ogg, name):
