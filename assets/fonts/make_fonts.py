@@ -167,9 +167,9 @@ class Renderer:
 
 
 def pack(sizes, padding, max_page):
-    """Shelf packing of (w, h) boxes, given in placement order. Returns the page size and for
-    every box (page, x, y); the page is the smallest square that holds everything, or max_page
-    squares when one is not enough."""
+    """Shelf packing of (w, h) boxes, given in placement order. Returns the page width and height
+    and for every box (page, x, y): one page as narrow and then as low as powers of two allow, or
+    several max_page squares when one is not enough."""
     def attempt(page_size, allow_pages):
         spots = []
         page, x, y, shelf = 0, padding, padding, 0
@@ -192,11 +192,15 @@ def pack(sizes, padding, max_page):
             break
         spots = attempt(size, False)
         if spots is not None:
-            return size, spots
+            used = max([y + h + padding for (_, _, y), (_, h) in zip(spots, sizes)], default=1)
+            height = size
+            while height // 2 >= used:
+                height //= 2
+            return size, height, spots
     spots = attempt(max_page, True)
     if spots is None:
         raise ValueError("a glyph does not fit on a %d page" % max_page)
-    return max_page, spots
+    return max_page, max_page, spots
 
 
 def build_font(job):
@@ -218,10 +222,10 @@ def build_font(job):
 
     drawn = [g for g in glyphs if g[1] is not None]
     drawn.sort(key=lambda g: (-g[1].shape[0], -g[1].shape[1], g[0]))
-    page_size, spots = pack([(g[1].shape[1], g[1].shape[0]) for g in drawn], settings["padding"],
+    page_width, page_height, spots = pack([(g[1].shape[1], g[1].shape[0]) for g in drawn], settings["padding"],
                             settings["max_page"])
     page_count = max([p for p, _, _ in spots], default=0) + 1
-    pages = [np.zeros((page_size, page_size, 4), dtype=np.uint8) for _ in range(page_count)]
+    pages = [np.zeros((page_height, page_width, 4), dtype=np.uint8) for _ in range(page_count)]
     where = {}
     for (code, rgba, _, _, _), (page, x, y) in zip(drawn, spots):
         h, w = rgba.shape[:2]
@@ -244,7 +248,7 @@ def build_font(job):
             "DejaVu Sans", size, settings["padding"], settings["padding"], renderer.outline),
         "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=%d packed=0 alphaChnl=0 "
         "redChnl=0 greenChnl=0 blueChnl=0" % (
-            renderer.line_height, renderer.base, page_size, page_size, page_count),
+            renderer.line_height, renderer.base, page_width, page_height, page_count),
     ]
     lines += ['page id=%d file="%s"' % (i, f) for i, f in enumerate(page_files)]
     lines.append("chars count=%d" % len(glyphs))
@@ -261,7 +265,7 @@ def build_font(job):
     with open(tmp, "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
     os.replace(tmp, os.path.join(out_dir, name + ".fnt"))
-    return name, res, len(glyphs), page_count, page_size
+    return name, res, len(glyphs), page_count, "%dx%d" % (page_width, page_height)
 
 
 def font_code_points(path):
@@ -323,7 +327,7 @@ def main(argv):
     else:
         results = [build_font(job) for job in jobs]
     for name, res, count, pages, page_size in sorted(results, key=lambda r: (r[1], r[0])):
-        print("fonts: %s/%s: %d glyphs on %d page(s) of %d" % (res, name, count, pages, page_size))
+        print("fonts: %s/%s: %d glyphs on %d page(s) of %s" % (res, name, count, pages, page_size))
     return 0
 
 
