@@ -1,0 +1,76 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/base/GLView.h"
+#include "engine/events/Event.h"
+#include "engine/render/Renderer.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+class SdlRenderer;
+
+// The game's start and its background/foreground hooks, called by the application.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    // Builds and runs the first scene; false ends the program.
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+};
+
+// Runs the engine on the desktop: in a window (mouse and touch become engine touches, the frame
+// loop feeds the director real frame times), off-screen for a screenshot after a number of
+// seconds of virtual time in exact 1/60 s steps, or headless with the null renderer for tests.
+// Every mode sets the director's view (frame size = the given size) before the delegate starts.
+class DesktopApplication {
+public:
+    static constexpr float kFrameStep = 1.f / 60.f;
+
+    explicit DesktopApplication(ApplicationDelegate* delegate);
+    ~DesktopApplication();
+
+    // A resizable window of portrait aspect that fits the desktop; the game keeps its frame size
+    // and is letterboxed inside the window. Returns the exit code when the window closes (also
+    // on SIGTERM, which SDL turns into a quit event).
+    int runWindowed(const std::string& title, int frameWidth, int frameHeight);
+    // Renders off-screen for `seconds` of virtual time and writes the last frame to a PNG file.
+    int runScreenshot(const std::string& pngPath, float seconds, int width, int height);
+
+    // Headless: no window, the null renderer; then step frames by hand.
+    bool startHeadless(int width, int height);
+    void stepFrames(int frames, float frame = kFrameStep);
+    NullRenderer* getNullRenderer() { return &_nullRenderer; }
+
+    // Turns one SDL input event into engine touches (mouse button 1 and fingers); window
+    // coordinates are those of the renderer's output. Public so tests can feed events.
+    void handleEvent(const SDL_Event& event);
+    bool isQuitRequested() const { return _quit; }
+    GLView* getView() { return &_view; }
+    SdlRenderer* getSdlRenderer() { return _sdlRenderer.get(); }
+
+private:
+    bool launch(int width, int height);
+    void dispatchTouch(int id, const Vec2& outputPixel, EventTouch::EventCode code);
+    void cancelAllTouches();
+    Vec2 outputToWorld(const Vec2& outputPixel) const;
+
+    ApplicationDelegate* _delegate;
+    GLView _view;
+    NullRenderer _nullRenderer;
+    std::unique_ptr<SdlRenderer> _sdlRenderer;
+    SDL_Window* _window = nullptr;
+    std::map<int, Touch> _touches;
+    bool _quit = false;
+    bool _launched = false;
+    bool _inBackground = false;
+    bool _sdlVideo = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace engine {
+
+class GLView;
+
+// The renderer on SDL2: triangles go out through SDL_RenderGeometry, batched while the texture
+// and the clip rectangle stay the same; clip rectangles become SDL clip rectangles. World
+// (design) positions map through the view to its frame, and the frame is shown as large as it
+// fits, centred, in the output (letterboxed) on the clear colour's bars.
+class SdlRenderer : public Renderer {
+public:
+    // A software renderer on a width x height RGBA surface: exact, repeatable bytes; needs no
+    // video subsystem. Nearest-neighbour sampling.
+    static std::unique_ptr<SdlRenderer> createSoftware(int width, int height);
+    // An off-screen target for pictures meant for people: the video subsystem (already
+    // initialised, e.g. with the "offscreen" driver) gives a hidden window and an accelerated
+    // renderer drawing into a target texture with linear filtering; falls back to software.
+    static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height, bool linear = true);
+    // Draws into a window (accelerated when possible, with vsync when asked).
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync,
+                                                        bool linear);
+    ~SdlRenderer() override;
+
+    // The view whose frame is drawn; null uses the director's view, or a frame as big as the
+    // output.
+    void setView(const GLView* view) { _view = view; }
+    void setClearColor(const Color4B& color) { _clearColor = color; }
+    const Color4B& getClearColor() const { return _clearColor; }
+    bool isLinearFiltering() const { return _linear; }
+    bool isSoftware() const { return _software; }
+    // Name of the SDL render driver in use ("software", "opengles2", ...).
+    std::string getDriverName() const;
+
+    int getOutputWidth() const;
+    int getOutputHeight() const;
+    // Output pixel (origin top-left) to a frame pixel of the view (origin top-left), for input.
+    Vec2 outputToFrame(const Vec2& outputPixel) const;
+
+    void beginFrame() override;
+    void endFrame() override;
+    void drawTriangles(const Texture2D* texture, const Vertex2D* vertices, int vertexCount,
+                       const int* indices, int indexCount) override;
+    void pushClipRect(const Rect& worldRect) override;
+    void popClipRect() override;
+
+    // The last drawn frame as RGBA bytes, top row first (off-screen and software targets).
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    // Writes the last frame as a PNG file.
+    bool savePNG(const std::string& path);
+
+    // Geometry calls made in the last frame (one per batch).
+    int getLastFrameDrawCalls() const { return _lastDrawCalls; }
+    SDL_Renderer* getSDLRenderer() const { return _renderer; }
+
+private:
+    SdlRenderer() = default;
+    void updateMapping();
+    void flush();
+    void applyClip();
+    Vec2 toOutput(const Vec2& world) const;
+
+    SDL_Window* _ownedWindow = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Surface* _surface = nullptr;  // software target
+    SDL_Texture* _target = nullptr;   // off-screen accelerated target
+    bool _software = false;
+    bool _linear = false;
+    bool _presents = false;  // window renderers show the frame at endFrame
+    const GLView* _view = nullptr;
+    Color4B _clearColor{0, 0, 0, 255};
+
+    // World -> output pixels: x' = x * _sx + _ox, y' = _oy - y * _sy.
+    float _sx = 1.f, _sy = 1.f, _ox = 0.f, _oy = 0.f;
+    float _frameScale = 1.f, _frameOffsetX = 0.f, _frameOffsetY = 0.f;  // frame -> output
+    int _viewportX = 0, _viewportY = 0, _viewportW = 0, _viewportH = 0;
+
+    struct ClipPixels {
+        int x0, y0, x1, y1;
+    };
+    std::vector<ClipPixels> _clips;
+    bool _clipDirty = true;
+
+    const Texture2D* _batchTexture = nullptr;
+    std::vector<uint8_t> _batchVertices;  // SDL_Vertex records
+    std::vector<int> _batchIndices;
+    int _drawCalls = 0;
+    int _lastDrawCalls = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/math/Geometry.h"
+
+struct SDL_Surface;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+// A picture in memory: RGBA pixels (straight alpha) kept as an SDL surface, so it can be sized,
+// sampled and tested without any renderer, plus the GPU copy a renderer makes on first use.
+class Texture2D : public Ref {
+public:
+    // Reads a PNG (or any format SDL_image knows) from a full path; null when it cannot be read.
+    static Texture2D* createWithImageFile(const std::string& fullPath);
+    // Copies width * height RGBA bytes (row by row, top row first).
+    static Texture2D* createWithRGBA(const uint8_t* pixels, int width, int height);
+    // Takes ownership of the surface (converted to RGBA when it is not).
+    static Texture2D* createWithSurface(SDL_Surface* surface);
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    Size getContentSize() const {
+        return Size(static_cast<float>(_width), static_cast<float>(_height));
+    }
+    // The full path it was read from; empty for generated pictures.
+    const std::string& getPath() const { return _path; }
+    // RGBA of one pixel (x from the left, y from the top); zero outside the picture.
+    uint32_t pixelAt(int x, int y) const;
+    SDL_Surface* getSurface() const { return _surface; }
+
+    // Pixels changed in the surface: the GPU copy is made again at the next draw.
+    void markPixelsChanged() { ++_version; }
+
+    // The GPU copy for a renderer, made (or remade after a change) on demand; null on failure.
+    // linear: sample with bilinear filtering instead of nearest neighbour.
+    SDL_Texture* getNativeTexture(SDL_Renderer* renderer, bool linear);
+    // Drops every GPU copy made for this renderer (called before the renderer goes away).
+    static void releaseNativeTextures(SDL_Renderer* renderer);
+
+private:
+    Texture2D() = default;
+    bool initWithSurface(SDL_Surface* surface);
+    void dropNative();
+
+    SDL_Surface* _surface = nullptr;
+    int _width = 0, _height = 0;
+    std::string _path;
+    unsigned _version = 0;
+    SDL_Texture* _native = nullptr;
+    SDL_Renderer* _nativeOwner = nullptr;
+    unsigned _nativeVersion = 0;
+    bool _nativeLinear = false;
+};
+
+}  // namespace engine
