@@ -42,10 +42,9 @@ public:
     virtual void logEvent(const std::string& name, const std::string& params) = 0;
     virtual void logEvent(const std::string& name, const std::string& params, double value) = 0;
 
-    virtual void request(const std::string& tag, const std::string& url,
-                         const std::string& headers, const std::string& extra,
-                         const std::string& postData, const std::string& contentType,
-                         int option) = 0;
+    virtual void request(const std::string& tag, const std::string& url, const std::string& headers,
+                         const std::string& extra, const std::string& postData,
+                         const std::string& contentType, int option) = 0;
 
     virtual void unzipFile(const std::string& path) = 0;
     // 1 when the file was deleted.

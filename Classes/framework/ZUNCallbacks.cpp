@@ -4,7 +4,9 @@
 
 namespace {
 
-const char* text(const char* s) { return s ? s : ""; }
+const char* text(const char* s) {
+    return s ? s : "";
+}
 
 }  // namespace
 
@@ -38,8 +40,7 @@ void onNetworkRequestProgress(const char* tag, int a, int b, ZUNDelegateHandle d
     zunDelegateFrom<ZUNNetworkDelegate>(delegate)->onNetworkRequestProgress(text(tag), a, b);
 }
 
-void onUnzipFileResponse(const char* name, int code, const char* data,
-                         ZUNDelegateHandle delegate) {
+void onUnzipFileResponse(const char* name, int code, const char* data, ZUNDelegateHandle delegate) {
     if (delegate == 0)
         return;
     zunDelegateFrom<ZUNFileDelegate>(delegate)->onUnzipFileResponse(text(name), code, text(data));

@@ -19,8 +19,7 @@ void onNetworkStateChange(int state, ZUNDelegateHandle delegate);
 void onNetworkRequestResponse(const char* tag, int code, const char* body, const char* headers,
                               const char* hashPrefix, ZUNDelegateHandle delegate);
 void onNetworkRequestProgress(const char* tag, int a, int b, ZUNDelegateHandle delegate);
-void onUnzipFileResponse(const char* name, int code, const char* data,
-                         ZUNDelegateHandle delegate);
+void onUnzipFileResponse(const char* name, int code, const char* data, ZUNDelegateHandle delegate);
 void onUnzipFileProgress(const char* name, int a, int b, ZUNDelegateHandle delegate);
 void onGameServiceResponse(const char* name, int code, const char* data,
                            ZUNDelegateHandle delegate);

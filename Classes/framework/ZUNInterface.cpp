@@ -6,7 +6,9 @@ namespace {
 
 PlatformSide* g_platformSide = nullptr;
 
-std::string text(const char* s) { return s ? std::string(s) : std::string(); }
+std::string text(const char* s) {
+    return s ? std::string(s) : std::string();
+}
 
 ZUNDelegateHandle handleOf(const void* delegate) {
     return static_cast<ZUNDelegateHandle>(reinterpret_cast<std::intptr_t>(delegate));
@@ -14,14 +16,28 @@ ZUNDelegateHandle handleOf(const void* delegate) {
 
 }  // namespace
 
-void PlatformSide::install(PlatformSide* side) { g_platformSide = side; }
-PlatformSide* PlatformSide::installed() { return g_platformSide; }
+void PlatformSide::install(PlatformSide* side) {
+    g_platformSide = side;
+}
+PlatformSide* PlatformSide::installed() {
+    return g_platformSide;
+}
 
-ZUNDelegateHandle zunHandle(ZUNNetworkDelegate* delegate) { return handleOf(delegate); }
-ZUNDelegateHandle zunHandle(ZUNFileDelegate* delegate) { return handleOf(delegate); }
-ZUNDelegateHandle zunHandle(ZUNStoreDelegate* delegate) { return handleOf(delegate); }
-ZUNDelegateHandle zunHandle(ZUNGameServiceDelegate* delegate) { return handleOf(delegate); }
-ZUNDelegateHandle zunHandle(ZUNGuiDelegate* delegate) { return handleOf(delegate); }
+ZUNDelegateHandle zunHandle(ZUNNetworkDelegate* delegate) {
+    return handleOf(delegate);
+}
+ZUNDelegateHandle zunHandle(ZUNFileDelegate* delegate) {
+    return handleOf(delegate);
+}
+ZUNDelegateHandle zunHandle(ZUNStoreDelegate* delegate) {
+    return handleOf(delegate);
+}
+ZUNDelegateHandle zunHandle(ZUNGameServiceDelegate* delegate) {
+    return handleOf(delegate);
+}
+ZUNDelegateHandle zunHandle(ZUNGuiDelegate* delegate) {
+    return handleOf(delegate);
+}
 
 std::string ZUNRequest::hashHeader(const std::string& hash) {
     return std::string(kHashHeaderName) + "@" + hash;
@@ -106,9 +122,8 @@ void ZUNInterface::logEvent(const char* name, const char* params, float value) {
         g_platformSide->logEvent(text(name), text(params), static_cast<double>(value));
 }
 
-void ZUNInterface::request(const char* tag, const char* url, const char* headers,
-                           const char* extra, const char* postData, const char* contentType,
-                           int option) {
+void ZUNInterface::request(const char* tag, const char* url, const char* headers, const char* extra,
+                           const char* postData, const char* contentType, int option) {
     if (g_platformSide)
         g_platformSide->request(text(tag), text(url), text(headers), text(extra), text(postData),
                                 text(contentType), option);
