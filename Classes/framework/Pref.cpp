@@ -1,0 +1,63 @@
+#include "framework/Pref.h"
+
+#include "engine/platform/UserDefault.h"
+#include "framework/ZUNLocalData.h"
+
+namespace {
+
+constexpr const char* kSoundState = "sound_state";
+constexpr const char* kMusicState = "music_state";
+
+engine::UserDefault* store() {
+    return engine::UserDefault::getInstance();
+}
+
+}  // namespace
+
+Pref* Pref::getInstance() {
+    static Pref instance;
+    return &instance;
+}
+
+bool Pref::getSoundState() const {
+    return store()->getBoolForKey(kSoundState, true);
+}
+
+bool Pref::getMusicState() const {
+    return store()->getBoolForKey(kMusicState, true);
+}
+
+void Pref::setSoundState(bool on) {
+    store()->setBoolForKey(kSoundState, on);
+    store()->flush();
+}
+
+void Pref::setMusicState(bool on) {
+    store()->setBoolForKey(kMusicState, on);
+    store()->flush();
+}
+
+void Pref::setIntegerForKey(const std::string& key, int value) {
+    store()->setIntegerForKey(key, value);
+    store()->flush();
+}
+
+int Pref::getIntegerForKey(const std::string& key, int defaultValue) const {
+    return store()->getIntegerForKey(key, defaultValue);
+}
+
+std::string Pref::setStringForKey(const std::string& key, const std::string& text, bool encrypt) {
+    std::string stored = text;
+    if (encrypt && !ZUNLocalData::endecString(stored, true, true))
+        return {};
+    store()->setStringForKey(key, stored);
+    store()->flush();
+    return stored;
+}
+
+std::string Pref::getStringForKey(const std::string& key, bool decrypt) const {
+    std::string text = store()->getStringForKey(key, "");
+    if (decrypt)
+        ZUNLocalData::endecString(text, false, true);
+    return text;
+}
