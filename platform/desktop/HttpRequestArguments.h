@@ -1,0 +1,32 @@
+#pragma once
+
+// The arguments of ZUNInterface::request turned into an HTTP request: the one header given as
+// name + "@" + value, the content type between two bars, POST when there is a body or a
+// content type, GET otherwise. Option 8 marks a reachability check.
+
+#include <string>
+
+struct HttpRequestSpec {
+    std::string url;
+    bool post = false;
+    std::string headerName;  // empty: no extra header
+    std::string headerValue;
+    std::string contentType;  // empty: none
+    std::string body;
+    bool reachabilityCheck = false;
+};
+
+// Fills out; false with a reason (naming no argument's value) when the arguments cannot be sent
+// as they are: the URL is not http or https, or a header or content type holds a line break,
+// or the header lacks its "@" or its name.
+bool buildHttpRequestSpec(const std::string& url, const std::string& headers,
+                          const std::string& postData, const std::string& contentType, int option,
+                          HttpRequestSpec& out, std::string& reason);
+
+// The text between the first and the last bar; the whole text when it has fewer than two bars.
+std::string contentTypeFromArgument(const std::string& contentType);
+// True for "http://" and "https://" URLs (scheme in any case) with a host and no control
+// characters or spaces.
+bool isWebUrl(const std::string& url);
+// The URL without its query string and fragment, for log lines.
+std::string urlForLog(const std::string& url);

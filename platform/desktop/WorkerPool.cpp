@@ -1,0 +1,57 @@
+#include "platform/desktop/WorkerPool.h"
+
+WorkerPool::WorkerPool(int threads) {
+    if (threads < 1)
+        threads = 1;
+    _threads.reserve(static_cast<std::size_t>(threads));
+    for (int i = 0; i < threads; ++i)
+        _threads.emplace_back([this] { run(); });
+}
+
+WorkerPool::~WorkerPool() {
+    stop();
+}
+
+bool WorkerPool::submit(std::function<void()> job) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_stopping.load())
+            return false;
+        _jobs.push_back(std::move(job));
+    }
+    _wake.notify_one();
+    return true;
+}
+
+void WorkerPool::stop() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping.store(true);
+        _jobs.clear();
+    }
+    _wake.notify_all();
+    for (std::thread& t : _threads) {
+        if (t.joinable())
+            t.join();
+    }
+}
+
+std::size_t WorkerPool::pendingJobs() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _jobs.size();
+}
+
+void WorkerPool::run() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _wake.wait(lock, [this] { return _stopping.load() || !_jobs.empty(); });
+            if (_stopping.load())
+                return;
+            job = std::move(_jobs.front());
+            _jobs.pop_front();
+        }
+        job();
+    }
+}
