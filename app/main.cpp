@@ -1,7 +1,93 @@
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
-// The game's desktop entry point. The window back end is not built yet.
-int main() {
-    std::fprintf(stderr, "Paw Pairs: the window back end is not built yet; nothing to show.\n");
-    return 1;
+#include "FirstScene.h"
+#include "engine/base/Director.h"
+#include "engine/platform/DesktopApplication.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+struct Options {
+    std::string screenshot;
+    float after = 0.f;
+    int width = 1080;
+    int height = 1920;
+};
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: pawpairs [--screenshot FILE.png --after SECONDS] [--size WxH]\n"
+                 "  without --screenshot the game opens in a window\n");
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    char x = 0;
+    int a = 0, b = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X'))
+        return false;
+    if (a < 16 || b < 16 || a > 8192 || b > 8192)
+        return false;
+    w = a;
+    h = b;
+    return true;
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--screenshot") {
+            if (!value(o.screenshot) || o.screenshot.empty())
+                return false;
+        } else if (arg == "--after") {
+            if (!value(v))
+                return false;
+            char* end = nullptr;
+            o.after = std::strtof(v.c_str(), &end);
+            if (end == v.c_str() || *end || !(o.after >= 0.f) || o.after > 3600.f)
+                return false;
+        } else if (arg == "--size") {
+            if (!value(v) || !parseSize(v, o.width, o.height))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Starts the first scene once the view exists.
+class FirstSceneDelegate : public engine::ApplicationDelegate {
+public:
+    bool applicationDidFinishLaunching() override {
+        engine::Scene* scene = createFirstScene();
+        if (!scene)
+            return false;
+        engine::Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        usage();
+        return 2;
+    }
+    FirstSceneDelegate delegate;
+    engine::DesktopApplication app(&delegate);
+    if (!options.screenshot.empty()) {
+        return app.runScreenshot(options.screenshot, options.after, options.width, options.height);
+    }
+    return app.runWindowed("Paw Pairs", options.width, options.height);
 }

@@ -14,6 +14,10 @@ struct Vertex2D {
     Color4B color;
 };
 
+// How drawn colour combines with what is already there: Alpha is the usual "over" blend of
+// straight-alpha colour; Additive adds colour times alpha (glows, sparks).
+enum class BlendMode { Alpha, Additive };
+
 // What nodes draw through. Positions are in world (design) space; the back end maps them to its
 // target. A null texture draws plain colour.
 class Renderer {
@@ -30,6 +34,14 @@ public:
 
     // Two triangles for a quad given in the order bottom-left, bottom-right, top-left, top-right.
     void drawQuad(const Texture2D* texture, const Vertex2D quad[4]);
+
+    // The blend mode of the draws that follow; a node that changes it restores it after drawing.
+    // A back end that cannot blend additively draws with Alpha.
+    virtual void setBlendMode(BlendMode mode) { _blendMode = mode; }
+    BlendMode getBlendMode() const { return _blendMode; }
+
+protected:
+    BlendMode _blendMode = BlendMode::Alpha;
 };
 
 // Draws nothing; counts what it was asked to draw, for tests and headless runs.

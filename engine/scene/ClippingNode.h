@@ -7,7 +7,8 @@ namespace engine {
 
 // Shows its children only inside its stencil: the world-space bounding rectangle of what the
 // stencil node draws (a DrawNode rectangle or polygon, placed in the clipping node's space).
-// Clips nest: a clip inside another shows the overlap. Without a stencil nothing is cut.
+// Clips nest: a clip inside another shows the overlap. Without a stencil nothing is cut; a
+// stencil that draws nothing lets nothing through.
 class ClippingNode : public Node {
 public:
     static ClippingNode* create();
@@ -25,7 +26,7 @@ public:
     float getAlphaThreshold() const { return _alphaThreshold; }
 
     // The clip in world space for a node-to-world transform of this node; false without a
-    // stencil (or one that draws nothing).
+    // stencil, an empty rectangle for a stencil that draws nothing.
     bool getClippingRect(const AffineTransform& worldTransform, Rect& out) const;
     // The same for the node where it stands now; used by widgets to hit-test through clips.
     bool getWorldClippingRect(Rect& out) const;

@@ -107,13 +107,23 @@ protected:
         Rect local;    // label space, y up
         Rect texRect;  // page pixels, origin top-left
         int page = 0;
+        // System fonts: the face, the outline face, the pen and the baseline (label space).
+        void* font = nullptr;
+        void* outlineFont = nullptr;
+        char32_t cp = 0;
+        float penX = 0.f, baseline = 0.f;
     };
 
     // Lays the text out again and marks the system-font picture stale.
     void updateLayout();
     void layoutBMFont();
     void layoutSystemFont();
-    bool loadSystemFont();
+    void rasterise();
+    // The box of laid-out lines: sets the content size and gives each line's left edge and the
+    // top of the first line.
+    void placeLines(const std::vector<float>& lineWidths, float lineHeight,
+                    std::vector<float>& lineX, float& yTop);
+    float wrapWidth() const;
 
     std::string _text;
     std::string _bmFontPath;

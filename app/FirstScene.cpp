@@ -1,0 +1,7 @@
+#include "FirstScene.h"
+
+#include "DemoScene.h"
+
+engine::Scene* createFirstScene() {
+    return createDemoScene();
+}

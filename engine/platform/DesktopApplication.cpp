@@ -1,0 +1,258 @@
+#include "engine/platform/DesktopApplication.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/render/SdlRenderer.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMouseTouchId = 0;
+// Finger ids are offset so that they never meet the mouse's.
+constexpr int kFingerTouchBase = 1000;
+}  // namespace
+
+DesktopApplication::DesktopApplication(ApplicationDelegate* delegate) : _delegate(delegate) {}
+
+DesktopApplication::~DesktopApplication() {
+    Director* director = Director::getInstance();
+    if (director->getRenderer() == _sdlRenderer.get() ||
+        director->getRenderer() == &_nullRenderer) {
+        director->setRenderer(nullptr);
+    }
+    if (director->getOpenGLView() == &_view)
+        director->setOpenGLView(nullptr);
+    _sdlRenderer.reset();
+    if (_window)
+        SDL_DestroyWindow(_window);
+    if (_sdlVideo)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool DesktopApplication::launch(int width, int height) {
+    Director* director = Director::getInstance();
+    _view.setFrameSize(Size(static_cast<float>(width), static_cast<float>(height)));
+    _view.setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height),
+                                  ResolutionPolicy::NO_BORDER);
+    director->setOpenGLView(&_view);
+    _launched = true;
+    return !_delegate || _delegate->applicationDidFinishLaunching();
+}
+
+bool DesktopApplication::startHeadless(int width, int height) {
+    Director::getInstance()->setRenderer(&_nullRenderer);
+    return launch(width, height);
+}
+
+void DesktopApplication::stepFrames(int frames, float frame) {
+    for (int i = 0; i < frames; ++i)
+        Director::getInstance()->mainLoop(frame);
+}
+
+int DesktopApplication::runScreenshot(const std::string& pngPath, float seconds, int width,
+                                      int height) {
+    // Pictures for people: the off-screen driver with linear filtering when it is there.
+    if (!SDL_getenv("SDL_VIDEODRIVER"))
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER))
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        _sdlVideo = true;
+    } else {
+        std::fprintf(stderr, "engine: no video driver (%s); drawing in software\n", SDL_GetError());
+    }
+    _sdlRenderer = SdlRenderer::createOffscreen(width, height, true);
+    if (!_sdlRenderer) {
+        std::fprintf(stderr, "engine: cannot make an off-screen target of %dx%d\n", width, height);
+        return 1;
+    }
+    Director* director = Director::getInstance();
+    director->setRenderer(_sdlRenderer.get());
+    if (!launch(width, height))
+        return 1;
+    // Exact frame steps; the last one takes the remainder so the clock ends on `seconds`.
+    double done = 0.0;
+    do {
+        float step = static_cast<float>(std::min<double>(kFrameStep, seconds - done));
+        if (step <= 0.f)
+            step = kFrameStep;
+        director->mainLoop(step);
+        done += step;
+    } while (done + 1e-6 < seconds);
+    if (!_sdlRenderer->savePNG(pngPath))
+        return 1;
+    std::fprintf(stderr, "Paw Pairs: wrote %s (%dx%d, %s renderer, %.2f s)\n", pngPath.c_str(),
+                 width, height, _sdlRenderer->getDriverName().c_str(), seconds);
+    director->setRenderer(nullptr);
+    return 0;
+}
+
+int DesktopApplication::runWindowed(const std::string& title, int frameWidth, int frameHeight) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "engine: cannot start video: %s\n", SDL_GetError());
+        return 1;
+    }
+    _sdlVideo = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The largest window of the frame's aspect that fits the desktop's usable area.
+    SDL_Rect usable{0, 0, frameWidth, frameHeight};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const float fit =
+        std::min({1.f, 0.92f * usable.w / frameWidth, 0.92f * usable.h / frameHeight});
+    const int winW = std::max(1, static_cast<int>(frameWidth * fit));
+    const int winH = std::max(1, static_cast<int>(frameHeight * fit));
+    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW,
+                               winH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        std::fprintf(stderr, "engine: cannot open a window: %s\n", SDL_GetError());
+        return 1;
+    }
+    _sdlRenderer = SdlRenderer::createForWindow(_window, true, true);
+    if (!_sdlRenderer)
+        return 1;
+    Director* director = Director::getInstance();
+    director->setRenderer(_sdlRenderer.get());
+    if (!launch(frameWidth, frameHeight))
+        return 1;
+
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!_quit) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            handleEvent(event);
+        if (_quit)
+            break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        // Real frame time, limited so that a stall (a dragged window) is not one giant step.
+        float dt = static_cast<float>((now - last) / frequency);
+        last = now;
+        dt = std::clamp(dt, 0.f, 0.25f);
+        director->mainLoop(dt);
+        if (_inBackground)
+            SDL_Delay(50);
+        // Without vsync the loop would spin; keep to about 60 frames a second.
+        const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < kFrameStep * 0.9) {
+            SDL_Delay(static_cast<Uint32>((kFrameStep - spent) * 1000.0 * 0.9));
+        }
+    }
+    cancelAllTouches();
+    director->setRenderer(nullptr);
+    return 0;
+}
+
+Vec2 DesktopApplication::outputToWorld(const Vec2& outputPixel) const {
+    Vec2 frame = _sdlRenderer ? _sdlRenderer->outputToFrame(outputPixel) : outputPixel;
+    return _view.frameToDesign(frame);
+}
+
+void DesktopApplication::dispatchTouch(int id, const Vec2& outputPixel,
+                                       EventTouch::EventCode code) {
+    const Vec2 world = outputToWorld(outputPixel);
+    auto it = _touches.find(id);
+    if (code == EventTouch::EventCode::BEGAN) {
+        if (it != _touches.end())
+            return;  // already down
+        it = _touches.emplace(id, Touch(id, world)).first;
+    } else {
+        if (it == _touches.end())
+            return;  // never began (pressed outside the window)
+        it->second.moveTo(world);
+    }
+    EventTouch event(code, &it->second);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) {
+        _touches.erase(id);
+    }
+}
+
+void DesktopApplication::cancelAllTouches() {
+    while (!_touches.empty()) {
+        auto it = _touches.begin();
+        Touch touch = it->second;
+        _touches.erase(it);
+        EventTouch cancelled(EventTouch::EventCode::CANCELLED, &touch);
+        Director::getInstance()->getEventDispatcher()->dispatchEvent(&cancelled);
+    }
+}
+
+void DesktopApplication::handleEvent(const SDL_Event& e) {
+    // Window coordinates are in window points; the renderer's output may be in larger pixels.
+    auto toOutput = [&](float x, float y) {
+        if (!_window || !_sdlRenderer)
+            return Vec2(x, y);
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(_window, &ww, &wh);
+        return Vec2(x * _sdlRenderer->getOutputWidth() / std::max(1, ww),
+                    y * _sdlRenderer->getOutputHeight() / std::max(1, wh));
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+            _quit = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                dispatchTouch(kMouseTouchId, toOutput(e.button.x, e.button.y),
+                              EventTouch::EventCode::BEGAN);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
+                dispatchTouch(kMouseTouchId, toOutput(e.motion.x, e.motion.y),
+                              EventTouch::EventCode::MOVED);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                dispatchTouch(kMouseTouchId, toOutput(e.button.x, e.button.y),
+                              EventTouch::EventCode::ENDED);
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are 0..1 of the window.
+            const Vec2 out(e.tfinger.x * (_sdlRenderer ? _sdlRenderer->getOutputWidth() : 1),
+                           e.tfinger.y * (_sdlRenderer ? _sdlRenderer->getOutputHeight() : 1));
+            const int id = kFingerTouchBase + static_cast<int>(e.tfinger.fingerId % 100000);
+            const auto code = e.type == SDL_FINGERDOWN ? EventTouch::EventCode::BEGAN
+                              : e.type == SDL_FINGERUP ? EventTouch::EventCode::ENDED
+                                                       : EventTouch::EventCode::MOVED;
+            dispatchTouch(id, out, code);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                e.window.event == SDL_WINDOWEVENT_LEAVE) {
+                // A press that leaves the window never sees its release.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    cancelAllTouches();
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                if (!_inBackground) {
+                    _inBackground = true;
+                    cancelAllTouches();
+                    if (_delegate)
+                        _delegate->applicationDidEnterBackground();
+                }
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                       e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                       e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                if (_inBackground) {
+                    _inBackground = false;
+                    if (_delegate)
+                        _delegate->applicationWillEnterForeground();
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace engine

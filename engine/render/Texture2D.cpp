@@ -1,0 +1,123 @@
+#include "engine/render/Texture2D.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace engine {
+
+namespace {
+// Every live texture, so that a renderer going away can drop the GPU copies made for it.
+std::set<Texture2D*>& liveTextures() {
+    static std::set<Texture2D*> live;
+    return live;
+}
+}  // namespace
+
+Texture2D* Texture2D::createWithImageFile(const std::string& fullPath) {
+    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    if (!loaded)
+        return nullptr;
+    Texture2D* t = createWithSurface(loaded);
+    if (t)
+        t->_path = fullPath;
+    return t;
+}
+
+Texture2D* Texture2D::createWithRGBA(const uint8_t* pixels, int width, int height) {
+    if (!pixels || width <= 0 || height <= 0)
+        return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s)
+        return nullptr;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, pixels + y * width * 4,
+                    static_cast<std::size_t>(width) * 4);
+    }
+    return createWithSurface(s);
+}
+
+Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
+    if (!surface)
+        return nullptr;
+    auto* t = new Texture2D();
+    if (!t->initWithSurface(surface)) {
+        delete t;
+        return nullptr;
+    }
+    t->autorelease();
+    return t;
+}
+
+bool Texture2D::initWithSurface(SDL_Surface* surface) {
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        if (!rgba)
+            return false;
+    }
+    _surface = rgba;
+    _width = rgba->w;
+    _height = rgba->h;
+    liveTextures().insert(this);
+    return true;
+}
+
+Texture2D::~Texture2D() {
+    liveTextures().erase(this);
+    dropNative();
+    if (_surface)
+        SDL_FreeSurface(_surface);
+}
+
+uint32_t Texture2D::pixelAt(int x, int y) const {
+    if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height)
+        return 0;
+    const uint8_t* p = static_cast<const uint8_t*>(_surface->pixels) + y * _surface->pitch + x * 4;
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+void Texture2D::dropNative() {
+    if (_native)
+        SDL_DestroyTexture(_native);
+    _native = nullptr;
+    _nativeOwner = nullptr;
+}
+
+SDL_Texture* Texture2D::getNativeTexture(SDL_Renderer* renderer, bool linear) {
+    if (!renderer || !_surface)
+        return nullptr;
+    if (_native && _nativeOwner == renderer && _nativeVersion == _version) {
+        if (_nativeLinear != linear) {
+            SDL_SetTextureScaleMode(_native, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            _nativeLinear = linear;
+        }
+        return _native;
+    }
+    dropNative();
+    _native = SDL_CreateTextureFromSurface(renderer, _surface);
+    if (!_native) {
+        std::fprintf(stderr, "engine: cannot make a texture of %dx%d: %s\n", _width, _height,
+                     SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(_native, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(_native, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    _nativeOwner = renderer;
+    _nativeVersion = _version;
+    _nativeLinear = linear;
+    return _native;
+}
+
+void Texture2D::releaseNativeTextures(SDL_Renderer* renderer) {
+    for (Texture2D* t : liveTextures()) {
+        if (t->_nativeOwner == renderer)
+            t->dropNative();
+    }
+}
+
+}  // namespace engine
