@@ -1,0 +1,52 @@
+#pragma once
+
+// Names and codes of the in-process notifications. Every notification travels as one custom
+// event named kNotificationEvent; its own name is a member of the event.
+constexpr const char* kNotificationEvent = "_notification";
+
+namespace NotificationName {
+constexpr const char* ServerTime = "_server_time";
+constexpr const char* AppDataSync = "_app_data_sync";
+constexpr const char* ServerMaintenance = "_server_maintenance";
+constexpr const char* NewReleaseIsAvailable = "_new_release_is_available";
+constexpr const char* AppNeedRestart = "_app_need_restart";
+constexpr const char* UserCreate = "_user_create";
+constexpr const char* UserBind = "_user_bind";
+constexpr const char* UserDataGet = "_user_data_get";
+constexpr const char* UserDataSync = "_user_data_sync";
+constexpr const char* Leaderboard = "_leaderboard";
+// A network check's notification is this prefix followed by the check's suffix.
+constexpr const char* NetCheckUrl = "_net_check_url";
+constexpr const char* NetCheckLoading = "_net_check_urlloading";
+constexpr const char* NetCheckMain = "_net_check_urlmain";
+constexpr const char* NetCheckStore = "_net_check_urlstore";
+constexpr const char* NetCheckStore2 = "_net_check_urlstore2";
+constexpr const char* NetError = "_net_error";
+constexpr const char* FileError = "_file_error";
+constexpr const char* NetWarning = "_net_warning";
+constexpr const char* FileWarning = "_file_warning";
+constexpr const char* StoreOpen = "_store_open";
+constexpr const char* StoreTransaction = "_store_transaction";
+// Game-service responses other than a sign-in.
+constexpr const char* GameService = "X";
+constexpr const char* ForceSync = "_force_sync";
+constexpr const char* SetUnlocked = "_set_unlocked";
+constexpr const char* ThemeChanged = "_theme_changed";
+constexpr const char* RateApp = "_rate_app";
+}  // namespace NotificationName
+
+namespace NotificationCode {
+// Alert buttons acknowledged.
+constexpr int ErrorAcknowledged = 0;
+constexpr int WarningAcknowledged = 1;
+// An operation has finished.
+constexpr int Finished = 2;
+// "_server_time" when no time was available.
+constexpr int NoServerTime = -1;
+// Network check outcome.
+constexpr int NetCheckSucceeded = -113;
+constexpr int NetCheckFailed = -114;
+// "_leaderboard": a non-empty list arrived, or none did.
+constexpr int LeaderboardFilled = -145;
+constexpr int LeaderboardEmpty = -146;
+}  // namespace NotificationCode
