@@ -14,6 +14,8 @@
 #include "engine/base/GLView.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "gfxextensions/ZunNode.h"
@@ -101,6 +103,8 @@ void ZunUtils::setupDeviceScaling(engine::Director* director, engine::GLView* vi
 
     director->setContentScaleFactor(chosen.fitRatio);
 
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    engine::TextureCache::getInstance()->removeAllTextures();
 
     // Files in the writable directory override packaged ones. FileUtils resolves every lookup
     // afresh, so there are no cached lookups to purge before the paths change.

@@ -11,6 +11,10 @@
 #include "engine/base/GLView.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -179,6 +183,19 @@ TEST_F(DeviceScalingTest, LandscapeUsesTheTurnedDesignSizes) {
     setup(1920.f, 1080.f, true);
     EXPECT_EQ(chosenName(), "d4");
     EXPECT_EQ(ZunNode::saferect, engine::Rect(150.f, 0.f, 1620.f, 1080.f));
+}
+
+TEST_F(DeviceScalingTest, CachedPicturesAndFramesAreDropped) {
+    package(kAllDirectories);
+    const uint8_t pixel[4] = {255, 255, 255, 255};
+    engine::Texture2D* texture = engine::Texture2D::createWithRGBA(pixel, 1, 1);
+    ASSERT_NE(texture, nullptr);
+    engine::TextureCache::getInstance()->addTexture(texture, "probe");
+    engine::SpriteFrameCache::getInstance()->addSpriteFrame(
+        engine::SpriteFrame::create(texture, engine::Rect(0.f, 0.f, 1.f, 1.f)), "probe");
+    setup(1080.f, 1920.f);
+    EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey("probe"), nullptr);
+    EXPECT_EQ(engine::SpriteFrameCache::getInstance()->getSpriteFrameCount(), 0u);
 }
 
 // --- Effects and measures ---
