@@ -1,0 +1,30 @@
+#pragma once
+
+// The operator's command for the application record:
+//   show
+//   set-option NAME VALUE          (VALUE as JSON when it parses, e.g. 2 or [1,4]; else text)
+//   remove-option NAME
+//   add-message --title T --text M [--image NAME] [--button 1|2|3] [--url URL]
+//               [--store N] [--external] [--hidden] [--id N]
+//   remove-message ID
+//   set-maintenance on|off
+//   set-release STORETYPE VERSION  (VERSION a decimal number such as 1.3)
+// Every edit raises the record's version so that the game takes the new record.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "server/core/Storage.h"
+
+namespace server {
+
+// Runs one admin command (args start with the command's name). Returns the process exit code:
+// 0 done, 1 refused or failed, 2 usage error.
+int runAdminCommand(Storage& storage, int defaultStoreType, const std::vector<std::string>& args,
+                    std::ostream& out, std::ostream& err);
+
+// The usage text of the admin command.
+const char* adminUsage();
+
+}  // namespace server

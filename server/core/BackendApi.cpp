@@ -1,0 +1,381 @@
+#include "server/core/BackendApi.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <ctime>
+#include <limits>
+
+#include "framework/ZunCipher.h"
+#include "server/core/ApplicationRecord.h"
+#include "server/core/ConstantTime.h"
+#include "server/core/Json.h"
+#include "server/core/Random.h"
+#include "server/core/RequestTarget.h"
+#include "server/core/UserRecord.h"
+
+namespace server {
+
+namespace {
+
+constexpr int kTopEntries = 3;
+constexpr int kWindowEntries = 10;
+constexpr size_t kMaxBindTypeBytes = 32;
+constexpr size_t kMaxBindIdBytes = 128;
+
+// Game-service kinds are short lower-case words ("gs").
+bool isBindType(const std::string& type) {
+    if (type.empty() || type.size() > kMaxBindTypeBytes)
+        return false;
+    for (char c : type) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+// Game-service player ids are printable ASCII without spaces.
+bool isBindId(const std::string& id) {
+    if (id.empty() || id.size() > kMaxBindIdBytes)
+        return false;
+    for (char c : id) {
+        if (c < 0x21 || c > 0x7e)
+            return false;
+    }
+    return true;
+}
+
+int statusFor(int error) {
+    return error < 0 ? -error : 500;
+}
+
+}  // namespace
+
+ApiResponse BackendApi::sign(int status, std::string body, std::string prefix) const {
+    ApiResponse response;
+    response.status = status;
+    response.hash = hmac(_keys.secretKey, prefix + body);
+    response.hashPrefix = std::move(prefix);
+    response.body = std::move(body);
+    return response;
+}
+
+ApiResponse BackendApi::success(const std::string& dataJson, const std::string& prefix,
+                                const std::string& message) const {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("error");
+    writer.Int(0);
+    if (!message.empty()) {
+        writer.Key("message");
+        writer.String(message.data(), static_cast<rapidjson::SizeType>(message.size()));
+    }
+    writer.Key("data");
+    writer.RawValue(dataJson.data(), dataJson.size(), rapidjson::kObjectType);
+    writer.EndObject();
+    return sign(200, std::string(buffer.GetString(), buffer.GetSize()), prefix);
+}
+
+ApiResponse BackendApi::failure(int error, const std::string& message,
+                                const std::string& prefix) const {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("error");
+    writer.Int(error);
+    writer.Key("message");
+    writer.String(message.data(), static_cast<rapidjson::SizeType>(message.size()));
+    writer.EndObject();
+    return sign(statusFor(error), std::string(buffer.GetString(), buffer.GetSize()), prefix);
+}
+
+ApiResponse BackendApi::errorResponse(int error, const std::string& message) const {
+    return failure(error, message, randomHexToken());
+}
+
+ApiResponse BackendApi::handle(const ApiRequest& request) {
+    // A request that is not verified gets a fresh random prefix: its own hash header is chosen by
+    // the sender and must never become part of a text the server signs.
+    if (request.method != "GET" && request.method != "POST")
+        return errorResponse(kErrorNotFound, "unknown method");
+    const std::string& target = request.target;
+    if (target.find_first_of("?#") != std::string::npos)
+        return errorResponse(kErrorBadRequest, "queries are not accepted");
+    const std::string& base = _keys.basePath;
+    if (target.size() <= base.size() || target.compare(0, base.size(), base) != 0 ||
+        target[base.size()] != '/')
+        return errorResponse(kErrorNotFound, "unknown path");
+    const std::string afterBase = target.substr(base.size());
+    if (afterBase == "/hello")
+        return hello(randomHexToken());
+
+    std::string expected = hmac(_keys.secretKey, _keys.signedBaseUrl + afterBase + request.body);
+    if (!constantTimeEquals(expected, request.hash)) {
+        _log.warn("request refused: bad or missing signature");
+        return errorResponse(kErrorBadSignature, "bad signature");
+    }
+    const std::string& prefix = expected;
+
+    ParsedCall call = parseCall(afterBase);
+    if (call.apiKey != _keys.apiKey || call.appId != std::to_string(_keys.appId))
+        return failure(kErrorNotFound, "unknown application", prefix);
+    if (call.endpoint == Endpoint::Unknown)
+        return failure(kErrorNotFound, "unknown path", prefix);
+    if (call.badEncoding || call.wrongParamCount)
+        return failure(kErrorBadRequest, "bad parameters", prefix);
+
+    std::vector<int> numbers;
+    auto readInts = [&](size_t count) {
+        numbers.clear();
+        for (size_t i = 0; i < count; ++i) {
+            int value = 0;
+            if (!parseDecimalInt(call.params[i], value))
+                return false;
+            numbers.push_back(value);
+        }
+        return true;
+    };
+
+    ApiResponse response;
+    switch (call.endpoint) {
+        case Endpoint::ApplicationTime:
+            response = applicationTime(prefix);
+            break;
+        case Endpoint::ApplicationData:
+            response = readInts(2) ? applicationData(prefix)
+                                   : failure(kErrorBadRequest, "bad parameters", prefix);
+            break;
+        default: {
+            if (inMaintenance()) {
+                response = failure(kErrorMaintenance, "maintenance", prefix);
+                break;
+            }
+            bool ok = false;
+            switch (call.endpoint) {
+                case Endpoint::UserCreate:
+                    ok = readInts(1);
+                    if (ok)
+                        response = userCreate(prefix);
+                    break;
+                case Endpoint::UserBind: {
+                    int uid = 0;
+                    ok = parseDecimalInt(call.params[0], uid) && uid > 0;
+                    if (ok)
+                        response = userBind(uid, call.params[1], call.params[2], prefix);
+                    break;
+                }
+                case Endpoint::UserDataGet:
+                    ok = readInts(2) && numbers[0] > 0 && numbers[1] >= 0;
+                    if (ok)
+                        response = userDataGet(numbers[0], prefix);
+                    break;
+                case Endpoint::UserDataSet:
+                    ok = readInts(2) && numbers[0] > 0 && numbers[1] >= 0 &&
+                         numbers[1] < std::numeric_limits<int>::max();
+                    if (ok)
+                        response = userDataSet(numbers[0], numbers[1], request.body, prefix);
+                    break;
+                case Endpoint::Leaderboard:
+                    ok = readInts(3) && numbers[0] > 0;
+                    if (ok)
+                        response = leaderboard(numbers[0], numbers[1], numbers[2], prefix);
+                    break;
+                default:
+                    break;
+            }
+            if (!ok)
+                response = failure(kErrorBadRequest, "bad parameters", prefix);
+        }
+    }
+    if (_log.enabled(LogLevel::Info)) {
+        _log.info(std::string(request.method) + " " + endpointName(call.endpoint) + " -> " +
+                  std::to_string(response.status));
+    }
+    return response;
+}
+
+bool BackendApi::inMaintenance() {
+    rapidjson::Document record;
+    if (!readApplicationRecord(_storage, record))
+        return false;
+    auto it = record.FindMember("maintenance");
+    return it != record.MemberEnd() && it->value.IsInt() && it->value.GetInt() != 0;
+}
+
+ApiResponse BackendApi::hello(const std::string& prefix) {
+    return success(R"({"status":"ok"})", prefix);
+}
+
+ApiResponse BackendApi::applicationTime(const std::string& prefix) {
+    return success("{\"time\":" + std::to_string(static_cast<long long>(std::time(nullptr))) + "}",
+                   prefix);
+}
+
+ApiResponse BackendApi::applicationData(const std::string& prefix) {
+    rapidjson::Document record;
+    if (!readApplicationRecord(_storage, record)) {
+        if (!ensureApplicationRecord(_storage) || !readApplicationRecord(_storage, record)) {
+            _log.error("application record: storage failure");
+            return failure(kErrorStorage, "storage failure", prefix);
+        }
+    }
+    return success(writeJson(record), prefix);
+}
+
+ApiResponse BackendApi::userCreate(const std::string& prefix) {
+    UserColumns empty;
+    empty.record = "{}";
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int uid = randomUserId();
+        if (uid == 0)
+            break;
+        StorageStatus status = _storage.insertUser(uid, 1, empty);
+        if (status == StorageStatus::Conflict)
+            continue;
+        if (status != StorageStatus::Ok)
+            break;
+        StoredUser user{uid, 1, "{}"};
+        return success(userRecordResponseData(user), prefix);
+    }
+    _log.error("user/create: storage failure");
+    return failure(kErrorStorage, "storage failure", prefix);
+}
+
+ApiResponse BackendApi::userBind(int uid, const std::string& type, const std::string& id,
+                                 const std::string& prefix) {
+    if (!isBindType(type) || !isBindId(id))
+        return failure(kErrorBadRequest, "bad parameters", prefix);
+    StoredUser user;
+    StorageStatus status = _storage.readUser(uid, user);
+    if (status == StorageStatus::NotFound)
+        return failure(kErrorNotFound, "unknown user", prefix);
+    if (status != StorageStatus::Ok)
+        return failure(kErrorStorage, "storage failure", prefix);
+
+    int bound = 0;
+    status = _storage.findBinding(type, id, bound);
+    if (status == StorageStatus::NotFound) {
+        status = _storage.insertBinding(type, id, uid);
+        if (status == StorageStatus::Ok)
+            return success(userRecordResponseData(user), prefix);
+        // Another request bound the id first: answer with whoever holds it now.
+        if (status == StorageStatus::Conflict)
+            status = _storage.findBinding(type, id, bound);
+    }
+    if (status != StorageStatus::Ok)
+        return failure(kErrorStorage, "storage failure", prefix);
+    if (bound == uid)
+        return success(userRecordResponseData(user), prefix);
+    // The game-service account belongs to another user: hand that record over, so the player
+    // continues with the progress kept for the account.
+    StoredUser owner;
+    if (_storage.readUser(bound, owner) != StorageStatus::Ok)
+        return failure(kErrorStorage, "storage failure", prefix);
+    return success(userRecordResponseData(owner), prefix);
+}
+
+ApiResponse BackendApi::userDataGet(int uid, const std::string& prefix) {
+    StoredUser user;
+    StorageStatus status = _storage.readUser(uid, user);
+    if (status == StorageStatus::NotFound)
+        return failure(kErrorNotFound, "unknown user", prefix);
+    if (status != StorageStatus::Ok)
+        return failure(kErrorStorage, "storage failure", prefix);
+    return success(userRecordResponseData(user), prefix);
+}
+
+ApiResponse BackendApi::userDataSet(int uid, int version, const std::string& body,
+                                    const std::string& prefix) {
+    UserColumns columns;
+    std::string reason;
+    if (!prepareUserUpload(body, columns, reason)) {
+        int error = body.size() > kMaxUserRecordBytes ? kErrorTooLarge : kErrorBadRequest;
+        return failure(error, reason, prefix);
+    }
+    StorageStatus status = _storage.updateUser(uid, version, columns);
+    if (status == StorageStatus::Ok)
+        return success(userRecordResponseData({uid, version + 1, columns.record}), prefix);
+    if (status == StorageStatus::NotFound) {
+        // A user the storage does not know (its data was reset): keep the upload under the id.
+        status = _storage.insertUser(uid, version + 1, columns);
+        if (status == StorageStatus::Ok)
+            return success(userRecordResponseData({uid, version + 1, columns.record}), prefix);
+    }
+    if (status == StorageStatus::Conflict) {
+        // A stale upload: the stored record is newer (or was just written by another request).
+        // Answer with the stored copy, which the game takes over because its version differs.
+        StoredUser stored;
+        if (_storage.readUser(uid, stored) == StorageStatus::Ok) {
+            return success(userRecordResponseData(stored), prefix,
+                           "stale upload: the stored record is newer");
+        }
+    }
+    _log.error("user/data/set: storage failure");
+    return failure(kErrorStorage, "storage failure", prefix);
+}
+
+std::string BackendApi::anonymousName(int uid) const {
+    return "Player " +
+           hmac(_keys.secretKey, "leaderboard-name/" + std::to_string(uid)).substr(0, 4);
+}
+
+ApiResponse BackendApi::leaderboard(int uid, int trophies, int gamesPlayed,
+                                    const std::string& prefix) {
+    StoredUser user;
+    StorageStatus status = _storage.readUser(uid, user);
+    if (status == StorageStatus::NotFound)
+        return failure(kErrorNotFound, "unknown user", prefix);
+    if (status != StorageStatus::Ok)
+        return failure(kErrorStorage, "storage failure", prefix);
+
+    RankQuery query;
+    query.uid = uid;
+    query.trophies = trophies;
+    query.gamesPlayed = gamesPlayed;
+    query.topCount = kTopEntries;
+    query.windowCount = kWindowEntries;
+    RankResult ranks;
+    if (_storage.rank(query, ranks) != StorageStatus::Ok) {
+        _log.error("leaderboard/get: storage failure");
+        return failure(kErrorStorage, "storage failure", prefix);
+    }
+
+    // Positions count the other players only; the game inserts its own row where the entries
+    // ranked above it end, and moves the entries below it down by one.
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    auto entry = [&](const RankedUser& u, int64_t position, bool above) {
+        std::string name = u.name.empty() ? anonymousName(u.uid) : u.name;
+        writer.StartObject();
+        writer.Key("n");
+        writer.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+        writer.Key("v");
+        writer.StartArray();
+        writer.Int64(position);
+        writer.Int(above ? 1 : 0);
+        writer.Int(u.trophies);
+        writer.Int(u.gamesPlayed);
+        writer.EndArray();
+        writer.EndObject();
+    };
+    writer.StartObject();
+    writer.Key("list");
+    writer.StartArray();
+    int64_t firstWindowPosition = ranks.aboveCount - static_cast<int64_t>(ranks.above.size()) + 1;
+    for (size_t i = 0; i < ranks.top.size(); ++i) {
+        int64_t position = static_cast<int64_t>(i) + 1;
+        if (position >= firstWindowPosition)
+            break;
+        entry(ranks.top[i], position, true);
+    }
+    for (size_t i = 0; i < ranks.above.size(); ++i)
+        entry(ranks.above[i], firstWindowPosition + static_cast<int64_t>(i), true);
+    for (size_t i = 0; i < ranks.below.size(); ++i)
+        entry(ranks.below[i], ranks.aboveCount + 1 + static_cast<int64_t>(i), false);
+    writer.EndArray();
+    writer.EndObject();
+    return success(std::string(buffer.GetString(), buffer.GetSize()), prefix);
+}
+
+}  // namespace server

@@ -1,0 +1,285 @@
+#include "server/core/PostgresStorage.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+namespace server {
+
+namespace {
+
+constexpr const char* kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS application (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  version INTEGER NOT NULL,
+  record TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS users (
+  uid INTEGER PRIMARY KEY,
+  version INTEGER NOT NULL,
+  record TEXT NOT NULL,
+  has_progress INTEGER NOT NULL,
+  trophies INTEGER NOT NULL,
+  games INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  updated_at BIGINT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS users_rank ON users (has_progress, trophies, games, uid);
+CREATE TABLE IF NOT EXISTS bindings (
+  type TEXT NOT NULL,
+  id TEXT NOT NULL,
+  uid INTEGER NOT NULL REFERENCES users (uid),
+  PRIMARY KEY (type, id)
+);
+)SQL";
+
+// Parameters of the ranking statements: $1 trophies, $2 games, $3 user id, $4 limit.
+#define PAWPAIRS_ABOVE                                                                    \
+    "has_progress = 1 AND uid <> $3::integer AND (trophies > $1::integer OR (trophies = " \
+    "$1::integer AND (games > $2::integer OR (games = $2::integer AND uid < $3::integer))))"
+#define PAWPAIRS_BELOW                                                                    \
+    "has_progress = 1 AND uid <> $3::integer AND (trophies < $1::integer OR (trophies = " \
+    "$1::integer AND (games < $2::integer OR (games = $2::integer AND uid > $3::integer))))"
+
+constexpr const char* kCountAbove = "SELECT COUNT(*) FROM users WHERE " PAWPAIRS_ABOVE;
+constexpr const char* kRankAbove =
+    "SELECT uid, name, trophies, games FROM users WHERE " PAWPAIRS_ABOVE
+    " ORDER BY trophies ASC, games ASC, uid DESC LIMIT $4::integer";
+constexpr const char* kRankBelow =
+    "SELECT uid, name, trophies, games FROM users WHERE " PAWPAIRS_BELOW
+    " ORDER BY trophies DESC, games DESC, uid ASC LIMIT $4::integer";
+// $1 and $2 are passed to every ranking statement; this one only states their types.
+constexpr const char* kRankTop =
+    "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND uid <> $3::integer "
+    "AND $1::integer IS NOT NULL AND $2::integer IS NOT NULL "
+    "ORDER BY trophies DESC, games DESC, uid ASC LIMIT $4::integer";
+
+#undef PAWPAIRS_ABOVE
+#undef PAWPAIRS_BELOW
+
+std::vector<std::string> columnParams(int uid, int version, const UserColumns& c) {
+    return {std::to_string(uid),
+            std::to_string(version),
+            c.record,
+            c.hasProgress ? "1" : "0",
+            std::to_string(c.trophies),
+            std::to_string(c.gamesPlayed),
+            c.name,
+            std::to_string(static_cast<long long>(std::time(nullptr)))};
+}
+
+int toInt(const char* text) {
+    return static_cast<int>(std::strtol(text, nullptr, 10));
+}
+
+}  // namespace
+
+struct PostgresStorage::Result {
+    std::unique_ptr<PGresult, decltype(&PQclear)> value{nullptr, &PQclear};
+
+    ExecStatusType status() const {
+        return value ? PQresultStatus(value.get()) : PGRES_FATAL_ERROR;
+    }
+    bool ok() const { return status() == PGRES_COMMAND_OK || status() == PGRES_TUPLES_OK; }
+    int rows() const { return value ? PQntuples(value.get()) : 0; }
+    const char* at(int row, int column) const { return PQgetvalue(value.get(), row, column); }
+    std::string text(int row, int column) const {
+        return std::string(at(row, column), PQgetlength(value.get(), row, column));
+    }
+    // Rows changed by an INSERT or UPDATE.
+    int changed() const { return value ? toInt(PQcmdTuples(value.get())) : 0; }
+};
+
+PostgresStorage::~PostgresStorage() {
+    if (_conn != nullptr)
+        PQfinish(_conn);
+}
+
+bool PostgresStorage::ensureConnected() {
+    if (_conn != nullptr && PQstatus(_conn) == CONNECTION_OK)
+        return true;
+    if (_conn != nullptr) {
+        PQreset(_conn);
+        return PQstatus(_conn) == CONNECTION_OK;
+    }
+    _conn = PQconnectdb(_connection.c_str());
+    return _conn != nullptr && PQstatus(_conn) == CONNECTION_OK;
+}
+
+bool PostgresStorage::open(std::string& error) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!ensureConnected()) {
+        // libpq's message can quote parts of the connection string; show only that it failed.
+        error = "postgresql: cannot connect to the configured server";
+        return false;
+    }
+    PQsetClientEncoding(_conn, "UTF8");
+    // Quiet the server's notices (for example "relation already exists, skipping").
+    PQsetNoticeProcessor(
+        _conn, [](void*, const char*) {}, nullptr);
+    Result r{{PQexec(_conn, kSchema), &PQclear}};
+    if (!r.ok()) {
+        error = std::string("postgresql: ") + PQerrorMessage(_conn);
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+PostgresStorage::Result PostgresStorage::run(const char* sql,
+                                             const std::vector<std::string>& params) {
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    for (const auto& p : params) {
+        values.push_back(p.c_str());
+        lengths.push_back(static_cast<int>(p.size()));
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!ensureConnected())
+            return Result{};
+        Result r{{PQexecParams(_conn, sql, static_cast<int>(params.size()), nullptr, values.data(),
+                               lengths.data(), nullptr, 0),
+                  &PQclear}};
+        if (PQstatus(_conn) == CONNECTION_OK || attempt == 1)
+            return r;
+    }
+    return Result{};
+}
+
+StorageStatus PostgresStorage::readApplication(std::string& record, int& version) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Result r = run("SELECT record, version FROM application WHERE id = 1", {});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    if (r.rows() == 0)
+        return StorageStatus::NotFound;
+    record = r.text(0, 0);
+    version = toInt(r.at(0, 1));
+    return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::writeApplication(const std::string& record, int expectedVersion,
+                                                int newVersion) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Result r = expectedVersion == 0
+                   ? run("INSERT INTO application (id, version, record) VALUES (1, $2::integer, "
+                         "$1) ON CONFLICT (id) DO NOTHING",
+                         {record, std::to_string(newVersion)})
+                   : run("UPDATE application SET record = $1, version = $2::integer WHERE id = 1 "
+                         "AND version = $3::integer",
+                         {record, std::to_string(newVersion), std::to_string(expectedVersion)});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    return r.changed() == 1 ? StorageStatus::Ok : StorageStatus::Conflict;
+}
+
+StorageStatus PostgresStorage::insertUser(int uid, int version, const UserColumns& columns) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Result r =
+        run("INSERT INTO users (uid, version, record, has_progress, trophies, games, name, "
+            "updated_at) VALUES ($1::integer, $2::integer, $3, $4::integer, $5::integer, "
+            "$6::integer, $7, $8::bigint) ON CONFLICT (uid) DO NOTHING",
+            columnParams(uid, version, columns));
+    if (!r.ok())
+        return StorageStatus::Failed;
+    return r.changed() == 1 ? StorageStatus::Ok : StorageStatus::Conflict;
+}
+
+StorageStatus PostgresStorage::readUser(int uid, StoredUser& out) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Result r =
+        run("SELECT version, record FROM users WHERE uid = $1::integer", {std::to_string(uid)});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    if (r.rows() == 0)
+        return StorageStatus::NotFound;
+    out.uid = uid;
+    out.version = toInt(r.at(0, 0));
+    out.record = r.text(0, 1);
+    return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::updateUser(int uid, int expectedVersion,
+                                          const UserColumns& columns) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Result r =
+        run("UPDATE users SET version = version + 1, record = $3, has_progress = $4::integer, "
+            "trophies = $5::integer, games = $6::integer, name = $7, updated_at = $8::bigint "
+            "WHERE uid = $1::integer AND version = $2::integer",
+            columnParams(uid, expectedVersion, columns));
+    if (!r.ok())
+        return StorageStatus::Failed;
+    if (r.changed() == 1)
+        return StorageStatus::Ok;
+    Result exists = run("SELECT 1 FROM users WHERE uid = $1::integer", {std::to_string(uid)});
+    if (!exists.ok())
+        return StorageStatus::Failed;
+    return exists.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Conflict;
+}
+
+StorageStatus PostgresStorage::findBinding(const std::string& type, const std::string& id,
+                                           int& uid) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Result r = run("SELECT uid FROM bindings WHERE type = $1 AND id = $2", {type, id});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    if (r.rows() == 0)
+        return StorageStatus::NotFound;
+    uid = toInt(r.at(0, 0));
+    return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::insertBinding(const std::string& type, const std::string& id,
+                                             int uid) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Result r =
+        run("INSERT INTO bindings (type, id, uid) VALUES ($1, $2, $3::integer) "
+            "ON CONFLICT (type, id) DO NOTHING",
+            {type, id, std::to_string(uid)});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    return r.changed() == 1 ? StorageStatus::Ok : StorageStatus::Conflict;
+}
+
+StorageStatus PostgresStorage::readRanked(const char* sql, const RankQuery& query, int limit,
+                                          std::vector<RankedUser>& out) {
+    Result r = run(sql, {std::to_string(query.trophies), std::to_string(query.gamesPlayed),
+                         std::to_string(query.uid), std::to_string(limit)});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    out.clear();
+    for (int row = 0; row < r.rows(); ++row) {
+        RankedUser user;
+        user.uid = toInt(r.at(row, 0));
+        user.name = r.text(row, 1);
+        user.trophies = toInt(r.at(row, 2));
+        user.gamesPlayed = toInt(r.at(row, 3));
+        out.push_back(std::move(user));
+    }
+    return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::rank(const RankQuery& query, RankResult& out) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    // One snapshot for the count and the three lists.
+    if (!run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}).ok())
+        return StorageStatus::Failed;
+    StorageStatus status = StorageStatus::Failed;
+    Result count = run(kCountAbove, {std::to_string(query.trophies),
+                                     std::to_string(query.gamesPlayed), std::to_string(query.uid)});
+    if (count.ok() && count.rows() == 1) {
+        out.aboveCount = std::strtoll(count.at(0, 0), nullptr, 10);
+        status = readRanked(kRankTop, query, query.topCount, out.top);
+    }
+    if (status == StorageStatus::Ok)
+        status = readRanked(kRankAbove, query, query.windowCount, out.above);
+    if (status == StorageStatus::Ok) {
+        std::vector<RankedUser> reversed(out.above.rbegin(), out.above.rend());
+        out.above = std::move(reversed);
+        status = readRanked(kRankBelow, query, query.windowCount, out.below);
+    }
+    run(status == StorageStatus::Ok ? "COMMIT" : "ROLLBACK", {});
+    return status;
+}
+
+}  // namespace server

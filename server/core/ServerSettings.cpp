@@ -1,0 +1,103 @@
+#include "server/core/ServerSettings.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace server {
+
+namespace {
+
+bool fail(std::string& error, const char* name, const char* form) {
+    error = std::string("server settings: \"") + name + "\" must be " + form;
+    return false;
+}
+
+bool readOptionalString(const rapidjson::Value& root, const char* name, std::string& out,
+                        std::string& error) {
+    auto it = root.FindMember(name);
+    if (it == root.MemberEnd())
+        return true;
+    if (!it->value.IsString())
+        return fail(error, name, "a string");
+    out.assign(it->value.GetString(), it->value.GetStringLength());
+    return true;
+}
+
+bool isPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (char c : name) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '-' || c == '.';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseServerSettings(const std::string& json, ServerSettings& out, std::string& error) {
+    rapidjson::Document doc;
+    if (json.find('\0') != std::string::npos) {
+        error = "server settings: not a JSON object";
+        return false;
+    }
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        error = "server settings: not a JSON object";
+        return false;
+    }
+    ServerSettings s;
+    std::string level;
+    if (!readOptionalString(doc, "listenAddress", s.listenAddress, error) ||
+        !readOptionalString(doc, "dataDir", s.dataDir, error) ||
+        !readOptionalString(doc, "databaseFile", s.databaseFile, error) ||
+        !readOptionalString(doc, "postgresConnection", s.postgresConnection, error) ||
+        !readOptionalString(doc, "logLevel", level, error)) {
+        return false;
+    }
+    auto port = doc.FindMember("port");
+    if (port != doc.MemberEnd()) {
+        if (!port->value.IsInt() || port->value.GetInt() < 0 || port->value.GetInt() > 65535)
+            return fail(error, "port", "an integer from 0 to 65535");
+        s.port = port->value.GetInt();
+    }
+    if (s.listenAddress.empty())
+        return fail(error, "listenAddress", "a host address");
+    if (!isPlainFileName(s.databaseFile))
+        return fail(error, "databaseFile", "a plain file name");
+    if (!level.empty() && !parseLogLevel(level, s.logLevel))
+        return fail(error, "logLevel", "one of debug, info, warn, error, off");
+    out = s;
+    error.clear();
+    return true;
+}
+
+bool readServerSettingsFile(const std::string& path, ServerSettings& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "server settings: cannot read " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseServerSettings(text.str(), out, error);
+}
+
+std::string resolveDataDir(const ServerSettings& settings) {
+    if (!settings.dataDir.empty())
+        return settings.dataDir;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/')
+        return std::string(xdg) + "/pawpairs-server";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+        return std::string(home) + "/.local/share/pawpairs-server";
+    return {};
+}
+
+}  // namespace server

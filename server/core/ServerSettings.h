@@ -1,0 +1,33 @@
+#pragma once
+
+// The backend's own settings file (config/server-dev.json for development): where it listens,
+// where its data lives and how much it logs. A PostgreSQL connection string, when set, selects
+// PostgreSQL instead of the SQLite file; it may hold a password and is never logged.
+
+#include <string>
+
+#include "server/core/Logger.h"
+
+namespace server {
+
+struct ServerSettings {
+    std::string listenAddress = "127.0.0.1";
+    int port = 8765;
+    // Folder for the SQLite file; empty means $XDG_DATA_HOME/pawpairs-server, else
+    // ~/.local/share/pawpairs-server.
+    std::string dataDir;
+    std::string databaseFile = "pawpairs.sqlite3";  // a plain file name inside dataDir
+    std::string postgresConnection;                 // empty: SQLite
+    LogLevel logLevel = LogLevel::Info;
+};
+
+// Parses the settings text; members that are absent keep their defaults. False with a message
+// naming the member at fault (never its value).
+bool parseServerSettings(const std::string& json, ServerSettings& out, std::string& error);
+bool readServerSettingsFile(const std::string& path, ServerSettings& out, std::string& error);
+
+// The data folder: dataDir when set, otherwise the user's writable data folder as above. Empty
+// when neither XDG_DATA_HOME nor HOME is set.
+std::string resolveDataDir(const ServerSettings& settings);
+
+}  // namespace server

@@ -1,0 +1,324 @@
+#include "server/core/SqliteStorage.h"
+
+#include <ctime>
+
+namespace server {
+
+namespace {
+
+constexpr const char* kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS application (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  version INTEGER NOT NULL,
+  record TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS users (
+  uid INTEGER PRIMARY KEY,
+  version INTEGER NOT NULL,
+  record TEXT NOT NULL,
+  has_progress INTEGER NOT NULL,
+  trophies INTEGER NOT NULL,
+  games INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS users_rank ON users (has_progress, trophies, games, uid);
+CREATE TABLE IF NOT EXISTS bindings (
+  type TEXT NOT NULL,
+  id TEXT NOT NULL,
+  uid INTEGER NOT NULL REFERENCES users (uid),
+  PRIMARY KEY (type, id)
+);
+)SQL";
+
+// Parameters of the ranking statements: ?1 trophies, ?2 games, ?3 user id, ?4 limit.
+#define PAWPAIRS_ABOVE                                                                        \
+    "has_progress = 1 AND uid <> ?3 AND (trophies > ?1 OR (trophies = ?1 AND (games > ?2 OR " \
+    "(games = ?2 AND uid < ?3))))"
+#define PAWPAIRS_BELOW                                                                        \
+    "has_progress = 1 AND uid <> ?3 AND (trophies < ?1 OR (trophies = ?1 AND (games < ?2 OR " \
+    "(games = ?2 AND uid > ?3))))"
+
+constexpr const char* kStatements[] = {
+    "SELECT record, version FROM application WHERE id = 1",
+    "INSERT INTO application (id, version, record) VALUES (1, ?2, ?1)",
+    "UPDATE application SET record = ?1, version = ?2 WHERE id = 1 AND version = ?3",
+    "INSERT INTO users (uid, version, record, has_progress, trophies, games, name, updated_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+    "SELECT version, record FROM users WHERE uid = ?1",
+    "UPDATE users SET version = version + 1, record = ?3, has_progress = ?4, trophies = ?5, "
+    "games = ?6, name = ?7, updated_at = ?8 WHERE uid = ?1 AND version = ?2",
+    "SELECT uid FROM bindings WHERE type = ?1 AND id = ?2",
+    "INSERT INTO bindings (type, id, uid) VALUES (?1, ?2, ?3)",
+    "SELECT COUNT(*) FROM users WHERE " PAWPAIRS_ABOVE,
+    "SELECT uid, name, trophies, games FROM users WHERE " PAWPAIRS_ABOVE
+    " ORDER BY trophies ASC, games ASC, uid DESC LIMIT ?4",
+    "SELECT uid, name, trophies, games FROM users WHERE " PAWPAIRS_BELOW
+    " ORDER BY trophies DESC, games DESC, uid ASC LIMIT ?4",
+    // Binds ?1 and ?2 as well (unused here), like the other ranking statements.
+    "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND uid <> ?3 "
+    "ORDER BY trophies DESC, games DESC, uid ASC LIMIT ?4",
+};
+
+#undef PAWPAIRS_ABOVE
+#undef PAWPAIRS_BELOW
+
+// Resets a statement when the scope ends, so that it never holds a read lock between calls.
+class Use {
+public:
+    explicit Use(sqlite3_stmt* statement) : _statement(statement) {}
+    ~Use() {
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+    }
+    sqlite3_stmt* operator*() const { return _statement; }
+
+private:
+    sqlite3_stmt* _statement;
+};
+
+bool bindText(sqlite3_stmt* s, int index, const std::string& text) {
+    return sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()),
+                             SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+std::string columnText(sqlite3_stmt* s, int column) {
+    const unsigned char* text = sqlite3_column_text(s, column);
+    int size = sqlite3_column_bytes(s, column);
+    return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text), size);
+}
+
+bool bindColumns(sqlite3_stmt* s, const UserColumns& c) {
+    return bindText(s, 3, c.record) && sqlite3_bind_int(s, 4, c.hasProgress ? 1 : 0) == SQLITE_OK &&
+           sqlite3_bind_int(s, 5, c.trophies) == SQLITE_OK &&
+           sqlite3_bind_int(s, 6, c.gamesPlayed) == SQLITE_OK && bindText(s, 7, c.name) &&
+           sqlite3_bind_int64(s, 8, static_cast<sqlite3_int64>(std::time(nullptr))) == SQLITE_OK;
+}
+
+}  // namespace
+
+SqliteStorage::~SqliteStorage() {
+    close();
+}
+
+void SqliteStorage::close() {
+    for (auto& statement : _statements) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+    if (_db != nullptr)
+        sqlite3_close(_db);
+    _db = nullptr;
+}
+
+bool SqliteStorage::open(std::string& error) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    close();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(_path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
+        error = "sqlite: cannot open the database file";
+        close();
+        return false;
+    }
+    sqlite3_busy_timeout(_db, 5000);
+    char* message = nullptr;
+    // The pragmas and the schema are constant text; no input reaches them.
+    const char* setup =
+        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
+        "PRAGMA foreign_keys = ON;";
+    if (sqlite3_exec(_db, setup, nullptr, nullptr, &message) != SQLITE_OK ||
+        sqlite3_exec(_db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+        error = std::string("sqlite: ") + (message != nullptr ? message : "setup failed");
+        sqlite3_free(message);
+        close();
+        return false;
+    }
+    for (int i = 0; i < StatementCount; ++i) {
+        if (sqlite3_prepare_v3(_db, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT, &_statements[i],
+                               nullptr) != SQLITE_OK) {
+            error = std::string("sqlite: ") + sqlite3_errmsg(_db);
+            close();
+            return false;
+        }
+    }
+    error.clear();
+    return true;
+}
+
+StorageStatus SqliteStorage::readApplication(std::string& record, int& version) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    Use s(_statements[ReadApplication]);
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_DONE)
+        return StorageStatus::NotFound;
+    if (rc != SQLITE_ROW)
+        return StorageStatus::Failed;
+    record = columnText(*s, 0);
+    version = sqlite3_column_int(*s, 1);
+    return StorageStatus::Ok;
+}
+
+StorageStatus SqliteStorage::writeApplication(const std::string& record, int expectedVersion,
+                                              int newVersion) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    if (expectedVersion == 0) {
+        Use s(_statements[InsertApplication]);
+        if (!bindText(*s, 1, record) || sqlite3_bind_int(*s, 2, newVersion) != SQLITE_OK)
+            return StorageStatus::Failed;
+        int rc = sqlite3_step(*s);
+        if (rc == SQLITE_CONSTRAINT)
+            return StorageStatus::Conflict;
+        return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+    }
+    Use s(_statements[UpdateApplication]);
+    if (!bindText(*s, 1, record) || sqlite3_bind_int(*s, 2, newVersion) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 3, expectedVersion) != SQLITE_OK)
+        return StorageStatus::Failed;
+    if (sqlite3_step(*s) != SQLITE_DONE)
+        return StorageStatus::Failed;
+    return sqlite3_changes(_db) == 1 ? StorageStatus::Ok : StorageStatus::Conflict;
+}
+
+StorageStatus SqliteStorage::insertUser(int uid, int version, const UserColumns& columns) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    Use s(_statements[InsertUser]);
+    if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 2, version) != SQLITE_OK || !bindColumns(*s, columns))
+        return StorageStatus::Failed;
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_CONSTRAINT)
+        return StorageStatus::Conflict;
+    return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus SqliteStorage::readUser(int uid, StoredUser& out) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    Use s(_statements[ReadUser]);
+    if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK)
+        return StorageStatus::Failed;
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_DONE)
+        return StorageStatus::NotFound;
+    if (rc != SQLITE_ROW)
+        return StorageStatus::Failed;
+    out.uid = uid;
+    out.version = sqlite3_column_int(*s, 0);
+    out.record = columnText(*s, 1);
+    return StorageStatus::Ok;
+}
+
+StorageStatus SqliteStorage::updateUser(int uid, int expectedVersion, const UserColumns& columns) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    {
+        Use s(_statements[UpdateUser]);
+        if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 2, expectedVersion) != SQLITE_OK || !bindColumns(*s, columns))
+            return StorageStatus::Failed;
+        if (sqlite3_step(*s) != SQLITE_DONE)
+            return StorageStatus::Failed;
+        if (sqlite3_changes(_db) == 1)
+            return StorageStatus::Ok;
+    }
+    // Nothing changed: tell a missing user from a version that moved on.
+    Use s(_statements[ReadUser]);
+    if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK)
+        return StorageStatus::Failed;
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_DONE)
+        return StorageStatus::NotFound;
+    return rc == SQLITE_ROW ? StorageStatus::Conflict : StorageStatus::Failed;
+}
+
+StorageStatus SqliteStorage::findBinding(const std::string& type, const std::string& id, int& uid) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    Use s(_statements[FindBinding]);
+    if (!bindText(*s, 1, type) || !bindText(*s, 2, id))
+        return StorageStatus::Failed;
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_DONE)
+        return StorageStatus::NotFound;
+    if (rc != SQLITE_ROW)
+        return StorageStatus::Failed;
+    uid = sqlite3_column_int(*s, 0);
+    return StorageStatus::Ok;
+}
+
+StorageStatus SqliteStorage::insertBinding(const std::string& type, const std::string& id,
+                                           int uid) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    Use s(_statements[InsertBinding]);
+    if (!bindText(*s, 1, type) || !bindText(*s, 2, id) || sqlite3_bind_int(*s, 3, uid) != SQLITE_OK)
+        return StorageStatus::Failed;
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_CONSTRAINT)
+        return StorageStatus::Conflict;
+    return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus SqliteStorage::readRanked(Statement which, const RankQuery& query, int limit,
+                                        std::vector<RankedUser>& out) {
+    Use s(_statements[which]);
+    if (sqlite3_bind_int(*s, 1, query.trophies) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 2, query.gamesPlayed) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 3, query.uid) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 4, limit) != SQLITE_OK)
+        return StorageStatus::Failed;
+    out.clear();
+    int rc;
+    while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+        RankedUser user;
+        user.uid = sqlite3_column_int(*s, 0);
+        user.name = columnText(*s, 1);
+        user.trophies = sqlite3_column_int(*s, 2);
+        user.gamesPlayed = sqlite3_column_int(*s, 3);
+        out.push_back(std::move(user));
+    }
+    return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus SqliteStorage::rank(const RankQuery& query, RankResult& out) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    // One read transaction so that the count and the three lists see the same ranking.
+    if (sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return StorageStatus::Failed;
+    StorageStatus status = StorageStatus::Ok;
+    {
+        Use s(_statements[CountAbove]);
+        if (sqlite3_bind_int(*s, 1, query.trophies) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 2, query.gamesPlayed) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 3, query.uid) != SQLITE_OK || sqlite3_step(*s) != SQLITE_ROW)
+            status = StorageStatus::Failed;
+        else
+            out.aboveCount = sqlite3_column_int64(*s, 0);
+    }
+    if (status == StorageStatus::Ok)
+        status = readRanked(RankTop, query, query.topCount, out.top);
+    if (status == StorageStatus::Ok)
+        status = readRanked(RankAbove, query, query.windowCount, out.above);
+    if (status == StorageStatus::Ok) {
+        // The statement yields the closest first; the result keeps the closest last.
+        std::vector<RankedUser> reversed(out.above.rbegin(), out.above.rend());
+        out.above = std::move(reversed);
+        status = readRanked(RankBelow, query, query.windowCount, out.below);
+    }
+    sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    return status;
+}
+
+}  // namespace server

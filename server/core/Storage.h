@@ -1,0 +1,91 @@
+#pragma once
+
+// The backend's storage: the application record, the users' records with their versions, the
+// game-service bindings and the trophy ranking. Implementations (SQLite, PostgreSQL) pass every
+// value from outside as a bound parameter; none builds SQL text from input. Every operation is
+// safe to call from several request threads at once.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace server {
+
+enum class StorageStatus {
+    Ok,
+    NotFound,  // no such row
+    Conflict,  // a row exists already, or its version is not the expected one
+    Failed,    // the database reported an error
+};
+
+// The columns the ranking reads, taken from a record when it is stored.
+struct UserColumns {
+    std::string record;  // compact JSON object text; "uid" and "version" are not authoritative
+    bool hasProgress = false;
+    int trophies = 0;
+    int gamesPlayed = 0;
+    std::string name;
+};
+
+struct StoredUser {
+    int uid = 0;
+    int version = 0;
+    std::string record;
+};
+
+struct RankedUser {
+    int uid = 0;
+    std::string name;
+    int trophies = 0;
+    int gamesPlayed = 0;
+};
+
+// Players are ordered by trophies (more first), then games played (more first), then user id
+// (lower first). The asking player is placed by the trophies and games it reports; its own
+// stored row is left out. Only users that have stored progress take part.
+struct RankQuery {
+    int uid = 0;
+    int trophies = 0;
+    int gamesPlayed = 0;
+    int topCount = 3;      // leading entries of the whole ranking
+    int windowCount = 10;  // entries right above and right below the player
+};
+
+struct RankResult {
+    int64_t aboveCount = 0;         // players ranked above the asking player
+    std::vector<RankedUser> top;    // from rank 1 on
+    std::vector<RankedUser> above;  // the closest last
+    std::vector<RankedUser> below;  // the closest first
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    // Creates the tables when missing. False with a message (no secrets) on failure.
+    virtual bool open(std::string& error) = 0;
+
+    // The application record as JSON text and its version; NotFound before the first write.
+    virtual StorageStatus readApplication(std::string& record, int& version) = 0;
+    // Writes the record with newVersion when the stored version is still expectedVersion
+    // (0 when none is stored yet); Conflict otherwise.
+    virtual StorageStatus writeApplication(const std::string& record, int expectedVersion,
+                                           int newVersion) = 0;
+
+    // Conflict when the user id is taken.
+    virtual StorageStatus insertUser(int uid, int version, const UserColumns& columns) = 0;
+    virtual StorageStatus readUser(int uid, StoredUser& out) = 0;
+    // Stores the record and raises the version to expectedVersion + 1 when the stored version
+    // equals expectedVersion; Conflict when it does not, NotFound without the user.
+    virtual StorageStatus updateUser(int uid, int expectedVersion, const UserColumns& columns) = 0;
+
+    // The user bound to a game-service id; NotFound when unbound.
+    virtual StorageStatus findBinding(const std::string& type, const std::string& id, int& uid) = 0;
+    // Conflict when the id is bound already.
+    virtual StorageStatus insertBinding(const std::string& type, const std::string& id,
+                                        int uid) = 0;
+
+    virtual StorageStatus rank(const RankQuery& query, RankResult& out) = 0;
+};
+
+}  // namespace server

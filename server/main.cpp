@@ -1,0 +1,145 @@
+// pawpairs_server: the game backend.
+//   pawpairs_server --config FILE [--server FILE] [--port N] [--data-dir DIR]
+//   pawpairs_server admin --config FILE [--server FILE] [--data-dir DIR] COMMAND ...
+// FILE after --config is the build's settings file (keys, API URL, app id); the --server file
+// holds where to listen and where the data lives.
+
+#include <signal.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "framework/BuildSettings.h"
+#include "server/core/AdminCommand.h"
+#include "server/core/ApplicationRecord.h"
+#include "server/core/BackendApi.h"
+#include "server/core/BackendKeys.h"
+#include "server/core/HttpServer.h"
+#include "server/core/RequestTarget.h"
+#include "server/core/ServerSettings.h"
+#include "server/core/StorageFactory.h"
+
+namespace {
+
+struct Options {
+    bool admin = false;
+    std::string configPath;
+    std::string serverPath;
+    std::string dataDir;
+    int port = -1;
+    std::vector<std::string> adminArgs;
+};
+
+void printUsage() {
+    std::fprintf(stderr,
+                 "usage: pawpairs_server --config FILE [--server FILE] [--port N] "
+                 "[--data-dir DIR]\n%s",
+                 server::adminUsage());
+}
+
+bool parseOptions(int argc, char** argv, Options& options) {
+    int i = 1;
+    if (i < argc && std::string(argv[i]) == "admin") {
+        options.admin = true;
+        ++i;
+    }
+    for (; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--config" && hasValue) {
+            options.configPath = argv[++i];
+        } else if (arg == "--server" && hasValue) {
+            options.serverPath = argv[++i];
+        } else if (arg == "--data-dir" && hasValue) {
+            options.dataDir = argv[++i];
+        } else if (arg == "--port" && hasValue && !options.admin) {
+            if (!server::parseDecimalInt(argv[++i], options.port) || options.port < 0 ||
+                options.port > 65535)
+                return false;
+        } else if (options.admin && arg.rfind("--", 0) != 0) {
+            options.adminArgs.assign(argv + i, argv + argc);
+            break;
+        } else {
+            return false;
+        }
+    }
+    return !options.configPath.empty() && (!options.admin || !options.adminArgs.empty());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        printUsage();
+        return 2;
+    }
+
+    BuildSettings build;
+    std::string error;
+    if (!readBuildSettingsFile(options.configPath, build, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    server::BackendKeys keys;
+    if (!server::makeBackendKeys(build, keys, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    server::ServerSettings settings;
+    if (!options.serverPath.empty() &&
+        !server::readServerSettingsFile(options.serverPath, settings, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (!options.dataDir.empty())
+        settings.dataDir = options.dataDir;
+    if (options.port >= 0)
+        settings.port = options.port;
+
+    std::unique_ptr<server::Storage> storage = server::openStorage(settings, error);
+    if (!storage) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (options.admin)
+        return server::runAdminCommand(*storage, keys.storeType, options.adminArgs, std::cout,
+                                       std::cerr);
+
+    server::Logger log(settings.logLevel);
+    if (!server::ensureApplicationRecord(*storage)) {
+        log.error("cannot create the application record");
+        return 1;
+    }
+
+    // SIGINT and SIGTERM are taken by sigwait below; blocked before any thread starts, so that
+    // every thread inherits the mask and none is interrupted.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    server::BackendApi api(keys, *storage, log);
+    server::HttpServer http(api, log);
+    if (http.bind(settings.listenAddress, settings.port) < 0) {
+        log.error("cannot listen on " + settings.listenAddress + ":" +
+                  std::to_string(settings.port));
+        return 1;
+    }
+    if (!http.start()) {
+        log.error("the HTTP server did not start");
+        return 1;
+    }
+    log.info(std::string("listening on http://") + settings.listenAddress + ":" +
+             std::to_string(http.port()) + " with " +
+             (settings.postgresConnection.empty() ? "SQLite" : "PostgreSQL") + " storage");
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    log.info("stopping");
+    http.stop();
+    return 0;
+}
