@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "platform/desktop/HttpRequestArguments.h"
+#include "platform/desktop/HttpTransfer.h"
+
+namespace {
+
+TEST(RequestArguments, HeaderSplitsAtTheFirstAtSignAndBodyMakesAPost) {
+    HttpRequestSpec spec;
+    std::string reason;
+    ASSERT_TRUE(buildHttpRequestSpec("http://h/v3/x", "X-Zun-hash@ab@cd", "{}",
+                                     "|application/json; charset=utf-8|", 0, spec, reason));
+    EXPECT_EQ(spec.headerName, "X-Zun-hash");
+    EXPECT_EQ(spec.headerValue, "ab@cd");
+    EXPECT_EQ(spec.contentType, "application/json; charset=utf-8");
+    EXPECT_TRUE(spec.post);
+    EXPECT_FALSE(spec.reachabilityCheck);
+
+    ASSERT_TRUE(buildHttpRequestSpec("https://h/v3/hello", "", "", "", 8, spec, reason));
+    EXPECT_FALSE(spec.post);
+    EXPECT_TRUE(spec.headerName.empty());
+    EXPECT_TRUE(spec.reachabilityCheck);
+}
+
+TEST(RequestArguments, MalformedArgumentsAreRefused) {
+    struct Case {
+        const char* url;
+        const char* headers;
+        const char* contentType;
+    };
+    const Case cases[] = {
+        {"file:///etc/passwd", "", ""},
+        {"javascript:alert(1)", "", ""},
+        {"http://", "", ""},
+        {"http://h/a b", "", ""},
+        {"http://h/", "X-Zun-hash", ""},
+        {"http://h/", "@value", ""},
+        {"http://h/", "Bad Name@v", ""},
+        {"http://h/", "X-Zun-hash@v\nX-Injected@1", ""},
+        {"http://h/", "", "|text/plain\r\nX-Injected: 1|"},
+    };
+    for (const Case& c : cases) {
+        HttpRequestSpec spec;
+        std::string reason;
+        EXPECT_FALSE(buildHttpRequestSpec(c.url, c.headers, "", c.contentType, 0, spec, reason))
+            << c.url << " " << c.headers;
+        EXPECT_FALSE(reason.empty());
+    }
+}
+
+TEST(RequestArguments, ContentTypeIsTheTextBetweenTheBars) {
+    EXPECT_EQ(contentTypeFromArgument("|application/json; charset=utf-8|"),
+              "application/json; charset=utf-8");
+    EXPECT_EQ(contentTypeFromArgument("text/plain"), "text/plain");
+    EXPECT_EQ(contentTypeFromArgument("|a|b|"), "a|b");
+    EXPECT_EQ(contentTypeFromArgument(""), "");
+}
+
+TEST(RequestArguments, LogFormOfAUrlDropsQueryFragmentAndCredentials) {
+    EXPECT_EQ(urlForLog("https://h/p?token=s3cret#frag"), "https://h/p");
+    EXPECT_EQ(urlForLog("http://user:pw@h/p"), "http://h/p");
+    EXPECT_EQ(urlForLog("javascript:alert(document.cookie)?x=1"),
+              "javascript:alert(document.cookie)");
+}
+
+TEST(RequestArguments, HeaderNamesTakeTheirCanonicalCase) {
+    EXPECT_EQ(canonicalHeaderName("x-zun-hash"), "X-Zun-Hash");
+    EXPECT_EQ(canonicalHeaderName("X-ZUN-HASH-PREFIX"), "X-Zun-Hash-Prefix");
+    EXPECT_EQ(canonicalHeaderName("content-type"), "Content-Type");
+}
+
+}  // namespace
