@@ -124,13 +124,16 @@ def counter_bar():
         cv.fill_mask(m, shade(col, 0.7))
         inner = cv.rrect_mask((b[0] + 5, b[1] + 5, b[2] - 5, b[3] - 5), 47)
         cv.gradient_mask(inner, shade(col, 1.0), shade(col, 1.18), b[1], b[3])
-        ix, iy = b[0] + 30, (b[1] + b[3]) / 2
+        ix, iy = b[0] + 40, (b[1] + b[3]) / 2 - 4
         if kind == "coin":
-            parts.coin(cv, ix + 10, iy - 4, 54)
-        elif kind == "trophy":
-            parts.trophy_shape(cv, ix + 8, iy - 4, 112, color=rgb("#5aa8f0"))
+            parts.coin(cv, ix, iy, 58)
+            continue
+        disc = cv.ellipse_mask((ix - 58, iy - 58, ix + 58, iy + 58))
+        styled_shape(cv, disc, rgb("#fff6e6"), rim=0.06, shadow_dy=3, shadow_blur=3)
+        if kind == "trophy":
+            parts.trophy_shape(cv, ix, iy, 92)
         else:
-            parts.bolt_shape(cv, ix + 12, iy - 4, 124, color=rgb("#b07cf5"))
+            parts.bolt_shape(cv, ix, iy, 96)
     return cv.finish()
 
 

@@ -120,9 +120,9 @@ def trophy_shape(cv, cx, cy, s, color=BLUE):
 def star_shape(cv, cx, cy, r, color=GOLD, empty=False):
     m = rounded_star_mask(cv, cx, cy, r, r * 0.5, round_px=r * 0.07)
     if empty:
-        cv.fill_mask(m, (90, 60, 40, 120))
+        cv.fill_mask(m, (150, 105, 70, 170))
         inner = inset_mask(m, r * 0.1 * SS)
-        cv.fill_mask(inner, (60, 35, 20, 90))
+        cv.fill_mask(inner, (255, 250, 235, 150))
         return
     styled_shape(cv, m, color, rim=0.07, shadow_dy=r * 0.05, shadow_blur=r * 0.05)
 
