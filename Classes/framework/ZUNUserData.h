@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/ZUNLocalData.h"
+
+// The player's record: one encrypted local data file ("ZUNUserData.txt", data format 1).
+// This first version keeps the record on disk; the backend operations (create, bind, fetch,
+// upload, leaderboard) are not part of it yet.
+// Every setter marks the record dirty, which decides whether it is uploaded.
+class ZUNUserData {
+public:
+    static ZUNUserData* getInstance();
+
+    int getIntForKey(const std::string& key, int defaultValue) const;
+    void setIntForKey(const std::string& key, int value, bool encrypt);
+    std::string getStringForKey(const std::string& key, bool decrypt) const;
+    void setStringForKey(const std::string& key, const std::string& value, bool encrypt);
+    std::vector<int> getIntVectorForKey(const std::string& key) const;
+    void setIntVectorForKey(const std::string& key, const std::vector<int>& value, bool encrypt);
+    bool save();
+
+    ZUNLocalData& getLocalData() { return _data; }
+
+    // Forgets the loaded record and reads the file again (a new writable directory in tests).
+    void reload();
+
+private:
+    ZUNUserData();
+    static ZUNUserData* _userData;
+    ZUNLocalData _data;
+};
