@@ -20,8 +20,10 @@ enum class TextureResType { LOCAL = 0, PLIST = 1 };
 // widget and every ancestor are visible, the widget and every widget ancestor are enabled, and
 // every clipping ancestor (a clipping node, a clipping scroll view) shows the point. While held,
 // the widget is highlighted as long as the finger is inside; the release gives ENDED (and the
-// click callback) when it is inside, otherwise CANCELLED. Touches are not swallowed unless
-// asked, so an enclosing scroll view sees them too and can drag its content.
+// click callback) when it is inside, otherwise CANCELLED. A widget swallows the touches it takes
+// unless told not to, so listeners behind it do not see them; its widget ancestors still get
+// every phase through interceptTouchEvent (that is how a scroll view drags when the finger
+// starts on an item).
 class Widget : public Node {
 public:
     enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELLED };
@@ -108,7 +110,7 @@ protected:
     bool _bright = true;
     bool _highlighted = false;
     bool _touchEnabled = false;
-    bool _swallowTouches = false;
+    bool _swallowTouches = true;
     bool _ignoreSize = true;
     bool _touchHeld = false;
     BrightStyle _brightStyle = BrightStyle::NONE;
