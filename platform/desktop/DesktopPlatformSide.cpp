@@ -246,9 +246,9 @@ void DesktopPlatformSide::request(const std::string& tag, const std::string& url
                                   const std::string& postData, const std::string& contentType,
                                   int option) {
     Impl* impl = _impl.get();
-    HttpRequestSpec spec;
+    HttpRequestPlan plan;
     std::string reason;
-    if (!buildHttpRequestSpec(url, headers, postData, contentType, option, spec, reason)) {
+    if (!buildHttpRequest(url, headers, postData, contentType, option, plan, reason)) {
         impl->log("request \"" + tag + "\" refused (" + reason + "): " + urlForLog(url));
         HttpAnswer refused;
         refused.code = HttpCodes::kBadRequest;
@@ -260,8 +260,8 @@ void DesktopPlatformSide::request(const std::string& tag, const std::string& url
     std::shared_ptr<Shared> shared = impl->shared;
     Post post = impl->post;
     HttpTimeouts timeouts = impl->options.timeouts;
-    impl->httpPool.submit([impl, shared, post, timeouts, tag, spec = std::move(spec)] {
-        HttpAnswer answer = performHttpTransfer(spec, timeouts, impl->stopping);
+    impl->httpPool.submit([impl, shared, post, timeouts, tag, plan = std::move(plan)] {
+        HttpAnswer answer = performHttpTransfer(plan, timeouts, impl->stopping);
         if (impl->stopping.load())
             return;
         post([impl, shared, tag, answer = std::move(answer)] {

@@ -90,10 +90,10 @@ std::string urlForLog(const std::string& url) {
     return shown;
 }
 
-bool buildHttpRequestSpec(const std::string& url, const std::string& headers,
-                          const std::string& postData, const std::string& contentType, int option,
-                          HttpRequestSpec& out, std::string& reason) {
-    out = HttpRequestSpec();
+bool buildHttpRequest(const std::string& url, const std::string& headers,
+                      const std::string& postData, const std::string& contentType, int option,
+                      HttpRequestPlan& out, std::string& reason) {
+    out = HttpRequestPlan();
     if (!isWebUrl(url)) {
         reason = "not an http or https URL";
         return false;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-struct HttpRequestSpec {
+struct HttpRequestPlan {
     std::string url;
     bool post = false;
     std::string headerName;  // empty: no extra header
@@ -19,9 +19,9 @@ struct HttpRequestSpec {
 // Fills out; false with a reason (naming no argument's value) when the arguments cannot be sent
 // as they are: the URL is not http or https, or a header or content type holds a line break,
 // or the header lacks its "@" or its name.
-bool buildHttpRequestSpec(const std::string& url, const std::string& headers,
-                          const std::string& postData, const std::string& contentType, int option,
-                          HttpRequestSpec& out, std::string& reason);
+bool buildHttpRequest(const std::string& url, const std::string& headers,
+                      const std::string& postData, const std::string& contentType, int option,
+                      HttpRequestPlan& out, std::string& reason);
 
 // The text between the first and the last bar; the whole text when it has fewer than two bars.
 std::string contentTypeFromArgument(const std::string& contentType);

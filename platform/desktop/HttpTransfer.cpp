@@ -115,7 +115,7 @@ std::string canonicalHeaderName(const std::string& name) {
     return out;
 }
 
-HttpAnswer performHttpTransfer(const HttpRequestSpec& spec, const HttpTimeouts& timeouts,
+HttpAnswer performHttpTransfer(const HttpRequestPlan& plan, const HttpTimeouts& timeouts,
                                const std::atomic<bool>& cancel) {
     initCurlOnce();
     HttpAnswer answer;
@@ -129,15 +129,15 @@ HttpAnswer performHttpTransfer(const HttpRequestSpec& spec, const HttpTimeouts& 
     TransferState state;
     state.cancel = &cancel;
     curl_slist* headerList = nullptr;
-    if (!spec.headerName.empty())
+    if (!plan.headerName.empty())
         headerList =
-            curl_slist_append(headerList, (spec.headerName + ": " + spec.headerValue).c_str());
-    if (!spec.contentType.empty())
-        headerList = curl_slist_append(headerList, ("Content-Type: " + spec.contentType).c_str());
+            curl_slist_append(headerList, (plan.headerName + ": " + plan.headerValue).c_str());
+    if (!plan.contentType.empty())
+        headerList = curl_slist_append(headerList, ("Content-Type: " + plan.contentType).c_str());
     // No "Expect: 100-continue" pause before a body.
     headerList = curl_slist_append(headerList, "Expect:");
 
-    curl_easy_setopt(curl, CURLOPT_URL, spec.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, plan.url.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
 #else
@@ -147,7 +147,7 @@ HttpAnswer performHttpTransfer(const HttpRequestSpec& spec, const HttpTimeouts& 
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectMs);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
-                     spec.reachabilityCheck ? timeouts.reachabilityTotalMs : timeouts.totalMs);
+                     plan.reachabilityCheck ? timeouts.reachabilityTotalMs : timeouts.totalMs);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "PawPairs-desktop");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
@@ -158,11 +158,11 @@ HttpAnswer performHttpTransfer(const HttpRequestSpec& spec, const HttpTimeouts& 
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
-    if (spec.post) {
+    if (plan.post) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(spec.body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, spec.body.data());
+                         static_cast<curl_off_t>(plan.body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, plan.body.data());
     } else {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }

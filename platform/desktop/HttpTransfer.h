@@ -26,7 +26,7 @@ struct HttpAnswer {
 inline constexpr std::size_t kMaxAnswerBytes = 16u * 1024u * 1024u;
 
 // Performs the request. Returns early (as a transfer failure) once cancel becomes true.
-HttpAnswer performHttpTransfer(const HttpRequestSpec& spec, const HttpTimeouts& timeouts,
+HttpAnswer performHttpTransfer(const HttpRequestPlan& plan, const HttpTimeouts& timeouts,
                                const std::atomic<bool>& cancel);
 
 // "x-zun-hash" and "X-ZUN-HASH" both give "X-Zun-Hash".

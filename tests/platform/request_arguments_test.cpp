@@ -6,20 +6,20 @@
 namespace {
 
 TEST(RequestArguments, HeaderSplitsAtTheFirstAtSignAndBodyMakesAPost) {
-    HttpRequestSpec spec;
+    HttpRequestPlan plan;
     std::string reason;
-    ASSERT_TRUE(buildHttpRequestSpec("http://h/v3/x", "X-Zun-hash@ab@cd", "{}",
-                                     "|application/json; charset=utf-8|", 0, spec, reason));
-    EXPECT_EQ(spec.headerName, "X-Zun-hash");
-    EXPECT_EQ(spec.headerValue, "ab@cd");
-    EXPECT_EQ(spec.contentType, "application/json; charset=utf-8");
-    EXPECT_TRUE(spec.post);
-    EXPECT_FALSE(spec.reachabilityCheck);
+    ASSERT_TRUE(buildHttpRequest("http://h/v3/x", "X-Zun-hash@ab@cd", "{}",
+                                 "|application/json; charset=utf-8|", 0, plan, reason));
+    EXPECT_EQ(plan.headerName, "X-Zun-hash");
+    EXPECT_EQ(plan.headerValue, "ab@cd");
+    EXPECT_EQ(plan.contentType, "application/json; charset=utf-8");
+    EXPECT_TRUE(plan.post);
+    EXPECT_FALSE(plan.reachabilityCheck);
 
-    ASSERT_TRUE(buildHttpRequestSpec("https://h/v3/hello", "", "", "", 8, spec, reason));
-    EXPECT_FALSE(spec.post);
-    EXPECT_TRUE(spec.headerName.empty());
-    EXPECT_TRUE(spec.reachabilityCheck);
+    ASSERT_TRUE(buildHttpRequest("https://h/v3/hello", "", "", "", 8, plan, reason));
+    EXPECT_FALSE(plan.post);
+    EXPECT_TRUE(plan.headerName.empty());
+    EXPECT_TRUE(plan.reachabilityCheck);
 }
 
 TEST(RequestArguments, MalformedArgumentsAreRefused) {
@@ -40,9 +40,9 @@ TEST(RequestArguments, MalformedArgumentsAreRefused) {
         {"http://h/", "", "|text/plain\r\nX-Injected: 1|"},
     };
     for (const Case& c : cases) {
-        HttpRequestSpec spec;
+        HttpRequestPlan plan;
         std::string reason;
-        EXPECT_FALSE(buildHttpRequestSpec(c.url, c.headers, "", c.contentType, 0, spec, reason))
+        EXPECT_FALSE(buildHttpRequest(c.url, c.headers, "", c.contentType, 0, plan, reason))
             << c.url << " " << c.headers;
         EXPECT_FALSE(reason.empty());
     }
