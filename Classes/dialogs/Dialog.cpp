@@ -369,7 +369,7 @@ void Dialog::backgroudColorFade(bool animated, uint8_t opacity) {
         _background->setOpacity(opacity);
 }
 
-void Dialog::touchEvent(engine::Ref* sender, int) {
+void Dialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType) {
     if (_target && _callback)
         (_target->*_callback)(sender);
 }

@@ -9,6 +9,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Geometry.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
 
 namespace engine {
 class EventCustom;
@@ -139,7 +140,7 @@ public:
     void backgroudColorFade(bool animated, uint8_t opacity);
 
     // Hands a widget's touch to the target's callback, whatever the event type.
-    virtual void touchEvent(engine::Ref* sender, int type);
+    virtual void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
 
     // Called when a transition has ended with the new state, and with Activate.
     virtual void postShowHideHandler(DialogState::Type state) = 0;

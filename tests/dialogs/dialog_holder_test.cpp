@@ -78,12 +78,13 @@ TEST_F(DialogHolder, GetDialogByTagIsTheLastChildWithTheTag) {
 TEST_F(DialogHolder, TouchEventCallsTheTargetsCallbackWithTheSender) {
     TestDialog* dialog = makeDialog(30036);
     engine::Node* button = engine::Node::create();
-    for (int type = 0; type < 4; ++type)
+    using Type = engine::ui::Widget::TouchEventType;
+    for (Type type : {Type::BEGAN, Type::MOVED, Type::ENDED, Type::CANCELLED})
         dialog->touchEvent(button, type);
     EXPECT_EQ(target->senders, std::vector<engine::Ref*>(4, button));
 
     TestDialog* silent = TestDialog::create(target, nullptr, 30040);
-    silent->touchEvent(button, 2);
+    silent->touchEvent(button, engine::ui::Widget::TouchEventType::ENDED);
     EXPECT_EQ(target->senders.size(), 4u);
 }
 

@@ -36,6 +36,7 @@ TEST_F(DialogInput, BlockedWhileATransitionRunsAndBack0Point1SecondsAfterAShow) 
 
     secondsUntil([&] { return !dialog->postStates.empty(); });
     EXPECT_FALSE(inputEnabled()) << "the base class does not unblock";
+    ASSERT_EQ(dialog->postStates.size(), 1u);
     const double ended = dialog->postTimes[0];
     const float back = secondsUntil(inputEnabled);
     EXPECT_NEAR(now() - ended, 0.1, kFrame + 1e-4);
@@ -198,6 +199,7 @@ TEST_F(DialogInput, RunWaitsForTheContentPollingEvery0Point1Seconds) {
     EXPECT_FALSE(inputEnabled());
     EXPECT_TRUE(dialog->isScheduled("waitForDialog"));
     secondsUntil([&] { return !dialog->preStates.empty(); });
+    ASSERT_EQ(dialog->preStates.size(), 1u);
     // Polls at 0.1, 0.2 and 0.3 s; the build ends at 0.21 s; the action starts with the poll
     // at 0.3 s and its first step comes a frame later.
     EXPECT_NEAR(dialog->preTimes[0] - started, 0.3 + kFrame, kFrame + 1e-4);

@@ -1,4 +1,4 @@
-#include "engine/events/EventListener.h"
+#include "engine/ui/Widget.h"
 #include "tests/dialogs/DialogFixture.h"
 
 namespace dialogtest {
@@ -21,26 +21,20 @@ protected:
         return dialog;
     }
 
-    // A touch area inside a dialog that hands its end to the dialog's touchEvent.
+    // A widget of the dialog whose release goes to the dialog's touchEvent, as the screens'
+    // own handlers do.
     engine::Node* addButton(TestDialog* dialog, int tag) {
-        engine::Node* button = engine::Node::create();
+        auto* button = engine::ui::Widget::create();
         button->setTag(tag);
         button->setContentSize(engine::Size(200, 100));
-        button->setPosition(Vec2(440, 900));
+        button->setPosition(Vec2(540, 950));
+        button->setTouchEnabled(true);
+        button->addTouchEventListener(
+            [dialog](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+                if (type == engine::ui::Widget::TouchEventType::ENDED)
+                    dialog->touchEvent(sender, type);
+            });
         dialog->addChild(button, 1);
-        auto* listener = engine::EventListenerTouchOneByOne::create();
-        listener->setSwallowTouches(true);
-        listener->onTouchBegan = [button](engine::Touch* touch, engine::Event*) {
-            return button->isVisible() && button->getParent()->isVisible() &&
-                   button->getBoundingBox().containsPoint(
-                       button->getParent()->convertToNodeSpace(touch->getLocation()));
-        };
-        listener->onTouchEnded = [dialog, button](engine::Touch*, engine::Event*) {
-            dialog->touchEvent(button, 2);
-        };
-        engine::Director::getInstance()
-            ->getEventDispatcher()
-            ->addEventListenerWithSceneGraphPriority(listener, button);
         return button;
     }
 
@@ -92,7 +86,7 @@ TEST_F(DialogScenario, OpenHideReshowAndCloseThroughThePublicOperations) {
     EXPECT_EQ(menu->getState(), DialogState::Hide);
     secondsUntil(inputEnabled);
     testsupport::tap(Vec2(540, 950));
-    EXPECT_EQ(target->senders.size(), 1u) << "the shop's background swallows the touch";
+    EXPECT_EQ(target->senders.size(), 1u) << "the hidden menu takes no touch";
 
     // A pop-up over the shop dims it, and closing it wakes the shop up again.
     TestDialog* energy = findOrCreate(store, DialogTag::BuyEnergyDialog);
