@@ -249,7 +249,7 @@ void DesktopPlatformSide::request(const std::string& tag, const std::string& url
     HttpRequestPlan plan;
     std::string reason;
     if (!buildHttpRequest(url, headers, postData, contentType, option, plan, reason)) {
-        impl->log("request \"" + tag + "\" refused (" + reason + "): " + urlForLog(url));
+        impl->log("request \"" + tag + "\" refused (" + reason + "): " + originForLog(url));
         HttpAnswer refused;
         refused.code = HttpCodes::kBadRequest;
         refused.headers = "{}";

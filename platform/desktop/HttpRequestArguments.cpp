@@ -90,6 +90,15 @@ std::string urlForLog(const std::string& url) {
     return shown;
 }
 
+std::string originForLog(const std::string& url) {
+    std::string shown = urlForLog(url);
+    std::size_t scheme = shown.find("://");
+    if (scheme == std::string::npos)
+        return shown.substr(0, shown.find(':') == std::string::npos ? 0 : shown.find(':') + 1);
+    std::size_t end = shown.find('/', scheme + 3);
+    return end == std::string::npos ? shown : shown.substr(0, end);
+}
+
 bool buildHttpRequest(const std::string& url, const std::string& headers,
                       const std::string& postData, const std::string& contentType, int option,
                       HttpRequestPlan& out, std::string& reason) {

@@ -28,5 +28,8 @@ std::string contentTypeFromArgument(const std::string& contentType);
 // True for "http://" and "https://" URLs (scheme in any case) with a host and no control
 // characters or spaces.
 bool isWebUrl(const std::string& url);
-// The URL without its query string and fragment, for log lines.
+// The URL without its query string, fragment and credentials, for log lines.
 std::string urlForLog(const std::string& url);
+// Only the scheme and host of the URL, for log lines about backend requests, whose paths
+// carry the API key.
+std::string originForLog(const std::string& url);

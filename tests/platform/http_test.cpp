@@ -268,6 +268,10 @@ TEST_F(HttpTest, ArgumentsThatCannotBeSentAreRefusedWithoutReachingTheNetwork) {
     for (const Callback& c : d.of("onNetworkRequestResponse"))
         EXPECT_EQ(c.numbers[0], HttpCodes::kBadRequest);
     EXPECT_TRUE(server.seen().empty());
+    // Backend paths carry the API key: log lines show the origin only.
+    EXPECT_TRUE(logMentions("refused"));
+    for (const std::string& line : logLines)
+        EXPECT_EQ(line.find("/v3/hello"), std::string::npos) << line;
 }
 
 TEST_F(HttpTest, AnswerGoesToTheDelegateRegisteredWhenItArrives) {

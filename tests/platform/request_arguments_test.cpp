@@ -63,6 +63,14 @@ TEST(RequestArguments, LogFormOfAUrlDropsQueryFragmentAndCredentials) {
               "javascript:alert(document.cookie)");
 }
 
+TEST(RequestArguments, OriginFormKeepsOnlySchemeAndHost) {
+    EXPECT_EQ(originForLog("http://127.0.0.1:8765/v3/0123abcd/3/user/data/get/1?x=1"),
+              "http://127.0.0.1:8765");
+    EXPECT_EQ(originForLog("https://user:pw@h"), "https://h");
+    EXPECT_EQ(originForLog("javascript:alert(1)"), "javascript:");
+    EXPECT_EQ(originForLog("no scheme at all"), "");
+}
+
 TEST(RequestArguments, HeaderNamesTakeTheirCanonicalCase) {
     EXPECT_EQ(canonicalHeaderName("x-zun-hash"), "X-Zun-Hash");
     EXPECT_EQ(canonicalHeaderName("X-ZUN-HASH-PREFIX"), "X-Zun-Hash-Prefix");
