@@ -1,0 +1,190 @@
+#pragma once
+
+// A backend started in-process on 127.0.0.1 with a free port and a fresh SQLite file, and a
+// client that signs its requests with the game's own ZUNApiService and checks answers the way
+// the game's main scene does.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <rapidjson/document.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/BuildSettings.h"
+#include "framework/ZUNApiService.h"
+#include "framework/ZunConfig.h"
+#include "server/core/ApplicationRecord.h"
+#include "server/core/BackendApi.h"
+#include "server/core/BackendKeys.h"
+#include "server/core/HttpServer.h"
+#include "server/core/Logger.h"
+#include "server/core/SqliteStorage.h"
+
+namespace servertest {
+
+// Test-only settings (never the development file's keys). The base URL is what the game signs
+// with; the test server listens on another port, as a backend behind a proxy would.
+inline BuildSettings testSettings() {
+    BuildSettings s;
+    s.features = 117760;
+    s.localKey = "1f2e3d4c5b6a7980";
+    s.appSecretKey = "8a7b6c5d4e3f20118a7b6c5d4e3f2011";
+    s.apiUrl = "http://127.0.0.1:8765/v3";
+    s.apiKey = "fedcba9876543210fedcba9876543210";
+    s.releaseVersion = "1.2";
+    s.socialAppId = "123456789012345";
+    s.workDir = "mydir";
+    s.storeType = 1;
+    s.appId = 3;
+    s.appVersion = 1;
+    s.conversionId = "987654321";
+    s.conversionLabel = "abcDEF0123456789xyz";
+    s.conversionValue = 1;
+    s.xorKey = "0102030405060708";
+    return s;
+}
+
+// A fresh temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "pawpairs-server-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            _path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!_path.empty())
+            std::filesystem::remove_all(_path, ignored);
+    }
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+struct Reply {
+    int status = 0;
+    std::string body;
+    std::string hash;    // "X-Zun-Hash"
+    std::string prefix;  // "X-Zun-Hash-Prefix"
+    std::string requestHash;
+    int error = 1;  // ZUNApiService::checkResponseData
+    std::shared_ptr<rapidjson::Document> doc = std::make_shared<rapidjson::Document>();
+
+    // The game's check: its hash of prefix + body equals the hash header.
+    bool hashVerifies() const {
+        return ZUNApiService::getInstance()->getZunHashForData(prefix + body) == hash;
+    }
+    const rapidjson::Value& data() const { return (*doc)["data"]; }
+    bool hasData() const { return doc->IsObject() && doc->HasMember("data"); }
+};
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(_dir.path().empty());
+        BuildSettings settings = testSettings();
+        ZunConfig::getInstance()->setKeys(settings);
+        std::string error;
+        ASSERT_TRUE(server::makeBackendKeys(settings, _keys, error)) << error;
+        _storage = std::make_unique<server::SqliteStorage>(_dir.path() + "/backend.sqlite3");
+        ASSERT_TRUE(_storage->open(error)) << error;
+        ASSERT_TRUE(server::ensureApplicationRecord(*_storage));
+        _api = std::make_unique<server::BackendApi>(_keys, *_storage, _log);
+        _http = std::make_unique<server::HttpServer>(*_api, _log);
+        int port = _http->bind("127.0.0.1", 0);
+        ASSERT_GT(port, 0);
+        ASSERT_TRUE(_http->start());
+        _client = std::make_unique<httplib::Client>("127.0.0.1", port);
+        _client->set_tcp_nodelay(true);
+        _client->set_keep_alive(true);
+    }
+
+    void TearDown() override {
+        _client.reset();
+        if (_http)
+            _http->stop();
+    }
+
+    // The request target of a signed URL: what follows "http://host:port".
+    std::string targetOf(const std::string& url) const {
+        return url.substr(std::string("http://127.0.0.1:8765").size());
+    }
+
+    // Sends a raw request: GET without a body, POST with one; no hash header when hash is empty.
+    Reply send(const std::string& target, const std::string& hash, const std::string& body = {}) {
+        httplib::Headers headers;
+        if (!hash.empty())
+            headers.emplace("X-Zun-hash", hash);
+        httplib::Result result = body.empty() ? _client->Get(target.c_str(), headers)
+                                              : _client->Post(target.c_str(), headers, body,
+                                                              "application/json; charset=utf-8");
+        Reply reply;
+        reply.requestHash = hash;
+        if (!result)
+            return reply;
+        reply.status = result->status;
+        reply.body = result->body;
+        reply.hash = result->get_header_value("X-Zun-Hash");
+        reply.prefix = result->get_header_value("X-Zun-Hash-Prefix");
+        reply.error = ZUNApiService::getInstance()->checkResponseData(reply.body, *reply.doc);
+        return reply;
+    }
+
+    // Signs and sends a call exactly as the game's records do: path, parameters, post data,
+    // URL, hash.
+    Reply call(const std::string& path, const std::vector<std::string>& params,
+               const std::string& body = {}) {
+        ZUNApiService* api = ZUNApiService::getInstance();
+        api->setPath(path);
+        api->setParams(params);
+        api->setPostData(body);
+        std::string url = api->buildUrl();
+        std::string hash = api->getZunHash();
+        return send(targetOf(url), hash, body);
+    }
+
+    // A new backend user; its uid (0 on failure).
+    int createUser() {
+        Reply reply = call("user/create", {"0"});
+        if (reply.error != 0 || !reply.hasData() || !reply.data()["uid"].IsInt())
+            return 0;
+        return reply.data()["uid"].GetInt();
+    }
+
+    // A record as the game uploads it: 71 progress values with trophies and games played set.
+    static std::string recordJson(int trophies, int games, const std::string& name = "",
+                                  int coins = 0) {
+        std::string values;
+        for (int i = 0; i < 71; ++i) {
+            int v = i == 20 ? trophies : i == 19 ? games : i == 21 ? coins : 0;
+            values += (i ? "," : "") + std::to_string(v);
+        }
+        std::string json = "{\"_user_progress_values\":[" + values +
+                           "],\"_user_progress_bits\":\"0101\",\"_user_data_language\":2";
+        if (!name.empty())
+            json += ",\"_gs_name\":\"" + name + "\"";
+        return json + "}";
+    }
+
+    // Uploads a record for uid at version; the answer.
+    Reply upload(int uid, int version, const std::string& record) {
+        return call("user/data/set", {std::to_string(uid), std::to_string(version)}, record);
+    }
+
+    TempDir _dir;
+    server::Logger _log{server::LogLevel::Off};
+    server::BackendKeys _keys;
+    std::unique_ptr<server::SqliteStorage> _storage;
+    std::unique_ptr<server::BackendApi> _api;
+    std::unique_ptr<server::HttpServer> _http;
+    std::unique_ptr<httplib::Client> _client;
+};
+
+}  // namespace servertest

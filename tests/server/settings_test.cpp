@@ -1,0 +1,124 @@
+// The backend's settings file and the admin command's refusals.
+
+#include "ServerFixture.h"
+#include "server/core/AdminCommand.h"
+#include "server/core/ServerSettings.h"
+
+namespace servertest {
+namespace {
+
+TEST(ServerSettings, DevelopmentFileParses) {
+    server::ServerSettings s;
+    std::string error;
+    ASSERT_TRUE(server::readServerSettingsFile(
+        std::string(PAWPAIRS_SOURCE_DIR) + "config/server-dev.json", s, error))
+        << error;
+    EXPECT_EQ(s.listenAddress, "127.0.0.1");
+    EXPECT_EQ(s.port, 8765);
+    EXPECT_TRUE(s.postgresConnection.empty());
+}
+
+TEST(ServerSettings, MissingMembersKeepDefaults) {
+    server::ServerSettings s;
+    std::string error;
+    ASSERT_TRUE(server::parseServerSettings("{}", s, error)) << error;
+    EXPECT_EQ(s.listenAddress, "127.0.0.1");
+    EXPECT_EQ(s.port, 8765);
+    EXPECT_EQ(s.databaseFile, "pawpairs.sqlite3");
+    EXPECT_EQ(s.logLevel, server::LogLevel::Info);
+}
+
+TEST(ServerSettings, BadValuesAreRefusedWithoutShowingThem) {
+    const char* cases[] = {
+        R"({"port": 70000})",
+        R"({"port": "8765"})",
+        R"({"logLevel": "loud"})",
+        R"({"databaseFile": "../elsewhere.sqlite3"})",
+        R"({"databaseFile": "a/b"})",
+        R"({"postgresConnection": 5})",
+        R"({"listenAddress": ""})",
+        R"([1])",
+        R"(not json)",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        server::ServerSettings s;
+        std::string error;
+        EXPECT_FALSE(server::parseServerSettings(text, s, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find("elsewhere"), std::string::npos);
+        EXPECT_EQ(error.find("loud"), std::string::npos);
+    }
+}
+
+TEST(ServerSettings, DataFolderFollowsXdgThenHome) {
+    server::ServerSettings s;
+    s.dataDir = "/srv/data";
+    EXPECT_EQ(server::resolveDataDir(s), "/srv/data");
+    s.dataDir.clear();
+    std::string savedXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("XDG_DATA_HOME", "/x/share", 1);
+    EXPECT_EQ(server::resolveDataDir(s), "/x/share/pawpairs-server");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", "/home/p", 1);
+    EXPECT_EQ(server::resolveDataDir(s), "/home/p/.local/share/pawpairs-server");
+    if (!savedXdg.empty())
+        setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST(AdminCommand, RefusesBadUsageAndBadValues) {
+    TempDir dir;
+    server::SqliteStorage storage(dir.path() + "/a.sqlite3");
+    std::string error;
+    ASSERT_TRUE(storage.open(error)) << error;
+    const struct {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {{}, 2},
+        {{"frobnicate"}, 2},
+        {{"set-option", "themeId"}, 2},
+        {{"set-maintenance", "maybe"}, 2},
+        {{"set-release", "one", "1.3"}, 2},
+        {{"set-release", "1", "1.3beta"}, 1},
+        {{"add-message", "--title", "T"}, 1},
+        {{"add-message", "--title", "T", "--text", "M", "--button", "4"}, 1},
+        {{"add-message", "--title", "T", "--text", "M", "--colour", "red"}, 2},
+        {{"remove-message", "9"}, 1},
+        {{"remove-option", "nothing"}, 1},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(server::runAdminCommand(storage, 1, c.args, out, err), c.code)
+            << (c.args.empty() ? "(none)" : c.args[0]);
+    }
+    // None of the refused edits changed the record.
+    std::string record;
+    int version = 0;
+    ASSERT_EQ(storage.readApplication(record, version), server::StorageStatus::Ok);
+    EXPECT_EQ(version, 1);
+}
+
+TEST(AdminCommand, ShowPrintsTheRecordAndRemoveUndoesAdd) {
+    TempDir dir;
+    server::SqliteStorage storage(dir.path() + "/a.sqlite3");
+    std::string error;
+    ASSERT_TRUE(storage.open(error)) << error;
+    std::ostringstream out, err;
+    ASSERT_EQ(server::runAdminCommand(
+                  storage, 1, {"add-message", "--title", "Hi", "--text", "There"}, out, err),
+              0);
+    ASSERT_EQ(server::runAdminCommand(storage, 1, {"remove-message", "1"}, out, err), 0);
+    std::ostringstream shown;
+    ASSERT_EQ(server::runAdminCommand(storage, 1, {"show"}, shown, err), 0);
+    rapidjson::Document doc;
+    doc.Parse(shown.str().c_str());
+    ASSERT_TRUE(doc.IsObject());
+    EXPECT_EQ(doc["version"].GetInt(), 3);
+    EXPECT_EQ(doc["messages"].Size(), 0u);
+}
+
+}  // namespace
+}  // namespace servertest
