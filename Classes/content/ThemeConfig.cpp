@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "content/ContentNotifications.h"
 #include "content/ResourceReader.h"
+#include "framework/ZunUtils.h"
 
 rapidjson::Document ThemeConfig::themeDoc;
 
@@ -82,7 +82,7 @@ void ThemeConfig::switchToTheme(int number) {
     if (takeChannels(*theme, "color1", 4, channels))
         _color1 = engine::Color4B(channels[0], channels[1], channels[2], channels[3]);
     _currentTheme = number;
-    postContentNotification(2, "_theme_changed", nullptr);
+    ZunUtils::sendNotification(2, "_theme_changed");
 }
 
 std::string ThemeConfig::getImage(const std::string& name) const {

@@ -6,6 +6,7 @@
 #include "content/CSVReader.h"
 #include "content/ResourceReader.h"
 #include "framework/Pref.h"
+#include "framework/ZUNUserData.h"
 
 int Translation::_lang = 0;
 std::vector<std::string> Translation::_texts;
@@ -16,6 +17,9 @@ const char* const Translation::_langCodes[kLanguageCount] = {
 void Translation::setLanguage(int language) {
     if (language < 0 || language >= kLanguageCount)
         language = 0;
+    ZUNUserData* record = ZUNUserData::getInstance();
+    record->setIntForKey("_user_data_language", language, false);
+    record->save();
     if (language == _lang && !_texts.empty())
         return;
     _lang = language;

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "ContentFixture.h"
-#include "content/ContentNotifications.h"
 #include "content/ThemeConfig.h"
+#include "dialogs/Notification.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "framework/ZunUtils.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
         ContentFixture::SetUp();
         auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
         dispatcher->addCustomEventListener("_notification", [this](engine::EventCustom* e) {
-            auto* n = static_cast<ContentNotification*>(e);
+            auto* n = static_cast<Notification*>(e);
             _received.push_back({n->code, n->name});
         });
     }
@@ -129,30 +130,6 @@ TEST_F(ThemeConfigTest, MembersOfTheWrongKindKeepTheirValues) {
     EXPECT_EQ(theme->getDialogEndColor(), engine::Color3B(9, 9, 9));
     EXPECT_EQ(theme->getColor1(), engine::Color4B(1, 2, 3, 4));
     EXPECT_EQ(_received.size(), 1u);
-}
-
-TEST_F(ThemeConfigTest, NotificationsReachListenersWhileTheDispatcherIsOff) {
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    std::string data;
-    bool dataPresent = true;
-    dispatcher->addCustomEventListener("_notification", [&](engine::EventCustom* e) {
-        auto* n = static_cast<ContentNotification*>(e);
-        dataPresent = n->values.count("data") == 1;
-        data = n->values.at("data").asString();
-    });
-    dispatcher->setEnabled(false);
-    postContentNotification(-136, "_store_transaction", "product.id");
-    EXPECT_FALSE(dispatcher->isEnabled());
-    ASSERT_EQ(_received.size(), 1u);
-    EXPECT_EQ(_received[0].code, -136);
-    EXPECT_EQ(_received[0].name, "_store_transaction");
-    EXPECT_EQ(data, "product.id");
-
-    dispatcher->setEnabled(true);
-    postContentNotification(2, "_unknown_name", nullptr);
-    EXPECT_TRUE(dispatcher->isEnabled());
-    EXPECT_EQ(_received.size(), 2u);
-    EXPECT_FALSE(dataPresent);
 }
 
 }  // namespace

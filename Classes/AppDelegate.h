@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "engine/platform/DesktopApplication.h"
+
+// The game's start and its background and foreground hooks.
+class AppDelegate : public engine::ApplicationDelegate {
+public:
+    // settingsPath: the build's settings file (keys, backend address, identifiers).
+    explicit AppDelegate(std::string settingsPath);
+
+    // Stores the build's configuration, sets up device scaling and runs the main scene.
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // The settings file of a development build: $PAWPAIRS_CONFIG, else config/dev.json.
+    static std::string defaultSettingsPath();
+
+private:
+    std::string _settingsPath;
+};

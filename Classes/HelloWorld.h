@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/scene/Scene.h"
+#include "framework/ZUNInterface.h"
+
+namespace engine {
+class EventCustom;
+class Ref;
+}  // namespace engine
+
+// The only scene of the game: it owns the holder of every dialog, loads the tables, sets the
+// language, theme and title music, shows the loading dialog, keeps the server clock, handles the
+// application-wide notifications and receives every callback of the platform side.
+class HelloWorld : public engine::Layer,
+                   public ZUNNetworkDelegate,
+                   public ZUNGuiDelegate,
+                   public ZUNFileDelegate,
+                   public ZUNStoreDelegate,
+                   public ZUNGameServiceDelegate {
+public:
+    static engine::Scene* createScene();
+    static HelloWorld* create();
+
+    void onEnter() override;
+    void onExit() override;
+
+    // The callback the dialogs receive: the game-service sign-in button starts a sign-in.
+    void processDialogCalls(engine::Ref* sender);
+    // Gives a new player the starting values.
+    void setDefaultUserData();
+    // The 5-second server clock.
+    void runningTimer(float dt);
+    void onNotification(engine::EventCustom* event);
+    void onNotification2(engine::EventCustom*) {}
+    void touchEvent(engine::Ref*, int) {}
+
+    // Platform callbacks.
+    void onDialogButtonClick(const char* tag, int buttonIndex, const char* text) override;
+    void onNetworkStateChange(int state) override;
+    void onNetworkRequestResponse(const char* tag, int code, const char* body, const char* headers,
+                                  const char* hashPrefix) override;
+    void onNetworkRequestProgress(const char* tag, int a, int b) override;
+    void onUnzipFileResponse(const char* name, int code, const char* data) override;
+    void onUnzipFileProgress(const char* name, int a, int b) override;
+    void onStoreResponse(const char* name, int code, const char* data) override;
+    void onGameServiceResponse(const char* name, int code, const char* data) override;
+
+    engine::Layer* getDialogHolder() const { return _dialogHolder; }
+
+protected:
+    bool init() override;
+
+private:
+    void restart();
+    void openStorePage();
+    engine::Layer* _dialogHolder = nullptr;
+};

@@ -1,0 +1,180 @@
+#include "dialogs/LoadingDialog.h"
+
+#include <string>
+
+#include "content/ThemeConfig.h"
+#include "content/Translation.h"
+#include "dialogs/DialogTags.h"
+#include "dialogs/Notification.h"
+#include "economy/UserProgressManager.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "framework/ZUNApplicationData.h"
+#include "framework/ZunUtils.h"
+#include "gfxextensions/ZunNode.h"
+
+namespace {
+constexpr int kBarFrameTag = 110;
+constexpr int kBarFillTag = 111;
+constexpr int kCaptionTag = 112;
+constexpr float kStepDelay = 0.1f;
+constexpr int kReady = -1;
+}  // namespace
+
+LoadingDialog* LoadingDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
+    return finishCreate(new LoadingDialog(), target, callback, tag);
+}
+
+bool LoadingDialog::init() {
+    if (!Dialog::init())
+        return false;
+    setVisible(true);  // shown at once, not only after its show transition
+    return true;
+}
+
+void LoadingDialog::onEnter() {
+    Dialog::onEnter();
+    auto* listener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        kNotificationEvent, [this](engine::EventCustom* e) { onNotification(e); });
+    setNotificationListener(listener);
+
+    ThemeConfig* theme = ThemeConfig::getInstance();
+    const int themeId = ZUNApplicationData::getInstance()->getOption("themeId");
+    theme->switchToTheme(themeId == -1 ? 1 : themeId);
+    setBackgroundColor(theme->getDialogStartColor(), theme->getDialogEndColor(), 255);
+
+    if (engine::Sprite* logo = engine::Sprite::create("images/" + theme->getLogo1())) {
+        addChild(logo, 0);
+        ZunNode::setPositionRelative(logo, 0.5f, 0.7f);
+    }
+    engine::Sprite* frame = engine::Sprite::create("images/progress_bar.png");
+    if (frame) {
+        addChild(frame, 1, kBarFrameTag);
+        ZunNode::setPositionRelative(frame, 0.5f, 0.25f);
+        _fill = engine::Sprite::create("images/loading.png");
+        if (_fill) {
+            _fill->setAnchorPoint(engine::Vec2(0.f, 0.f));
+            _fill->setScale(0.f, 1.f);
+            frame->addChild(_fill, 1, kBarFillTag);
+            ZunNode::setPositionRelative(_fill, 0.138f, 0.551f);
+        }
+        _caption = engine::Label::createWithBMFont("fonts/credits.fnt", Translation::text(0),
+                                                   engine::TextHAlignment::CENTER);
+        if (_caption) {
+            frame->addChild(_caption, 2, kCaptionTag);
+            ZunNode::setPositionRelative(_caption, 0.5f, -0.5f);
+        }
+    }
+    scheduleUpdate();
+}
+
+void LoadingDialog::scheduleUpdate() {
+    runAction(engine::Sequence::create({engine::DelayTime::create(kStepDelay),
+                                        engine::CallFunc::create([this] { updateme(0.f); })}));
+}
+
+void LoadingDialog::refreshBar() {
+    if (_fill && _fill->getContentSize().width > 0.f) {
+        const float target = ZunNode::getWidthSafe(0.577f) / 100.f * _progressPercent;
+        _fill->stopAllActions();
+        _fill->runAction(engine::ScaleTo::create(_progressDuration,
+                                                 target / _fill->getContentSize().width, 1.f));
+    }
+    if (_caption) {
+        _caption->setString(
+            ZunUtils::string_format(Translation::text(12), static_cast<int>(_progressPercent)));
+    }
+}
+
+void LoadingDialog::updateme(float) {
+    refreshBar();
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    switch (_buildStep) {
+        case 0:
+            _progressPercent = 40.f;
+            _buildStep = 1;
+            ZUNApplicationData::getInstance()->checkApiStatus("loading");
+            return;  // the check's notification schedules the next update
+        case 1:
+        case 2:
+            // The application record's sync is not available yet: go on as after it.
+            _buildStep = 3;
+            break;
+        case 3:
+            _progressPercent = 80.f;
+            _progressDuration = 0.3f;
+            frames->addSpriteFramesWithFile("sheets/gui_sheet.plist");
+            // Creating the backend user comes with the user record's sync.
+            _buildStep = 4;
+            break;
+        case 4:
+            frames->addSpriteFramesWithFile("sheets/set_sheet.plist");
+            _progressPercent = 82.f;
+            _buildStep = 5;
+            break;
+        case 5:
+            _progressPercent = 85.f;
+            _buildStep = 6;
+            break;
+        case 6:
+            _progressPercent = 85.f;
+            frames->addSpriteFramesWithFile("sheets/gift_profile_sheet.plist");
+            _buildStep = 7;
+            break;
+        case 7:
+            _progressPercent = 85.f;
+            _buildStep = 8;
+            break;
+        case 8:
+            _progressPercent = 85.f;
+            _buildStep = 9;  // binding to the game service comes with the user record's sync
+            break;
+        case 9:
+            _progressPercent = 90.f;
+            _buildStep = 10;  // the user record's upload comes with its sync
+            break;
+        case 10:
+            _progressPercent = 100.f;
+            _buildStep = 11;
+            break;
+        default:
+            setNotificationListener(nullptr);
+            _progressPercent = 100.f;
+            _buildStep = kReady;
+            return;
+    }
+    scheduleUpdate();
+}
+
+void LoadingDialog::onNotification(engine::EventCustom* event) {
+    auto* n = static_cast<Notification*>(event);
+    const std::string& name = n->name;
+    if (name == NotificationName::AppDataSync) {
+        _buildStep = 3;
+    } else if (name == NotificationName::UserCreate) {
+        _buildStep = 4;
+    } else if (name == NotificationName::UserBind) {
+        _buildStep = 9;
+    } else if (name == NotificationName::UserDataSync) {
+        _buildStep = 10;
+    } else if (name == NotificationName::NetCheckLoading) {
+        _online = n->code == NotificationCode::NetCheckSucceeded;
+    } else {
+        return;
+    }
+    scheduleUpdate();
+}
+
+void LoadingDialog::postShowHideHandler(DialogState::Type state) {
+    if (state != DialogState::Show && state != DialogState::Unhide)
+        return;
+    UserProgressManager::getInstance()->readBitSet();
+    // The main menu (tag 30036) takes over from here once it exists; until then the loading
+    // screen stays, fully loaded.
+}

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "HelloWorld.h"
+#include "content/GameData.h"
+#include "content/Translation.h"
+#include "dialogs/DialogTags.h"
+#include "dialogs/LoadingDialog.h"
+#include "dialogs/Notification.h"
+#include "economy/CoinsManager.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Label.h"
+#include "framework/ZUNUserData.h"
+#include "framework/ZunUtils.h"
+#include "tests/support/GameApp.h"
+
+using testsupport::advance;
+
+namespace {
+
+class StartupTest : public testsupport::GameFixture {
+protected:
+    LoadingDialog* loading() const {
+        return dynamic_cast<LoadingDialog*>(holder()->getChildByTag(DialogTag::LoadingDialog));
+    }
+};
+
+}  // namespace
+
+TEST_F(StartupTest, TheMainSceneComesUpWithItsHolderTablesMusicAndLoadingDialog) {
+    boot();
+    EXPECT_EQ(scene()->getTag(), NodeTag::Scene);
+    EXPECT_EQ(mainLayer()->getTag(), NodeTag::MainLayer);
+    ASSERT_NE(holder(), nullptr);
+    EXPECT_EQ(holder()->getTag(), NodeTag::DialogHolder);
+    EXPECT_EQ(holder()->getLocalZOrder(), NodeTag::DialogHolder);
+    ASSERT_NE(loading(), nullptr);
+    EXPECT_TRUE(loading()->isVisible());
+
+    EXPECT_FALSE(GameData::kqSets.empty());
+    EXPECT_FALSE(GameData::kqWinScore.empty());
+    EXPECT_FALSE(GameData::kqSettings.empty());
+    EXPECT_GT(Translation::getTextCount(), 80u);
+
+    auto music = audio().callsOf(engine::AudioCall::Op::PlayMusic);
+    ASSERT_FALSE(music.empty());
+    EXPECT_EQ(music.back().path, "sounds/Music1.ogg");
+    EXPECT_TRUE(music.back().loop);
+}
+
+TEST_F(StartupTest, AnOfflineStartLoadsTheSheetsAndBecomesReady) {
+    boot();
+    advance(0.2f);  // the first staged update starts the network check
+    ASSERT_EQ(platform().pendingRequestTags(), std::vector<std::string>{"_net_check_urlloading"});
+    const testsupport::PlatformCall* check = platform().lastCall("request");
+    ASSERT_NE(check, nullptr);
+    EXPECT_NE(check->texts.at(1).find("/hello"), std::string::npos);
+    EXPECT_EQ(check->numbers.back(), 8);  // a bare reachability check
+
+    ASSERT_TRUE(platform().respond("_net_check_urlloading", -117));
+    EXPECT_FALSE(loading()->isOnline());
+    // Ten updates 0.1 s apart, then the show transition and its hand-over.
+    advance(1.2f);
+    EXPECT_EQ(loading()->getBuildStep(), -1);
+    EXPECT_EQ(loading()->getProgressPercent(), 100.f);
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    EXPECT_NE(frames->getSpriteFrameByName("btnbg1off"), nullptr);
+    EXPECT_NE(frames->getSpriteFrameByName("set0"), nullptr);
+    EXPECT_NE(frames->getSpriteFrameByName("league1"), nullptr);
+    // Ready: the show transition runs and ends in place.
+    advance(1.f);
+    EXPECT_EQ(loading()->getState(), DialogState::Show);
+    EXPECT_EQ(loading()->getPosition(), engine::Vec2(0, 0));
+}
+
+TEST_F(StartupTest, AReachableBackendMarksTheLoadingDialogOnline) {
+    boot();
+    advance(0.2f);
+    ASSERT_TRUE(platform().respond("_net_check_urlloading", 0));
+    EXPECT_TRUE(loading()->isOnline());
+}
+
+TEST_F(StartupTest, TheServerClockRunsOnlyOnceATimeHasArrived) {
+    boot();
+    advance(15.f);
+    EXPECT_EQ(GameData::runningTime, -1);
+    EXPECT_EQ(GameData::runningTimeSpan, 15);
+
+    ZunUtils::sendNotification(1700000000, "_server_time");
+    EXPECT_EQ(GameData::runningTime, 1700000000);
+    EXPECT_EQ(GameData::runningTimeSpan, 0);
+    advance(5.f);
+    EXPECT_EQ(GameData::runningTime, 1700000005);
+    EXPECT_EQ(GameData::runningTimeSpan, 5);
+    ZunUtils::sendNotification(-1, "_server_time");  // no time: the clock stays
+    EXPECT_EQ(GameData::runningTime, 1700000005);
+}
+
+TEST_F(StartupTest, RestartingTwiceLeavesOneMainSceneListener) {
+    boot();
+    int mainSceneReactions = 0;
+    HelloWorld* first = mainLayer();
+    ZunUtils::sendNotification(2, "_app_need_restart");
+    advance(0.1f);
+    ZunUtils::sendNotification(2, "_app_need_restart");
+    advance(0.1f);
+    EXPECT_NE(mainLayer(), first);
+    // Exactly one main scene reacts: one server time sets the clock once.
+    ZunUtils::sendNotification(100, "_server_time");
+    advance(5.f);
+    mainSceneReactions = GameData::runningTime == 105 ? 1 : 0;
+    EXPECT_EQ(mainSceneReactions, 1);
+    // A second restart request while one is pending replaces the scene once, not twice.
+    EXPECT_EQ(scene()->getChildrenCount(), 1u);
+    EXPECT_EQ(holder()->getChildrenCount(), 1u);  // only the new loading dialog
+}
+
+TEST_F(StartupTest, ANewPlayerGetsTheStartingBalancesOnlyOnce) {
+    boot();
+    mainLayer()->setDefaultUserData();
+    CoinsManager* cm = CoinsManager::getInstance();
+    engine::ValueVector start = ZunUtils::getValueVectorByValueColumn(GameData::kqSettings, 0, 2);
+    ASSERT_GE(start.size(), 4u);
+    EXPECT_EQ(cm->getCoins(), start[1].asInt());
+    EXPECT_EQ(cm->getTrophies(), start[2].asInt());
+    EXPECT_EQ(cm->getEnergy(), start[3].asInt());
+    EXPECT_EQ(ZUNUserData::getInstance()->getIntVectorForKey("_user_progress_values").size(), 71u);
+    cm->addCoins(-10);
+    mainLayer()->setDefaultUserData();  // a record with values gets nothing more
+    EXPECT_EQ(cm->getCoins(), start[1].asInt() - 10);
+}
+
+TEST_F(StartupTest, NativeDialogAnswersAreRoutedByTag) {
+    boot();
+    ZunUtils::sendNotification(2, "_rate_app");
+    ASSERT_EQ(platform().pendingDialogTags(), std::vector<std::string>{"_rate_app"});
+    HelloWorld* layer = mainLayer();
+    ASSERT_TRUE(platform().clickDialog("_rate_app", 0));
+    advance(0.1f);
+    EXPECT_EQ(platform().countOf("openUrl"), 0);
+    ZunUtils::sendNotification(2, "_rate_app");
+    ASSERT_TRUE(platform().clickDialog("_rate_app", 1));
+    advance(0.1f);
+    EXPECT_EQ(platform().countOf("openUrl"), 1);
+    EXPECT_EQ(mainLayer(), layer);  // no restart
+
+    // Maintenance silences every dialog until the player presses the button, then restarts.
+    ZunUtils::sendNotification(2, "_server_maintenance");
+    ZunUtils::sendNotification(5, "_server_time");
+    EXPECT_EQ(GameData::runningTime, -1);
+    ASSERT_TRUE(platform().clickDialog("_server_maintenance", 0));
+    advance(0.1f);
+    EXPECT_NE(mainLayer(), layer);
+}
