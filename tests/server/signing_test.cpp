@@ -93,7 +93,8 @@ TEST_F(SigningTest, BadOrMissingHashIsRefusedWithTheErrorFormTheGameReads) {
         EXPECT_EQ(reply.status, 403);
         EXPECT_EQ(reply.error, server::kErrorBadSignature);
         EXPECT_FALSE(reply.hasData());
-        ASSERT_TRUE((*reply.doc)["message"].IsString());
+        ASSERT_TRUE(reply.doc->IsObject() && reply.doc->HasMember("message"));
+        EXPECT_TRUE((*reply.doc)["message"].IsString());
         // Still signed, but never over a prefix the sender chose.
         EXPECT_TRUE(reply.hashVerifies());
         EXPECT_NE(reply.prefix, hash);
