@@ -124,15 +124,15 @@ TEST_F(LeaderboardTest, TiesAreBrokenByGamesPlayed) {
 }
 
 TEST_F(LeaderboardTest, LongRankingShowsTheTopAndAWindowAroundThePlayer) {
-    // 40 others with 100, 99, ... 61 trophies; the player has 75: 25 above it.
+    // 40 others with 200, 198, ... 122 trophies; the player has 151: 25 above it.
     for (int i = 0; i < 40; ++i)
-        player(100 - i, 1, "P" + std::to_string(i + 1));
-    int me = player(75, 1, "Me");
-    Reply reply = board(me, 75, 1);
+        player(200 - 2 * i, 1, "P" + std::to_string(i + 1));
+    int me = player(151, 1, "Me");
+    Reply reply = board(me, 151, 1);
     ASSERT_EQ(reply.error, 0);
     const auto& list = reply.data()["list"];
     ASSERT_EQ(list.Size(), 3u + 10u + 10u);
-    std::vector<Row> rows = placeRows(list, 75);
+    std::vector<Row> rows = placeRows(list, 151);
     // Top three, then ranks 16 to 25 above, the player at 26, ranks 27 to 36 below.
     std::vector<long long> expected = {1, 2, 3};
     for (long long p = 16; p <= 36; ++p)
