@@ -30,8 +30,8 @@ DesktopApplication::~DesktopApplication() {
     _sdlRenderer.reset();
     if (_window)
         SDL_DestroyWindow(_window);
-    if (_sdlVideo)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem stays up until the process ends: shutting it down unloads the GL
+    // driver, whose own allocations would then be reported as leaks.
 }
 
 bool DesktopApplication::launch(int width, int height) {

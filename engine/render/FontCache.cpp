@@ -207,8 +207,7 @@ TTF_Font* FontCache::getTTF(const std::string& path, int faceIndex, int pixelSiz
     TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelSize, faceIndex);
     if (!font) {
         if (reportOnce("ttf:" + path)) {
-            std::fprintf(stderr, "engine: font \"%s\" cannot be opened: %s\n", path.c_str(),
-                         TTF_GetError());
+            std::fprintf(stderr, "engine: font \"%s\" cannot be opened\n", path.c_str());
         }
         return nullptr;
     }

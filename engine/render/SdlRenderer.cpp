@@ -253,13 +253,52 @@ void SdlRenderer::drawTriangles(const Texture2D* texture, const Vertex2D* vertic
         const Color4B& col = vertices[i].color;
         out[i].color = SDL_Color{col.r, col.g, col.b, col.a};
     }
-    for (int i = 0; i < indexCount; ++i) {
-        if (indices[i] < 0 || indices[i] >= vertexCount)
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+        const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount || c >= vertexCount) {
+            continue;  // a bad index drops its triangle only
+        }
+        if (_software && texture && isTransposed(out[a], out[b], out[c])) {
+            splitTriangle(base + a, base + b, base + c);
+            out = reinterpret_cast<SDL_Vertex*>(_batchVertices.data() + at);  // may have moved
             continue;
-        _batchIndices.push_back(base + indices[i]);
+        }
+        _batchIndices.push_back(base + a);
+        _batchIndices.push_back(base + b);
+        _batchIndices.push_back(base + c);
     }
-    // Triangles must stay whole: drop a trailing partial one left by a bad index.
-    _batchIndices.resize(_batchIndices.size() - _batchIndices.size() % 3);
+}
+
+bool SdlRenderer::isTransposed(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    // Texture x following screen y (a picture stored turned by a quarter): SDL's software path
+    // redraws such axis-aligned rectangles as plain copies and loses the turn.
+    const float ex = b.position.x - a.position.x, ey = b.position.y - a.position.y;
+    const float fx = c.position.x - a.position.x, fy = c.position.y - a.position.y;
+    const float det = ex * fy - ey * fx;
+    if (det == 0.f)
+        return false;
+    const float du1 = b.tex_coord.x - a.tex_coord.x, du2 = c.tex_coord.x - a.tex_coord.x;
+    const float dudx = (du1 * fy - du2 * ey) / det;
+    const float dudy = (du2 * ex - du1 * fx) / det;
+    return std::fabs(dudx) < 1e-7f && std::fabs(dudy) > 1e-7f;
+}
+
+void SdlRenderer::splitTriangle(int a, int b, int c) {
+    // Two halves at the middle of the edge a-c: no pair of them forms a rectangle.
+    SDL_Vertex va, vc;
+    std::memcpy(&va, _batchVertices.data() + sizeof(SDL_Vertex) * a, sizeof va);
+    std::memcpy(&vc, _batchVertices.data() + sizeof(SDL_Vertex) * c, sizeof vc);
+    SDL_Vertex mid = va;
+    mid.position =
+        SDL_FPoint{(va.position.x + vc.position.x) / 2.f, (va.position.y + vc.position.y) / 2.f};
+    mid.tex_coord = SDL_FPoint{(va.tex_coord.x + vc.tex_coord.x) / 2.f,
+                               (va.tex_coord.y + vc.tex_coord.y) / 2.f};
+    const int m = static_cast<int>(_batchVertices.size() / sizeof(SDL_Vertex));
+    const std::size_t at = _batchVertices.size();
+    _batchVertices.resize(at + sizeof(SDL_Vertex));
+    std::memcpy(_batchVertices.data() + at, &mid, sizeof mid);
+    for (int i : {a, b, m, m, b, c})
+        _batchIndices.push_back(i);
 }
 
 void SdlRenderer::pushClipRect(const Rect& worldRect) {

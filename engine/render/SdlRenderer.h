@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
+struct SDL_Vertex;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
@@ -72,6 +73,8 @@ private:
     void flush();
     void applyClip();
     Vec2 toOutput(const Vec2& world) const;
+    static bool isTransposed(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    void splitTriangle(int a, int b, int c);
 
     SDL_Window* _ownedWindow = nullptr;
     SDL_Renderer* _renderer = nullptr;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
@@ -128,13 +129,11 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment,
                             TextVAlignment vAlignment) {
-    bool bold = false;
-    std::string full = FontCache::getInstance()->fontFileForName(fontFile, bold);
-    // A font file that is not found must not quietly become the default font.
-    if (full.empty() ||
-        (fontFile.find('.') != std::string::npos &&
-         !FontCache::getInstance()->getTTF(full, 0, std::max(1, (int)fontSize), 0))) {
-        std::fprintf(stderr, "engine: font file \"%s\" cannot be used\n", fontFile.c_str());
+    // A font file that cannot be opened gives no label (logged once by the font cache).
+    std::string full = FileUtils::getInstance()->fullPathForFilename(fontFile);
+    if (full.empty())
+        full = fontFile;
+    if (!FontCache::getInstance()->getTTF(full, 0, std::max(1, static_cast<int>(fontSize)), 0)) {
         return nullptr;
     }
     auto* l = new Label();
