@@ -2,15 +2,22 @@
 #include <cstdlib>
 #include <string>
 
+#include "AppDelegate.h"
 #include "FirstScene.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlAudioBackend.h"
 #include "engine/base/Director.h"
 #include "engine/platform/DesktopApplication.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/WebView.h"
+#include "framework/BuildSettings.h"
+#include "platform/desktop/DesktopPlatformSide.h"
 
 namespace {
 
 struct Options {
     std::string screenshot;
+    bool demo = false;
     float after = 0.f;
     int width = 1080;
     int height = 1920;
@@ -18,8 +25,12 @@ struct Options {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: pawpairs [--screenshot FILE.png --after SECONDS] [--size WxH]\n"
-                 "  without --screenshot the game opens in a window\n");
+                 "usage: pawpairs [--screenshot FILE.png --after SECONDS] [--size WxH] [--demo]\n"
+                 "                [--gs-fail | --gs-cancel]\n"
+                 "  without --screenshot the game opens in a window\n"
+                 "  --demo shows the engine's demonstration scene instead of the game\n"
+                 "  --gs-fail, --gs-cancel make the desktop game service fail or cancel sign-in\n"
+                 "  PAWPAIRS_CONFIG names the settings file (default config/dev.json)\n");
 }
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -57,6 +68,10 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (arg == "--size") {
             if (!value(v) || !parseSize(v, o.width, o.height))
                 return false;
+        } else if (arg == "--demo") {
+            o.demo = true;
+        } else if (arg == "--gs-fail" || arg == "--gs-cancel") {
+            // Read by the desktop platform side.
         } else {
             return false;
         }
@@ -76,6 +91,19 @@ public:
     }
 };
 
+// The desktop platform side with the build's keys kept out of the analytics log.
+DesktopPlatformOptions platformOptions(int argc, char** argv, const std::string& settingsPath) {
+    DesktopPlatformOptions options;
+    applyDesktopPlatformArguments(argc, argv, options);
+    BuildSettings settings;
+    std::string error;
+    if (readBuildSettingsFile(settingsPath, settings, error)) {
+        options.secretTexts = {settings.localKey, settings.appSecretKey, settings.apiKey,
+                               settings.xorKey};
+    }
+    return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,10 +112,27 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    FirstSceneDelegate delegate;
-    engine::DesktopApplication app(&delegate);
+    const std::string settingsPath = AppDelegate::defaultSettingsPath();
+    DesktopPlatformSide platform(platformOptions(argc, argv, settingsPath));
+    PlatformSide::install(&platform);
+    engine::ui::WebView::setUrlOpener([&platform](const std::string& url) {
+        platform.openUrl(url);
+        return true;
+    });
+    engine::AudioEngine::setBackend(engine::createDesktopAudioBackend());
+
+    FirstSceneDelegate demo;
+    AppDelegate game(settingsPath);
+    engine::ApplicationDelegate* delegate =
+        options.demo ? static_cast<engine::ApplicationDelegate*>(&demo) : &game;
+    engine::DesktopApplication app(delegate);
     if (!options.screenshot.empty()) {
-        return app.runScreenshot(options.screenshot, options.after, options.width, options.height);
+        int code =
+            app.runScreenshot(options.screenshot, options.after, options.width, options.height);
+        engine::AudioEngine::end();
+        return code;
     }
-    return app.runWindowed("Paw Pairs", options.width, options.height);
+    int code = app.runWindowed("Paw Pairs", options.width, options.height);
+    engine::AudioEngine::end();
+    return code;
 }
