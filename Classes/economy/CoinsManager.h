@@ -1,12 +1,17 @@
 #pragma once
 
-// The single front for coins, trophies and energy (progress values 21, 20 and 22).
-// This first version keeps the balances; set purchases are not part of it yet.
+#include "engine/base/Value.h"
+
+// The single front for coins, trophies and energy (progress values 21, 20 and 22) and for card
+// set purchases. It keeps no data of its own: balances live in the user record, prices in the
+// card set table.
 class CoinsManager {
 public:
     static CoinsManager* getInstance();
     virtual ~CoinsManager() = default;
 
+    // The add and substract operations return the new balance and do not save. Results beyond
+    // the int range stop at its limits instead of wrapping round.
     int getCoins() const;
     int addCoins(int amount);
     int substractCoins(int amount);
@@ -18,6 +23,17 @@ public:
     int substractEnergy(int amount);
     // Task bits and the user record to disk.
     void save();
+
+    // A copy of the set's card set row (the last row with that id), or an empty row.
+    engine::ValueVector getSetProperties(int setId) const;
+    // The set's price in coins, or -1 when the set has no row (or its row has no price).
+    int getSetPrice(int setId) const;
+    // True when the set has a row with a price of 0 or more and the coins cover it.
+    bool canBuySetWithId(int setId) const;
+    // Takes the price, marks the set owned (ids 0 to 31 only), refreshes the owned-set
+    // achievement counter until its last level is claimed, and saves. False, with nothing
+    // changed, when the set cannot be bought.
+    bool buySetWithId(int setId);
 
 private:
     CoinsManager() = default;

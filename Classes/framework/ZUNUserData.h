@@ -1,5 +1,7 @@
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <string>
 #include <vector>
 
@@ -26,8 +28,17 @@ public:
     // Forgets the loaded record and reads the file again (a new writable directory in tests).
     void reload();
 
+    // The last leaderboard fetched; an empty object until one is fetched.
+    rapidjson::Document& getLeaderBoard() { return _leaderBoard; }
+    // Empties the leaderboard so that the next profile view fetches it anew.
+    void resetLeaderBoard() {
+        rapidjson::Document().Swap(_leaderBoard);
+        _leaderBoard.SetObject();
+    }
+
 private:
     ZUNUserData();
     static ZUNUserData* _userData;
     ZUNLocalData _data;
+    rapidjson::Document _leaderBoard{rapidjson::kObjectType};
 };
