@@ -81,8 +81,13 @@ std::string artDirectory() {
     return "";
 }
 
+// Text sizes are given for a 1080-wide screen.
+float textScale() {
+    return Director::getInstance()->getWinSize().width / 1080.f;
+}
+
 Label* bodyText(const std::string& text, const char* font, float size, Color3B color) {
-    Label* l = Label::createWithSystemFont(text, font, size);
+    Label* l = Label::createWithSystemFont(text, font, size * textScale());
     l->setTextColor(Color4B(color, 255));
     return l;
 }
@@ -103,7 +108,7 @@ Scene* createDemoScene() {
 
     if (Label* title = Label::createWithBMFont("fonts/button.fnt", "Paw Pairs")) {
         title->setPosition(W / 2, H * 0.93f);
-        title->setScale(2.f);
+        title->setScale(2.f * textScale());
         scene->addChild(title);
     } else {
         Label* fallback = bodyText("Paw Pairs", "AvenirNext-Bold", 110, Color3B(120, 60, 30));
@@ -117,6 +122,7 @@ Scene* createDemoScene() {
     for (int i = 0; i < 6; ++i) {
         Sprite* s = Sprite::createWithTexture(paw);
         s->setPosition(W * (0.1f + 0.16f * i), H * 0.82f);
+        s->setScale(textScale());
         s->setColor(i == 3 ? Color3B(80, 170, 200) : Color3B(230, 120, 90));
         if (i == 1)
             s->setRotation(30.f);
@@ -177,7 +183,9 @@ Scene* createDemoScene() {
     Label* outlined = bodyText("Play", "AvenirNext-Bold", 90, Color3B(255, 255, 255));
     outlined->enableOutline(Color4B(120, 40, 20, 255), 5);
     DrawNode* button = DrawNode::create();
-    const Vec2 corners[4] = {{-170, -65}, {170, -65}, {170, 65}, {-170, 65}};
+    const float k = textScale();
+    const Vec2 corners[4] = {
+        {-170 * k, -65 * k}, {170 * k, -65 * k}, {170 * k, 65 * k}, {-170 * k, 65 * k}};
     button->drawPolygon(corners, 4, Color4F(0.96f, 0.45f, 0.38f, 1.f), 4.f,
                         Color4F(0.7f, 0.25f, 0.2f, 1.f));
     button->setPosition(W * 0.26f, H * 0.3f);
@@ -212,20 +220,22 @@ Scene* createDemoScene() {
                     Color4F(0.6f, 0.35f, 0.2f, 1.f));
     frame->setPosition(clip->getPosition());
     scene->addChild(frame);
+    const float rowH = 70.f * textScale();
     Node* rows = Node::create();
     clip->addChild(rows);
     for (int i = 0; i < 12; ++i) {
         LayerColor* row = LayerColor::create(
-            i % 2 ? Color4B(255, 250, 238, 255) : Color4B(250, 226, 196, 255), W * 0.4f, 70);
-        row->setPosition(0, -70.f * (i + 1) + H * 0.14f);
+            i % 2 ? Color4B(255, 250, 238, 255) : Color4B(250, 226, 196, 255), W * 0.4f, rowH);
+        row->setPosition(0, -rowH * (i + 1) + H * 0.14f);
         rows->addChild(row);
         Label* t = Label::createWithBMFont("fonts/store.fnt", "Row " + std::to_string(i + 1));
         if (!t)
             t = bodyText("Row " + std::to_string(i + 1), "AvenirNext-Regular", 36, brown);
-        t->setPosition(W * 0.2f, 35);
+        t->setScale(textScale());
+        t->setPosition(W * 0.2f, rowH / 2);
         row->addChild(t);
     }
     rows->runAction(RepeatForever::create(Sequence::create(
-        {MoveBy::create(6.f, Vec2(0, 70.f * 8)), MoveBy::create(0.f, Vec2(0, -70.f * 8))})));
+        {MoveBy::create(6.f, Vec2(0, rowH * 8)), MoveBy::create(0.f, Vec2(0, -rowH * 8))})));
     return scene;
 }

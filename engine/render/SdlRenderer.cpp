@@ -247,7 +247,12 @@ void SdlRenderer::drawTriangles(const Texture2D* texture, const Vertex2D* vertic
     _batchVertices.resize(at + sizeof(SDL_Vertex) * static_cast<std::size_t>(vertexCount));
     auto* out = reinterpret_cast<SDL_Vertex*>(_batchVertices.data() + at);
     for (int i = 0; i < vertexCount; ++i) {
-        const Vec2 p = toOutput(vertices[i].position);
+        Vec2 p = toOutput(vertices[i].position);
+        if (_software) {
+            // Whole pixels: the software path copies rectangles at truncated positions, which
+            // would leave seams between slices that meet at a fraction of a pixel.
+            p = Vec2(std::round(p.x), std::round(p.y));
+        }
         out[i].position = SDL_FPoint{p.x, p.y};
         out[i].tex_coord = SDL_FPoint{vertices[i].texCoord.x, vertices[i].texCoord.y};
         const Color4B& col = vertices[i].color;
