@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Harness.h"
 #include "engine/base/GLView.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
+#include "tests/support/Harness.h"
 
 namespace rendertest {
 
