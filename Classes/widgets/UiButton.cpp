@@ -1,0 +1,44 @@
+#include "widgets/UiButton.h"
+
+#include "engine/scene/Scale9Sprite.h"
+#include "framework/ZunUtils.h"
+
+WobleButton* createUiButton(const std::string& normalPicture, const std::string& pressedPicture,
+                            const std::string& disabledPicture,
+                            engine::ui::TextureResType resourceType,
+                            engine::ui::Widget::ccWidgetTouchCallback callback, int tag,
+                            const std::string& title, const std::string& fontFile, float fontSize) {
+    WobleButton* button =
+        WobleButton::create(normalPicture, pressedPicture, disabledPicture, resourceType);
+    if (!button)
+        return nullptr;
+    button->setScale9Enabled(true);
+    button->setTag(tag);
+    button->setTouchEnabled(true);
+    button->setPressedActionEnabled(true);
+    button->addTouchEventListener(std::move(callback));
+
+    button->getRendererClicked()->setColor(engine::Color3B(200, 200, 200));
+    button->setBrightStyle(engine::ui::Widget::BrightStyle::NORMAL);
+    button->setZoomScale(-0.04f);
+
+    if (!title.empty() && !fontFile.empty()) {
+        button->setTitleFontName(fontFile);
+        if (!ZunUtils::stringEndWith(fontFile, ".fnt"))
+            button->setTitleFontSize(fontSize);
+        button->setTitleText(title);
+    }
+    return button;
+}
+
+void setGrayButton(engine::ui::Button* button, bool gray) {
+    if (!button)
+        return;
+    if (gray && button->isBright()) {
+        button->setBright(false);
+        button->setEnabled(false);
+    } else if (!gray && !button->isBright()) {
+        button->setBright(true);
+        button->setEnabled(true);
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "engine/ui/Widget.h"
+#include "widgets/WobleButton.h"
+
+// The one factory of the game's buttons: nine-slice on, the tag, touch and the press action on,
+// the callback as touch-event listener, the pressed picture tinted (200, 200, 200), zoom scale
+// -0.04. A caption is made only when both title and fontFile are given; a ".fnt" font keeps its
+// own size, any other font takes fontSize.
+WobleButton* createUiButton(const std::string& normalPicture, const std::string& pressedPicture,
+                            const std::string& disabledPicture,
+                            engine::ui::TextureResType resourceType,
+                            engine::ui::Widget::ccWidgetTouchCallback callback, int tag,
+                            const std::string& title = "", const std::string& fontFile = "",
+                            float fontSize = 0.f);
+
+// gray = true: a bright button becomes not bright and disabled; gray = false: a not-bright
+// button becomes bright and enabled. A button already in the asked state is left alone.
+void setGrayButton(engine::ui::Button* button, bool gray);
