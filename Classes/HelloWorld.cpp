@@ -1,5 +1,6 @@
 #include "HelloWorld.h"
 
+#include <rapidjson/document.h>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -16,8 +17,11 @@
 #include "economy/UserProgressManager.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
+#include "framework/ZUNApplicationData.h"
 #include "framework/ZUNUserData.h"
+#include "framework/ZunConfig.h"
 #include "framework/ZunUtils.h"
 
 using engine::Director;
@@ -181,19 +185,186 @@ void HelloWorld::onDialogButtonClick(const char* tag, int buttonIndex, const cha
 
 void HelloWorld::onNetworkStateChange(int) {}
 
-void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*, const char*,
-                                          const char*) {
-    // Reachability checks are answered here; routing the records' responses comes with the
-    // backend sync of the records.
-    if (ZunUtils::containString(tag, NotificationName::NetCheckUrl)) {
+namespace {
+
+const std::vector<std::string> kUserTags = {
+    "_user_data_get", "_user_data_get_silent", "_user_bind",      "_user_bind_silent",
+    "_user_create",   "_user_create_silent",   "_user_data_sync", "_user_data_sync_silent"};
+const std::vector<std::string> kApplicationTags = {"_server_time", "_app_data_sync"};
+const std::vector<std::string> kLeaderboardTags = {"_leaderboard", "_leaderboard_silent"};
+// Responses whose hash is verified ("_user_data_get" is not among them).
+const std::vector<std::string> kSignedTags = {
+    "_server_time", "_user_data_sync",    "_user_data_sync_silent", "_app_data_sync",
+    "_user_bind",   "_user_bind_silent",  "_user_create",           "_user_create_silent",
+    "_leaderboard", "_leaderboard_silent"};
+
+constexpr int kFailedRequest = -1;
+constexpr int kMaintenance = -503;
+constexpr int kPurchasesTask = 58;
+constexpr int kPurchasesCounter = 56;
+
+bool isOneOf(const std::string& tag, const std::vector<std::string>& tags) {
+    return ZunUtils::isValueInVector(tag, tags);
+}
+
+// The "X-Zun-Hash" member of the headers object; empty when there is none.
+std::string expectedHash(const char* headers) {
+    rapidjson::Document doc;
+    doc.Parse(headers);
+    if (doc.HasParseError() || !doc.IsObject())
+        return {};
+    auto it = doc.FindMember("X-Zun-Hash");
+    return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
+}
+
+// After a sign-in: copies the signed-in player's id and name into the user record, and marks the
+// bind flag when the id is a new one.
+void copyGameServiceIdentity() {
+    if (ZUNInterface::isSigned() != 1)
+        return;
+    ZUNUserData* record = ZUNUserData::getInstance();
+    const std::string id = ZUNInterface::getPlayerId();
+    if (!id.empty() && id != record->getStringForKey("_gs_id", false))
+        Pref::getInstance()->setIntegerForKey("_gs_id_was_changed", 1);
+    if (!id.empty())
+        record->setStringForKey("_gs_id", id, false);
+    const std::string name = ZUNInterface::getPlayerName();
+    if (!name.empty())
+        record->setStringForKey("_gs_name", name, false);
+    record->save();
+}
+
+void emptyStoreDoc() {
+    GameData::storeDoc.SetObject();
+}
+
+}  // namespace
+
+void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char* body,
+                                          const char* headers, const char* hashPrefix) {
+    const std::string t = tag;
+    if (ZunUtils::containString(t, NotificationName::NetCheckUrl)) {
         ZunUtils::sendNotification(
-            code == 0 ? NotificationCode::NetCheckSucceeded : NotificationCode::NetCheckFailed,
-            tag);
+            code == 0 ? NotificationCode::NetCheckSucceeded : NotificationCode::NetCheckFailed, t);
+        return;
     }
+    if (code == 0 && isOneOf(t, kSignedTags)) {
+        const std::string computed =
+            ZUNApiService::getInstance()->getZunHashForData(std::string(hashPrefix) + body);
+        if (computed != expectedHash(headers)) {
+            std::fprintf(stderr, "response hash mismatch for %s: answer ignored\n", tag);
+            code = kFailedRequest;
+        }
+    }
+    if (code == kMaintenance) {
+        ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ServerMaintenance);
+        return;
+    }
+    if (isOneOf(t, kUserTags)) {
+        ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body);
+        setDefaultUserData();
+        UserProgressManager::getInstance()->readBitSet();
+        return;
+    }
+    if (isOneOf(t, kApplicationTags)) {
+        ZUNApplicationData::getInstance()->onNetworkRequestResponse(t, code, body);
+        const int themeId = ZUNApplicationData::getInstance()->getOption("themeId");
+        ThemeConfig::getInstance()->switchToTheme(themeId == -1 ? 1 : themeId);
+        return;
+    }
+    if (isOneOf(t, kLeaderboardTags)) {
+        ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body);
+        return;
+    }
+    int message = -1;
+    if (code == 0)
+        message = 42;
+    else if (code == -112)
+        message = 41;
+    else if (code == -110)
+        message = 40;
+    if (message == -1)
+        return;
+    ZUNInterface::showDialog(NotificationName::FileError, Translation::text(34),
+                             Translation::text(message), Translation::text(2), this);
 }
 
 void HelloWorld::onNetworkRequestProgress(const char*, int, int) {}
 void HelloWorld::onUnzipFileResponse(const char*, int, const char*) {}
 void HelloWorld::onUnzipFileProgress(const char*, int, int) {}
-void HelloWorld::onStoreResponse(const char*, int, const char*) {}
-void HelloWorld::onGameServiceResponse(const char*, int, const char*) {}
+
+void HelloWorld::onStoreResponse(const char*, int code, const char* data) {
+    switch (code) {
+        case -140:
+        case -138:
+        case -137:
+            ZunUtils::sendNotification(code, NotificationName::StoreTransaction);
+            break;
+        case -139:
+            emptyStoreDoc();
+            ZunUtils::sendNotification(code, NotificationName::StoreOpen);
+            break;
+        case -136:
+            creditPurchase(data);
+            break;
+        case -135:
+            ZunUtils::sendNotification(code, NotificationName::StoreOpen);
+            break;
+        case -131: {
+            rapidjson::Document products;
+            products.Parse(data);
+            // Only an object can be the product information the store reads.
+            if (!products.HasParseError() && products.IsObject()) {
+                GameData::storeDoc.Swap(products);
+                ZunUtils::sendNotification(-131, NotificationName::StoreOpen);
+            } else {
+                emptyStoreDoc();
+                ZunUtils::sendNotification(-130, NotificationName::StoreOpen);
+            }
+            break;
+        }
+        case -130:
+            emptyStoreDoc();
+            ZunUtils::sendNotification(code, NotificationName::StoreOpen);
+            break;
+        default:
+            break;
+    }
+}
+
+void HelloWorld::creditPurchase(const char* data) {
+    rapidjson::Document result;
+    result.Parse(data);
+    if (result.HasParseError() || !result.IsObject()) {
+        ZUNInterface::showDialog(NotificationName::StoreOpen, Translation::text(34),
+                                 "Unable to parse transaction result.", Translation::text(2), this);
+        ZunUtils::sendNotification(-137, NotificationName::StoreTransaction);
+        return;
+    }
+    auto it = result.FindMember("identifier");
+    const std::string identifier =
+        it != result.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
+    const ZunIapProduct product = ZunConfig::getInstance()->getIapIdentifierInfo(identifier);
+    CoinsManager* cm = CoinsManager::getInstance();
+    cm->addCoins(product.coins);
+    cm->addEnergy(product.energy);
+    cm->save();
+    UserProgressManager* progress = UserProgressManager::getInstance();
+    if (!progress->isTaskCompleted(kPurchasesTask)) {
+        progress->addToProgressValue(kPurchasesCounter, 1);
+        progress->save();
+    }
+    ZunUtils::sendNotification(-136, NotificationName::StoreTransaction, identifier.c_str());
+}
+
+void HelloWorld::onGameServiceResponse(const char*, int code, const char*) {
+    if (code == -143 || code == -142) {
+        ZunUtils::sendNotification(code, NotificationName::GameService);
+    } else if (code == -141) {
+        copyGameServiceIdentity();
+        ZUNUserData* record = ZUNUserData::getInstance();
+        const std::string id = record->getStringForKey("_gs_id", false);
+        ZunUtils::sendNotification(-141, id);
+        record->bindUser("gs", id, false);
+    }
+}

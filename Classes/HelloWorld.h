@@ -53,5 +53,7 @@ protected:
 private:
     void restart();
     void openStorePage();
+    // Credits a completed purchase (store code -136) from the store's result text.
+    void creditPurchase(const char* data);
     engine::Layer* _dialogHolder = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "framework/ZUNApplicationData.h"
+#include "framework/ZUNUserData.h"
 #include "framework/ZunUtils.h"
 #include "gfxextensions/ZunNode.h"
 
@@ -102,15 +103,23 @@ void LoadingDialog::updateme(float) {
             ZUNApplicationData::getInstance()->checkApiStatus("loading");
             return;  // the check's notification schedules the next update
         case 1:
+            if (_online) {
+                ZUNApplicationData::getInstance()->sync();
+                return;  // "_app_data_sync" schedules the next update
+            }
+            _buildStep = 3;
+            break;
         case 2:
-            // The application record's sync is not available yet: go on as after it.
             _buildStep = 3;
             break;
         case 3:
             _progressPercent = 80.f;
             _progressDuration = 0.3f;
             frames->addSpriteFramesWithFile("sheets/gui_sheet.plist");
-            // Creating the backend user comes with the user record's sync.
+            if (_online) {
+                ZUNUserData::getInstance()->createUser(false);
+                return;  // "_user_create" schedules the next update
+            }
             _buildStep = 4;
             break;
         case 4:
@@ -133,11 +142,20 @@ void LoadingDialog::updateme(float) {
             break;
         case 8:
             _progressPercent = 85.f;
-            _buildStep = 9;  // binding to the game service comes with the user record's sync
+            if (_online) {
+                ZUNUserData* record = ZUNUserData::getInstance();
+                record->bindUser("gs", record->getStringForKey("_gs_id", false), false);
+                return;  // "_user_bind" schedules the next update
+            }
+            _buildStep = 9;
             break;
         case 9:
             _progressPercent = 90.f;
-            _buildStep = 10;  // the user record's upload comes with its sync
+            if (_online) {
+                ZUNUserData::getInstance()->sync(false);
+                return;  // "_user_data_sync" schedules the next update
+            }
+            _buildStep = 10;
             break;
         case 10:
             _progressPercent = 100.f;

@@ -1,6 +1,39 @@
 #include "framework/ZUNUserData.h"
 
+#include "dialogs/NotificationNames.h"
+#include "framework/Pref.h"
+#include "framework/ZUNApiService.h"
+#include "framework/ZUNBackendRequest.h"
+#include "framework/ZunUtils.h"
+
 ZUNUserData* ZUNUserData::_userData = nullptr;
+
+namespace {
+
+constexpr const char* kFileName = "ZUNUserData.txt";
+constexpr const char* kBindFlag = "_gs_id_was_changed";
+constexpr const char* kSilent = "_silent";
+
+// The operations by their tag (the silent form adds kSilent) and their notification names.
+struct UserCall {
+    const char* name;
+    const char* path;
+};
+constexpr UserCall kCreate{NotificationName::UserCreate, "user/create"};
+constexpr UserCall kBind{NotificationName::UserBind, "user/bind"};
+constexpr UserCall kGet{NotificationName::UserDataGet, "user/data/get"};
+constexpr UserCall kSync{NotificationName::UserDataSync, "user/data/set"};
+constexpr UserCall kUserCalls[] = {kCreate, kBind, kGet, kSync};
+
+std::string tagOf(const char* name, bool silent) {
+    return silent ? std::string(name) + kSilent : std::string(name);
+}
+
+void notifyFinished(const char* name) {
+    ZunUtils::sendNotification(NotificationCode::Finished, name);
+}
+
+}  // namespace
 
 ZUNUserData* ZUNUserData::getInstance() {
     if (!_userData)
@@ -9,18 +42,21 @@ ZUNUserData* ZUNUserData::getInstance() {
 }
 
 ZUNUserData::ZUNUserData() {
+    _leaderBoard.SetObject();
+    _leaderBoardList.SetArray();
     reload();
 }
 
 void ZUNUserData::reload() {
     _data.clear();
     _data.setDataFormat(ZUNLocalData::kFormatDes);
-    _data.setFileName("ZUNUserData.txt");
+    _data.setFileName(kFileName);
     if (_data.getVersion() == 0) {
         // A record without a version gets version 0 written at once.
         _data.setVersion(0);
         _data.save();
     }
+    resetLeaderBoard();
 }
 
 int ZUNUserData::getIntForKey(const std::string& key, int defaultValue) const {
@@ -28,6 +64,8 @@ int ZUNUserData::getIntForKey(const std::string& key, int defaultValue) const {
 }
 
 void ZUNUserData::setIntForKey(const std::string& key, int value, bool encrypt) {
+    if (getIntForKey(key, 0) == value)
+        return;
     _data.setIntForKey(key, value, encrypt);
     _data.setIsDirty(true);
 }
@@ -37,6 +75,8 @@ std::string ZUNUserData::getStringForKey(const std::string& key, bool decrypt) c
 }
 
 void ZUNUserData::setStringForKey(const std::string& key, const std::string& value, bool encrypt) {
+    if (getStringForKey(key, encrypt) == value)
+        return;
     _data.setStringForKey(key, value, encrypt);
     _data.setIsDirty(true);
 }
@@ -45,12 +85,179 @@ std::vector<int> ZUNUserData::getIntVectorForKey(const std::string& key) const {
     return _data.getIntVectorForKey(key);
 }
 
+std::vector<std::string> ZUNUserData::getStringVectorForKey(const std::string& key) const {
+    return _data.getStringVectorForKey(key);
+}
+
 void ZUNUserData::setIntVectorForKey(const std::string& key, const std::vector<int>& value,
                                      bool encrypt) {
     _data.setIntVectorForKey(key, value, encrypt);
     _data.setIsDirty(true);
 }
 
+void ZUNUserData::setStringVectorForKey(const std::string& key,
+                                        const std::vector<std::string>& value, bool encrypt) {
+    _data.setStringVectorForKey(key, value, encrypt);
+    _data.setIsDirty(true);
+}
+
+int ZUNUserData::getIntVectorForKey(const std::string& key, int index) const {
+    const std::vector<int> list = getIntVectorForKey(key);
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[index] : 0;
+}
+
+void ZUNUserData::setIntVectorForKey(const std::string& key, int index, int value) {
+    std::vector<int> list = getIntVectorForKey(key);
+    if (index < 0 || static_cast<size_t>(index) >= list.size() || list[index] == value)
+        return;
+    list[index] = value;
+    _data.setIntVectorForKey(key, list, false);
+    _data.setIsDirty(true);
+}
+
+int ZUNUserData::addToIntVectorForKey(const std::string& key, int index, int delta) {
+    setIntVectorForKey(key, index, getIntVectorForKey(key, index) + delta);
+    return getIntVectorForKey(key, index);
+}
+
 bool ZUNUserData::save() {
     return _data.save();
+}
+
+bool ZUNUserData::reset() {
+    return _data.reset();
+}
+
+void ZUNUserData::createUser(bool silent) {
+    if (uid() == 0)
+        sendBackendRequest(tagOf(kCreate.name, silent), kCreate.path, {"0"});
+    else if (!silent)
+        notifyFinished(kCreate.name);
+}
+
+void ZUNUserData::bindUser(const std::string& type, const std::string& id, bool silent) {
+    if (uid() != 0 && !id.empty() && Pref::getInstance()->getIntegerForKey(kBindFlag, 0) != 0)
+        sendBackendRequest(tagOf(kBind.name, silent), kBind.path,
+                           {std::to_string(uid()), type, id});
+    else if (!silent)
+        notifyFinished(kBind.name);
+}
+
+void ZUNUserData::getUserData(bool silent) {
+    if (uid() != 0)
+        sendBackendRequest(tagOf(kGet.name, silent), kGet.path,
+                           {std::to_string(uid()), std::to_string(_data.getVersion())});
+    else if (!silent)
+        notifyFinished(kGet.name);
+}
+
+void ZUNUserData::sync(bool silent) {
+    if (uid() != 0 && _data.getIsDirty())
+        sendBackendRequest(tagOf(kSync.name, silent), kSync.path,
+                           {std::to_string(uid()), std::to_string(_data.getVersion())},
+                           _data.toString());
+    else if (!silent)
+        notifyFinished(kSync.name);
+}
+
+void ZUNUserData::getLeaderBoard(bool silent, int a, int b) {
+    if (uid() == 0) {
+        if (!silent)
+            ZunUtils::sendNotification(NotificationCode::LeaderboardEmpty,
+                                       NotificationName::Leaderboard);
+        return;
+    }
+    sendBackendRequest(tagOf(NotificationName::Leaderboard, silent), "leaderboard/get",
+                       {std::to_string(uid()), std::to_string(a), std::to_string(b)});
+}
+
+void ZUNUserData::onNetworkRequestResponse(const std::string& tag, int code,
+                                           const std::string& body) {
+    if (tag == NotificationName::Leaderboard || tag == tagOf(NotificationName::Leaderboard, true)) {
+        onLeaderBoardResponse(code, body);
+        return;
+    }
+    for (const UserCall& call : kUserCalls) {
+        if (tag == call.name || tag == tagOf(call.name, true)) {
+            onUserResponse(tag, code, body);
+            if (tag == call.name)
+                notifyFinished(call.name);
+            return;
+        }
+    }
+}
+
+void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::string& body) {
+    rapidjson::Document doc;
+    if (code != 0 || ZUNApiService::getInstance()->checkResponseData(body, doc) != 0 ||
+        !doc.HasMember("data"))
+        return;
+    const rapidjson::Value& data = doc["data"];
+    // A record must name its user: without an integer uid and version it is not taken, so a
+    // malformed answer can never replace the player's identity.
+    if (!data.IsObject() || !data.HasMember("uid") || !data["uid"].IsInt() ||
+        data["uid"].GetInt() == 0 || !data.HasMember("version") || !data["version"].IsInt())
+        return;
+
+    const int version = data["version"].GetInt();
+    const int backendUid = data["uid"].GetInt();
+    if (version != _data.getVersion() || backendUid != uid()) {
+        rapidjson::Document record;
+        if (!data.HasMember("_user_progress_bits") || !data.HasMember("_user_progress_values")) {
+            // The backend has never received this player's progress: it lends uid and version,
+            // and the local progress stays.
+            _data.setIntForKey("uid", backendUid, false);
+            _data.setVersion(version);
+            record.Parse(_data.toString().c_str());
+        } else {
+            record.CopyFrom(data, record.GetAllocator());
+        }
+        if (record.IsObject()) {
+            // The game-service identity is never lost to a record that lacks it.
+            for (const char* key : {"_gs_id", "_gs_name"}) {
+                const std::string local = getStringForKey(key, false);
+                if (!record.HasMember(key) && !local.empty())
+                    record.AddMember(rapidjson::Value(key, record.GetAllocator()),
+                                     rapidjson::Value(local.c_str(), record.GetAllocator()),
+                                     record.GetAllocator());
+            }
+            takeOver(record);
+        }
+    }
+    if (tag == kBind.name || tag == tagOf(kBind.name, true))
+        Pref::getInstance()->setIntegerForKey(kBindFlag, 0);
+}
+
+void ZUNUserData::takeOver(const rapidjson::Value& record) {
+    if (!_data.loadFromString(ZUNLocalData::serialize(record)))
+        return;
+    _data.save();
+    _data.setIsDirty(false);
+}
+
+void ZUNUserData::onLeaderBoardResponse(int code, const std::string& body) {
+    if (code == 0 && ZUNApiService::getInstance()->checkResponseData(body, _leaderBoard) == 0 &&
+        checkLeaderBoard()) {
+        _leaderBoardList.CopyFrom(_leaderBoard["data"]["list"], _leaderBoardList.GetAllocator());
+        ZunUtils::sendNotification(NotificationCode::LeaderboardFilled,
+                                   NotificationName::Leaderboard);
+        return;
+    }
+    resetLeaderBoard();
+    ZunUtils::sendNotification(NotificationCode::LeaderboardEmpty, NotificationName::Leaderboard);
+}
+
+bool ZUNUserData::checkLeaderBoard() const {
+    if (!_leaderBoard.IsObject())
+        return false;
+    auto data = _leaderBoard.FindMember("data");
+    if (data == _leaderBoard.MemberEnd() || !data->value.IsObject())
+        return false;
+    auto list = data->value.FindMember("list");
+    return list != data->value.MemberEnd() && list->value.IsArray() && !list->value.Empty();
+}
+
+void ZUNUserData::resetLeaderBoard() {
+    _leaderBoard.SetObject();
+    _leaderBoardList.SetArray();
 }

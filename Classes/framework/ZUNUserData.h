@@ -1,5 +1,16 @@
 #pragma once
 
+// The player's record: one encrypted local data file ("ZUNUserData.txt", data format 1),
+// mirrored to the backend. The class creates the backend user, binds it to the game-service
+// account, fetches and uploads the record, decides whose copy wins when the two differ, and
+// keeps the last leaderboard fetched (in memory only).
+//
+// Dirty flag: every setter that stores a value marks the record dirty; only taking over a
+// backend record clears it. sync uploads only a dirty record.
+// Bind flag: the key-value store integer "_gs_id_was_changed"; bindUser calls the backend only
+// while it is non-zero, and a successful bind answer resets it to 0.
+// Main thread only.
+
 #include <rapidjson/document.h>
 
 #include <string>
@@ -7,38 +18,69 @@
 
 #include "framework/ZUNLocalData.h"
 
-// The player's record: one encrypted local data file ("ZUNUserData.txt", data format 1).
-// This first version keeps the record on disk; the backend operations (create, bind, fetch,
-// upload, leaderboard) are not part of it yet.
-// Every setter marks the record dirty, which decides whether it is uploaded.
 class ZUNUserData {
 public:
     static ZUNUserData* getInstance();
 
     int getIntForKey(const std::string& key, int defaultValue) const;
+    // Stores and marks dirty only when the value differs from getIntForKey(key, 0).
     void setIntForKey(const std::string& key, int value, bool encrypt);
     std::string getStringForKey(const std::string& key, bool decrypt) const;
+    // Stores and marks dirty only when the value differs from getStringForKey(key, encrypt).
     void setStringForKey(const std::string& key, const std::string& value, bool encrypt);
     std::vector<int> getIntVectorForKey(const std::string& key) const;
+    std::vector<std::string> getStringVectorForKey(const std::string& key) const;
+    // Store the list and mark dirty, changed or not.
     void setIntVectorForKey(const std::string& key, const std::vector<int>& value, bool encrypt);
+    void setStringVectorForKey(const std::string& key, const std::vector<std::string>& value,
+                               bool encrypt);
+    // One element; 0 when the list is shorter (or index is negative).
+    int getIntVectorForKey(const std::string& key, int index) const;
+    // Replaces one element (list stored unencrypted, marked dirty) when it differs. An index
+    // outside the stored list changes nothing: the list is never grown by one element.
+    void setIntVectorForKey(const std::string& key, int index, int value);
+    // Adds delta to one element; returns the element as stored afterwards.
+    int addToIntVectorForKey(const std::string& key, int index, int delta);
+
     bool save();
+    // Empty record with "version" 0, saved.
+    bool reset();
+    void dump() const {}
+
+    // Backend operations; each non-silent one ends in exactly one notification of its name
+    // (code 2), at once when it has nothing to ask the backend.
+    void createUser(bool silent);
+    void bindUser(const std::string& type, const std::string& id, bool silent);
+    void getUserData(bool silent);
+    void sync(bool silent);
+    // Leaderboard around trophies a and second value b; ends in "_leaderboard" -145 or -146.
+    void getLeaderBoard(bool silent, int a, int b);
+
+    // Answers of the ten tags above; other tags are ignored.
+    void onNetworkRequestResponse(const std::string& tag, int code, const std::string& body);
+
+    // The "list" array of the last leaderboard fetched (an empty array when there is none).
+    const rapidjson::Document& getLeaderBoard() const { return _leaderBoardList; }
+    // The last leaderboard answer has a non-empty "data"."list".
+    bool checkLeaderBoard() const;
+    // Forgets the leaderboard, so the next profile view fetches it anew.
+    void resetLeaderBoard();
 
     ZUNLocalData& getLocalData() { return _data; }
 
     // Forgets the loaded record and reads the file again (a new writable directory in tests).
     void reload();
 
-    // The last leaderboard fetched; an empty object until one is fetched.
-    rapidjson::Document& getLeaderBoard() { return _leaderBoard; }
-    // Empties the leaderboard so that the next profile view fetches it anew.
-    void resetLeaderBoard() {
-        rapidjson::Document().Swap(_leaderBoard);
-        _leaderBoard.SetObject();
-    }
-
 private:
     ZUNUserData();
+    void onUserResponse(const std::string& tag, int code, const std::string& body);
+    void onLeaderBoardResponse(int code, const std::string& body);
+    // Replaces the whole record by record, saves it and clears the dirty flag.
+    void takeOver(const rapidjson::Value& record);
+    int uid() const { return getIntForKey("uid", 0); }
+
     static ZUNUserData* _userData;
     ZUNLocalData _data;
-    rapidjson::Document _leaderBoard{rapidjson::kObjectType};
+    rapidjson::Document _leaderBoard;      // the last leaderboard answer, or an empty object
+    rapidjson::Document _leaderBoardList;  // its "list", or an empty array
 };
