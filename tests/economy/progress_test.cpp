@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
@@ -82,4 +83,35 @@ TEST_F(ProgressTest, SettingTheSameValueLeavesTheRecordClean) {
     EXPECT_FALSE(data.getIsDirty());
     p->setProgressValue(19, 6);
     EXPECT_TRUE(data.getIsDirty());
+}
+
+TEST_F(ProgressTest, ALongBitsTextSetsEveryBitAndIgnoresTheRest) {
+    UserProgressManager* p = UserProgressManager::getInstance();
+    ZUNUserData::getInstance()->setStringForKey("_user_progress_bits", std::string(80, '1'), false);
+    p->readBitSet();
+    for (int bit = 0; bit < UserProgressManager::kCount; ++bit)
+        EXPECT_TRUE(p->isTaskCompleted(bit)) << bit;
+    // The next save writes 71 characters back.
+    p->save();
+    EXPECT_EQ(ZUNUserData::getInstance()->getStringForKey("_user_progress_bits", false),
+              std::string(71, '1'));
+}
+
+TEST_F(ProgressTest, WritingPastAShortStoredListGrowsItWithZeros) {
+    UserProgressManager* p = UserProgressManager::getInstance();
+    ZUNUserData::getInstance()->setIntVectorForKey("_user_progress_values", {5, 6}, false);
+    p->setProgressValue(30, 9);
+    std::vector<int> values =
+        ZUNUserData::getInstance()->getIntVectorForKey("_user_progress_values");
+    ASSERT_EQ(values.size(), 31u);
+    EXPECT_EQ(values[0], 5);
+    EXPECT_EQ(values[1], 6);
+    EXPECT_EQ(values[29], 0);
+    EXPECT_EQ(values[30], 9);
+    EXPECT_EQ(p->addToProgressValue(40, 3), 3);
+    // Indices outside the 71 values are not stored.
+    p->setProgressValue(71, 1);
+    p->setProgressValue(-1, 1);
+    EXPECT_EQ(p->getProgressValue(71), 0);
+    EXPECT_EQ(ZUNUserData::getInstance()->getIntVectorForKey("_user_progress_values").size(), 41u);
 }
