@@ -220,6 +220,13 @@ void SdlRenderer::flush() {
     if (_batchTexture) {
         native = const_cast<Texture2D*>(_batchTexture)->getNativeTexture(_renderer, _linear);
     }
+    const SDL_BlendMode blend =
+        _blendMode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (native) {
+        SDL_SetTextureBlendMode(native, blend);
+    } else {
+        SDL_SetRenderDrawBlendMode(_renderer, blend);
+    }
     if (!_batchTexture || native) {
         SDL_RenderGeometry(_renderer, native,
                            reinterpret_cast<const SDL_Vertex*>(_batchVertices.data()),
@@ -229,6 +236,13 @@ void SdlRenderer::flush() {
     }
     _batchVertices.clear();
     _batchIndices.clear();
+}
+
+void SdlRenderer::setBlendMode(BlendMode mode) {
+    if (mode == _blendMode)
+        return;
+    flush();
+    _blendMode = mode;
 }
 
 void SdlRenderer::drawTriangles(const Texture2D* texture, const Vertex2D* vertices, int vertexCount,

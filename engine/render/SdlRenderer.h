@@ -57,6 +57,8 @@ public:
                        const int* indices, int indexCount) override;
     void pushClipRect(const Rect& worldRect) override;
     void popClipRect() override;
+    // Draws queued with the previous mode go out first.
+    void setBlendMode(BlendMode mode) override;
 
     // The last drawn frame as RGBA bytes, top row first (off-screen and software targets).
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ContentScale.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
@@ -241,7 +242,7 @@ float Label::getLineHeight() const {
     if (_lineHeight > 0.f)
         return _lineHeight;
     if (_bmFont)
-        return static_cast<float>(_bmFont->lineHeight);
+        return static_cast<float>(_bmFont->lineHeight) / contentScaleFactor();
     return _systemFontSize * 1.2f;
 }
 
@@ -320,6 +321,8 @@ void Label::updateLayout() {
 
 void Label::layoutBMFont() {
     const BMFontConfiguration& font = *_bmFont;
+    // Font metrics are pixels of the font's pages; the layout is in points.
+    const float scale = contentScaleFactor();
     const std::u32string text = decodeUtf8(_text);
     std::vector<LayoutGlyph> glyphs;
     glyphs.reserve(text.size());
@@ -329,8 +332,8 @@ void Label::layoutBMFont() {
         g.cp = cp;
         auto it = font.chars.find(cp);
         if (it != font.chars.end())
-            g.advance = static_cast<float>(it->second.xadvance);
-        g.kerning = prev ? static_cast<float>(font.kerning(prev, cp)) : 0.f;
+            g.advance = static_cast<float>(it->second.xadvance) / scale;
+        g.kerning = prev ? static_cast<float>(font.kerning(prev, cp)) / scale : 0.f;
         glyphs.push_back(g);
         prev = cp == U'\n' ? 0 : cp;
     }
@@ -348,9 +351,9 @@ void Label::layoutBMFont() {
         if (c.width <= 0 || c.height <= 0)
             continue;
         GlyphQuad q;
-        const float top = yTop - lineHeight * static_cast<float>(p.line) - c.yoffset;
-        q.local = Rect(lineX[p.line] + p.x + c.xoffset, top - c.height, static_cast<float>(c.width),
-                       static_cast<float>(c.height));
+        const float top = yTop - lineHeight * static_cast<float>(p.line) - c.yoffset / scale;
+        q.local = Rect(lineX[p.line] + p.x + c.xoffset / scale, top - c.height / scale,
+                       static_cast<float>(c.width) / scale, static_cast<float>(c.height) / scale);
         q.texRect = Rect(static_cast<float>(c.x), static_cast<float>(c.y),
                          static_cast<float>(c.width), static_cast<float>(c.height));
         q.page = c.page;

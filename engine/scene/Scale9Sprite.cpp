@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/ContentScale.h"
 #include "engine/render/FrameGeometry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -86,13 +87,13 @@ bool Scale9Sprite::setSpriteFrame(SpriteFrame* frame) {
         return false;
     assignRetained(_frame, frame);
     if (_contentSize.width <= 0.f || _contentSize.height <= 0.f) {
-        setContentSize(frame->getOriginalSize());
+        setContentSize(getOriginalSize());
     }
     return true;
 }
 
 Size Scale9Sprite::getOriginalSize() const {
-    return _frame ? _frame->getOriginalSize() : Size::ZERO;
+    return _frame ? _frame->getOriginalSize() / contentScaleFactor() : Size::ZERO;
 }
 
 Rect Scale9Sprite::effectiveInsets() const {
@@ -160,7 +161,9 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& t) {
     g.original = _frame->getOriginalSize();
     g.textureWidth = static_cast<float>(_frame->getTexture()->getPixelsWide());
     g.textureHeight = static_cast<float>(_frame->getTexture()->getPixelsHigh());
-    const float W0 = g.original.width, H0 = g.original.height;
+    // Slices are laid out in points; the frame's rectangles are in pixels.
+    const float scale = contentScaleFactor();
+    const float W0 = g.original.width / scale, H0 = g.original.height / scale;
     if (W0 <= 0.f || H0 <= 0.f)
         return;
 
@@ -194,7 +197,8 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& t) {
         sy[0] = 0.f, sy[1] = H0, dy[0] = 0.f, dy[1] = H;
     }
 
-    const Rect trimmed = g.trimmedInOriginal();
+    const Rect trimmedPixels = g.trimmedInOriginal();
+    const Rect trimmed(trimmedPixels.origin / scale, trimmedPixels.size / scale);
     const Color4B color(_displayedColor, _displayedOpacity);
     Vertex2D verts[36];
     int idx[54];
@@ -219,7 +223,7 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& t) {
                     d.x = W - d.x;
                 if (_flippedY)
                     d.y = H - d.y;
-                verts[nv + k] = {t.apply(d), g.texCoord(src[k]), color};
+                verts[nv + k] = {t.apply(d), g.texCoord(src[k] * scale), color};
             }
             const int q[6] = {0, 1, 2, 2, 1, 3};
             for (int k = 0; k < 6; ++k)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/render/ContentScale.h"
 #include "engine/render/FrameGeometry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -116,7 +117,7 @@ void Sprite::applyFrame(Texture2D* texture, const Rect& rect, bool rotated, cons
     _rotated = rotated;
     _offset = offset;
     _originalSize = originalSize;
-    setContentSize(originalSize);
+    setContentSize(originalSize / contentScaleFactor());
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
@@ -180,7 +181,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     _rotated = rotated;
     _offset = Vec2::ZERO;
     _originalSize = untrimmedSize;
-    setContentSize(untrimmedSize);
+    setContentSize(untrimmedSize / contentScaleFactor());
 }
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& t) {
@@ -201,6 +202,7 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& t) {
                              {trimmed.getMinX(), trimmed.getMaxY()},
                              {trimmed.getMaxX(), trimmed.getMaxY()}};
     const Color4B color(_displayedColor, _displayedOpacity);
+    const float scale = contentScaleFactor();
     Vertex2D quad[4];
     for (int i = 0; i < 4; ++i) {
         Vec2 p = corners[i];
@@ -210,7 +212,7 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& t) {
             p.x = _originalSize.width - p.x;
         if (_flippedY)
             p.y = _originalSize.height - p.y;
-        quad[i].position = t.apply(p);
+        quad[i].position = t.apply(p / scale);
         quad[i].color = color;
     }
     renderer->drawQuad(_texture, quad);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PixelCanvas.h"
+#include "engine/base/Director.h"
 #include "engine/scene/Label.h"
 
 using namespace engine;
@@ -208,4 +209,21 @@ TEST_F(SystemLabel, RasterisesOnlyWhenTheTextChangesAndDrawsInItsBox) {
     canvas.render(root);
     const Rect outlined = canvas.litBounds();
     EXPECT_GT(outlined.size.width, lit.size.width);
+}
+
+TEST_F(BitmapLabel, ContentScaleTurnsFontPixelsIntoPoints) {
+    // Art of a resolution with half as many pixels per point is drawn twice as large.
+    engine::Director::getInstance()->setContentScaleFactor(0.5f);
+    Label* l = Label::createWithBMFont(font, "AB");
+    ASSERT_NE(l, nullptr);
+    const std::vector<Rect> glyphs = l->getGlyphRects();
+    ASSERT_EQ(glyphs.size(), 2u);
+    EXPECT_EQ(glyphs[0], Rect(2, 0, 12, 16));
+    EXPECT_EQ(glyphs[1], Rect(10, 2, 12, 16));
+    EXPECT_EQ(l->getContentSize(), Size(24, 20));
+    EXPECT_EQ(l->getLineHeight(), 20.f);
+    // A width limit stays in points: 30 points hold "AB " but not "AB AB".
+    l->setMaxLineWidth(30);
+    l->setString("AB AB");
+    EXPECT_EQ(l->getStringNumLines(), 2);
 }
