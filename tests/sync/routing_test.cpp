@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HelloWorld.h"
+#include "content/GameData.h"
+#include "content/ThemeConfig.h"
+#include "economy/CoinsManager.h"
+#include "economy/UserProgressManager.h"
+#include "tests/support/GameApp.h"
+#include "tests/sync/SyncSupport.h"
+
+using synctest::okBody;
+using synctest::signedHeaders;
+
+namespace {
+
+class RoutingTest : public testsupport::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        boot();
+        ZUNApplicationData::getInstance()->reload();
+        recorder.start();
+        platform().clearCalls();
+    }
+    void TearDown() override {
+        recorder.stop();
+        GameFixture::TearDown();
+    }
+    // A player with a backend id and a pending upload.
+    void givePlayer() {
+        ZUNUserData* u = ZUNUserData::getInstance();
+        u->setIntForKey("uid", 5, false);
+        u->setIntForKey("version", 3, false);
+        mainLayer()->setDefaultUserData();
+        u->save();
+    }
+    std::vector<std::string> deliver(const std::string& tag, int code, const std::string& body,
+                                     const std::string& headers, const std::string& prefix = "") {
+        recorder.clear();
+        platform().deliverResponse(tag, code, body, headers, prefix);
+        return recorder.list();
+    }
+    std::string backendRecord(int version) {
+        return R"({"uid":5,"version":)" + std::to_string(version) +
+               R"(,"_user_progress_values":[1,2,3],"_user_progress_bits":"1"})";
+    }
+
+    synctest::NotificationRecorder recorder;
+};
+
+}  // namespace
+
+TEST_F(RoutingTest, NetworkChecksAreRecognisedAnywhereInTheTagAndNeverHashed) {
+    EXPECT_EQ(deliver("x_net_check_urlmain", 0, "", "{}"),
+              std::vector<std::string>{"x_net_check_urlmain:-113"});
+    EXPECT_EQ(deliver("_net_check_urlstore", -117, "", "not json"),
+              std::vector<std::string>{"_net_check_urlstore:-114"});
+}
+
+TEST_F(RoutingTest, AMismatchedHashFailsTheAnswerButStillEndsTheOperation) {
+    givePlayer();
+    const std::string body = okBody(backendRecord(9));
+    const struct {
+        std::string headers;
+        std::string prefix;
+    } forged[] = {
+        {R"({"X-Zun-Hash":"0000000000000000000000000000000000000000"})", "p"},
+        {"{}", "p"},
+        {"not json", "p"},
+        {signedHeaders("p", body), "q"},  // signed over another prefix
+    };
+    for (const auto& f : forged) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(deliver("_user_data_sync", 0, body, f.headers, f.prefix),
+                  std::vector<std::string>{"_user_data_sync:2"})
+            << f.headers;
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("_user_data_sync"), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_EQ(ZUNUserData::getInstance()->getIntForKey("version", 0), 3);
+        EXPECT_TRUE(ZUNUserData::getInstance()->getLocalData().getIsDirty());
+    }
+    // Correctly signed, it is taken over.
+    EXPECT_EQ(deliver("_user_data_sync", 0, body, signedHeaders("p", body), "p"),
+              std::vector<std::string>{"_user_data_sync:2"});
+    EXPECT_EQ(ZUNUserData::getInstance()->getIntForKey("version", 0), 9);
+    EXPECT_FALSE(ZUNUserData::getInstance()->getLocalData().getIsDirty());
+}
+
+TEST_F(RoutingTest, AFetchedRecordIsNotHashCheckedAndGetsStartingValuesAndBits) {
+    givePlayer();
+    // Accepted without any hash; its three progress values are what the record now holds.
+    EXPECT_EQ(deliver("_user_data_get", 0, okBody(backendRecord(8)), "{}"),
+              std::vector<std::string>{"_user_data_get:2"});
+    EXPECT_EQ(ZUNUserData::getInstance()->getIntForKey("version", 0), 8);
+    EXPECT_TRUE(UserProgressManager::getInstance()->isTaskCompleted(0));  // bits re-read
+
+    // A record without progress values gets the starting values, even after a failure.
+    ZUNUserData::getInstance()->getLocalData().loadFromString(R"({"uid":5,"version":8})");
+    EXPECT_EQ(deliver("_user_data_get", -117, "", "{}"),
+              std::vector<std::string>{"_user_data_get:2"});
+    EXPECT_EQ(ZUNUserData::getInstance()->getIntVectorForKey("_user_progress_values").size(), 71u);
+    EXPECT_GT(CoinsManager::getInstance()->getCoins(), 0);
+}
+
+TEST_F(RoutingTest, MaintenanceReplacesTheRecordsOwnHandling) {
+    givePlayer();
+    EXPECT_EQ(deliver("_user_data_sync", -503, okBody(backendRecord(9)), "{}"),
+              std::vector<std::string>{"_server_maintenance:2"});
+    EXPECT_EQ(ZUNUserData::getInstance()->getIntForKey("version", 0), 3);
+    EXPECT_EQ(platform().pendingDialogTags(), std::vector<std::string>{"_server_maintenance"});
+}
+
+TEST_F(RoutingTest, ApplicationAnswersSwitchTheThemeAfterTheRecordAnnounced) {
+    ThemeConfig::getInstance()->switchToTheme(2);
+    const std::string withTheme = okBody(R"({"version":4,"options":{"themeId":3}})");
+    // A forged answer stores nothing: theme option unset, so theme 1.
+    EXPECT_EQ(deliver("_app_data_sync", 0, withTheme, "{}"),
+              (std::vector<std::string>{"_app_data_sync:2", "_theme_changed:2"}));
+    EXPECT_EQ(ThemeConfig::getInstance()->getCurrentTheme(), 1);
+    EXPECT_EQ(deliver("_app_data_sync", 0, withTheme, signedHeaders("k", withTheme), "k"),
+              (std::vector<std::string>{"_app_data_sync:2", "_theme_changed:2"}));
+    EXPECT_EQ(ThemeConfig::getInstance()->getCurrentTheme(), 3);
+    // A server time answer re-applies it too; a forged one gives no time.
+    ThemeConfig::getInstance()->switchToTheme(2);
+    EXPECT_EQ(deliver("_server_time", 0, okBody(R"({"time":99})"), "{}"),
+              (std::vector<std::string>{"_server_time:-1", "_theme_changed:2"}));
+    EXPECT_EQ(ThemeConfig::getInstance()->getCurrentTheme(), 3);
+}
+
+TEST_F(RoutingTest, OtherTagsTellThePlayerByCode) {
+    const struct {
+        int code;
+        bool dialog;
+    } cases[] = {{0, true}, {-112, true}, {-110, true}, {-117, false}, {-1, false}};
+    for (const auto& c : cases) {
+        platform().clearCalls();
+        deliver("some_file", c.code, "", "{}");
+        auto dialogs = platform().callsTo("showDialog");
+        ASSERT_EQ(dialogs.size(), c.dialog ? 1u : 0u) << c.code;
+        if (c.dialog) {
+            EXPECT_EQ(dialogs[0].texts[0], "_file_error");
+        }
+    }
+}
+
+TEST_F(RoutingTest, StoreAnswers) {
+    const struct {
+        int code;
+        std::string data;
+        std::string expected;
+    } cases[] = {
+        {-140, "", "_store_transaction:-140"},
+        {-138, "", "_store_transaction:-138"},
+        {-137, "", "_store_transaction:-137"},
+        {-135, "", "_store_open:-135"},
+        {-131, R"({"p1":{"price":"1 EUR"}})", "_store_open:-131"},
+        {-131, "not json", "_store_open:-130"},
+        {-131, "[1]", "_store_open:-130"},
+        {-130, "", "_store_open:-130"},
+        {-139, "", "_store_open:-139"},
+    };
+    GameData::storeDoc.SetObject();
+    for (const auto& c : cases) {
+        recorder.clear();
+        platform().deliverStoreResponse(c.code, c.data);
+        EXPECT_EQ(recorder.list(), std::vector<std::string>{c.expected}) << c.code << c.data;
+        EXPECT_TRUE(GameData::storeDoc.IsObject());
+        EXPECT_EQ(GameData::storeDoc.HasMember("p1"), c.expected == "_store_open:-131");
+    }
+    recorder.clear();
+    platform().deliverStoreResponse(-99, "");
+    EXPECT_TRUE(recorder.seen.empty());
+}
+
+TEST_F(RoutingTest, ACompletedPurchaseCreditsTheProductAndCountsTowardsItsAchievement) {
+    givePlayer();
+    const rapidjson::Value& products = ZunConfig::storeIap["1"];
+    ASSERT_TRUE(products.IsArray() && products.Size() > 0);
+    const std::string id = products[0]["id"].GetString();
+    const ZunIapProduct product = ZunConfig::getInstance()->getIapIdentifierInfo(id);
+    CoinsManager* cm = CoinsManager::getInstance();
+    UserProgressManager* progress = UserProgressManager::getInstance();
+    const int coins = cm->getCoins(), energy = cm->getEnergy();
+    const int purchases = progress->getProgressValue(56);
+
+    recorder.clear();
+    platform().deliverStoreResponse(-136, R"({"identifier":")" + id + R"("})");
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].name, "_store_transaction");
+    EXPECT_EQ(recorder.seen[0].code, -136);
+    EXPECT_EQ(recorder.seen[0].data, id);
+    EXPECT_EQ(cm->getCoins(), coins + product.coins);
+    EXPECT_EQ(cm->getEnergy(), energy + product.energy);
+    EXPECT_EQ(progress->getProgressValue(56), purchases + 1);
+
+    // Unknown product: nothing credited, still counted and reported.
+    platform().deliverStoreResponse(-136, R"({"identifier":"nope"})");
+    EXPECT_EQ(cm->getCoins(), coins + product.coins);
+    EXPECT_EQ(progress->getProgressValue(56), purchases + 2);
+    // Achievement done: no more counting.
+    progress->setTaskCompleted(58, true);
+    platform().deliverStoreResponse(-136, R"({"identifier":"nope"})");
+    EXPECT_EQ(progress->getProgressValue(56), purchases + 2);
+
+    // An unreadable result credits nothing and tells the player.
+    recorder.clear();
+    platform().deliverStoreResponse(-136, "{broken");
+    EXPECT_EQ(recorder.list(), std::vector<std::string>{"_store_transaction:-137"});
+    EXPECT_EQ(platform().pendingDialogTags(), std::vector<std::string>{"_store_open"});
+    EXPECT_EQ(cm->getCoins(), coins + product.coins);
+}
+
+TEST_F(RoutingTest, ASignInStoresTheIdentityAndBindsANewId) {
+    givePlayer();
+    Pref::getInstance()->setIntegerForKey("_gs_id_was_changed", 0);
+    recorder.clear();
+    platform().deliverSignIn(-141, "player-1", "Ann");
+    EXPECT_EQ(recorder.list(), std::vector<std::string>{"player-1:-141"});
+    ZUNUserData* u = ZUNUserData::getInstance();
+    EXPECT_EQ(u->getStringForKey("_gs_id", false), "player-1");
+    EXPECT_EQ(u->getStringForKey("_gs_name", false), "Ann");
+    EXPECT_EQ(Pref::getInstance()->getIntegerForKey("_gs_id_was_changed", 0), 1);
+    EXPECT_EQ(platform().pendingRequestTags(), std::vector<std::string>{"_user_bind"});
+
+    // The same id again: nothing to bind, the bind ends at once.
+    Pref::getInstance()->setIntegerForKey("_gs_id_was_changed", 0);
+    recorder.clear();
+    platform().deliverSignIn(-141, "player-1", "Ann");
+    EXPECT_EQ(recorder.list(), (std::vector<std::string>{"player-1:-141", "_user_bind:2"}));
+
+    recorder.clear();
+    platform().deliverGameServiceResponse(-142);
+    platform().deliverGameServiceResponse(-140);
+    EXPECT_EQ(recorder.list(), std::vector<std::string>{"X:-142"});
+}
