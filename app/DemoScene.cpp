@@ -13,6 +13,7 @@
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -147,8 +148,9 @@ Scene* createDemoScene() {
         const int shown = std::min<int>(static_cast<int>(names.size()), 6);
         for (int i = 0; i < shown; ++i) {
             Sprite* s = Sprite::createWithSpriteFrameName(names[i]);
+            // Each frame fits its column, whatever the screen width.
             const float fit = std::min(
-                1.f, 150.f / std::max(s->getContentSize().width, s->getContentSize().height));
+                1.f, W * 0.14f / std::max(s->getContentSize().width, s->getContentSize().height));
             s->setScale(fit);
             s->setPosition(W * (0.1f + 0.16f * i), H * 0.7f);
             scene->addChild(s);
@@ -237,5 +239,13 @@ Scene* createDemoScene() {
     }
     rows->runAction(RepeatForever::create(Sequence::create(
         {MoveBy::create(6.f, Vec2(0, rowH * 8)), MoveBy::create(0.f, Vec2(0, -rowH * 8))})));
+
+    // Celebration sparkles, as at the end of a game.
+    for (const char* effect : {"particles/pa_win.plist", "particles/pa_star.plist"}) {
+        if (ParticleSystemQuad* sparkles = ParticleSystemQuad::create(effect)) {
+            sparkles->setPosition(W * 0.75f, H * 0.2f);
+            scene->addChild(sparkles, 5);
+        }
+    }
     return scene;
 }
