@@ -33,8 +33,11 @@ BuildSettings benchSettings() {
 
 std::string record(int trophies) {
     std::string values;
-    for (int i = 0; i < 71; ++i)
-        values += (i ? "," : "") + std::to_string(i == 20 ? trophies : i);
+    for (int i = 0; i < 71; ++i) {
+        if (i)
+            values += ',';
+        values += std::to_string(i == 20 ? trophies : i);
+    }
     return "{\"_user_progress_values\":[" + values +
            "],\"_user_progress_bits\":\"0101010101010101\",\"_gs_name\":\"Bench\"}";
 }
