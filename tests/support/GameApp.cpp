@@ -11,6 +11,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "framework/ZUNApplicationData.h"
 #include "framework/ZUNUserData.h"
 
 namespace testsupport {
@@ -43,8 +44,9 @@ void GameFixture::TearDown() {
 
 void GameFixture::boot() {
     ASSERT_TRUE(_delegate->applicationDidFinishLaunching());
-    // The settings are known now: read the record of this test's writable directory.
+    // The settings are known now: read the records of this test's writable directory.
     ZUNUserData::getInstance()->reload();
+    ZUNApplicationData::getInstance()->reload();
     advanceFrames(1);
     ASSERT_NE(mainLayer(), nullptr);
 }
