@@ -1,0 +1,114 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dialogs/Dialog.h"
+#include "game/GameResult.h"
+
+namespace engine {
+class Action;
+class Label;
+class Node;
+class Sprite;
+}  // namespace engine
+
+// The game board: a grid of face-down cards of one set, a header with the set and mode icons and
+// the pause button, and a counter bar with the bad-match allowance and the clock. Two cards are
+// turned at a time; equal pictures are removed, unequal ones turn back. Difficulty 2 lets the
+// cards above a removed pair slide down, difficulty 3 swaps two face-down cards whenever a card
+// turns up. When the last pair is gone the board books the result and opens the result dialog.
+class GameDialog : public Dialog {
+public:
+    static GameDialog* create(engine::Ref* target, DialogCallback callback, int tag);
+
+    // The game to play: card set, board size 1..3, difficulty 1..3 and the energy it cost.
+    void setGameSettings(int setId, int boardSize, int difficulty, int energyCost);
+    // Whether the next show of the board lays out a new game.
+    void setNeedReset(bool needReset) { _needReset = needReset; }
+
+    // Lays out a new board (only when one is needed) and clears it again.
+    void setupGame();
+    void resetGame();
+
+    // Turns a card: advances its flip state when asked, then runs the flip animation.
+    void flipCard(engine::Node* card, bool advance);
+    engine::Action* getFlipAction(engine::Node* card, float delay);
+    void changeFlipState(engine::Node* card);
+    void changeDisplayFrame(engine::Node* card);
+    void addCardTouchListeners(engine::EventListenerTouchOneByOne* listener, engine::Node* card);
+    // Gravity: slides the cards above the two removed cards' places down.
+    void moveSprites(const engine::Vec2& first, const engine::Vec2& second);
+
+    // Matching, the moves counter and the clock.
+    void incremetnGoodMatch();
+    void incremetnBadMatch();
+    void updateScore(bool show, bool wobble);
+    void updatetime(float dt);
+    bool isGameEnd();
+    // Scores the finished game, books it and opens the result dialog.
+    void showGameEnd(engine::Node* board);
+
+    void onEnter() override;
+    void onExit() override;
+    void updateme(float dt) override;
+    void postShowHideHandler(DialogState::Type state) override;
+    void preShowHideHandler(DialogState::Type state) override;
+    void onNotification(engine::EventCustom*) override {}
+    void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
+
+    // Read access for callers and tests.
+    const GameResult& getResult() const { return _result; }
+    engine::Node* getBoard() const { return _board; }
+    engine::Node* getCard(int tag) const;
+    const std::vector<std::string>& getCardFaces() const { return _cardFaces; }
+    const std::vector<int>& getOpenCards() const { return _openCards; }
+    const std::vector<int>& getCardTags() const { return _cardTags; }
+    const std::vector<int>& getMatchedCards() const { return _matchedCards; }
+    const std::string& getBackFrame() const { return _backFrame; }
+    int getTimeLeft() const { return _timeLeft; }
+    int getTimePlayed() const { return _timePlayed; }
+    int getCardsLeft() const { return _cardsLeft; }
+    int getCardsUp() const { return _cardsUp; }
+    int getComboCount() const { return _comboCount; }
+    int getSetId() const { return _setId; }
+    int getBadMatchAllowance() const { return _badMatchAllowance; }
+    float getMaxStarPercent() const { return _maxStarPercent; }
+    int getColumns() const { return _columns; }
+    int getRows() const { return _rows; }
+    bool needsSetup() const { return _needsSetup; }
+    bool isGameEnded() const { return _gameEnded; }
+    bool needsReset() const { return _needReset; }
+
+private:
+    GameDialog() = default;
+
+    void onCardTouchEnded(engine::Node* card, const engine::Vec2& location);
+    void swapTwoCards(engine::Node* touched);
+    void showComboBanner(const std::string& image);
+    engine::Label* movesLabel() const;
+    engine::Label* clockLabel() const;
+    void startClock();
+    void stopClock();
+
+    engine::Node* _board = nullptr;
+    std::vector<std::string> _cardFaces;
+    std::vector<int> _openCards;
+    std::vector<int> _cardTags;
+    std::vector<int> _matchedCards;
+    std::string _backFrame;
+    int _timeLeft = 0;
+    int _timePlayed = 0;
+    int _cardsLeft = 0;
+    int _cardsUp = 0;
+    int _comboCount = 0;
+    int _setId = 0;
+    int _badMatchAllowance = 0;
+    float _maxStarPercent = 0.f;
+    bool _needsSetup = true;
+    bool _gameEnded = false;
+    bool _needReset = true;
+    GameResult _result;
+    int _columns = 0;
+    int _rows = 0;
+};
