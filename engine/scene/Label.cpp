@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/base/Autorelease.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/ContentScale.h"
 #include "engine/render/FontCache.h"
@@ -17,16 +18,6 @@
 namespace engine {
 
 namespace {
-
-template <typename T>
-T* finish(T* node, bool ok) {
-    if (!ok) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
 
 bool isHangul(char32_t cp) {
     return (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0x1100 && cp <= 0x11FF) ||
@@ -97,7 +88,7 @@ bool Label::init() {
 
 Label* Label::create() {
     auto* l = new Label();
-    return finish(l, l->init());
+    return autoreleasedOrNull(l, l->init());
 }
 
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text,
@@ -110,7 +101,7 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
         l->_maxLineWidth = static_cast<float>(std::max(0, maxLineWidth));
         l->setString(text);
     }
-    return finish(l, ok);
+    return autoreleasedOrNull(l, ok);
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName,
@@ -124,7 +115,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     l->_hAlignment = hAlignment;
     l->_vAlignment = vAlignment;
     l->setString(text);
-    return finish(l, true);
+    return autoreleasedOrNull(l, true);
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
@@ -146,7 +137,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     l->_hAlignment = hAlignment;
     l->_vAlignment = vAlignment;
     l->setString(text);
-    return finish(l, true);
+    return autoreleasedOrNull(l, true);
 }
 
 bool Label::setBMFontFilePath(const std::string& fntFile, const Vec2&) {

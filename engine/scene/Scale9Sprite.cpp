@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Autorelease.h"
 #include "engine/render/ContentScale.h"
 #include "engine/render/FrameGeometry.h"
 #include "engine/render/Renderer.h"
@@ -9,18 +10,6 @@
 #include "engine/render/TextureCache.h"
 
 namespace engine {
-
-namespace {
-template <typename T>
-T* finish(T* node, bool ok) {
-    if (!ok) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
-}  // namespace
 
 Scale9Sprite::Scale9Sprite() {
     _anchorPoint = Vec2::ANCHOR_MIDDLE;
@@ -37,23 +26,23 @@ bool Scale9Sprite::init() {
 
 Scale9Sprite* Scale9Sprite::create() {
     auto* s = new Scale9Sprite();
-    return finish(s, s->init());
+    return autoreleasedOrNull(s, s->init());
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& filename, const Rect& capInsets) {
     auto* s = new Scale9Sprite();
-    return finish(s, s->initWithFile(filename, capInsets));
+    return autoreleasedOrNull(s, s->initWithFile(filename, capInsets));
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName,
                                                       const Rect& capInsets) {
     auto* s = new Scale9Sprite();
-    return finish(s, s->initWithSpriteFrameName(frameName, capInsets));
+    return autoreleasedOrNull(s, s->initWithSpriteFrameName(frameName, capInsets));
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     auto* s = new Scale9Sprite();
-    return finish(s, s->initWithSpriteFrame(frame, capInsets));
+    return autoreleasedOrNull(s, s->initWithSpriteFrame(frame, capInsets));
 }
 
 bool Scale9Sprite::initWithFile(const std::string& filename, const Rect& capInsets) {

@@ -3,26 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Autorelease.h"
 #include "engine/base/Director.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
-namespace {
-template <typename T>
-T* finish(T* node, bool ok) {
-    if (!ok) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
-}  // namespace
-
 Scene* Scene::create() {
     auto* s = new Scene();
-    return finish(s, s->init());
+    return autoreleasedOrNull(s, s->init());
 }
 
 bool Scene::init() {
@@ -34,7 +23,7 @@ bool Scene::init() {
 
 Layer* Layer::create() {
     auto* l = new Layer();
-    return finish(l, l->init());
+    return autoreleasedOrNull(l, l->init());
 }
 
 bool Layer::init() {
@@ -55,7 +44,7 @@ LayerColor* LayerColor::create(const Color4B& color) {
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     auto* l = new LayerColor();
-    return finish(l, l->initWithColor(color, width, height));
+    return autoreleasedOrNull(l, l->initWithColor(color, width, height));
 }
 
 bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
@@ -98,7 +87,7 @@ LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, c
     l->_start = start;
     l->_end = end;
     l->_vector = vector;
-    return finish(l, ok);
+    return autoreleasedOrNull(l, ok);
 }
 
 void LayerGradient::cornerColors(Color4B out[4]) const {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/base/Autorelease.h"
 #include "engine/render/ContentScale.h"
 #include "engine/render/FrameGeometry.h"
 #include "engine/render/Renderer.h"
@@ -9,18 +10,6 @@
 #include "engine/render/TextureCache.h"
 
 namespace engine {
-
-namespace {
-template <typename T>
-T* finish(T* node, bool ok) {
-    if (!ok) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
-}  // namespace
 
 Sprite::Sprite() {
     _anchorPoint = Vec2::ANCHOR_MIDDLE;
@@ -39,12 +28,12 @@ bool Sprite::init() {
 
 Sprite* Sprite::create() {
     auto* s = new Sprite();
-    return finish(s, s->init());
+    return autoreleasedOrNull(s, s->init());
 }
 
 Sprite* Sprite::create(const std::string& filename) {
     auto* s = new Sprite();
-    return finish(s, s->initWithFile(filename));
+    return autoreleasedOrNull(s, s->initWithFile(filename));
 }
 
 Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
@@ -53,29 +42,30 @@ Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
     bool ok = t && s->initWithTexture(t, rect, false);
     if (ok)
         s->_sourceName = filename;
-    return finish(s, ok);
+    return autoreleasedOrNull(s, ok);
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
     if (!texture)
         return nullptr;
     auto* s = new Sprite();
-    return finish(s, s->initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize())));
+    return autoreleasedOrNull(
+        s, s->initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize())));
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     auto* s = new Sprite();
-    return finish(s, s->initWithTexture(texture, rect, rotated));
+    return autoreleasedOrNull(s, s->initWithTexture(texture, rect, rotated));
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     auto* s = new Sprite();
-    return finish(s, s->initWithSpriteFrame(frame));
+    return autoreleasedOrNull(s, s->initWithSpriteFrame(frame));
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
     auto* s = new Sprite();
-    return finish(s, s->initWithSpriteFrameName(frameName));
+    return autoreleasedOrNull(s, s->initWithSpriteFrameName(frameName));
 }
 
 bool Sprite::initWithFile(const std::string& filename) {
