@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "dialogs/Dialog.h"
+#include "framework/ZUNInterface.h"
+
+namespace engine {
+class Node;
+}  // namespace engine
+class ScrollPage;
+
+// The player's statistics and the leaderboard around the player, on two pages. The leaderboard
+// comes from the user record's cache and is redrawn when "_leaderboard" arrives.
+class ProfileDialog : public Dialog, public ZUNGuiDelegate {
+public:
+    static constexpr int kLeaderboardPage = 25022;
+    static constexpr int kStatsPage = 25021;
+
+    static ProfileDialog* create(engine::Ref* target, DialogCallback callback, int tag) {
+        return finishCreate(new ProfileDialog(), target, callback, tag);
+    }
+
+    void setShowContent(int page) { _showContent = page; }
+    void showContent(int page);
+    void swapToContent();
+    int getShowContent() const { return _showContent; }
+
+    // Uses the cached leaderboard when there is one, else asks the backend for it.
+    void fetchLeaderboard();
+    void refreshLeaderboard();
+    void refreshStats();
+    // One leaderboard row at the row cursor.
+    void addEntry(engine::Node* node, bool isPlayer, const std::string& rankText,
+                  const std::string& name, const std::string& trophiesText,
+                  const std::string& gamesText, int games, int index, ScrollPage& page);
+
+    // League level 1..6 of a games-played count.
+    static int leagueLevel(int gamesPlayed);
+    // Share of games in percent, rounded; 0 when no game was played.
+    static int sharePercent(int value, int gamesPlayed);
+
+    void onEnter() override;
+    void updateme(float dt) override;
+    void preShowHideHandler(DialogState::Type) override {}
+    void postShowHideHandler(DialogState::Type state) override;
+    void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
+    void onNotification(engine::EventCustom* event) override;
+    void onDialogButtonClick(const char*, int, const char*) override {}
+
+    engine::Node* getLeaderboardContent() const { return _leaderboardContent; }
+    engine::Node* getStatsContent() const { return _statsContent; }
+
+protected:
+    ProfileDialog() = default;
+
+private:
+    engine::Node* _leaderboardContent = nullptr;
+    engine::Node* _statsContent = nullptr;
+    int _showContent = kLeaderboardPage;
+    float _rowCursor = 0.f;
+};
