@@ -5,6 +5,7 @@
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
+#include "dialogs/MainDialog.h"
 #include "dialogs/Notification.h"
 #include "economy/UserProgressManager.h"
 #include "engine/actions/CompositeActions.h"
@@ -193,6 +194,14 @@ void LoadingDialog::postShowHideHandler(DialogState::Type state) {
     if (state != DialogState::Show && state != DialogState::Unhide)
         return;
     UserProgressManager::getInstance()->readBitSet();
-    // The main menu (tag 30036) takes over from here once it exists; until then the loading
-    // screen stays, fully loaded.
+    // The main menu takes over and closes this screen once its own show transition has ended.
+    auto* menu = dynamic_cast<MainDialog*>(getDialogByTag(DialogTag::MainDialog));
+    if (!menu)
+        menu = MainDialog::create(_target, _callback, DialogTag::MainDialog);
+    if (!menu)
+        return;
+    menu->setStates(DialogState::Show, DialogState::Show);
+    menu->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    menu->setPostCloseTags(DialogTag::LoadingDialog);
+    menu->run();
 }

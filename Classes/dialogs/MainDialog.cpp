@@ -1,0 +1,944 @@
+#include "dialogs/MainDialog.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "HelloWorld.h"
+#include "content/GameData.h"
+#include "content/SndProcessor.h"
+#include "content/ThemeConfig.h"
+#include "dialogs/AchievementDialog.h"
+#include "dialogs/BuyEnergyDialog.h"
+#include "dialogs/DialogTags.h"
+#include "dialogs/GameDialog.h"
+#include "dialogs/GameServiceSignInDialog.h"
+#include "dialogs/GiftDialog.h"
+#include "dialogs/MessageDialog.h"
+#include "dialogs/Notification.h"
+#include "dialogs/OpenSetDialog.h"
+#include "dialogs/ProfileDialog.h"
+#include "dialogs/SettingsDialog.h"
+#include "dialogs/StoreDialog.h"
+#include "economy/CoinsManager.h"
+#include "economy/UserProgressManager.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/EaseActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/base/Director.h"
+#include "engine/base/RandomHelper.h"
+#include "engine/base/Scheduler.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+#include "framework/ZUNApplicationData.h"
+#include "framework/ZUNInterface.h"
+#include "framework/ZUNUserData.h"
+#include "framework/ZunUtils.h"
+#include "gfxextensions/ZunNode.h"
+#include "widgets/LabelCounter.h"
+#include "widgets/ScrollPage.h"
+#include "widgets/UiButton.h"
+
+namespace {
+constexpr const char* kTaskKey = "checkTask";
+constexpr int kLastStep = 8;
+constexpr int kOwnedSetsValue = 30;
+constexpr int kCostRow = 13;
+constexpr int kFirstNewSetTask = 31;
+constexpr int kNewSetTaskCount = 3;
+constexpr int kNewSetsCounter = 62;
+constexpr int kNewSetsAchievementTask = 64;
+constexpr int kRegistrationTask = 0;
+constexpr int kSoundCounters = 55013;
+constexpr int kSoundChoose = 55017;
+constexpr int kNoOffset = -999;
+// Sets of higher ids than this count towards the new-set tasks.
+constexpr int kNewSetMinimumId = 23;
+const engine::Color3B kDimmed(180, 180, 180);
+
+constexpr const char* kModeItems[] = {"btnback2", "dfc11", "dfc12", "dfc13", "dfc21",
+                                      "dfc22",    "dfc23", "dfc31", "dfc32", "dfc33"};
+
+int cell(const engine::ValueVector& row, std::size_t column) {
+    return column < row.size() ? row[column].asInt() : 0;
+}
+
+bool cellBool(const engine::ValueVector& row, std::size_t column) {
+    return column < row.size() && row[column].asBool();
+}
+
+void setScaledPosition(engine::Node* node, float fx, float fy) {
+    ZunNode::setPositionRelative(node, fx, fy);
+}
+
+// Adds a picture to both pictures of a button; the copy on the normal picture gets the tag.
+void addToBothPictures(WobleButton* button, const std::string& frame, const engine::Vec2& anchor,
+                       float fx, float fy, int normalTag) {
+    for (int style = 0; style < 2; ++style) {
+        engine::Node* picture = button->getVirtualRenderer(style);
+        if (!picture)
+            continue;
+        engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
+        if (!sprite)
+            continue;
+        sprite->setAnchorPoint(anchor);
+        picture->addChild(sprite, 1, style == 0 ? normalTag : -1);
+        setScaledPosition(sprite, fx, fy);
+    }
+}
+
+void tintBothPictures(WobleButton* button, const engine::Color3B& color) {
+    for (int style = 0; style < 2; ++style) {
+        if (engine::Node* picture = button->getVirtualRenderer(style))
+            picture->setColor(color);
+    }
+}
+
+// The inner container's position of the panel's list, or (-999, -999) when it has none.
+engine::Vec2 listOffset(engine::Node* panel) {
+    auto* page = dynamic_cast<ScrollPage*>(panel->getChildByTag(NodeTag::ScrollPage));
+    if (!page)
+        return engine::Vec2(kNoOffset, kNoOffset);
+    return page->getInnerContainerPosition();
+}
+
+template <typename T>
+T* findOrCreate(Dialog* owner, int tag) {
+    if (auto* existing = dynamic_cast<T*>(owner->getDialogByTag(tag)))
+        return existing;
+    return T::create(owner->getTarget(), owner->getCallback(), tag);
+}
+}  // namespace
+
+MainDialog* MainDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
+    return finishCreate(new MainDialog(), target, callback, tag);
+}
+
+bool MainDialog::init() {
+    return Dialog::init();
+}
+
+void MainDialog::onEnter() {
+    Dialog::onEnter();
+    auto* listener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        kNotificationEvent, [this](engine::EventCustom* e) { onNotification(e); });
+    setNotificationListener(listener);
+    // The loading screen's bar pictures are no longer needed.
+    engine::TextureCache::getInstance()->removeTextureForKey("images/progress_bar.png");
+    engine::TextureCache::getInstance()->removeTextureForKey("images/loading.png");
+    scheduleContentBuild();
+}
+
+bool MainDialog::isTaskScheduled() const {
+    return isScheduled(kTaskKey);
+}
+
+int MainDialog::getModeCost(int difficulty, int boardSize) {
+    const engine::ValueVector row =
+        ZunUtils::getValueVectorByValueColumn(GameData::kqWinScore, 0, kCostRow);
+    return cell(row, static_cast<std::size_t>(GameData::modeColumn(difficulty, boardSize)));
+}
+
+bool MainDialog::isSetOwned(int ownedSets, int setId) {
+    if (setId < 0 || setId >= 32)
+        return true;
+    return (static_cast<unsigned>(ownedSets) >> setId) & 1u;
+}
+
+// ---- staged build ----
+
+void MainDialog::updateme(float) {
+    switch (_buildStep) {
+        case 0: {
+            ThemeConfig* theme = ThemeConfig::getInstance();
+            setBackgroundColor(theme->getDialogStartColor(), theme->getDialogEndColor(), 255);
+            break;
+        }
+        case 1: {
+            if (engine::Sprite* glow = engine::Sprite::createWithSpriteFrameName("starshine")) {
+                glow->setVisible(true);
+                glow->setScale(5.0f);
+                addChild(glow, 1, kStarGlowTag);
+                setScaledPosition(glow, 0.5f, 0.7f);
+                glow->runAction(
+                    engine::RepeatForever::create(engine::RotateBy::create(40.f, 360.f)));
+                glow->setOpacity(170);
+                glow->runAction(engine::RepeatForever::create(engine::Sequence::create(
+                    {engine::FadeTo::create(5.f, 0), engine::FadeTo::create(6.f, 170),
+                     engine::FadeTo::create(4.f, 0), engine::FadeTo::create(5.f, 170)})));
+            }
+            addLogo();
+            if (auto* scene = dynamic_cast<HelloWorld*>(_target))
+                scene->setDefaultUserData();
+            break;
+        }
+        case 2: {
+            const engine::Size panelSize(ZunNode::getRelativeRect().size.width,
+                                         ZunNode::getHeightSafe(0.23f));
+            _setsPanel = engine::Node::create();
+            _setsPanel->setContentSize(panelSize);
+            addChild(_setsPanel, 1, kSetsPanelTag);
+            _setsPanel->setPosition(0.f, 0.144f * getContentSize().height);
+            refreshSets();
+            _modesPanel = engine::Node::create();
+            _modesPanel->setContentSize(panelSize);
+            _modesPanel->setVisible(false);
+            addChild(_modesPanel, 1, kModesPanelTag);
+            _modesPanel->setPosition(0.f, 0.144f * getContentSize().height);
+            refreshModes();
+            break;
+        }
+        case 3:
+            _buildStep = 4;  // one tick of pause
+            return;
+        case 4: {
+            addBottomButton("btnstoreoff", kStoreButton, 0.2f);
+            addBottomButton("btngamecenteroff", kGameServiceButton, 0.5f);
+            addBottomButton("btnprofileoff", kProfileButton, 0.8f);
+            if (engine::ui::Button* gift =
+                    addTopButton("btngiftoff", "btngiftbw", kGiftButton, 0.15f)) {
+                gift->setBright(false);
+                gift->setEnabled(false);
+            }
+            addTopButton("btnsettingsoff", "", kSettingsButton, 0.85f);
+            rememberButton(kGameServiceButton);
+            rememberButton(kProfileButton);
+            rememberButton(kGiftButton);
+            break;
+        }
+        case 5:
+            if (engine::ui::Button* button =
+                    addTopButton("btnxpoff", "", kAchievementsButton, 0.383f)) {
+                button->setTitleFontSize(0.f);
+                addBadge(button);
+            }
+            rememberButton(kAchievementsButton);
+            break;
+        case 6:
+            if (engine::ui::Button* button =
+                    addTopButton("btnmailoff", "", kMessagesButton, 0.616f)) {
+                button->setTitleFontSize(0.f);
+                addBadge(button);
+            }
+            rememberButton(kMessagesButton);
+            break;
+        case 7:
+            addCounters();
+            break;
+        default:
+            finishContentBuild();
+            return;
+    }
+    if (_buildStep >= 0 && _buildStep < kLastStep)
+        ++_buildStep;
+}
+
+void MainDialog::addLogo() {
+    if (engine::Sprite* logo =
+            engine::Sprite::create("images/" + ThemeConfig::getInstance()->getLogo1())) {
+        addChild(logo, 3, "logo");
+        setScaledPosition(logo, 0.5f, 0.7f);
+    }
+}
+
+void MainDialog::addBottomButton(const std::string& picture, int tag, float fx) {
+    auto callback = [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) {
+        touchEvent(s, t);
+    };
+    WobleButton* button =
+        createUiButton(picture, picture, "", engine::ui::TextureResType::PLIST, callback, tag);
+    if (!button)
+        return;
+    button->setScale9Enabled(false);
+    button->setAnchorPoint(engine::Vec2(0.5f, 0.f));
+    addChild(button, 1, tag);
+    setScaledPosition(button, fx, 0.041f);
+    if (engine::Sprite* shadow = engine::Sprite::createWithSpriteFrameName("shadow")) {
+        addChild(shadow, 0);
+        setScaledPosition(shadow, fx, 0.029f);
+    }
+}
+
+engine::ui::Button* MainDialog::addTopButton(const std::string& picture,
+                                             const std::string& disabled, int tag, float fx) {
+    auto callback = [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) {
+        touchEvent(s, t);
+    };
+    WobleButton* button = createUiButton(picture, picture, disabled,
+                                         engine::ui::TextureResType::PLIST, callback, tag);
+    if (!button)
+        return nullptr;
+    button->setScale9Enabled(false);
+    button->setAnchorPoint(engine::Vec2(0.5f, 0.f));
+    addChild(button, 1, tag);
+    setScaledPosition(button, fx, 0.88f);
+    if (engine::Sprite* shadow = engine::Sprite::createWithSpriteFrameName("shadow")) {
+        addChild(shadow, 0);
+        setScaledPosition(shadow, fx, 0.86f);
+    }
+    return button;
+}
+
+void MainDialog::addBadge(engine::ui::Button* button) {
+    engine::Node* title = button->getTitleRenderer();
+    engine::Sprite* badge = engine::Sprite::createWithSpriteFrameName("redquatro");
+    if (!title || !badge)
+        return;
+    badge->setVisible(false);
+    badge->setAnchorPoint(engine::Vec2(-0.5f, -0.5f));
+    title->addChild(badge, 1, kBadgeTag);
+    if (LabelCounter* number = LabelCounter::createWithBMFont("fonts/credits.fnt", "0",
+                                                              engine::TextHAlignment::CENTER)) {
+        number->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        badge->addChild(number, 1, kBadgeNumberTag);
+        setScaledPosition(number, 0.5f, 0.48f);
+        number->setScale(0.9f);
+    }
+}
+
+void MainDialog::rememberButton(int tag) {
+    engine::Node* button = getChildByTag(tag);
+    if (!button)
+        return;
+    _buttonPositions[tag] = engine::Value(engine::ValueVector{
+        engine::Value(button->getPositionX()), engine::Value(button->getPositionY()),
+        engine::Value(button->getRotation())});
+}
+
+void MainDialog::addCounters() {
+    engine::Sprite* bar = engine::Sprite::createWithSpriteFrameName("bgcounter");
+    if (!bar)
+        return;
+    addChild(bar, 1, kCounterBarTag);
+    setScaledPosition(bar, 0.5f, 0.46f);
+
+    const float spacing = ZunNode::getWidthSafe(0.005f);
+    auto counter = [&](int tag, float fx, float fy, float scale) -> LabelCounter* {
+        LabelCounter* label =
+            LabelCounter::createWithBMFont("fonts/store.fnt", "0", engine::TextHAlignment::CENTER);
+        if (!label)
+            return nullptr;
+        label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        bar->addChild(label, 1, tag);
+        setScaledPosition(label, fx, fy);
+        label->setScale(scale);
+        label->setAdditionalKerning(spacing);
+        label->setPositionX(label->getPositionX() + spacing / 2.f);
+        return label;
+    };
+    auto plus = [&](int tag, float fx, float fy) {
+        auto callback = [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) {
+            touchEvent(s, t);
+        };
+        WobleButton* button = createUiButton("btnplus", "btnplus", "",
+                                             engine::ui::TextureResType::PLIST, callback, tag);
+        if (!button)
+            return;
+        button->setScale9Enabled(false);
+        bar->addChild(button, 1, tag);
+        setScaledPosition(button, fx, fy);
+    };
+    _coins = counter(kCoinsCounterTag, 0.2f, 0.42f, 0.72f);
+    if (_coins)
+        _coins->setColor(engine::Color3B(255, 253, 202));
+    plus(kCoinsPlusButton, 0.195f, 0.14f);
+    _trophies = counter(kTrophiesCounterTag, 0.5f, 0.32f, 0.74f);
+    _energy = counter(kEnergyCounterTag, 0.8f, 0.42f, 0.72f);
+    if (_energy)
+        _energy->setColor(engine::Color3B(254, 228, 254));
+    plus(kEnergyPlusButton, 0.805f, 0.14f);
+}
+
+// ---- lists ----
+
+ScrollPage* MainDialog::makeList(engine::Node* panel, bool clipping) {
+    panel->removeAllChildren();
+    ScrollPage* page = ScrollPage::create();
+    page->setContentSize(panel->getContentSize());
+    page->setWidgetTapDelegate(
+        [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) { touchEvent(s, t); });
+    page->setBounceEnabled(true);
+    page->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
+    page->setClippingEnabled(clipping);
+    page->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+    panel->addChild(page, 1);
+    setScaledPosition(page, 0.f, 0.58f);
+    return page;
+}
+
+void MainDialog::finishList(engine::Node* panel, ScrollPage* page, engine::Node* block,
+                            const engine::Vec2& offset) {
+    const float margin = ZunNode::getHeightSafe(0.02f);
+    float maxX = 0.f;
+    for (engine::Node* child : block->getChildren())
+        maxX = std::max(maxX, child->getBoundingBox().getMaxX());
+    // The items start one margin in; one more margin closes the row on the right.
+    block->setContentSize(engine::Size(maxX + margin, panel->getContentSize().height));
+    page->addBlock(block);
+    page->finalize();
+    if (offset.x != kNoOffset || offset.y != kNoOffset)
+        page->setInnerContainerPosition(offset);
+    scrollEvent(page, 0);
+    page->addEventListener([this](engine::Ref* list, engine::ui::ScrollView::EventType type) {
+        scrollEvent(list, static_cast<int>(type));
+    });
+}
+
+void MainDialog::refreshSets() {
+    if (!_setsPanel)
+        return;
+    const engine::Vec2 offset = listOffset(_setsPanel);
+    ScrollPage* page = makeList(_setsPanel, true);
+
+    engine::Node* block = engine::Node::create();
+    block->setAnchorPoint(engine::Vec2(0.f, 0.f));
+    block->setContentSize(_setsPanel->getContentSize());
+
+    const int owned = UserProgressManager::getInstance()->getProgressValue(kOwnedSetsValue);
+    std::vector<int> enabled;
+    ZUNApplicationData::getInstance()->getOption("enabledSets", enabled);
+    CoinsManager* coins = CoinsManager::getInstance();
+    const float margin = ZunNode::getHeightSafe(0.02f);
+
+    int shown = 0;
+    for (const engine::ValueVector& row : GameData::kqSets) {
+        if (row.empty())
+            continue;
+        const int id = row[0].asInt();
+        const bool offered =
+            std::find(enabled.begin(), enabled.end(), id) != enabled.end() || cell(row, 3) == 1;
+        if (!offered)
+            continue;
+        const std::string picture = "set" + row[0].asString();
+        WobleButton* button =
+            createUiButton(picture, picture, "", engine::ui::TextureResType::PLIST,
+                           page->getItemTouchCallback(), kSetItem);
+        if (!button)
+            continue;
+        button->setScale9Enabled(false);
+        button->setSwallowTouches(false);
+        button->setName(std::to_string(id));
+        button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        block->addChild(button, 1);
+        const float w = button->getContentSize().width * button->getScaleX();
+        button->setPosition(w / 2.f + margin + static_cast<float>(shown) * w,
+                            _setsPanel->getContentSize().height / 2.f);
+        ++shown;
+
+        for (int style = 0; style < 2; ++style) {
+            engine::Node* picture = button->getVirtualRenderer(style);
+            engine::Sprite* shadow = engine::Sprite::createWithSpriteFrameName("shadow");
+            if (!picture || !shadow)
+                continue;
+            ZunUtils::scaleNodeToNode(shadow, button, 1);
+            picture->addChild(shadow, 1, 11);
+            setScaledPosition(shadow, 0.5f, -0.12f);
+        }
+
+        engine::Node* normal = button->getVirtualRenderer(0);
+        if (normal) {
+            normal->removeChildByTag(kHighlightTag);
+            if (id == _unlockedSet) {
+                if (engine::Sprite* border =
+                        engine::Sprite::createWithSpriteFrameName("borderset")) {
+                    border->setOpacity(0);
+                    border->setScale(1.1f);
+                    normal->addChild(border, -10, kHighlightTag);
+                    setScaledPosition(border, 0.5f, 0.5f);
+                    border->runAction(engine::Repeat::create(
+                        engine::Sequence::create(
+                            {engine::FadeIn::create(0.5f), engine::FadeOut::create(0.7f)}),
+                        10));
+                }
+                _unlockedSet = 0;
+            }
+        }
+
+        const int price = cell(row, 2);
+        const engine::Vec2 topRight(1.f, 1.f);
+        if (price == 0)
+            addToBothPictures(button, "productfreemini", topRight, 0.939f, 0.95f, kItemBadgeTag);
+        else if (cellBool(row, 4))
+            addToBothPictures(button, "productnewmini", topRight, 0.939f, 0.95f, kItemBadgeTag);
+
+        if (!isSetOwned(owned, id)) {
+            if (!coins->canBuySetWithId(id))
+                tintBothPictures(button, kDimmed);
+            if (cellBool(row, 5))
+                addToBothPictures(button, "coinmini", engine::Vec2(0.5f, 0.5f), 0.85f, 0.15f,
+                                  kItemBadgeTag);
+        }
+    }
+    finishList(_setsPanel, page, block, offset);
+}
+
+void MainDialog::refreshModes() {
+    if (!_modesPanel)
+        return;
+    const engine::Vec2 offset = listOffset(_modesPanel);
+    ScrollPage* page = makeList(_modesPanel, false);
+
+    engine::Node* block = engine::Node::create();
+    block->setAnchorPoint(engine::Vec2(0.f, 0.f));
+    block->setContentSize(_modesPanel->getContentSize());
+
+    const int energy = CoinsManager::getInstance()->getEnergy();
+    const float margin = ZunNode::getHeightSafe(0.02f);
+    int index = 0;
+    for (const char* picture : kModeItems) {
+        const int tag = index == 0 ? kBackItem : kModeItem;
+        WobleButton* button =
+            createUiButton(picture, picture, "", engine::ui::TextureResType::PLIST,
+                           page->getItemTouchCallback(), tag);
+        if (!button) {
+            ++index;
+            continue;
+        }
+        button->setScale9Enabled(false);
+        button->setSwallowTouches(false);
+        button->setName(picture);
+        button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        block->addChild(button, 1);
+        const float w = button->getContentSize().width * button->getScaleX();
+        button->setPosition(w / 2.f + margin + static_cast<float>(index) * w,
+                            _modesPanel->getContentSize().height / 2.f);
+
+        for (int style = 0; style < 2; ++style) {
+            engine::Node* shape = button->getVirtualRenderer(style);
+            engine::Sprite* shadow = engine::Sprite::createWithSpriteFrameName("shadow");
+            if (!shape || !shadow)
+                continue;
+            ZunUtils::scaleNodeToNode(shadow, button, 1);
+            shape->addChild(shadow, 1, 11);
+            setScaledPosition(shadow, 0.5f, -0.12f);
+        }
+
+        if (index >= 2) {
+            const std::string name(picture);
+            const int cost = getModeCost(name[3] - '0', name[4] - '0');
+            addToBothPictures(button, "bolt" + std::to_string(cost), engine::Vec2(0.5f, 0.5f),
+                              0.85f, 0.92f, kItemBadgeTag);
+            if (energy < cost)
+                tintBothPictures(button, kDimmed);
+        }
+        ++index;
+    }
+    finishList(_modesPanel, page, block, offset);
+}
+
+void MainDialog::scrollEvent(engine::Ref* list, int) {
+    auto* page = dynamic_cast<engine::ui::ScrollView*>(list);
+    if (!page)
+        return;
+    engine::Node* block = page->getChildByName("content");
+    if (!block)
+        return;
+    const float x0 = page->getInnerContainerPosition().x;
+    const float width = ZunNode::getRelativeRect().size.width;
+    const float half = width / 2.f;
+    if (half <= 0.f)
+        return;
+    for (engine::Node* child : block->getChildren()) {
+        const float x = child->getPositionX() + x0;
+        float c = 0.f;
+        float skew = 0.f;
+        if (x >= half) {
+            c = (width - x) / half;
+            skew = (c - 1.f) * 3.f;
+        } else {
+            c = x / half;
+            skew = (1.f - c) * 3.f;
+        }
+        child->setScale(std::min(0.85f + 0.25f * c, 1.0f));
+        child->setSkewX(skew);
+    }
+}
+
+void MainDialog::swapSetsModes(bool showSets) {
+    if (_setsPanel)
+        _setsPanel->setVisible(showSets);
+    if (_modesPanel) {
+        _modesPanel->setVisible(!showSets);
+        if (auto* page = dynamic_cast<ScrollPage*>(_modesPanel->getChildByTag(NodeTag::ScrollPage)))
+            page->scrollToLeft(0.5f, true);
+    }
+}
+
+void MainDialog::refreshTheme() {
+    ThemeConfig* theme = ThemeConfig::getInstance();
+    setBackgroundColor(theme->getDialogStartColor(), theme->getDialogEndColor(), 255);
+    if (engine::Node* logo = getChildByName("logo")) {
+        logo->removeFromParentAndCleanup(true);
+        addLogo();
+    }
+    refreshSets();
+}
+
+void MainDialog::updateCounters() {
+    CoinsManager* cm = CoinsManager::getInstance();
+    bool changed = false;
+    if (_coins)
+        changed = _coins->animate(cm->getCoins()) || changed;
+    if (_trophies)
+        changed = _trophies->animate(cm->getTrophies()) || changed;
+    if (_energy)
+        changed = _energy->animate(cm->getEnergy()) || changed;
+    if (changed)
+        SndProcessor::getInstance()->playSound(kSoundCounters);
+}
+
+// ---- periodic task check ----
+
+engine::ui::Button* MainDialog::menuButton(int tag) const {
+    return dynamic_cast<engine::ui::Button*>(getChildByTag(tag));
+}
+
+void MainDialog::attention(engine::Node* button) {
+    if (!button || button->getNumberOfRunningActions() > 0)
+        return;
+    const float wait = 0.1f + engine::RandomHelper::random_real(0.f, 1.f) * 2.4f;
+    auto* rock =
+        engine::Repeat::create(engine::Sequence::create({engine::RotateTo::create(0.11f, -20.f),
+                                                         engine::RotateTo::create(0.11f, 20.f)}),
+                               6);
+    auto* jump =
+        engine::JumpTo::create(1.2f, button->getPosition(), ZunNode::getWidthSafe(0.02f), 3);
+    button->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(wait), engine::ScaleTo::create(0.17f, 0.7f),
+         engine::EaseElasticOut::create(engine::ScaleTo::create(1.0f, 1.0f), 0.27f),
+         engine::Spawn::create({jump, rock}), engine::RotateTo::create(0.11f, 0.f)}));
+}
+
+void MainDialog::setBadge(int buttonTag, int count) {
+    engine::ui::Button* button = menuButton(buttonTag);
+    engine::Node* title = button ? button->getTitleRenderer() : nullptr;
+    engine::Node* badge = title ? title->getChildByTag(kBadgeTag) : nullptr;
+    if (!badge)
+        return;
+    if (count <= 0) {
+        badge->setVisible(false);
+        return;
+    }
+    badge->setVisible(true);
+    auto* number = dynamic_cast<LabelCounter*>(badge->getChildByTag(kBadgeNumberTag));
+    if (number && number->getString() != std::to_string(count)) {
+        number->setTargetCount(count);
+        number->setCurrentCount(count);
+        number->setString(std::to_string(count));
+    }
+}
+
+void MainDialog::checkTask(float) {
+    UserProgressManager* progress = UserProgressManager::getInstance();
+    if (!progress->isTaskCompleted(kRegistrationTask)) {
+        if (!ZUNUserData::getInstance()->getStringForKey("_gs_id", false).empty()) {
+            progress->setTaskCompleted(kRegistrationTask, true);
+            progress->save();
+            ZUNInterface::logEvent("NameCompletedRegistration",
+                                   "{\"NameCompletedRegistration\":\"Google\"}");
+        } else {
+            attention(getChildByTag(kGameServiceButton));
+        }
+    }
+
+    engine::ui::Button* gift = menuButton(kGiftButton);
+    if (gift) {
+        if (progress->isDayGiftAvailable(UserProgressManager::kDayGift1) ||
+            progress->isDayGiftAvailable(UserProgressManager::kDayGift2) ||
+            progress->isDayGiftAvailable(UserProgressManager::kDayGift3)) {
+            setGrayButton(gift, false);
+            attention(gift);
+        } else {
+            setGrayButton(gift, true);
+        }
+    }
+
+    setBadge(kAchievementsButton, progress->getWaitingAchievementCount());
+    setBadge(kMessagesButton, MessageDialog::getUnreadedCount());
+}
+
+void MainDialog::stopTask() {
+    unschedule(kTaskKey);
+    for (int tag : {kGameServiceButton, kGiftButton}) {
+        engine::Node* button = getChildByTag(tag);
+        auto found = _buttonPositions.find(tag);
+        if (!button || found == _buttonPositions.end())
+            continue;
+        button->stopAllActions();
+        const engine::ValueVector& saved = found->second.asValueVector();
+        if (saved.size() < 3)
+            continue;
+        button->setRotation(saved[2].asFloat());
+        button->setPosition(saved[0].asFloat(), saved[1].asFloat());
+        button->setScale(1.0f);
+    }
+}
+
+// ---- transitions ----
+
+void MainDialog::preShowHideHandler(DialogState::Type state) {
+    if (state == DialogState::Hide || state == DialogState::Deactivate)
+        stopTask();
+}
+
+void MainDialog::postShowHideHandler(DialogState::Type state) {
+    auto startTasks = [this] {
+        if (!isTaskScheduled()) {
+            schedule([this](float dt) { checkTask(dt); }, kTaskInterval, engine::kRepeatForever,
+                     0.1f, kTaskKey);
+        }
+        setDialogTouchEnabled(true, 0.1f);
+    };
+    switch (state) {
+        case DialogState::Activate:
+            startTasks();
+            refreshSets();
+            refreshModes();
+            updateCounters();
+            break;
+        case DialogState::Hide:
+            swapSetsModes(_showSets);
+            break;
+        case DialogState::Show:
+        case DialogState::Unhide:
+            if (ZUNInterface::isSigned() == 0)
+                ZUNInterface::signIn(true);
+            if (_forceSync || GameData::runningTime - _lastServerCheck > kSyncInterval ||
+                GameData::runningTime == -1) {
+                ZUNApplicationData::getInstance()->checkApiStatus("main");
+                _forceSync = false;
+            }
+            refreshSets();
+            refreshModes();
+            updateCounters();
+            startTasks();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainDialog::onNotification(engine::EventCustom* event) {
+    auto* n = static_cast<Notification*>(event);
+    const std::string& name = n->name;
+    if (name == NotificationName::ServerTime) {
+        if (n->code == NotificationCode::NoServerTime)
+            setGrayButton(menuButton(kGiftButton), true);
+        _lastServerCheck = GameData::runningTime;
+    } else if (name == NotificationName::UserBind) {
+        if (_buildStep == -1) {
+            refreshModes();
+            refreshSets();
+            updateCounters();
+        }
+    } else if (name == NotificationName::SetUnlocked) {
+        _unlockedSet = n->code;
+    } else if (name == NotificationName::ThemeChanged) {
+        refreshTheme();
+    } else if (name == NotificationName::NetCheckMain) {
+        if (n->code != NotificationCode::NetCheckSucceeded)
+            return;
+        _lastServerCheck = GameData::runningTime;
+        ZUNApplicationData::getInstance()->sync();
+        ZUNUserData* record = ZUNUserData::getInstance();
+        record->createUser(false);
+        record->getUserData(true);
+        record->sync(true);
+        ZUNApplicationData::getInstance()->getTime();
+    } else if (name == NotificationName::ForceSync) {
+        _forceSync = true;
+    }
+}
+
+// ---- buttons ----
+
+void MainDialog::openDialog(int buttonTag) {
+    const int self = DialogTag::MainDialog;
+    auto present = [](Dialog* dialog) {
+        dialog->setStates(DialogState::Show, DialogState::Show);
+        dialog->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    };
+    switch (buttonTag) {
+        case kStoreButton:
+        case kCoinsPlusButton:
+            if (auto* d = findOrCreate<StoreDialog>(this, DialogTag::StoreDialog)) {
+                d->setShowContent(buttonTag == kCoinsPlusButton ? 25008 : 250009);
+                present(d);
+                d->setPostHideTags(self);
+                d->setPreDeactivateTags(self);
+                d->setPostActivateTags(self);
+                d->run();
+            }
+            break;
+        case kProfileButton:
+            if (auto* d = findOrCreate<ProfileDialog>(this, DialogTag::ProfileDialog)) {
+                d->setShowContent(25021);
+                present(d);
+                d->setPostHideTags(self);
+                d->setPreDeactivateTags(self);
+                d->setPostActivateTags(self);
+                d->run();
+            }
+            break;
+        case kGameServiceButton:
+            if (auto* d = findOrCreate<GameServiceSignInDialog>(
+                    this, DialogTag::GameServiceSignInDialog)) {
+                present(d);
+                d->setPreDeactivateTags(self);
+                d->setPostActivateTags(self);
+                d->run();
+            }
+            break;
+        case kGiftButton:
+            if (auto* d = findOrCreate<GiftDialog>(this, DialogTag::GiftDialog)) {
+                present(d);
+                d->setPreDeactivateTags(self);
+                d->setPostActivateTags(self);
+                d->run();
+            }
+            break;
+        case kAchievementsButton:
+            if (auto* d = findOrCreate<AchievementDialog>(this, DialogTag::AchievementDialog)) {
+                d->setShowContent(25010);
+                present(d);
+                d->setPostHideTags(self);
+                d->setPreDeactivateTags(self);
+                d->run();
+            }
+            break;
+        case kMessagesButton:
+            if (auto* d = findOrCreate<MessageDialog>(this, DialogTag::MessageDialog)) {
+                d->setShowContent(25020);
+                present(d);
+                d->setPostHideTags(self);
+                d->setPreDeactivateTags(self);
+                d->setPostActivateTags(self);
+                d->run();
+            }
+            break;
+        case kEnergyPlusButton:
+            if (auto* d = findOrCreate<BuyEnergyDialog>(this, DialogTag::BuyEnergyDialog)) {
+                present(d);
+                d->setPreDeactivateTags(self);
+                d->setPostActivateTags(self);
+                d->run();
+            }
+            break;
+        case kSettingsButton:
+            if (auto* d = findOrCreate<SettingsDialog>(this, DialogTag::SettingsDialog)) {
+                present(d);
+                d->setPreDeactivateTags(self);
+                d->setPostActivateTags(self);
+                d->run();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED)
+        return;
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (!node)
+        return;
+    SndProcessor::getInstance()->playClick();
+    switch (node->getTag()) {
+        case kSetItem:
+            chooseSet(node);
+            break;
+        case kModeItem:
+            startGame(node);
+            break;
+        case kBackItem:
+            _showSets = true;
+            swapSetsModes(true);
+            break;
+        default:
+            openDialog(node->getTag());
+            break;
+    }
+}
+
+void MainDialog::chooseSet(engine::Node* item) {
+    const int id = ZunUtils::toNumber<int>(item->getName());
+    const int owned = UserProgressManager::getInstance()->getProgressValue(kOwnedSetsValue);
+    CoinsManager* coins = CoinsManager::getInstance();
+    const engine::ValueVector row = coins->getSetProperties(id);
+    const bool mustBuy = cellBool(row, 5) || cell(row, 5) != 0;
+    if (isSetOwned(owned, id) || !mustBuy) {
+        _selectedSet = id;
+        _showSets = false;
+        swapSetsModes(false);
+        SndProcessor::getInstance()->playSound(kSoundChoose);
+        return;
+    }
+    if (auto* d = findOrCreate<OpenSetDialog>(this, DialogTag::OpenSetDialog)) {
+        d->setSetId(id);
+        d->setCannotAfford(!coins->canBuySetWithId(id));
+        d->setStates(DialogState::Show, DialogState::Show);
+        d->setPositions(DialogPosition::Right, DialogPosition::Origin);
+        d->setPreDeactivateTags(DialogTag::MainDialog);
+        d->setPostActivateTags(DialogTag::MainDialog);
+        d->run();
+    }
+}
+
+void MainDialog::recordNewSetTask() {
+    if (_selectedSet <= kNewSetMinimumId)
+        return;
+    UserProgressManager* progress = UserProgressManager::getInstance();
+    for (int i = 0; i < kNewSetTaskCount; ++i) {
+        if (progress->getProgressValue(kFirstNewSetTask + i) == _selectedSet)
+            return;
+    }
+    for (int i = 0; i < kNewSetTaskCount; ++i) {
+        const int task = kFirstNewSetTask + i;
+        if (progress->isTaskCompleted(task))
+            continue;
+        progress->setTaskCompleted(task, true);
+        progress->setProgressValue(task, _selectedSet);
+        if (!progress->isTaskCompleted(kNewSetsAchievementTask))
+            progress->addToProgressValue(kNewSetsCounter, 1);
+        progress->save();
+        return;
+    }
+}
+
+void MainDialog::startGame(engine::Node* item) {
+    const std::string& name = item->getName();
+    if (name.size() < 5)
+        return;
+    const int difficulty = name[3] - '0';
+    const int boardSize = name[4] - '0';
+    const int cost = getModeCost(difficulty, boardSize);
+    CoinsManager* coins = CoinsManager::getInstance();
+    if (coins->getEnergy() < cost) {
+        if (auto* d = findOrCreate<BuyEnergyDialog>(this, DialogTag::BuyEnergyDialog)) {
+            d->setStates(DialogState::Show, DialogState::Show);
+            d->setPositions(DialogPosition::Right, DialogPosition::Origin);
+            d->setPreDeactivateTags(DialogTag::MainDialog);
+            d->setPostActivateTags(DialogTag::MainDialog);
+            d->run();
+        }
+        return;
+    }
+    coins->substractEnergy(cost);
+    coins->save();
+    GameDialog* game = findOrCreate<GameDialog>(this, DialogTag::GameDialog);
+    _showSets = true;
+    recordNewSetTask();
+    SndProcessor::getInstance()->playSound(kSoundChoose);
+    if (!game)
+        return;
+    game->setGameSettings(_selectedSet, boardSize, difficulty, cost);
+    game->setStates(DialogState::Show, DialogState::Show);
+    game->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    game->setPostHideTags(DialogTag::MainDialog);
+    game->setPreDeactivateTags(DialogTag::MainDialog);
+    game->setPostActivateTags(DialogTag::MainDialog);
+    game->run();
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "dialogs/Dialog.h"
+#include "engine/base/Value.h"
+
+namespace engine {
+class Node;
+}  // namespace engine
+namespace engine::ui {
+class Button;
+class ScrollView;
+}  // namespace engine::ui
+
+class LabelCounter;
+class ScrollPage;
+
+// The hub of the game: logo, counters, the top and bottom button rows and, in the lower part,
+// either the list of card sets or the nine game modes of the chosen set. Every game and every
+// other screen starts here, and the menu stays in the scene for the rest of the run.
+class MainDialog : public Dialog {
+public:
+    // Tags of the menu's own nodes and buttons.
+    static constexpr int kStarGlowTag = 42;
+    static constexpr int kSetsPanelTag = 250009;
+    static constexpr int kModesPanelTag = 25008;
+    static constexpr int kStoreButton = 20213;
+    static constexpr int kProfileButton = 20214;
+    static constexpr int kGameServiceButton = 20215;
+    static constexpr int kGiftButton = 20216;
+    static constexpr int kCoinsPlusButton = 20217;
+    static constexpr int kAchievementsButton = 20223;
+    static constexpr int kMessagesButton = 20224;
+    static constexpr int kEnergyPlusButton = 20228;
+    static constexpr int kSettingsButton = 20030;
+    static constexpr int kSetItem = 21001;
+    static constexpr int kModeItem = 21002;
+    static constexpr int kBackItem = 21003;
+    static constexpr int kCounterBarTag = 25001;
+    static constexpr int kBadgeTag = 25001;
+    static constexpr int kBadgeNumberTag = 25005;
+    static constexpr int kCoinsCounterTag = 25005;
+    static constexpr int kTrophiesCounterTag = 25006;
+    static constexpr int kEnergyCounterTag = 25007;
+    static constexpr int kHighlightTag = 999;
+    static constexpr int kItemBadgeTag = 10;
+    // Seconds of server time after which an appearance checks the network again.
+    static constexpr int kSyncInterval = 60;
+    static constexpr float kTaskInterval = 7.0f;
+
+    static MainDialog* create(engine::Ref* target, DialogCallback callback, int tag);
+
+    void onEnter() override;
+    void updateme(float dt) override;
+    void postShowHideHandler(DialogState::Type state) override;
+    void preShowHideHandler(DialogState::Type state) override;
+    void onNotification(engine::EventCustom* event) override;
+    void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
+
+    void refreshSets();
+    void refreshModes();
+    void refreshTheme();
+    void updateCounters();
+    void swapSetsModes(bool showSets);
+    void checkTask(float dt);
+    void stopTask();
+    // The carousel effect: items shrink and lean towards the screen edges.
+    void scrollEvent(engine::Ref* list, int eventType);
+
+    // Read access for callers and tests.
+    engine::Node* getSetsPanel() const { return _setsPanel; }
+    engine::Node* getModesPanel() const { return _modesPanel; }
+    int getSelectedSet() const { return _selectedSet; }
+    int getLastServerCheck() const { return _lastServerCheck; }
+    int getUnlockedSet() const { return _unlockedSet; }
+    bool getShowSets() const { return _showSets; }
+    bool getForceSync() const { return _forceSync; }
+    bool isTaskScheduled() const;
+    // The energy cost of a mode from the score table (row whose column 0 is 13).
+    static int getModeCost(int difficulty, int boardSize);
+    // Whether the owned-sets value marks this set; ids of 32 and more have no bit and count as
+    // owned.
+    static bool isSetOwned(int ownedSets, int setId);
+
+protected:
+    bool init() override;
+
+private:
+    void chooseSet(engine::Node* item);
+    void startGame(engine::Node* item);
+    void recordNewSetTask();
+    void openDialog(int buttonTag);
+    void attention(engine::Node* button);
+    void addBottomButton(const std::string& picture, int tag, float fx);
+    engine::ui::Button* addTopButton(const std::string& picture, const std::string& disabled,
+                                     int tag, float fx);
+    void addBadge(engine::ui::Button* button);
+    void addCounters();
+    void setBadge(int buttonTag, int count);
+    void rememberButton(int tag);
+    void addLogo();
+    // Builds one scrolling list in the panel from the item pictures; returns the page.
+    ScrollPage* makeList(engine::Node* panel, bool clipping);
+    void finishList(engine::Node* panel, ScrollPage* page, engine::Node* block,
+                    const engine::Vec2& offset);
+    engine::ui::Button* menuButton(int tag) const;
+
+    engine::Node* _setsPanel = nullptr;
+    engine::Node* _modesPanel = nullptr;
+    std::map<int, engine::Value> _buttonPositions;
+    int _selectedSet = 0;
+    int _lastServerCheck = 0;
+    int _unlockedSet = 0;
+    bool _showSets = true;
+    bool _forceSync = false;
+    LabelCounter* _coins = nullptr;
+    LabelCounter* _trophies = nullptr;
+    LabelCounter* _energy = nullptr;
+};
