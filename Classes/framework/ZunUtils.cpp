@@ -180,7 +180,7 @@ std::string ZunUtils::toStringWithSeparator(int value) {
     // Position of the sign, -1 without one: no separator may follow it directly.
     const long sign = text[0] == '-' ? 0 : -1;
     for (long at = static_cast<long>(text.size()) - 3; at > sign + 1; at -= 3)
-        text.insert(static_cast<size_t>(at), " ");
+        text.insert(static_cast<size_t>(at), 1, ' ');
     return text;
 }
 
