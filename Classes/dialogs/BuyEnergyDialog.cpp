@@ -1,0 +1,303 @@
+#include "dialogs/BuyEnergyDialog.h"
+
+#include <string>
+
+#include "content/GameData.h"
+#include "content/SndProcessor.h"
+#include "content/ThemeConfig.h"
+#include "content/Translation.h"
+#include "dialogs/DialogTags.h"
+#include "dialogs/Notification.h"
+#include "dialogs/PopUpParts.h"
+#include "economy/CoinsManager.h"
+#include "economy/UserProgressManager.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+#include "framework/ZUNInterface.h"
+#include "framework/ZunUtils.h"
+#include "gfxextensions/ZunNode.h"
+#include "widgets/LabelCounter.h"
+#include "widgets/UiButton.h"
+
+namespace {
+constexpr int kBuyOneButton = 21001;
+constexpr int kBuyTenButton = 21003;
+constexpr int kCoinBlock = 25001;
+constexpr int kEnergyBlock = 25003;
+constexpr int kStoreCoinContent = 25008;
+// Progress value counting energy bought with coins, until its last level is claimed (bit 61).
+constexpr int kBoughtEnergyCounter = 59;
+constexpr int kBoughtEnergyDone = 61;
+constexpr int kPurchaseSound = 55008;
+constexpr int kHeaderSound = 55022;
+constexpr int kTextBuy = 20;
+constexpr int kTextGetCoins = 67;
+
+int settingsPrice(size_t row) {
+    if (row >= GameData::kqSettings.size() || GameData::kqSettings[row].size() < 2)
+        return 0;
+    return GameData::kqSettings[row][1].asInt();
+}
+}  // namespace
+
+BuyEnergyDialog* BuyEnergyDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
+    BuyEnergyDialog* dialog = finishCreate(new BuyEnergyDialog(), target, callback, tag);
+    if (dialog)
+        dialog->setAsPopUp();
+    return dialog;
+}
+
+bool BuyEnergyDialog::init() {
+    if (!Dialog::init())
+        return false;
+    _priceOne = settingsPrice(3);
+    _priceTen = settingsPrice(4);
+    return true;
+}
+
+void BuyEnergyDialog::onEnter() {
+    Dialog::onEnter();
+    if (_buildStep == 0)
+        scheduleContentBuild();
+}
+
+void BuyEnergyDialog::updateme(float) {
+    auto handler = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+        touchEvent(sender, type);
+    };
+    engine::Node* panel = getChildByTag(NodeTag::DialogPanel);
+    // One row: the energy picture, the price with its coin and the buy button.
+    auto addRow = [&](const char* picture, float pictureY, float priceY, float buttonY, int price,
+                      int tag) {
+        if (auto* energy = engine::Sprite::createWithSpriteFrameName(picture)) {
+            panel->addChild(energy, 1);
+            ZunNode::setPositionRelative(energy, 0.25f, pictureY);
+        }
+        if (auto* label = engine::Label::createWithBMFont("fonts/store.fnt",
+                                                          ZunUtils::toStringWithSeparator(price))) {
+            label->setScale(0.9f);
+            label->setAdditionalKerning(ZunNode::getWidthSafe(0.005f));
+            label->setAnchorPoint(engine::Vec2(1.f, 0.5f));
+            panel->addChild(label, 1);
+            ZunNode::setPositionRelative(label, 0.68f, priceY);
+        }
+        if (auto* coin = engine::Sprite::createWithSpriteFrameName("coinmini")) {
+            coin->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+            panel->addChild(coin, 1, PopUpParts::kIconTag);
+            ZunNode::setPositionRelative(coin, 0.7f, priceY);
+        }
+        WobleButton* buy = createUiButton(
+            "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, handler, tag,
+            Translation::text(kTextBuy), "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
+        if (buy) {
+            buy->setSwallowTouches(false);
+            buy->setContentSize(
+                engine::Size(ZunNode::getWidthSafe(0.4f), ZunNode::getHeightSafe(0.08f)));
+            panel->addChild(buy, 1);
+            ZunNode::setPositionRelative(buy, 0.64f, buttonY);
+        }
+    };
+    switch (_buildStep) {
+        case 0:
+            break;
+        case 1:
+            if (auto* bg =
+                    PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.95f, 0.7f)) {
+                bg->setTag(NodeTag::DialogPanel);
+                addChild(bg, 1);
+                ZunNode::setPositionRelative(bg, 0.5f, 0.5f);
+            }
+            break;
+        case 2:
+            if (panel)
+                PopUpParts::addCloseButton(panel, "btnclose1off", "", handler);
+            break;
+        case 3:
+            if (panel) {
+                auto* title = engine::Label::createWithBMFont(
+                    "fonts/store.fnt", Translation::text(70), engine::TextHAlignment::CENTER,
+                    static_cast<int>(1.4f * panel->getContentSize().width));
+                if (title) {
+                    title->setScale(0.6f);
+                    title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+                    panel->addChild(title, 1);
+                    ZunNode::setPositionRelative(title, 0.5f, 0.7f);
+                }
+            }
+            break;
+        case 4:
+            if (panel) {
+                engine::Node* block =
+                    PopUpParts::addCounterBlock(panel, kCoinBlock, 0.3f, 0.1f, "coinmini");
+                ZunNode::setPositionRelative(block, 0.3f, 0.79f);
+            }
+            break;
+        case 5:
+            if (panel) {
+                engine::Node* block =
+                    PopUpParts::addCounterBlock(panel, kEnergyBlock, 0.23f, 0.1f, "boltmini");
+                ZunNode::setPositionRelative(block, 0.7f, 0.79f);
+            }
+            break;
+        case 6:
+            break;
+        case 7:
+            if (panel)
+                addRow("energy1x", 0.49f, 0.55f, 0.46f, _priceOne, kBuyOneButton);
+            break;
+        case 8:
+            if (panel)
+                addRow("energy10x", 0.22f, 0.27f, 0.18f, _priceTen, kBuyTenButton);
+            break;
+        case 9:
+            runAction(engine::Sequence::create(
+                {engine::DelayTime::create(0.5f), engine::CallFunc::create([this] {
+                     engine::Node* bg = getChildByTag(NodeTag::DialogPanel);
+                     auto* header = engine::Sprite::create("images/boltheader.png");
+                     if (bg && header) {
+                         bg->addChild(header, 100);
+                         ZunNode::setPositionRelative(header, 0.5f, 0.98f);
+                         ZunUtils::elasticShow(header);
+                     }
+                     SndProcessor::getInstance()->playSound(kHeaderSound);
+                 })}));
+            break;
+        default:
+            finishContentBuild();
+            updateButtonsAndCounters(false);
+            return;
+    }
+    ++_buildStep;
+}
+
+void BuyEnergyDialog::updateButtonsAndCounters(bool animate) {
+    CoinsManager* coins = CoinsManager::getInstance();
+    engine::Node* panel = getChildByTag(NodeTag::DialogPanel);
+    if (!panel)
+        return;
+    const int balance = coins->getCoins();
+    const std::pair<int, int> buttons[] = {{kBuyOneButton, _priceOne}, {kBuyTenButton, _priceTen}};
+    for (const auto& [tag, price] : buttons) {
+        auto* button = dynamic_cast<WobleButton*>(panel->getChildByTag(tag));
+        if (!button)
+            continue;
+        const bool short_ = balance < price;
+        button->setIntProperty(short_ ? 1 : 0);
+        button->setTitleText(Translation::text(short_ ? kTextGetCoins : kTextBuy));
+    }
+    if (LabelCounter* counter = PopUpParts::getCounter(panel, kCoinBlock)) {
+        if (animate) {
+            counter->setTargetCount(balance);
+            counter->animate();
+        } else {
+            counter->setCurrentCount(balance);
+            counter->redraw();
+        }
+    }
+    if (LabelCounter* counter = PopUpParts::getCounter(panel, kEnergyBlock)) {
+        const int energy = coins->getEnergy();
+        if (animate) {
+            counter->setWobleWithParent(true);
+            counter->setTargetCount(energy);
+            counter->animate();
+        } else {
+            counter->setCurrentCount(energy);
+            counter->redraw();
+        }
+    }
+}
+
+void BuyEnergyDialog::buy(engine::Node* button, int amount, int price) {
+    disableDialogToucHandler();
+    SndProcessor::getInstance()->playClick();
+    auto* woble = dynamic_cast<WobleButton*>(button);
+    if (!woble || woble->getIntProperty() != 0) {
+        openCoinStore();
+        return;
+    }
+    CoinsManager* coins = CoinsManager::getInstance();
+    coins->substractCoins(price);
+    coins->addEnergy(amount);
+    coins->save();
+    updateButtonsAndCounters(true);
+    setDialogTouchEnabled(true, kWaitInterval);
+
+    UserProgressManager* progress = UserProgressManager::getInstance();
+    if (!progress->isTaskCompleted(kBoughtEnergyDone)) {
+        progress->addToProgressValue(kBoughtEnergyCounter, amount);
+        progress->save();
+    }
+    ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ForceSync);
+    const std::string params = "{\"energy\":" + std::to_string(amount) + "}";
+    ZUNInterface::logEvent("NameSpentCredits", params.c_str(), static_cast<float>(price));
+    playPurchaseEffect();
+}
+
+void BuyEnergyDialog::playPurchaseEffect() {
+    if (engine::Node* panel = getChildByTag(NodeTag::DialogPanel))
+        PopUpParts::addPanelEffect(panel, "particles/pa_energy.plist");
+    SndProcessor::getInstance()->playSound(kPurchaseSound);
+}
+
+void BuyEnergyDialog::openCoinStore() {
+    _postActivateTags.clear();
+    _preDeactivateTags.clear();
+    auto* store = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::StoreDialog));
+    if (!store) {
+        // The store screen is opened by its own class; without it the player stays here.
+        setDialogTouchEnabled(true, kWaitInterval);
+        return;
+    }
+    store->setStates(DialogState::Show, DialogState::Show);
+    store->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    store->setPostHideTags(DialogTag::MainDialog);
+    store->setPostActivateTags(DialogTag::MainDialog);
+    store->setPostCloseTags(DialogTag::BuyEnergyDialog);
+    store->run();
+}
+
+void BuyEnergyDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED)
+        return;
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (!node)
+        return;
+    switch (node->getTag()) {
+        case ButtonTag::Close: {
+            if (engine::Node* panel = getChildByTag(NodeTag::DialogPanel)) {
+                if (engine::Node* group = panel->getChildByTag(PopUpParts::kParticleGroupTag)) {
+                    for (engine::Node* child : group->getChildren())
+                        if (auto* effect = dynamic_cast<engine::ParticleSystem*>(child))
+                            effect->stopSystem();
+                    group->removeFromParentAndCleanup(true);
+                }
+            }
+            SndProcessor::getInstance()->playClick();
+            setStates(DialogState::Close, DialogState::Close);
+            setPositions(DialogPosition::Current, DialogPosition::Above);
+            run();
+            break;
+        }
+        case kBuyOneButton:
+            buy(node, 1, _priceOne);
+            break;
+        case kBuyTenButton:
+            buy(node, 10, _priceTen);
+            break;
+        default:
+            break;
+    }
+}
+
+void BuyEnergyDialog::postShowHideHandler(DialogState::Type state) {
+    if (state == DialogState::Show || state == DialogState::Unhide) {
+        setDialogTouchEnabled(true, kWaitInterval);
+        updateButtonsAndCounters(false);
+    }
+}

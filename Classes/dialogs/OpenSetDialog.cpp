@@ -1,0 +1,242 @@
+#include "dialogs/OpenSetDialog.h"
+
+#include <string>
+
+#include "content/SndProcessor.h"
+#include "content/ThemeConfig.h"
+#include "content/Translation.h"
+#include "dialogs/DialogTags.h"
+#include "dialogs/Notification.h"
+#include "dialogs/PopUpParts.h"
+#include "economy/CoinsManager.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+#include "framework/ZUNInterface.h"
+#include "framework/ZunUtils.h"
+#include "gfxextensions/ZunNode.h"
+#include "widgets/Effects.h"
+#include "widgets/UiButton.h"
+
+namespace {
+constexpr int kShineTag = 42;
+constexpr int kBuyButton = 20227;
+constexpr int kGetCoinsButton = 20220;
+constexpr int kStoreCoinContent = 25008;
+constexpr int kBuySound = 55009;
+constexpr int kHeaderSound = 55022;
+constexpr float kShineTurnSeconds = 2.2f;
+}  // namespace
+
+OpenSetDialog* OpenSetDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
+    OpenSetDialog* dialog = finishCreate(new OpenSetDialog(), target, callback, tag);
+    if (dialog)
+        dialog->setAsPopUp();
+    return dialog;
+}
+
+void OpenSetDialog::onEnter() {
+    Dialog::onEnter();
+    if (_buildStep == 0)
+        scheduleContentBuild();
+}
+
+void OpenSetDialog::updateme(float) {
+    auto handler = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+        touchEvent(sender, type);
+    };
+    engine::Node* panel = getChildByTag(NodeTag::DialogPanel);
+    ThemeConfig* theme = ThemeConfig::getInstance();
+    switch (_buildStep) {
+        case 0:
+            break;
+        case 1:
+            if (auto* bg = PopUpParts::createPanel(
+                    _cannotAfford ? theme->getBg1() : theme->getBg2(), 0.92f, 0.7f)) {
+                bg->setTag(NodeTag::DialogPanel);
+                addChild(bg, 1);
+                ZunNode::setPositionRelative(bg, 0.5f, 0.5f);
+            }
+            break;
+        case 2:
+            if (panel)
+                PopUpParts::addCloseButton(panel, _cannotAfford ? "btnclose1off" : "btnclose2off",
+                                           "btnclose1bw", handler);
+            break;
+        case 3:
+            if (panel) {
+                if (auto* coins = engine::Sprite::create("images/coins3.png")) {
+                    panel->addChild(coins, 1);
+                    ZunNode::setPositionRelative(coins, 0.5f, 0.45f);
+                }
+                if (!_cannotAfford) {
+                    if (auto* shine = engine::Sprite::createWithSpriteFrameName("starshine")) {
+                        shine->setScale(3.f);
+                        shine->setVisible(false);
+                        panel->addChild(shine, 0, kShineTag);
+                        ZunNode::setPositionRelative(shine, 0.5f, 0.45f);
+                    }
+                }
+            }
+            break;
+        case 4:
+            if (panel) {
+                WobleButton* button =
+                    createUiButton(_cannotAfford ? "btnbg3off" : "btnbg4off",
+                                   _cannotAfford ? "btnbg3off" : "btnbg4off", "",
+                                   engine::ui::TextureResType::PLIST, handler,
+                                   _cannotAfford ? kGetCoinsButton : kBuyButton,
+                                   Translation::text(_cannotAfford ? 67 : 19), "fonts/button.fnt",
+                                   32.f * ZunNode::getPtmScale());
+                const engine::Size size = panel->getContentSize();
+                if (button) {
+                    button->setContentSize(
+                        engine::Size(0.8f * size.width, ZunNode::getWidthSafe(0.14f)));
+                    panel->addChild(button, 2);
+                    ZunNode::setPositionRelative(
+                        button, 0.5f, 0.9f * button->getContentSize().height / size.height);
+                }
+                auto* info = engine::Label::createWithBMFont(
+                    "fonts/store.fnt", Translation::text(_cannotAfford ? 66 : 65),
+                    engine::TextHAlignment::CENTER, static_cast<int>(size.width));
+                if (info) {
+                    info->setScale(0.8f);
+                    panel->addChild(info, 2);
+                    ZunNode::setPositionRelative(info, 0.5f, 0.3f);
+                }
+            }
+            break;
+        case 5:
+            if (panel) {
+                const engine::Size size = panel->getContentSize();
+                auto* caption = engine::Label::createWithBMFont(
+                    "fonts/store.fnt", Translation::text(_cannotAfford ? 68 : 69),
+                    engine::TextHAlignment::CENTER, static_cast<int>(0.9f * size.width));
+                if (caption) {
+                    panel->addChild(caption, 2);
+                    ZunNode::setPositionRelative(caption, 0.5f, 0.72f);
+                }
+                CoinsManager* coins = CoinsManager::getInstance();
+                const int price = coins->getSetPrice(_setId);
+                const int shown = _cannotAfford ? price - coins->getCoins() : price;
+                auto* number = engine::Label::createWithBMFont(
+                    "fonts/store.fnt", ZunUtils::toStringWithSeparator(shown),
+                    engine::TextHAlignment::CENTER);
+                if (number) {
+                    number->setScale(1.5f);
+                    panel->addChild(number, 2);
+                    ZunNode::setPositionRelative(number, 0.5f, 0.57f);
+                }
+            }
+            break;
+        case 6:
+            runAction(engine::Sequence::create(
+                {engine::DelayTime::create(0.5f), engine::CallFunc::create([this] {
+                     engine::Node* bg = getChildByTag(NodeTag::DialogPanel);
+                     auto* picture =
+                         engine::Sprite::createWithSpriteFrameName("set" + std::to_string(_setId));
+                     if (bg && picture) {
+                         bg->addChild(picture, 100);
+                         ZunNode::setPositionRelative(picture, 0.5f, 0.98f);
+                         ZunUtils::elasticShow(picture);
+                     }
+                     SndProcessor::getInstance()->playSound(kHeaderSound);
+                 })}));
+            break;
+        default:
+            finishContentBuild();
+            return;
+    }
+    ++_buildStep;
+}
+
+void OpenSetDialog::buySet() {
+    disableDialogToucHandler();
+    CoinsManager* coins = CoinsManager::getInstance();
+    const int price = coins->getSetPrice(_setId);
+    coins->buySetWithId(_setId);
+
+    engine::Node* panel = getChildByTag(NodeTag::DialogPanel);
+    if (panel) {
+        setGrayButton(dynamic_cast<engine::ui::Button*>(panel->getChildByTag(ButtonTag::Close)),
+                      true);
+        auto closeDialog = engine::CallFunc::create([this] {
+            stopParticleSystems(this, PopUpParts::kParticleGroupTag,
+                                PopUpParts::kParticleEffectTag);
+            setStates(DialogState::Close, DialogState::Close);
+            setPositions(DialogPosition::Current, DialogPosition::Above);
+            run();
+        });
+        auto turn = engine::RotateBy::create(kShineTurnSeconds, 120.f);
+        if (engine::Node* shine = panel->getChildByTag(kShineTag)) {
+            shine->setVisible(true);
+            shine->runAction(engine::Sequence::create({turn, closeDialog}));
+        } else {
+            runAction(engine::Sequence::create(
+                {engine::DelayTime::create(kShineTurnSeconds), closeDialog}));
+        }
+        PopUpParts::addPanelEffect(panel, "particles/pa_buy.plist");
+    }
+
+    const std::string params = "{\"setId\":" + std::to_string(_setId) + ",\"from\":\"dialog\"}";
+    ZUNInterface::logEvent("NameSpentCredits", params.c_str(), static_cast<float>(price));
+    ZunUtils::sendNotification(_setId, NotificationName::SetUnlocked);
+    ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ForceSync);
+    SndProcessor::getInstance()->playSound(kBuySound);
+}
+
+void OpenSetDialog::openCoinStore() {
+    _postActivateTags.clear();
+    _preDeactivateTags.clear();
+    SndProcessor::getInstance()->playClick();
+    auto* store = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::StoreDialog));
+    if (!store)
+        return;
+    if (_fromStore) {
+        store->setPositions(DialogPosition::Origin, DialogPosition::Origin);
+        store->setPostHideTags(DialogTag::MainDialog);
+        store->setPostActivateTags(DialogTag::MainDialog);
+        store->setStates(DialogState::Activate, DialogState::Activate);
+        store->setIsDelayIgnored(true);
+    } else {
+        store->setPositions(DialogPosition::Right, DialogPosition::Origin);
+        store->setPostHideTags(DialogTag::MainDialog);
+        store->setPostActivateTags(DialogTag::MainDialog);
+        store->setStates(DialogState::Show, DialogState::Show);
+    }
+    store->setPostCloseTags(DialogTag::OpenSetDialog);
+    store->run();
+}
+
+void OpenSetDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED)
+        return;
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (!node)
+        return;
+    switch (node->getTag()) {
+        case ButtonTag::Close:
+            SndProcessor::getInstance()->playClick();
+            setStates(DialogState::Close, DialogState::Close);
+            setPositions(DialogPosition::Current, DialogPosition::Above);
+            run();
+            break;
+        case kBuyButton:
+            buySet();
+            break;
+        case kGetCoinsButton:
+            openCoinStore();
+            break;
+        default:
+            break;
+    }
+}
+
+void OpenSetDialog::postShowHideHandler(DialogState::Type state) {
+    if (state == DialogState::Show || state == DialogState::Unhide)
+        setDialogTouchEnabled(true, kWaitInterval);
+}
