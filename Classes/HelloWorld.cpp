@@ -11,13 +11,13 @@
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
+#include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/LoadingDialog.h"
 #include "dialogs/Notification.h"
 #include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
-#include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZUNUserData.h"
@@ -217,23 +217,6 @@ std::string expectedHash(const char* headers) {
     return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
 }
 
-// After a sign-in: copies the signed-in player's id and name into the user record, and marks the
-// bind flag when the id is a new one.
-void copyGameServiceIdentity() {
-    if (ZUNInterface::isSigned() != 1)
-        return;
-    ZUNUserData* record = ZUNUserData::getInstance();
-    const std::string id = ZUNInterface::getPlayerId();
-    if (!id.empty() && id != record->getStringForKey("_gs_id", false))
-        Pref::getInstance()->setIntegerForKey("_gs_id_was_changed", 1);
-    if (!id.empty())
-        record->setStringForKey("_gs_id", id, false);
-    const std::string name = ZUNInterface::getPlayerName();
-    if (!name.empty())
-        record->setStringForKey("_gs_name", name, false);
-    record->save();
-}
-
 void emptyStoreDoc() {
     GameData::storeDoc.SetObject();
 }
@@ -361,7 +344,7 @@ void HelloWorld::onGameServiceResponse(const char*, int code, const char*) {
     if (code == -143 || code == -142) {
         ZunUtils::sendNotification(code, NotificationName::GameService);
     } else if (code == -141) {
-        copyGameServiceIdentity();
+        GameServiceSignInDialog::checkGameServiceId();
         ZUNUserData* record = ZUNUserData::getInstance();
         const std::string id = record->getStringForKey("_gs_id", false);
         ZunUtils::sendNotification(-141, id);

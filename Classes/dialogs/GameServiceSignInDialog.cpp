@@ -1,0 +1,253 @@
+#include "dialogs/GameServiceSignInDialog.h"
+
+#include <string>
+
+#include "content/SndProcessor.h"
+#include "content/ThemeConfig.h"
+#include "content/Translation.h"
+#include "dialogs/DialogTags.h"
+#include "dialogs/Notification.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+#include "framework/Pref.h"
+#include "framework/ZUNUserData.h"
+#include "framework/ZunUtils.h"
+#include "gfxextensions/ZunNode.h"
+#include "widgets/UiButton.h"
+
+namespace {
+constexpr int kTitleSound = 55022;
+constexpr float kTextScale = 0.8f;
+constexpr float kHeaderDelay = 0.5f;
+constexpr float kSignInPassDelay = 0.2f;
+constexpr float kCloseDelay = 2.f;
+constexpr float kInputOnDelay = 0.21f;
+
+engine::Node* makeView(const engine::Size& size, int textId, int textTag) {
+    engine::Node* view = engine::Node::create();
+    view->setContentSize(size);
+    engine::Label* text = engine::Label::createWithBMFont(
+        "fonts/store.fnt", Translation::text(textId), engine::TextHAlignment::CENTER, size.width);
+    if (text) {
+        text->setScale(kTextScale);
+        view->addChild(text, 1, textTag);
+        ZunNode::setPositionRelative(text, 0.5f, 0.5f);
+    }
+    return view;
+}
+}  // namespace
+
+GameServiceSignInDialog* GameServiceSignInDialog::create(engine::Ref* target,
+                                                         DialogCallback callback, int tag) {
+    GameServiceSignInDialog* dialog =
+        finishCreate(new GameServiceSignInDialog(), target, callback, tag);
+    if (dialog)
+        dialog->setAsPopUp();
+    return dialog;
+}
+
+bool GameServiceSignInDialog::init() {
+    if (!Dialog::init())
+        return false;
+    _signedInView = nullptr;
+    _signInView = nullptr;
+    _pendingView = nullptr;
+    _contentComplete = false;
+    return true;
+}
+
+void GameServiceSignInDialog::checkGameServiceId() {
+    if (ZUNInterface::isSigned() != 1)
+        return;
+    ZUNUserData* record = ZUNUserData::getInstance();
+    const std::string id = ZUNInterface::getPlayerId();
+    if (!id.empty() && id != record->getStringForKey("_gs_id", false))
+        Pref::getInstance()->setIntegerForKey("_gs_id_was_changed", 1);
+    if (!id.empty())
+        record->setStringForKey("_gs_id", id, false);
+    const std::string name = ZUNInterface::getPlayerName();
+    if (!name.empty())
+        record->setStringForKey("_gs_name", name, false);
+    record->save();
+}
+
+void GameServiceSignInDialog::onEnter() {
+    Dialog::onEnter();
+    auto* listener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        kNotificationEvent, [this](engine::EventCustom* e) { onNotification(e); });
+    setNotificationListener(listener);
+    scheduleContentBuild();
+}
+
+void GameServiceSignInDialog::updateme(float) {
+    engine::Node* panel = getChildByTag(NodeTag::DialogPanel);
+    auto callback = [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) {
+        touchEvent(s, t);
+    };
+    switch (_buildStep) {
+        case 0:
+            break;
+        case 1: {
+            auto* frames = engine::SpriteFrameCache::getInstance();
+            engine::SpriteFrame* frame =
+                frames->getSpriteFrameByName(ThemeConfig::getInstance()->getBg1());
+            engine::Scale9Sprite* bg = frame ? engine::Scale9Sprite::createWithSpriteFrame(frame)
+                                             : engine::Scale9Sprite::create();
+            const engine::Size own = bg->getContentSize();
+            bg->setCapInsets(engine::Rect(own.width / 2.5f, own.height / 2.68f,
+                                          own.width - 2.f * own.width / 2.5f,
+                                          own.height - 2.f * own.height / 2.68f));
+            bg->setContentSize(
+                engine::Size(ZunNode::getWidthSafe(0.95f), ZunNode::getHeightSafe(0.7f)));
+            addChild(bg, 1, NodeTag::DialogPanel);
+            ZunNode::setPositionRelative(bg, 0.5f, 0.5f);
+            break;
+        }
+        case 2:
+            if (panel) {
+                WobleButton* close =
+                    createUiButton("btnclose1off", "btnclose1off", "btnclose1bw",
+                                   engine::ui::TextureResType::PLIST, callback, ButtonTag::Close);
+                close->setScale9Enabled(false);
+                const engine::Size ps = panel->getContentSize();
+                close->setPosition(engine::Vec2(ps.width - ZunNode::getWidthSafe(0.085f),
+                                                ps.height - ZunNode::getWidthSafe(0.087f)));
+                panel->addChild(close, 2);
+            }
+            break;
+        case 3:
+            if (panel) {
+                const engine::Size ps = panel->getContentSize();
+                _signedInView = makeView(ps, 32, kSignedInTextTag);
+                panel->addChild(_signedInView, 1, kSignedInViewTag);
+
+                _signInView = makeView(ps, 29, kSignInTextTag);
+                WobleButton* signIn =
+                    createUiButton("btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST,
+                                   callback, ButtonTag::GameServiceSignIn, Translation::text(26),
+                                   "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
+                signIn->setSwallowTouches(false);
+                signIn->setContentSize(engine::Size(ps.width * 0.8f, ZunNode::getWidthSafe(0.14f)));
+                signIn->setAnchorPoint(engine::Vec2(0.5f, -0.5f));
+                _signInView->addChild(signIn, 1);
+                ZunNode::setPositionRelative(signIn, 0.5f, 0.f);
+                panel->addChild(_signInView, 1, kSignInViewTag);
+
+                _pendingView = makeView(ps, 38, kPendingTextTag);
+                panel->addChild(_pendingView, 1, kPendingViewTag);
+            }
+            break;
+        case 4:
+            runAction(engine::Sequence::create(
+                {engine::DelayTime::create(kHeaderDelay), engine::CallFunc::create([this] {
+                     engine::Node* p = getChildByTag(NodeTag::DialogPanel);
+                     engine::Sprite* header = engine::Sprite::create("images/gamecenterheader.png");
+                     if (!p || !header)
+                         return;
+                     p->addChild(header, 100);
+                     ZunNode::setPositionRelative(header, 0.5f, 0.98f);
+                     ZunUtils::elasticShow(header);
+                     SndProcessor::getInstance()->playSound(kTitleSound);
+                 })}));
+            break;
+        case 5:
+            break;
+        default:
+            finishContentBuild();
+            _contentComplete = true;
+            updateText(0);
+            return;
+    }
+    ++_buildStep;
+}
+
+void GameServiceSignInDialog::updateText(int state) {
+    if (!_contentComplete || state < 0 || state > 2)
+        return;
+    _signInView->setVisible(state == 0);
+    _signedInView->setVisible(state == 1);
+    _pendingView->setVisible(state == 2);
+}
+
+void GameServiceSignInDialog::processDialogCalls(engine::Ref* sender) {
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    (void)(node ? node->getTag() : 0);
+}
+
+void GameServiceSignInDialog::postShowHideHandler(DialogState::Type state) {
+    if (state == DialogState::Show || state == DialogState::Unhide)
+        setDialogTouchEnabled(true, kWaitInterval);
+}
+
+void GameServiceSignInDialog::closeUp() {
+    setStates(DialogState::Close, DialogState::Close);
+    setPositions(DialogPosition::Current, DialogPosition::Above);
+    run();
+}
+
+void GameServiceSignInDialog::touchEvent(engine::Ref* sender,
+                                         engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED)
+        return;
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (!node)
+        return;
+    switch (node->getTag()) {
+        case ButtonTag::Close:
+            SndProcessor::getInstance()->playClick();
+            closeUp();
+            break;
+        case ButtonTag::GameServiceSignIn: {
+            setGrayButton(dynamic_cast<engine::ui::Button*>(node), true);
+            setDialogTouchEnabled(false, 0.f);
+            node->retain();
+            runAction(engine::Sequence::create(
+                {engine::DelayTime::create(kSignInPassDelay),
+                 engine::CallFunc::create([this, node] {
+                     Dialog::touchEvent(node, engine::ui::Widget::TouchEventType::ENDED);
+                     node->release();
+                 })}));
+            break;
+        }
+        case kCloseAfterSyncTag: {
+            setDialogTouchEnabled(true, kInputOnDelay);
+            setDialogTouchEnabled(true, 0.f);
+            if (engine::Node* panel = getChildByTag(NodeTag::DialogPanel))
+                setGrayButton(
+                    dynamic_cast<engine::ui::Button*>(panel->getChildByTag(ButtonTag::Close)),
+                    true);
+            runAction(engine::Sequence::create({engine::DelayTime::create(kCloseDelay),
+                                                engine::CallFunc::create([this] { closeUp(); })}));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void GameServiceSignInDialog::onNotification(engine::EventCustom* event) {
+    auto* n = static_cast<Notification*>(event);
+    if (n->code == -141 || n->code == -142 || n->code == -143) {
+        setDialogTouchEnabled(true, kWaitInterval);
+        updateText(ZUNInterface::isSigned());
+    } else if (n->name == NotificationName::UserBind) {
+        setDialogTouchEnabled(false, 0.f);
+        ZUNUserData::getInstance()->sync(false);
+    } else if (n->name == NotificationName::UserDataSync) {
+        setDialogTouchEnabled(false, 0.f);
+        engine::Node* trigger = engine::Node::create();
+        trigger->setTag(kCloseAfterSyncTag);
+        touchEvent(trigger, engine::ui::Widget::TouchEventType::ENDED);
+        updateText(ZUNInterface::isSigned());
+    }
+}
+
+void GameServiceSignInDialog::onDialogButtonClick(const char*, int, const char*) {
+    setDialogTouchEnabled(true, 0.f);
+}

@@ -1,0 +1,444 @@
+#include "dialogs/SettingsDialog.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/SndProcessor.h"
+#include "content/ThemeConfig.h"
+#include "content/Translation.h"
+#include "dialogs/DialogTags.h"
+#include "dialogs/NotificationNames.h"
+#include "dialogs/WebViewDialog.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/WebView.h"
+#include "framework/Pref.h"
+#include "framework/ZUNApplicationData.h"
+#include "framework/ZunUtils.h"
+#include "gfxextensions/ZunNode.h"
+#include "widgets/ScrollPage.h"
+#include "widgets/UiButton.h"
+
+namespace {
+constexpr int kMusicId = 55021;
+constexpr int kTitleSound = 55022;
+constexpr float kCreditsScrollTime = 10.f;
+constexpr float kHeaderDelay = 0.5f;
+constexpr int kButtonZ = 1;
+constexpr int kHeaderZ = 100;
+constexpr int kCaptionSizePt = 32;
+constexpr float kButtonWidth = 0.5f;    // of the safe width
+constexpr float kButtonHeight = 0.14f;  // of the safe width
+constexpr float kIconX = 0.8f;
+constexpr float kButtonX = 0.38f;
+
+const char* const kLanguageNames[Translation::kLanguageCount] = {
+    "English",    "Čeština",     "Български", "Hrvatski", "Magyar",   "Română",
+    "Slovenčina", "Slovenščina", "Српски",    "Español",  "Italiano", "Deutsch",
+    "Français",   "Nederlands",  "中文",      "한국어",
+};
+
+engine::ui::Button* buttonIn(engine::Node* parent, int tag) {
+    return parent ? dynamic_cast<engine::ui::Button*>(parent->getChildByTag(tag)) : nullptr;
+}
+}  // namespace
+
+SettingsDialog* SettingsDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
+    SettingsDialog* dialog = finishCreate(new SettingsDialog(), target, callback, tag);
+    if (dialog)
+        dialog->setAsPopUp();
+    return dialog;
+}
+
+const char* SettingsDialog::languageName(int language) {
+    if (language < 0 || language >= Translation::kLanguageCount)
+        return "";
+    return kLanguageNames[language];
+}
+
+std::vector<std::string> SettingsDialog::findLinks(const std::string& text) {
+    std::vector<std::string> links;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t http = text.find("http://", pos);
+        const size_t https = text.find("https://", pos);
+        const size_t start = std::min(http, https);
+        if (start == std::string::npos)
+            break;
+        size_t end = start;
+        while (end < text.size()) {
+            const unsigned char c = static_cast<unsigned char>(text[end]);
+            if (c <= ' ' || c == ')' || c == '(' || c == '"' || c == '<' || c == '>' || c == ',')
+                break;
+            ++end;
+        }
+        std::string link = text.substr(start, end - start);
+        // A sentence's full stop or other punctuation is not part of the address.
+        while (!link.empty() && (link.back() == '.' || link.back() == ';' || link.back() == ':'))
+            link.pop_back();
+        if (engine::ui::WebView::isOpenableUrl(link) &&
+            std::find(links.begin(), links.end(), link) == links.end())
+            links.push_back(link);
+        pos = end;
+    }
+    return links;
+}
+
+void SettingsDialog::onEnter() {
+    Dialog::onEnter();
+    scheduleContentBuild();
+}
+
+void SettingsDialog::updateme(float) {
+    switch (_buildStep) {
+        case 0:
+            break;
+        case 1:
+            buildPanel();
+            break;
+        case 2:
+            buildCloseButton();
+            break;
+        case 3:
+            buildSwitches();
+            break;
+        case 4:
+            buildMenuButtons();
+            buildLanguagePage();
+            break;
+        case 5:
+            buildCredits();
+            ++_buildStep;
+            [[fallthrough]];
+        case 6:
+            showHeaderLater();
+            break;
+        default:
+            finishContentBuild();
+            ZUNApplicationData::getInstance()->logEventViewedContent("settings");
+            return;
+    }
+    ++_buildStep;
+}
+
+void SettingsDialog::buildPanel() {
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    engine::SpriteFrame* frame = frames->getSpriteFrameByName(ThemeConfig::getInstance()->getBg1());
+    engine::Scale9Sprite* bg =
+        frame ? engine::Scale9Sprite::createWithSpriteFrame(frame) : engine::Scale9Sprite::create();
+    const engine::Size own = bg->getContentSize();
+    bg->setCapInsets(engine::Rect(own.width / 2.5f, own.height / 2.68f,
+                                  own.width - 2.f * own.width / 2.5f,
+                                  own.height - 2.f * own.height / 2.68f));
+    bg->setContentSize(engine::Size(ZunNode::getWidthSafe(0.95f), ZunNode::getHeightSafe(0.6f)));
+    addChild(bg, 1, NodeTag::DialogPanel);
+    ZunNode::setPositionRelative(bg, 0.5f, 0.5f);
+    _panel = bg;
+
+    const engine::Size size = bg->getContentSize();
+    for (int tag : {kMainPageTag, kCreditsPageTag, kLanguagePageTag}) {
+        engine::Node* page = engine::Node::create();
+        page->setContentSize(size);
+        page->setVisible(tag == kMainPageTag);
+        bg->addChild(page, 0, tag);
+    }
+}
+
+void SettingsDialog::buildCloseButton() {
+    WobleButton* close = createUiButton(
+        "btnclose1off", "btnclose1off", "", engine::ui::TextureResType::PLIST,
+        [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) { touchEvent(s, t); },
+        kCloseButtonTag);
+    close->setScale9Enabled(false);
+    const engine::Size ps = _panel->getContentSize();
+    close->setPosition(engine::Vec2(ps.width - ZunNode::getWidthSafe(0.085f),
+                                    ps.height - ZunNode::getWidthSafe(0.087f)));
+    _panel->addChild(close, 2);
+}
+
+namespace {
+WobleButton* captionedButton(engine::Node* parent, int tag, const std::string& caption,
+                             engine::ui::Widget::ccWidgetTouchCallback callback,
+                             const engine::Size& size, float fx, float fy) {
+    WobleButton* button = createUiButton(
+        "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, std::move(callback), tag,
+        caption, "fonts/button.fnt", kCaptionSizePt * ZunNode::getPtmScale());
+    button->setContentSize(size);
+    parent->addChild(button, kButtonZ);
+    ZunNode::setPositionRelative(button, fx, fy);
+    return button;
+}
+
+void addIcon(engine::Node* page, const std::string& file, int tag, float fy) {
+    if (engine::Sprite* icon = engine::Sprite::create(file)) {
+        page->addChild(icon, kButtonZ, tag);
+        ZunNode::setPositionRelative(icon, kIconX, fy);
+    }
+}
+}  // namespace
+
+void SettingsDialog::buildSwitches() {
+    engine::Node* page = _panel->getChildByTag(kMainPageTag);
+    auto callback = [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) {
+        touchEvent(s, t);
+    };
+    const engine::Size size(ZunNode::getWidthSafe(kButtonWidth),
+                            ZunNode::getWidthSafe(kButtonHeight));
+    captionedButton(page, kMusicButtonTag, Translation::text(15), callback, size, kButtonX, 0.7f);
+    addIcon(page, "images/btnmusicoff.png", kMusicOffIconTag, 0.7f);
+    addIcon(page, "images/btnmusicon.png", kMusicOnIconTag, 0.7f);
+    captionedButton(page, kSoundButtonTag, Translation::text(16), callback, size, kButtonX, 0.55f);
+    addIcon(page, "images/btnsoundoff.png", kSoundOffIconTag, 0.55f);
+    addIcon(page, "images/btnsoundon.png", kSoundOnIconTag, 0.55f);
+    showIconPair(kMusicOffIconTag, kMusicOnIconTag, Pref::getInstance()->getMusicState());
+    showIconPair(kSoundOffIconTag, kSoundOnIconTag, Pref::getInstance()->getSoundState());
+}
+
+void SettingsDialog::buildMenuButtons() {
+    engine::Node* page = _panel->getChildByTag(kMainPageTag);
+    auto callback = [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) {
+        touchEvent(s, t);
+    };
+    const engine::Size size(ZunNode::getWidthSafe(kButtonWidth),
+                            ZunNode::getWidthSafe(kButtonHeight));
+    captionedButton(page, kRateButtonTag, Translation::text(84), callback, size, kButtonX, 0.4f);
+    captionedButton(page, kCreditsButtonTag, Translation::text(17), callback, size, kButtonX,
+                    0.25f);
+    captionedButton(page, kLanguageButtonTag, languageName(Translation::getLanguage()), callback,
+                    size, kButtonX, 0.1f);
+}
+
+void SettingsDialog::buildLanguagePage() {
+    engine::Node* page = _panel->getChildByTag(kLanguagePageTag);
+    auto callback = [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) {
+        touchEvent(s, t);
+    };
+    const int rows = Translation::kLanguageCount / 2;
+    const engine::Size size(ZunNode::getWidthSafe(0.4f), ZunNode::getWidthSafe(0.1f));
+    for (int i = 0; i < Translation::kLanguageCount; ++i) {
+        const float fx = i < rows ? 0.28f : 0.72f;
+        const float fy = 0.86f - 0.085f * static_cast<float>(i % rows);
+        captionedButton(page, kFirstLanguageTag + i, languageName(i), callback, size, fx, fy);
+    }
+    captionedButton(page, kLanguageBackButtonTag, Translation::text(18), callback,
+                    engine::Size(ZunNode::getWidthSafe(kButtonWidth), ZunNode::getWidthSafe(0.1f)),
+                    0.5f, 0.12f);
+}
+
+void SettingsDialog::buildCredits() {
+    engine::Node* page = _panel->getChildByTag(kCreditsPageTag);
+    const engine::Size ps = page->getContentSize();
+    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(kCreditsFile);
+    _links = findLinks(text);
+
+    ScrollPage* list = ScrollPage::create();
+    list->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    list->setBounceEnabled(true);
+    list->setClippingEnabled(true);
+    list->setContentSize(engine::Size(ps.width * 0.9f, ps.height * 0.58f));
+    list->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    page->addChild(list, 1);
+    ZunNode::setPositionRelative(list, 0.5f, 0.51f);
+    list->setWidgetTapDelegate(
+        [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) { touchEvent(s, t); });
+
+    const float lineWidth = std::floor(ps.width * 0.9f);
+    engine::Label* label = engine::Label::createWithBMFont("fonts/credits.fnt", text,
+                                                           engine::TextHAlignment::LEFT, lineWidth);
+    engine::Node* block = engine::Node::create();
+    float linksHeight = 0.f;
+    const float linkHeight = ZunNode::getWidthSafe(0.1f);
+    for (size_t i = 0; i < _links.size(); ++i) {
+        WobleButton* link =
+            createUiButton("btnbg4off", "btnbg4off", "", engine::ui::TextureResType::PLIST,
+                           list->getItemTouchCallback(), kFirstLinkTag + static_cast<int>(i),
+                           engine::ui::WebView::withoutQuery(_links[i]), "fonts/credits.fnt", 0.f);
+        link->setContentSize(engine::Size(lineWidth * 0.9f, linkHeight * 0.8f));
+        link->setSwallowTouches(false);
+        link->setPosition(engine::Vec2(
+            lineWidth / 2.f, linkHeight * (static_cast<float>(_links.size() - i) - 0.5f)));
+        block->addChild(link, 1);
+        linksHeight += linkHeight;
+    }
+    const float textHeight = label ? label->getContentSize().height : 0.f;
+    if (label) {
+        label->setAnchorPoint(engine::Vec2(0.f, 0.f));
+        label->setPosition(engine::Vec2(0.f, linksHeight));
+        block->addChild(label, 0, kCreditsTextTag);
+    }
+    block->setContentSize(engine::Size(lineWidth, textHeight + linksHeight));
+    list->addBlock(block);
+    list->finalize();
+
+    auto callback = [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) {
+        touchEvent(s, t);
+    };
+    WobleButton* back = createUiButton(
+        "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, callback, kBackButtonTag,
+        Translation::text(18), "fonts/button.fnt", kCaptionSizePt * ZunNode::getPtmScale());
+    const float height = ZunNode::getHeightSafe(0.09f);
+    back->setContentSize(engine::Size(back->getContentSize().width, height));
+    back->setPosition(engine::Vec2(ps.width / 2.f, height * 0.7f));
+    page->addChild(back, kButtonZ);
+
+    list->scrollToBottom(kCreditsScrollTime, false);
+}
+
+void SettingsDialog::showHeaderLater() {
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(kHeaderDelay), engine::CallFunc::create([this] {
+             engine::Sprite* header = engine::Sprite::create("images/settingsheader.png");
+             if (!header || !_panel)
+                 return;
+             _panel->addChild(header, kHeaderZ);
+             ZunNode::setPositionRelative(header, 0.5f, 0.98f);
+             ZunUtils::elasticShow(header);
+             SndProcessor::getInstance()->playSound(kTitleSound);
+         })}));
+}
+
+void SettingsDialog::postShowHideHandler(DialogState::Type state) {
+    if (state == DialogState::Show || state == DialogState::Unhide)
+        setDialogTouchEnabled(true, kWaitInterval);
+}
+
+void SettingsDialog::showIconPair(int offTag, int onTag, bool on) {
+    engine::Node* page = _panel ? _panel->getChildByTag(kMainPageTag) : nullptr;
+    if (!page)
+        return;
+    if (engine::Node* off = page->getChildByTag(offTag))
+        off->setVisible(!on);
+    if (engine::Node* onIcon = page->getChildByTag(onTag))
+        onIcon->setVisible(on);
+}
+
+void SettingsDialog::toggleMusic() {
+    Pref* pref = Pref::getInstance();
+    SndProcessor* snd = SndProcessor::getInstance();
+    const bool on = !pref->getMusicState();
+    pref->setMusicState(on);
+    snd->checkMutedState(0);
+    if (on)
+        snd->playMusic(kMusicId, true);
+    else
+        snd->stopMusic();
+    showIconPair(kMusicOffIconTag, kMusicOnIconTag, on);
+}
+
+void SettingsDialog::toggleSound() {
+    Pref* pref = Pref::getInstance();
+    SndProcessor* snd = SndProcessor::getInstance();
+    const bool on = !pref->getSoundState();
+    pref->setSoundState(on);
+    snd->checkMutedState(0);
+    if (!on)
+        snd->stopAllSounds();
+    showIconPair(kSoundOffIconTag, kSoundOnIconTag, on);
+}
+
+void SettingsDialog::chooseLanguage(int language) {
+    Translation::setLanguage(language);
+    refreshCaptions();
+    showPage(kMainPageTag);
+}
+
+void SettingsDialog::refreshCaptions() {
+    engine::Node* page = _panel ? _panel->getChildByTag(kMainPageTag) : nullptr;
+    const std::pair<int, std::string> captions[] = {
+        {kMusicButtonTag, Translation::text(15)},
+        {kSoundButtonTag, Translation::text(16)},
+        {kRateButtonTag, Translation::text(84)},
+        {kCreditsButtonTag, Translation::text(17)},
+        {kLanguageButtonTag, languageName(Translation::getLanguage())},
+    };
+    for (const auto& [tag, caption] : captions) {
+        if (engine::ui::Button* b = buttonIn(page, tag))
+            b->setTitleText(caption);
+    }
+    if (_panel) {
+        if (engine::ui::Button* b =
+                buttonIn(_panel->getChildByTag(kCreditsPageTag), kBackButtonTag))
+            b->setTitleText(Translation::text(18));
+        if (engine::ui::Button* b =
+                buttonIn(_panel->getChildByTag(kLanguagePageTag), kLanguageBackButtonTag))
+            b->setTitleText(Translation::text(18));
+    }
+}
+
+void SettingsDialog::openLink(size_t index) {
+    if (index >= _links.size())
+        return;
+    SndProcessor::getInstance()->playClick();
+    if (getDialogByTag(DialogTag::WebViewDialog))
+        return;
+    WebViewDialog* web = WebViewDialog::create(_target, _callback, DialogTag::WebViewDialog);
+    if (!web)
+        return;
+    web->setUrl(_links[index]);
+    web->setScalesPageToFit(true);
+    web->setCallerTag(getTag());
+    web->setStates(DialogState::Show, DialogState::Show);
+    web->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    web->setPostHideTags(getTag());
+    web->run();
+}
+
+void SettingsDialog::showPage(int pageTag) {
+    if (!_panel)
+        return;
+    for (int tag : {kMainPageTag, kCreditsPageTag, kLanguagePageTag}) {
+        if (engine::Node* page = _panel->getChildByTag(tag))
+            page->setVisible(tag == pageTag);
+    }
+}
+
+void SettingsDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED)
+        return;
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (!node)
+        return;
+    const int tag = node->getTag();
+    if (tag >= kFirstLanguageTag && tag < kFirstLanguageTag + Translation::kLanguageCount) {
+        chooseLanguage(tag - kFirstLanguageTag);
+        return;
+    }
+    if (tag >= kFirstLinkTag && tag < kFirstLinkTag + static_cast<int>(_links.size())) {
+        openLink(static_cast<size_t>(tag - kFirstLinkTag));
+        return;
+    }
+    switch (tag) {
+        case kMusicButtonTag:
+            toggleMusic();
+            break;
+        case kSoundButtonTag:
+            toggleSound();
+            break;
+        case kRateButtonTag:
+            ZunUtils::sendNotification(1, NotificationName::RateApp);
+            break;
+        case kCreditsButtonTag:
+            showPage(kCreditsPageTag);
+            break;
+        case kLanguageButtonTag:
+            showPage(kLanguagePageTag);
+            break;
+        case kBackButtonTag:
+        case kLanguageBackButtonTag:
+            showPage(kMainPageTag);
+            break;
+        case kCloseButtonTag:
+            SndProcessor::getInstance()->playClick();
+            setStates(DialogState::Close, DialogState::Close);
+            setPositions(DialogPosition::Current, DialogPosition::Above);
+            run();
+            break;
+        default:
+            break;
+    }
+}

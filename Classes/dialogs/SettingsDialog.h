@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dialogs/Dialog.h"
+
+// The settings pop-up: music and sound switches with their icons, the language, a rating
+// request and the credits, a text that scrolls by itself and whose web addresses open in the
+// in-game web view.
+class SettingsDialog : public Dialog {
+public:
+    // Pages of the panel.
+    static constexpr int kMainPageTag = 101;
+    static constexpr int kCreditsPageTag = 102;
+    static constexpr int kLanguagePageTag = 103;
+    // Icons of the main page.
+    static constexpr int kMusicOffIconTag = 10;
+    static constexpr int kMusicOnIconTag = 11;
+    static constexpr int kSoundOffIconTag = 12;
+    static constexpr int kSoundOnIconTag = 13;
+    // Buttons.
+    static constexpr int kMusicButtonTag = 20031;
+    static constexpr int kSoundButtonTag = 20033;
+    static constexpr int kLanguageButtonTag = 20035;
+    static constexpr int kRateButtonTag = 21010;
+    static constexpr int kCreditsButtonTag = 20221;
+    static constexpr int kBackButtonTag = 20003;
+    static constexpr int kLanguageBackButtonTag = 20004;
+    static constexpr int kCloseButtonTag = 20208;
+    // Language choices are kFirstLanguageTag + language index; credit links kFirstLinkTag + n.
+    static constexpr int kFirstLanguageTag = 21100;
+    static constexpr int kFirstLinkTag = 21200;
+    static constexpr int kCreditsTextTag = 21300;
+
+    static constexpr const char* kCreditsFile = "docs/credits.txt";
+
+    static SettingsDialog* create(engine::Ref* target, DialogCallback callback, int tag);
+
+    // The name of a language in that language, for its button.
+    static const char* languageName(int language);
+    // The http and https addresses of a text, in order, each once.
+    static std::vector<std::string> findLinks(const std::string& text);
+
+    void onEnter() override;
+    void updateme(float dt) override;
+    void postShowHideHandler(DialogState::Type state) override;
+    void preShowHideHandler(DialogState::Type) override {}
+    void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
+    void onNotification(engine::EventCustom*) override {}
+
+    const std::vector<std::string>& getLinks() const { return _links; }
+
+protected:
+    SettingsDialog() = default;
+
+private:
+    void buildPanel();
+    void buildCloseButton();
+    void buildSwitches();
+    void buildMenuButtons();
+    void buildCredits();
+    void buildLanguagePage();
+    void showHeaderLater();
+    void toggleMusic();
+    void toggleSound();
+    void chooseLanguage(int language);
+    void openLink(size_t index);
+    void showPage(int pageTag);
+    void showIconPair(int offTag, int onTag, bool on);
+    // Sets the captions of the main page's buttons from the current language.
+    void refreshCaptions();
+
+    engine::Node* _panel = nullptr;
+    std::vector<std::string> _links;
+};
