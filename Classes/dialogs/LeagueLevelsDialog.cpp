@@ -1,0 +1,121 @@
+#include "dialogs/LeagueLevelsDialog.h"
+
+#include "content/SndProcessor.h"
+#include "dialogs/DialogTags.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+#include "framework/ZunUtils.h"
+#include "gfxextensions/ZunNode.h"
+#include "widgets/UiButton.h"
+
+namespace {
+constexpr int kHeaderSound = 55022;
+constexpr float kHeaderDelay = 0.5f;
+}  // namespace
+
+LeagueLevelsDialog* LeagueLevelsDialog::create(engine::Ref* target, DialogCallback callback,
+                                               int tag) {
+    return finishCreate(new LeagueLevelsDialog(), target, callback, tag);
+}
+
+bool LeagueLevelsDialog::init() {
+    if (!Dialog::init())
+        return false;
+    setAsPopUp();
+    return true;
+}
+
+void LeagueLevelsDialog::onEnter() {
+    Dialog::onEnter();
+    if (_buildStep != -1)
+        scheduleContentBuild();
+}
+
+void LeagueLevelsDialog::updateme(float) {
+    switch (_buildStep) {
+        case 0:
+        case 3:
+            break;
+        case 1: {
+            engine::Scale9Sprite* panel =
+                engine::Scale9Sprite::createWithSpriteFrameName("dialogbg2");
+            if (panel) {
+                const engine::Size frame = panel->getOriginalSize();
+                const float capX = frame.width / 2.5f;
+                const float capY = frame.height / 2.68f;
+                panel->setCapInsets(
+                    engine::Rect(capX, capY, frame.width - 2.f * capX, frame.height - 2.f * capY));
+                panel->setPreferredSize(
+                    engine::Size(ZunNode::getWidthSafe(0.92f), ZunNode::getHeightSafe(0.7f)));
+                addChild(panel, 1, NodeTag::DialogPanel);
+                ZunNode::setPositionRelative(panel, 0.5f, 0.5f);
+                _panel = panel;
+            }
+            break;
+        }
+        case 2:
+            if (_panel) {
+                WobleButton* close = createUiButton(
+                    "btnclose1off", "btnclose1off", "", engine::ui::TextureResType::PLIST,
+                    [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+                        touchEvent(sender, type);
+                    },
+                    kCloseButton);
+                if (close) {
+                    close->setScale9Enabled(false);
+                    const engine::Size size = _panel->getContentSize();
+                    close->setPosition(engine::Vec2(size.width - ZunNode::getWidthSafe(0.085f),
+                                                    size.height - ZunNode::getWidthSafe(0.087f)));
+                    _panel->addChild(close, 2);
+                }
+            }
+            break;
+        case 4:
+            if (_panel) {
+                engine::Node* panel = _panel;
+                _panel->runAction(engine::Sequence::create(
+                    {engine::DelayTime::create(kHeaderDelay), engine::CallFunc::create([panel] {
+                         engine::Sprite* header =
+                             engine::Sprite::create("images/leaguelevelsheader.png");
+                         if (!header)
+                             return;
+                         panel->addChild(header, 100);
+                         ZunNode::setPositionRelative(header, 0.5f, 0.98f);
+                         ZunUtils::elasticShow(header);
+                         SndProcessor::getInstance()->playSound(kHeaderSound);
+                     })}));
+            }
+            break;
+        case 5:
+            if (_panel) {
+                if (engine::Sprite* picture = engine::Sprite::create("images/leaguelevels.png")) {
+                    _panel->addChild(picture);
+                    ZunNode::setPositionRelative(picture, 0.5f, 0.46f);
+                }
+            }
+            finishContentBuild();
+            return;
+        default:
+            return;
+    }
+    ++_buildStep;
+}
+
+void LeagueLevelsDialog::postShowHideHandler(DialogState::Type state) {
+    if (state == DialogState::Show || state == DialogState::Unhide)
+        setDialogTouchEnabled(true, 0.1f);
+}
+
+void LeagueLevelsDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED)
+        return;
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (!node || node->getTag() != kCloseButton)
+        return;
+    SndProcessor::getInstance()->playClick();
+    setStates(DialogState::Close, DialogState::Close);
+    setPositions(DialogPosition::Current, DialogPosition::Above);
+    run();
+}

@@ -1,0 +1,185 @@
+#include "dialogs/PauseDialog.h"
+
+#include "content/SndProcessor.h"
+#include "content/ThemeConfig.h"
+#include "content/Translation.h"
+#include "dialogs/DialogTags.h"
+#include "dialogs/GameDialog.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+#include "framework/ZunUtils.h"
+#include "gfxextensions/ZunNode.h"
+#include "widgets/UiButton.h"
+
+namespace {
+constexpr int kHeaderSound = 55022;
+constexpr float kHeaderDelay = 0.5f;
+constexpr int kTextContinue = 8;
+constexpr int kTextMenu = 21;
+constexpr int kTextRestart = 22;
+}  // namespace
+
+PauseDialog* PauseDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
+    return finishCreate(new PauseDialog(), target, callback, tag);
+}
+
+bool PauseDialog::init() {
+    if (!Dialog::init())
+        return false;
+    setAsPopUp();
+    return true;
+}
+
+void PauseDialog::onEnter() {
+    Dialog::onEnter();
+    if (_buildStep != -1)
+        scheduleContentBuild();
+}
+
+void PauseDialog::addTextButton(int tag, int textId, float fy) {
+    if (!_panel)
+        return;
+    WobleButton* button = createUiButton(
+        "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST,
+        [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+            touchEvent(sender, type);
+        },
+        tag, Translation::text(textId), "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
+    if (!button)
+        return;
+    button->setContentSize(
+        engine::Size(0.8f * _panel->getContentSize().width, ZunNode::getWidthSafe(0.14f)));
+    _panel->addChild(button, 1);
+    ZunNode::setPositionRelative(button, 0.5f, fy);
+}
+
+void PauseDialog::updateme(float) {
+    switch (_buildStep) {
+        case 0:
+            break;
+        case 1: {
+            engine::Scale9Sprite* panel = engine::Scale9Sprite::createWithSpriteFrameName(
+                ThemeConfig::getInstance()->getBg1());
+            if (panel) {
+                const engine::Size frame = panel->getOriginalSize();
+                const float capX = frame.width / 2.5f;
+                const float capY = frame.height / 2.68f;
+                panel->setCapInsets(
+                    engine::Rect(capX, capY, frame.width - 2.f * capX, frame.height - 2.f * capY));
+                panel->setPreferredSize(
+                    engine::Size(ZunNode::getWidthSafe(0.92f), ZunNode::getHeightSafe(0.5f)));
+                addChild(panel, 1, NodeTag::DialogPanel);
+                ZunNode::setPositionRelative(panel, 0.5f, 0.5f);
+                _panel = panel;
+            }
+            break;
+        }
+        case 2:
+            if (_panel) {
+                WobleButton* close = createUiButton(
+                    "btnclose1off", "btnclose1off", "", engine::ui::TextureResType::PLIST,
+                    [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+                        touchEvent(sender, type);
+                    },
+                    kCloseButton);
+                if (close) {
+                    close->setScale9Enabled(false);
+                    const engine::Size size = _panel->getContentSize();
+                    close->setPosition(engine::Vec2(size.width - ZunNode::getWidthSafe(0.085f),
+                                                    size.height - ZunNode::getWidthSafe(0.087f)));
+                    _panel->addChild(close, 2);
+                }
+            }
+            break;
+        case 3:
+            addTextButton(kContinueButton, kTextContinue, 0.6f);
+            break;
+        case 4:
+            addTextButton(kMenuButton, kTextMenu, 0.4f);
+            break;
+        case 5:
+            addTextButton(kRestartButton, kTextRestart, 0.2f);
+            break;
+        case 6:
+            if (_panel) {
+                engine::Node* panel = _panel;
+                _panel->runAction(engine::Sequence::create(
+                    {engine::DelayTime::create(kHeaderDelay), engine::CallFunc::create([panel] {
+                         engine::Sprite* header = engine::Sprite::create("images/pauseheader.png");
+                         if (!header)
+                             return;
+                         panel->addChild(header, 100);
+                         ZunNode::setPositionRelative(header, 0.5f, 0.98f);
+                         ZunUtils::elasticShow(header);
+                         SndProcessor::getInstance()->playSound(kHeaderSound);
+                     })}));
+            }
+            finishContentBuild();
+            return;
+        default:
+            return;
+    }
+    ++_buildStep;
+}
+
+void PauseDialog::postShowHideHandler(DialogState::Type state) {
+    if (state == DialogState::Show || state == DialogState::Unhide)
+        setDialogTouchEnabled(true, 0.1f);
+}
+
+void PauseDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED)
+        return;
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (!node)
+        return;
+    const int tag = node->getTag();
+    if (tag != kContinueButton && tag != kRestartButton && tag != kCloseButton &&
+        tag != kMenuButton)
+        return;
+
+    auto* board = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::GameDialog));
+    // The holder's child under the board's tag is always the board.
+    auto* game = static_cast<GameDialog*>(board);
+    SndProcessor::getInstance()->playClick();
+
+    if (tag == kContinueButton || tag == kRestartButton) {
+        if (game) {
+            game->setStates(DialogState::Unhide, DialogState::Show);
+            game->setPositions(DialogPosition::Current, DialogPosition::Current);
+            game->setNeedReset(tag == kRestartButton);
+            game->run();
+        }
+        setStates(DialogState::Close, DialogState::Close);
+        setPositions(DialogPosition::Current, DialogPosition::Right);
+        run();
+        return;
+    }
+    if (tag == kCloseButton) {
+        if (game)
+            game->setNeedReset(false);
+        setStates(DialogState::Close, DialogState::Close);
+        setPositions(DialogPosition::Current, DialogPosition::Above);
+        run();
+        return;
+    }
+    // Back to the menu: the game is abandoned; the board slides out and is removed, and its own
+    // post-activate list brings the menu back.
+    _postActivateTags.clear();
+    setPreDeactivateTags(DialogTag::GameDialog);
+    setStates(DialogState::Close, DialogState::Close);
+    setPositions(DialogPosition::Current, DialogPosition::Right);
+    run();
+    if (board) {
+        board->setStates(DialogState::Idle, DialogState::Close);
+        board->setPositions(DialogPosition::Current, DialogPosition::Right);
+        board->run();
+    }
+    if (auto* menu = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::MainDialog))) {
+        menu->setStates(DialogState::Unhide, DialogState::Show);
+        menu->setPositions(DialogPosition::Current, DialogPosition::Current);
+        menu->run();
+    }
+}

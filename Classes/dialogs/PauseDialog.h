@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dialogs/Dialog.h"
+
+// The pause pop-up of the game board: continue, restart, back to the menu, or close (which
+// continues). The board stays deactivated, its clock stopped, while it shows.
+class PauseDialog : public Dialog {
+public:
+    static constexpr int kContinueButton = 20203;
+    static constexpr int kMenuButton = 20005;
+    static constexpr int kRestartButton = 20222;
+    static constexpr int kCloseButton = 20208;
+
+    static PauseDialog* create(engine::Ref* target, DialogCallback callback, int tag);
+
+    void onEnter() override;
+    void updateme(float dt) override;
+    void postShowHideHandler(DialogState::Type state) override;
+    void preShowHideHandler(DialogState::Type) override {}
+    void onNotification(engine::EventCustom*) override {}
+    void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
+
+    engine::Node* getPanel() const { return _panel; }
+
+protected:
+    bool init() override;
+
+private:
+    PauseDialog() = default;
+    void addTextButton(int tag, int textId, float fy);
+
+    engine::Node* _panel = nullptr;
+};

@@ -1,0 +1,581 @@
+#include "dialogs/WinDialog.h"
+
+#include <string>
+
+#include "content/GameData.h"
+#include "content/SndProcessor.h"
+#include "content/ThemeConfig.h"
+#include "content/Translation.h"
+#include "dialogs/DialogTags.h"
+#include "dialogs/GameDialog.h"
+#include "dialogs/NotificationNames.h"
+#include "economy/CoinsManager.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/base/RandomHelper.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Sprite.h"
+#include "framework/ZunUtils.h"
+#include "gfxextensions/ZunNode.h"
+#include "widgets/Effects.h"
+#include "widgets/LabelCounter.h"
+#include "widgets/UiButton.h"
+
+namespace {
+
+constexpr int kSoundSetIcon = 55022;
+constexpr int kSoundWin = 55014;
+constexpr int kSoundCount = 55013;
+constexpr int kSoundStars[3] = {55010, 55011, 55012};
+constexpr int kTextMenu = 21;
+constexpr int kTextAgain = 23;
+constexpr int kTextScore = 73;
+constexpr int kTextExtraBonus = 74;
+constexpr int kTextTimeBonus = 75;
+constexpr int kTextTotal = 76;
+constexpr float kFadeIn = 0.23f;
+constexpr float kFadeOut = 0.19f;
+constexpr float kCountDelay = 0.33f;
+constexpr float kStarInterval = 0.396f;
+
+using engine::CallFunc;
+using engine::DelayTime;
+using engine::FadeIn;
+using engine::FadeOut;
+using engine::Sequence;
+using engine::Vec2;
+
+// Places an icon frame at a label's right edge, gap points further right, vertically centred.
+void addIconRightOf(engine::Label* label, const std::string& frame, float gap) {
+    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(frame);
+    if (!icon)
+        return;
+    icon->setAnchorPoint(Vec2(0.f, 0.5f));
+    const engine::Size size = label->getContentSize();
+    const float scale = label->getScaleX() != 0.f ? label->getScaleX() : 1.f;
+    icon->setPosition(Vec2(size.width + gap / scale, size.height * 0.5f));
+    icon->setScale(1.f / scale);
+    label->addChild(icon, 1);
+}
+
+}  // namespace
+
+WinDialog* WinDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
+    return finishCreate(new WinDialog(), target, callback, tag);
+}
+
+bool WinDialog::init() {
+    if (!Dialog::init())
+        return false;
+    setAsPopUp();
+    return true;
+}
+
+void WinDialog::onEnter() {
+    Dialog::onEnter();
+    if (_buildStep != -1)
+        scheduleContentBuild();
+}
+
+void WinDialog::updateme(float) {
+    switch (_buildStep) {
+        case 0:
+        case 5:
+            break;
+        case 1:
+            buildPanel();
+            break;
+        case 2:
+            buildMessageAndStars();
+            break;
+        case 3:
+            buildCounters();
+            break;
+        case 4:
+            buildButtons();
+            break;
+        case 6:
+            runAction(Sequence::create(
+                {DelayTime::create(0.5f), CallFunc::create([this] { showSetIcon(); })}));
+            finishContentBuild();
+            return;
+        default:
+            return;
+    }
+    ++_buildStep;
+}
+
+void WinDialog::buildPanel() {
+    engine::Scale9Sprite* panel =
+        engine::Scale9Sprite::createWithSpriteFrameName(ThemeConfig::getInstance()->getBg1());
+    if (!panel)
+        return;
+    const engine::Size frame = panel->getOriginalSize();
+    const float capX = frame.width / 2.5f;
+    const float capY = frame.height / 2.68f;
+    panel->setCapInsets(
+        engine::Rect(capX, capY, frame.width - 2.f * capX, frame.height - 2.f * capY));
+    panel->setPreferredSize(
+        engine::Size(ZunNode::getWidthSafe(0.92f), ZunNode::getHeightSafe(0.7f)));
+    addChild(panel, 1, NodeTag::DialogPanel);
+    ZunNode::setPositionRelative(panel, 0.5f, 0.5f);
+    _panel = panel;
+}
+
+void WinDialog::buildMessageAndStars() {
+    if (!_panel)
+        return;
+    _message =
+        engine::Label::createWithBMFont("fonts/button.fnt", "", engine::TextHAlignment::CENTER);
+    if (_message) {
+        _message->setScale(1.1f);
+        _message->setAnchorPoint(Vec2(0.5f, 0.5f));
+        _panel->addChild(_message, 1, kMessageTag);
+        ZunNode::setPositionRelative(_message, 0.5f, 0.82f);
+    }
+    const Vec2 places[3] = {Vec2(0.27f, 0.64f), Vec2(0.5f, 0.67f), Vec2(0.73f, 0.64f)};
+    const float scales[3] = {0.9f, 1.f, 0.9f};
+    for (int i = 0; i < 3; ++i) {
+        engine::Sprite* place = engine::Sprite::createWithSpriteFrameName("starbg");
+        if (!place)
+            continue;
+        place->setScale(scales[i]);
+        _panel->addChild(place, 5, kStarTags[i]);
+        ZunNode::setPositionRelative(place, places[i]);
+    }
+}
+
+void WinDialog::buildCounters() {
+    if (!_panel)
+        return;
+    _caption = engine::Label::createWithBMFont("fonts/store.fnt", "", engine::TextHAlignment::LEFT);
+    if (_caption) {
+        _caption->setAnchorPoint(Vec2(0.f, 0.5f));
+        _caption->setScale(0.9f);
+        _caption->setOpacity(0);
+        _panel->addChild(_caption, 1, kCaptionTag);
+        ZunNode::setPositionRelative(_caption, 0.18f, 0.5f);
+    }
+    _value = LabelCounter::createWithBMFont("fonts/store.fnt", "", engine::TextHAlignment::RIGHT);
+    if (_value) {
+        _value->setAnchorPoint(Vec2(1.f, 0.5f));
+        _value->setScale(0.9f);
+        _value->setOpacity(0);
+        _panel->addChild(_value, 1, kValueTag);
+        ZunNode::setPositionRelative(_value, 0.82f, 0.5f);
+    }
+    _total = LabelCounter::createWithBMFont("fonts/store.fnt", "0", engine::TextHAlignment::CENTER);
+    if (_total) {
+        _total->setAnchorPoint(Vec2(0.5f, 0.5f));
+        _total->setScale(1.32f);
+        _total->setOpacity(0);
+        _panel->addChild(_total, 1, kTotalTag);
+        ZunNode::setPositionRelative(_total, 0.5f, 0.39f);
+    }
+    _glow = engine::Sprite::createWithSpriteFrameName("starshine");
+    if (_glow) {
+        _glow->setVisible(false);
+        _glow->setScale(3.f);
+        _panel->addChild(_glow, 0, kGlowTag);
+        ZunNode::setPositionRelative(_glow, 0.5f, 0.39f);
+    }
+}
+
+void WinDialog::buildButtons() {
+    if (!_panel)
+        return;
+    const int energy = CoinsManager::getInstance()->getEnergy();
+    auto onTouch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+        touchEvent(sender, type);
+    };
+    const engine::Size panelSize = _panel->getContentSize();
+    const engine::Size buttonSize(0.45f * panelSize.width, ZunNode::getWidthSafe(0.14f));
+    const float relY = panelSize.height > 0.f ? 0.9f * buttonSize.height / panelSize.height : 0.f;
+    const float fontSize = 32.f * ZunNode::getPtmScale();
+
+    if (WobleButton* menu = createUiButton(
+            "btnbg1off", "btnbg1off", "", engine::ui::TextureResType::PLIST, onTouch, kMenuButton,
+            Translation::text(kTextMenu), "fonts/button.fnt", fontSize)) {
+        menu->setContentSize(buttonSize);
+        _panel->addChild(menu, 1);
+        ZunNode::setPositionRelative(menu, 0.72f, relY);
+    }
+    if (WobleButton* again = createUiButton(
+            "btnbg1off", "btnbg1off", "btnbgbw", engine::ui::TextureResType::PLIST, onTouch,
+            kAgainButton, Translation::text(kTextAgain), "fonts/button.fnt", fontSize)) {
+        again->setContentSize(buttonSize);
+        _panel->addChild(again, 1);
+        ZunNode::setPositionRelative(again, 0.27f, relY);
+        if (energy < _result.energyCost)
+            setGrayButton(again, true);
+    }
+}
+
+void WinDialog::showSetIcon() {
+    if (!_panel)
+        return;
+    engine::Sprite* icon =
+        engine::Sprite::createWithSpriteFrameName("set" + std::to_string(_result.level));
+    if (!icon)
+        return;
+    _panel->addChild(icon, 100, kSetIconTag);
+    ZunNode::setPositionRelative(icon, 0.5f, 0.98f);
+    ZunUtils::elasticShow(icon);
+    SndProcessor::getInstance()->playSound(kSoundSetIcon);
+}
+
+void WinDialog::postShowHideHandler(DialogState::Type state) {
+    if (state != DialogState::Show && state != DialogState::Unhide)
+        return;
+    setDialogTouchEnabled(true, 0.1f);
+    _tallyStep = 0;
+    runAction(Sequence::create(
+        {DelayTime::create(0.5f), CallFunc::create([this] { updateScores(0.f); })}));
+    if (_panel) {
+        engine::ParticleSystemQuad* effect =
+            engine::ParticleSystemQuad::create("particles/pa_win.plist");
+        if (effect) {
+            effect->setAutoRemoveOnFinish(true);
+            const float spread = ZunNode::getWidthSafe(0.03f);
+            effect->setPosVar(Vec2(spread, spread));
+            engine::Node* batch = _panel->getChildByTag(kWinBatchTag);
+            if (!batch) {
+                batch = engine::ParticleBatchNode::createWithTexture(effect->getTexture(), 500);
+                if (batch)
+                    _panel->addChild(batch, 5, kWinBatchTag);
+            }
+            if (batch) {
+                const engine::Size size = _panel->getContentSize();
+                effect->setPosition(Vec2(0.5f * size.width, 0.9f * size.height));
+                batch->addChild(effect, 0, kWinEffectTag);
+            }
+        }
+    }
+    SndProcessor::getInstance()->playSound(kSoundWin);
+}
+
+void WinDialog::showTallyPart(int textId, int value) {
+    if (!_caption || !_value || !_total)
+        return;
+    _caption->setString(Translation::text(textId));
+    _caption->runAction(FadeIn::create(kFadeIn));
+    _value->setString(ZunUtils::toStringWithSeparator(value));
+    _value->setCurrentCount(value);
+    _value->setTargetCount(0);
+    _tallyTotal += value;
+    _total->setTargetCount(_tallyTotal);
+    LabelCounter* valueCounter = _value;
+    LabelCounter* total = _total;
+    auto count = CallFunc::create([valueCounter, total] {
+        SndProcessor::getInstance()->playSound(kSoundCount);
+        valueCounter->animate();
+        total->animate();
+    });
+    if (_tallyStep == 0) {
+        // The first part fades the total in as well and starts counting from it.
+        _value->runAction(FadeIn::create(kFadeIn));
+        _total->runAction(
+            Sequence::create({FadeIn::create(kFadeIn), DelayTime::create(kCountDelay), count}));
+    } else {
+        _value->runAction(
+            Sequence::create({FadeIn::create(kFadeIn), DelayTime::create(kCountDelay), count}));
+    }
+}
+
+void WinDialog::hideTallyPart(bool withGlow) {
+    if (_caption)
+        _caption->runAction(FadeOut::create(kFadeOut));
+    if (_value) {
+        _value->runAction(Sequence::create(
+            {FadeOut::create(kFadeOut), CallFunc::create([this] { updateScores(0.f); })}));
+    }
+    if (withGlow && _glow) {
+        _glow->setVisible(true);
+        _glow->runAction(engine::RepeatForever::create(engine::RotateBy::create(2.f, 120.f)));
+    }
+}
+
+void WinDialog::showTotalCaption() {
+    if (!_caption || !_panel) {
+        updateScores(0.f);
+        return;
+    }
+    _caption->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _caption->setAlignment(engine::TextHAlignment::CENTER);
+    _caption->setString(Translation::text(kTextTotal));
+    _caption->setPositionX(0.5f * _panel->getContentSize().width);
+    _caption->runAction(Sequence::create(
+        {FadeIn::create(kFadeIn), DelayTime::create(kCountDelay), CallFunc::create([this] {
+             if (_total)
+                 ZunUtils::elasticWoble(_total);
+             updateScores(0.f);
+             showStatistics();
+         })}));
+}
+
+void WinDialog::showStatistics() {
+    if (!_panel)
+        return;
+    struct Entry {
+        const char* icon;
+        float x;
+        int value;
+        engine::Color3B colour;
+    };
+    const Entry entries[3] = {
+        {"winsmini", 0.17f, _result.goodMatches, engine::Color3B(0, 255, 0)},
+        {"lostsmini", 0.45f, _result.badMatches, engine::Color3B(191, 0, 0)},
+        {"watchmini", 0.76f, _result.timeLeft, engine::Color3B(0, 163, 191)},
+    };
+    for (const Entry& entry : entries) {
+        engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(entry.icon);
+        if (!icon)
+            continue;
+        icon->setScale(0.75f);
+        _panel->addChild(icon, 1, kStatsTag);
+        ZunNode::setPositionRelative(icon, entry.x, 0.28f);
+        engine::Label* label = engine::Label::createWithBMFont(
+            "fonts/store.fnt", std::to_string(entry.value), engine::TextHAlignment::LEFT);
+        if (!label)
+            continue;
+        label->setAnchorPoint(Vec2(0.f, 0.5f));
+        label->setScale(1.2f);
+        label->setColor(entry.colour);
+        icon->addChild(label, 1, 1);
+        ZunNode::setPositionRelative(label, 1.1f, 0.4f);
+    }
+}
+
+void WinDialog::lightStar(int index) {
+    if (!_panel)
+        return;
+    auto* place = dynamic_cast<engine::Sprite*>(_panel->getChildByTag(kStarTags[index]));
+    if (!place)
+        return;
+    if (engine::SpriteFrame* frame =
+            engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("star"))
+        place->setSpriteFrame(frame);
+    ZunUtils::elasticWoble(place);
+    if (engine::ParticleSystemQuad* effect =
+            engine::ParticleSystemQuad::create("particles/pa_star.plist")) {
+        effect->setAutoRemoveOnFinish(true);
+        const float spread = ZunNode::getWidthSafe(0.01f);
+        effect->setPosVar(Vec2(spread, spread));
+        engine::Node* batch = _panel->getChildByTag(kStarBatchTag);
+        if (!batch) {
+            batch = engine::ParticleBatchNode::createWithTexture(effect->getTexture(), 500);
+            if (batch)
+                _panel->addChild(batch, 4, kStarBatchTag);
+        }
+        if (batch) {
+            effect->setPosition(place->getPosition());
+            batch->addChild(effect, 0, kStarEffectTags[index]);
+        }
+    }
+    SndProcessor::getInstance()->playSound(kSoundStars[index]);
+}
+
+void WinDialog::showRewards() {
+    if (!_panel)
+        return;
+    auto makeReward = [this](const std::string& text, float fx, const std::string& icon,
+                             float gap) -> engine::Label* {
+        engine::Label* label = engine::Label::createWithBMFont("fonts/store.fnt", text,
+                                                               engine::TextHAlignment::CENTER);
+        if (!label)
+            return nullptr;
+        label->setScale(0.8f);
+        label->setAnchorPoint(Vec2(0.5f, 0.5f));
+        label->setOpacity(0);
+        _panel->addChild(label, 1, kRewardTag);
+        ZunNode::setPositionRelative(label, fx, 0.39f);
+        addIconRightOf(label, icon, gap);
+        return label;
+    };
+    if (engine::Label* trophies = makeReward(ZunUtils::string_format("%d ", _result.trophies),
+                                             0.75f, "xpmini", ZunNode::getWidthSafe(0.04f))) {
+        trophies->runAction(Sequence::create({FadeIn::create(kFadeIn), CallFunc::create([trophies] {
+                                                  ZunUtils::elasticWoble(trophies);
+                                              })}));
+    }
+    if (engine::Label* energy = makeReward(ZunUtils::string_format("+%d ", _result.energyReward),
+                                           0.19f, "boltmini", ZunNode::getWidthSafe(0.03f))) {
+        LabelCounter* total = _total;
+        energy->runAction(Sequence::create(
+            {FadeIn::create(kFadeIn), CallFunc::create([energy, total] {
+                 ZunUtils::elasticWoble(energy);
+                 if (!total)
+                     return;
+                 engine::Sprite* coin = engine::Sprite::createWithSpriteFrameName("coinmini");
+                 if (!coin)
+                     return;
+                 coin->setAnchorPoint(Vec2(-0.15f, 0.39f));
+                 const engine::Size size = total->getContentSize();
+                 coin->setPosition(Vec2(size.width, 0.f));
+                 total->addChild(coin, 1);
+                 ZunUtils::elasticShow(coin);
+             })}));
+    }
+    if (_total) {
+        _total->runAction(
+            Sequence::create({DelayTime::create(0.6f), engine::ScaleTo::create(0.5f, 1.1f)}));
+    }
+}
+
+void WinDialog::updateScores(float) {
+    const int step = _tallyStep;
+    switch (step) {
+        case 0: {
+            ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ForceSync);
+            _starsShown = _result.stars;
+            std::string message;
+            const GameTable& texts = GameData::kqWinText;
+            if (!texts.empty() && _starsShown >= 0) {
+                const int row =
+                    engine::RandomHelper::random_int<int>(0, static_cast<int>(texts.size()) - 1);
+                const engine::ValueVector& cells = texts[static_cast<size_t>(row)];
+                if (static_cast<size_t>(_starsShown) < cells.size())
+                    message = cells[static_cast<size_t>(_starsShown)].asString();
+            }
+            if (_message) {
+                _message->setString(message);
+                _message->setOpacity(0);
+                _message->runAction(FadeIn::create(kFadeIn));
+            }
+            if (_total) {
+                _total->setOpacity(0);
+                _total->setUpdateCallback(this, &WinDialog::updateScores);
+            }
+            showTallyPart(kTextScore, _result.score);
+            _tallyStep = 1;
+            break;
+        }
+        case 1:
+            _tallyStep = 2;
+            if (_caption)
+                _caption->runAction(
+                    Sequence::create({DelayTime::create(kCountDelay), FadeOut::create(kFadeOut)}));
+            if (_value)
+                _value->runAction(
+                    Sequence::create({DelayTime::create(0.25f), FadeOut::create(kFadeOut),
+                                      CallFunc::create([this] { updateScores(0.f); })}));
+            if (_result.improvedScore && _panel) {
+                if (engine::Sprite* stamp = engine::Sprite::createWithSpriteFrameName("stamp")) {
+                    stamp->setScale(1.15f);
+                    stamp->setRotation(30.f);
+                    _panel->addChild(stamp, 1, kStampTag);
+                    ZunNode::setPositionRelative(stamp, 0.85f, 0.872f);
+                    ZunUtils::elasticWoble(stamp);
+                }
+            }
+            break;
+        case 2:
+            _tallyStep = 3;
+            showTallyPart(kTextExtraBonus, _result.extraBonus);
+            break;
+        case 3:
+            _tallyStep = 4;
+            hideTallyPart(true);
+            break;
+        case 4:
+            _tallyStep = 5;
+            showTallyPart(kTextTimeBonus, _result.timeBonus);
+            break;
+        case 5:
+            _tallyStep = 6;
+            hideTallyPart(false);
+            break;
+        case 6:
+            _tallyStep = 7;
+            showTotalCaption();
+            break;
+        case 7:
+        case 8: {
+            const int index = step - 7;
+            _tallyStep = step + 1;
+            if (_starsShown > index)
+                lightStar(index);
+            // The next star waits only when there is one to light.
+            if (_starsShown > index + 1) {
+                runAction(Sequence::create({DelayTime::create(kStarInterval),
+                                            CallFunc::create([this] { updateScores(0.f); })}));
+            } else {
+                updateScores(0.f);
+            }
+            break;
+        }
+        case 9:
+            _tallyStep = 10;
+            if (_starsShown >= 3)
+                lightStar(2);
+            runAction(Sequence::create(
+                {DelayTime::create(kCountDelay), CallFunc::create([this] { updateScores(0.f); })}));
+            break;
+        case 10:
+            _tallyStep = kTallyDone;
+            showRewards();
+            break;
+        default:
+            break;
+    }
+}
+
+void WinDialog::stopEffects() {
+    stopParticleSystems(this, kWinBatchTag, kWinEffectTag);
+    for (int tag : kStarEffectTags)
+        stopParticleSystems(this, kStarBatchTag, tag);
+}
+
+void WinDialog::closeSelf() {
+    setStates(DialogState::Close, DialogState::Close);
+    setPositions(DialogPosition::Current, DialogPosition::Right);
+    run();
+}
+
+void WinDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED)
+        return;
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (!node)
+        return;
+    const int tag = node->getTag();
+    if (tag != kMenuButton && tag != kAgainButton)
+        return;
+    if (tag == kAgainButton) {
+        CoinsManager* coins = CoinsManager::getInstance();
+        // The button is greyed out when the energy does not cover the game; never go below 0.
+        if (coins->getEnergy() < _result.energyCost)
+            return;
+        coins->substractEnergy(_result.energyCost);
+        coins->save();
+    }
+    stopEffects();
+    SndProcessor::getInstance()->playClick();
+    closeSelf();
+
+    auto* board = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::GameDialog));
+    if (tag == kMenuButton) {
+        if (board) {
+            board->setStates(DialogState::Show, DialogState::Close);
+            board->setPositions(DialogPosition::Current, DialogPosition::Right);
+            board->run();
+        }
+        if (auto* menu = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::MainDialog))) {
+            menu->setStates(DialogState::Unhide, DialogState::Show);
+            menu->setPositions(DialogPosition::Current, DialogPosition::Current);
+            menu->run();
+        }
+        return;
+    }
+    if (board) {
+        board->setStates(DialogState::Unhide, DialogState::Show);
+        board->setPositions(DialogPosition::Current, DialogPosition::Current);
+        // The holder's child under the board's tag is always the board.
+        static_cast<GameDialog*>(board)->setNeedReset(true);
+        board->run();
+    }
+}

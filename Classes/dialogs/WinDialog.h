@@ -1,0 +1,91 @@
+#pragma once
+
+#include "dialogs/Dialog.h"
+#include "game/GameResult.h"
+
+namespace engine {
+class Label;
+class Node;
+class Sprite;
+}  // namespace engine
+
+class LabelCounter;
+
+// The result pop-up: tallies score, extra bonus and time bonus into a total with counting
+// labels, shows the statistics, the stars, the trophies and the energy given back, and offers
+// the way back to the menu or another game of the same mode (which spends its energy).
+class WinDialog : public Dialog {
+public:
+    static constexpr int kMessageTag = 4;
+    static constexpr int kCaptionTag = 1;
+    static constexpr int kValueTag = 2;
+    static constexpr int kTotalTag = 3;
+    static constexpr int kGlowTag = 42;
+    static constexpr int kStarTags[3] = {10, 20, 30};
+    static constexpr int kStampTag = 43;
+    static constexpr int kStatsTag = 44;
+    static constexpr int kSetIconTag = 45;
+    static constexpr int kRewardTag = 66;
+    static constexpr int kMenuButton = 20005;
+    static constexpr int kAgainButton = 20222;
+    static constexpr int kWinBatchTag = 8011;
+    static constexpr int kWinEffectTag = 8001;
+    static constexpr int kStarBatchTag = 8012;
+    static constexpr int kStarEffectTags[3] = {8002, 8003, 8004};
+    // The tally is complete at this stage.
+    static constexpr int kTallyDone = 11;
+
+    static WinDialog* create(engine::Ref* target, DialogCallback callback, int tag);
+
+    // The board's record of the finished game.
+    void setResult(const GameResult& result) { _result = result; }
+    const GameResult& getResult() const { return _result; }
+
+    // Advances the tally by one stage.
+    void updateScores(float dt);
+
+    void onEnter() override;
+    void updateme(float dt) override;
+    void postShowHideHandler(DialogState::Type state) override;
+    void preShowHideHandler(DialogState::Type) override {}
+    void onNotification(engine::EventCustom*) override {}
+    void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
+
+    // Read access for callers and tests.
+    int getTallyStep() const { return _tallyStep; }
+    int getTallyTotal() const { return _tallyTotal; }
+    int getStarsShown() const { return _starsShown; }
+    engine::Node* getPanel() const { return _panel; }
+
+protected:
+    bool init() override;
+
+private:
+    WinDialog() = default;
+
+    void buildPanel();
+    void buildMessageAndStars();
+    void buildCounters();
+    void buildButtons();
+    void showSetIcon();
+    // Stage helpers of the tally.
+    void showTallyPart(int textId, int value);
+    void hideTallyPart(bool withGlow);
+    void showTotalCaption();
+    void showStatistics();
+    void lightStar(int index);
+    void showRewards();
+    void stopEffects();
+    void closeSelf();
+
+    GameResult _result;
+    int _tallyStep = -1;
+    int _tallyTotal = 0;
+    int _starsShown = 0;
+    engine::Node* _panel = nullptr;
+    engine::Label* _message = nullptr;
+    engine::Label* _caption = nullptr;
+    LabelCounter* _value = nullptr;
+    LabelCounter* _total = nullptr;
+    engine::Sprite* _glow = nullptr;
+};
