@@ -88,6 +88,7 @@ private:
     void showComboBanner(const std::string& image);
     engine::Label* movesLabel() const;
     engine::Label* clockLabel() const;
+    engine::Node* findPauseButton() const;
     void startClock();
     void stopClock();
 

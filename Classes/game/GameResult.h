@@ -4,11 +4,11 @@
 
 // Bits of GameResult::outcomeFlags.
 namespace OutcomeFlag {
-constexpr int32_t TimeLeft = 1;         // the clock had time left
-constexpr int32_t NoBadMatch = 2;       // no bad match at all
-constexpr int32_t MoreGoodThanBad = 4;  // good matches > bad matches
-constexpr int32_t EvenWithBad = 8;      // good = bad, and bad > 0
-constexpr int32_t MoreBadThanGood = 16; // good matches < bad matches
+constexpr int32_t TimeLeft = 1;          // the clock had time left
+constexpr int32_t NoBadMatch = 2;        // no bad match at all
+constexpr int32_t MoreGoodThanBad = 4;   // good matches > bad matches
+constexpr int32_t EvenWithBad = 8;       // good = bad, and bad > 0
+constexpr int32_t MoreBadThanGood = 16;  // good matches < bad matches
 }  // namespace OutcomeFlag
 
 // One game's counters and rewards: filled by the board while the game runs and at its end, then

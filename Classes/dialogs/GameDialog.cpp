@@ -1,0 +1,850 @@
+#include "dialogs/GameDialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "content/GameData.h"
+#include "content/SndProcessor.h"
+#include "content/ThemeConfig.h"
+#include "dialogs/DialogTags.h"
+#include "dialogs/PauseDialog.h"
+#include "dialogs/WinDialog.h"
+#include "economy/UserProgressManager.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/EaseActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/base/Director.h"
+#include "engine/base/RandomHelper.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "framework/ZUNInterface.h"
+#include "framework/ZUNLocalData.h"
+#include "framework/ZunUtils.h"
+#include "game/BoardGrid.h"
+#include "game/CardFaces.h"
+#include "game/FlipState.h"
+#include "game/GameScoring.h"
+#include "game/GravityMoves.h"
+#include "game/StarGrades.h"
+#include "gfxextensions/ZunNode.h"
+#include "widgets/UiButton.h"
+
+namespace {
+constexpr int kHeaderTag = NodeTag::DialogPanel;
+constexpr int kPauseButtonTag = 20002;
+constexpr int kCounterBarTag = 1;
+constexpr int kMovesIconTag = 2;
+constexpr int kClockIconTag = 3;
+constexpr int kCounterLabelTag = 1;
+constexpr int kFlipActionTag = 1;
+constexpr int kSwapActionTag = 99;
+constexpr int kHeaderZ = 999;
+constexpr int kHeaderLineZ = 1000;
+constexpr float kHeaderHeight = 0.12f;  // of the safe height
+constexpr const char* kClockKey = "game_clock";
+
+const engine::Color3B kMovesColor(0, 128, 21);
+const engine::Color3B kClockColor(0, 163, 191);
+const engine::Color3B kAlarmColor(191, 0, 0);
+
+namespace Sound {
+constexpr int CardUp = 55002;
+constexpr int GoodMatch = 55003;
+constexpr int DoubleCombo = 55004;
+constexpr int TripleCombo = 55005;
+constexpr int MegaPower = 55006;
+constexpr int Slide = 55016;
+constexpr int NewGame = 55018;
+constexpr int FiveSeconds = 55020;
+}  // namespace Sound
+
+FlipState* flipStateOf(engine::Node* card) {
+    return card ? dynamic_cast<FlipState*>(card->getUserObject()) : nullptr;
+}
+
+engine::EventDispatcher* dispatcher() {
+    return engine::Director::getInstance()->getEventDispatcher();
+}
+
+void playSound(int id) {
+    SndProcessor::getInstance()->playSound(id);
+}
+
+// The bounding box of a node's children in its own space.
+engine::Rect childrenBounds(const engine::Node* node) {
+    bool any = false;
+    float minX = 0.f, minY = 0.f, maxX = 0.f, maxY = 0.f;
+    for (const engine::Node* child : node->getChildren()) {
+        const engine::Rect box = child->getBoundingBox();
+        const float x0 = box.origin.x, y0 = box.origin.y;
+        const float x1 = x0 + box.size.width, y1 = y0 + box.size.height;
+        minX = any ? std::min(minX, x0) : x0;
+        minY = any ? std::min(minY, y0) : y0;
+        maxX = any ? std::max(maxX, x1) : x1;
+        maxY = any ? std::max(maxY, y1) : y1;
+        any = true;
+    }
+    return any ? engine::Rect(minX, minY, maxX - minX, maxY - minY) : engine::Rect();
+}
+
+engine::Label* makeCounterLabel(engine::Node* icon, const engine::Color3B& color) {
+    engine::Label* label = engine::Label::createWithBMFont("fonts/store.fnt", "0");
+    if (!label)
+        return nullptr;
+    label->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+    label->setScale(1.2f);
+    label->setColor(color);
+    icon->addChild(label, 0, kCounterLabelTag);
+    ZunNode::setPositionRelative(label, 1.1f, 0.4f);
+    return label;
+}
+}  // namespace
+
+GameDialog* GameDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
+    return finishCreate(new GameDialog(), target, callback, tag);
+}
+
+void GameDialog::setGameSettings(int setId, int boardSize, int difficulty, int energyCost) {
+    _setId = setId;
+    _result.boardSize = boardSize;
+    _result.difficulty = difficulty;
+    _result.energyCost = energyCost;
+    _result.level = setId;
+    _result.modeColumn = GameData::modeColumn(difficulty, boardSize);
+    _result.timeLimit =
+        winScoreAt(GameData::kqWinScore, WinScoreRow::TimeLimit, _result.modeColumn);
+    _timeLeft = _result.timeLimit;
+}
+
+engine::Node* GameDialog::getCard(int tag) const {
+    return _board ? _board->getChildByTag(tag) : nullptr;
+}
+
+engine::Label* GameDialog::movesLabel() const {
+    engine::Node* bar = getChildByTag(kCounterBarTag);
+    engine::Node* icon = bar ? bar->getChildByTag(kMovesIconTag) : nullptr;
+    return icon ? dynamic_cast<engine::Label*>(icon->getChildByTag(kCounterLabelTag)) : nullptr;
+}
+
+engine::Label* GameDialog::clockLabel() const {
+    engine::Node* bar = getChildByTag(kCounterBarTag);
+    engine::Node* icon = bar ? bar->getChildByTag(kClockIconTag) : nullptr;
+    return icon ? dynamic_cast<engine::Label*>(icon->getChildByTag(kCounterLabelTag)) : nullptr;
+}
+
+// ---- content build ----
+
+void GameDialog::onEnter() {
+    Dialog::onEnter();
+    scheduleContentBuild();
+}
+
+void GameDialog::updateme(float) {
+    ThemeConfig* theme = ThemeConfig::getInstance();
+    const engine::Size visible = ZunNode::getRelativeRect().size;
+    switch (_buildStep) {
+        case 0:
+            setBackgroundColor(theme->getDialogStartColor(), theme->getDialogEndColor(), 255);
+            break;
+        case 1: {
+            setBackgroundColor(theme->getDialogStartColor(), theme->getDialogEndColor(), 255);
+            const engine::Color4B color1 = theme->getColor1();
+            auto* header = engine::LayerColor::create(color1, ZunNode::getWidthRelative(1.f),
+                                                      ZunNode::getHeightSafe(kHeaderHeight));
+            header->setIgnoreAnchorPointForPosition(false);
+            header->setAnchorPoint(engine::Vec2(0.f, 1.f));
+            addChild(header, kHeaderZ, kHeaderTag);
+            ZunNode::setPositionYrelative(header, 1.f);
+
+            _board = engine::Node::create();
+            _board->setCascadeOpacityEnabled(true);
+            _board->setOpacity(0);
+            addChild(_board, 0);
+
+            if (engine::Sprite* line = engine::Sprite::createWithSpriteFrameName("linewhite")) {
+                ZunUtils::scaleNodeToNode(line, visible, 1);
+                addChild(line, kHeaderLineZ);
+                ZunNode::setPositionXrelative(line, 0.5f);
+                line->setPositionY(visible.height - ZunNode::getHeightSafe(kHeaderHeight));
+            }
+            break;
+        }
+        case 2: {
+            engine::Node* header = getChildByTag(kHeaderTag);
+            engine::ui::Button* pause = createUiButton(
+                "btnpause1off", "btnpause1off", "btnpause1bw", engine::ui::TextureResType::PLIST,
+                [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+                    touchEvent(sender, type);
+                },
+                kPauseButtonTag, "", "", 0.f);
+            if (header && pause) {
+                pause->setScale9Enabled(false);
+                header->addChild(pause, 1, kPauseButtonTag);
+                ZunNode::setPositionRelative(pause, 0.9f, 0.5f);
+            }
+            break;
+        }
+        case 3: {
+            engine::Node* bar = engine::Node::create();
+            bar->setContentSize(engine::Size(visible.width, ZunNode::getHeightSafe(0.08f)));
+            bar->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+            addChild(bar, 1, kCounterBarTag);
+            ZunNode::setPositionRelative(bar, 0.f, 0.09f);
+            if (engine::Sprite* moves = engine::Sprite::createWithSpriteFrameName("moves")) {
+                bar->addChild(moves, 0, kMovesIconTag);
+                ZunNode::setPositionRelative(moves, 0.23f, 0.5f);
+                makeCounterLabel(moves, kMovesColor);
+            }
+            if (engine::Sprite* clock = engine::Sprite::createWithSpriteFrameName("watchmini")) {
+                bar->addChild(clock, 0, kClockIconTag);
+                ZunNode::setPositionRelative(clock, 0.7f, 0.5f);
+                makeCounterLabel(clock, kClockColor);
+            }
+            break;
+        }
+        case 4: {
+            engine::Node* header = getChildByTag(kHeaderTag);
+            const std::string setFrame = "set" + std::to_string(_setId);
+            const std::string modeFrame =
+                "dfc" + std::to_string(_result.difficulty) + std::to_string(_result.boardSize);
+            const float xs[2] = {0.05f, 0.21f};
+            const std::string* frames[2] = {&setFrame, &modeFrame};
+            for (int i = 0; i < 2 && header; ++i) {
+                engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(*frames[i]);
+                if (!icon)
+                    continue;
+                icon->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+                icon->setScale(0.5f);
+                icon->setOpacity(190);
+                header->addChild(icon, 1);
+                ZunNode::setPositionRelative(icon, xs[i], 0.5f);
+            }
+            break;
+        }
+        default:
+            finishContentBuild();
+            return;
+    }
+    ++_buildStep;
+}
+
+// ---- layout ----
+
+void GameDialog::setupGame() {
+    if (!_needsSetup || !_board)
+        return;
+    _needsSetup = false;
+
+    _board->setScale(1.f);
+    const BoardGrid grid = boardGridFor(_result.boardSize);
+    _columns = grid.columns;
+    _rows = grid.rows;
+    _cardsLeft = grid.cards();
+
+    _maxStarPercent = maxStarPercent(GameData::kqStars, _result.modeColumn);
+    _badMatchAllowance = badMatchAllowanceFor(_maxStarPercent, grid.cards());
+    if (engine::Label* moves = movesLabel()) {
+        moves->setColor(kMovesColor);
+        moves->setString(std::to_string(_badMatchAllowance));
+    }
+    if (engine::Label* clock = clockLabel())
+        clock->setColor(kClockColor);
+
+    const std::string sheet = "sheets/set" + std::to_string(_setId) + ".plist";
+    const engine::ValueMap plist = engine::FileUtils::getInstance()->getValueMapFromFile(sheet);
+    _backFrame = "top" + std::to_string(_setId);
+    _cardFaces = pickCardFaces(plist.at("frames").asValueMap(), _backFrame, grid.pairs());
+    shuffleCardFaces(_cardFaces);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+
+    // A sheet with fewer faces than pairs cannot fill the board: lay out only the pairs it has,
+    // row by row from the bottom, so that every card on the board has a partner.
+    const int cardCount = std::min(grid.cards(), static_cast<int>(_cardFaces.size()));
+    _cardsLeft = cardCount;
+
+    engine::Sprite* probe = engine::Sprite::createWithSpriteFrameName(_backFrame);
+    const engine::Size card = probe ? probe->getContentSize() : engine::Size();
+    for (int j = 0; j < _columns; ++j) {
+        for (int k = 0; k < _rows; ++k) {
+            const int tag = cardTagAt(j, k, _columns);
+            if (tag - kFirstCardTag >= cardCount)
+                continue;
+            engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(_backFrame);
+            if (!sprite)
+                continue;
+            sprite->setPosition((card.width + 1.f) * j + card.width / 2.f,
+                                (card.height + 1.f) * k + card.height / 2.f);
+            sprite->setTag(tag);
+            sprite->setUserObject(FlipState::create(tag));
+            _cardTags.push_back(tag);
+            _board->addChild(sprite);
+        }
+    }
+    for (int tag : _cardTags) {
+        engine::Node* sprite = getCard(tag);
+        auto* listener = engine::EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(true);
+        addCardTouchListeners(listener, sprite);
+        dispatcher()->addEventListenerWithSceneGraphPriority(listener, sprite);
+    }
+
+    const engine::Rect bounds = childrenBounds(_board);
+    _board->setContentSize(
+        engine::Size(bounds.origin.x + bounds.size.width, bounds.origin.y + bounds.size.height));
+    _board->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    ZunNode::setPositionRelative(_board, 0.5f, 0.5f);
+    const engine::Size visible = ZunNode::getRelativeRect().size;
+    ZunUtils::scaleNodeToNode(_board, engine::Size(visible.width * 0.94f, visible.height * 0.658f),
+                              1);
+    _board->runAction(engine::FadeIn::create(0.3f));
+}
+
+void GameDialog::resetGame() {
+    if (_needsSetup)
+        return;
+    if (_board) {
+        _board->removeAllChildren();
+        _board->setOpacity(0);
+    }
+    _openCards.clear();
+    _cardFaces.clear();
+    _cardTags.clear();
+    _matchedCards.clear();
+    // The board registers no custom listeners of its own, so that list has nothing to empty.
+
+    _cardsUp = 0;
+    _comboCount = 0;
+    _timePlayed = 0;
+    _needReset = false;
+    _gameEnded = false;
+    _timeLeft = _result.timeLimit;
+
+    const GameResult kept = _result;
+    _result = GameResult();
+    _result.timeLimit = kept.timeLimit;
+    _result.difficulty = kept.difficulty;
+    _result.boardSize = kept.boardSize;
+    _result.modeColumn = kept.modeColumn;
+    _result.energyCost = kept.energyCost;
+    _result.level = _setId;
+
+    _needsSetup = true;
+    updateScore(true, true);
+}
+
+// ---- touches and flips ----
+
+void GameDialog::addCardTouchListeners(engine::EventListenerTouchOneByOne* listener,
+                                       engine::Node* card) {
+    if (!listener || !card)
+        return;
+    const int tag = card->getTag();
+    listener->onTouchBegan = [card, tag](engine::Touch* touch, engine::Event*) {
+        if (card->getTag() != tag || !card->getParent())
+            return false;
+        const engine::Vec2 at = card->getParent()->convertToNodeSpace(touch->getLocation());
+        return card->getBoundingBox().containsPoint(at);
+    };
+    listener->onTouchMoved = [](engine::Touch*, engine::Event*) {};
+    listener->onTouchCancelled = [](engine::Touch*, engine::Event*) {};
+    listener->onTouchEnded = [this, card](engine::Touch* touch, engine::Event*) {
+        onCardTouchEnded(card, touch->getLocation());
+    };
+}
+
+void GameDialog::onCardTouchEnded(engine::Node* card, const engine::Vec2& location) {
+    FlipState* flip = flipStateOf(card);
+    if (!flip || !card->getParent() || card->getActionByTag(kSwapActionTag))
+        return;
+    const engine::Vec2 at = card->getParent()->convertToNodeSpace(location);
+    if (!card->getBoundingBox().containsPoint(at))
+        return;
+
+    bool turn = false;
+    if (_cardsUp <= 1) {
+        turn = _openCards.size() < 2 && flip->state == FlipState::FaceDown;
+    } else if (_cardsUp == 2 && _openCards.size() == 2) {
+        auto waitingToTurnBack = [this](int tag) {
+            FlipState* open = flipStateOf(getCard(tag));
+            return open &&
+                   (open->state == FlipState::FaceUp || open->state == FlipState::TurningDown);
+        };
+        turn = waitingToTurnBack(_openCards[0]) && waitingToTurnBack(_openCards[1]) &&
+               card->getTag() != _openCards[0] && card->getTag() != _openCards[1] &&
+               flip->state == FlipState::FaceDown;
+    }
+    if (turn)
+        flipCard(card, true);
+}
+
+void GameDialog::flipCard(engine::Node* card, bool advance) {
+    if (!card)
+        return;
+    if (advance)
+        changeFlipState(card);
+    if (engine::Action* action = getFlipAction(card, 0.f))
+        card->runAction(action);
+}
+
+engine::Action* GameDialog::getFlipAction(engine::Node* card, float delay) {
+    FlipState* flip = flipStateOf(card);
+    if (!flip)
+        return nullptr;
+    const bool down = flip->state == FlipState::TurningDown;
+    const float half = down ? 0.06f : 0.1f;
+    const float firstZ = down ? 180.f : 0.f;
+    const float secondZ = 270.f;
+    const float deltaZ = down ? 90.f : -90.f;
+
+    std::vector<engine::FiniteTimeAction*> steps;
+    if (delay != 0.f)
+        steps.push_back(engine::DelayTime::create(delay));
+    steps.push_back(engine::Spawn::create(
+        {engine::OrbitCamera::create(half, 0.5f, 0.f, firstZ, deltaZ, 0.f, 0.f),
+         engine::ScaleTo::create(half, 1.3f)}));
+    steps.push_back(engine::CallFunc::create([this, card] { changeDisplayFrame(card); }));
+    steps.push_back(engine::Spawn::create(
+        {engine::OrbitCamera::create(half, 0.5f, 0.f, secondZ, deltaZ, 0.f, 0.f),
+         engine::ScaleTo::create(half, 1.f)}));
+    steps.push_back(engine::CallFunc::create([this, card] { changeFlipState(card); }));
+    engine::Sequence* sequence = engine::Sequence::create(steps);
+    sequence->setTag(kFlipActionTag);
+    return sequence;
+}
+
+void GameDialog::changeDisplayFrame(engine::Node* card) {
+    FlipState* flip = flipStateOf(card);
+    auto* sprite = dynamic_cast<engine::Sprite*>(card);
+    if (!flip || !sprite)
+        return;
+    if (flip->state == FlipState::TurningDown) {
+        sprite->setSpriteFrame(_backFrame);
+        sprite->setFlippedX(false);
+        sprite->setFlippedY(false);
+    } else if (flip->state == FlipState::TurningUp) {
+        const int index = flip->cardTag - kFirstCardTag;
+        if (index >= 0 && static_cast<std::size_t>(index) < _cardFaces.size()) {
+            sprite->setFlippedX(true);
+            sprite->setSpriteFrame(_cardFaces[static_cast<std::size_t>(index)]);
+        }
+    }
+}
+
+void GameDialog::changeFlipState(engine::Node* card) {
+    FlipState* flip = flipStateOf(card);
+    if (!flip)
+        return;
+    switch (flip->state) {
+        case FlipState::FaceDown:
+            flip->state = FlipState::TurningUp;
+            playSound(Sound::CardUp);
+            ++_cardsUp;
+            if (_result.difficulty == 3 && _board && _board->getChildrenCount() >= 7)
+                swapTwoCards(card);
+            break;
+        case FlipState::TurningUp: {
+            flip->state = FlipState::FaceUp;
+            _openCards.push_back(flip->cardTag);
+            if (_openCards.size() == 2) {
+                auto faceOf = [this](int tag) -> const std::string* {
+                    const int index = tag - kFirstCardTag;
+                    if (index < 0 || static_cast<std::size_t>(index) >= _cardFaces.size())
+                        return nullptr;
+                    return &_cardFaces[static_cast<std::size_t>(index)];
+                };
+                const std::string* first = faceOf(_openCards[0]);
+                const std::string* second = faceOf(_openCards[1]);
+                if (first && second && *first == *second)
+                    incremetnGoodMatch();
+                else
+                    incremetnBadMatch();
+            }
+            break;
+        }
+        case FlipState::FaceUp:
+            flip->state = FlipState::TurningDown;
+            break;
+        case FlipState::TurningDown:
+            flip->state = FlipState::FaceDown;
+            --_cardsUp;
+            _openCards.erase(std::remove(_openCards.begin(), _openCards.end(), flip->cardTag),
+                             _openCards.end());
+            break;
+        default:
+            break;
+    }
+}
+
+void GameDialog::swapTwoCards(engine::Node* touched) {
+    // Only cards lying face down and at rest may move; the touched card never does.
+    std::vector<engine::Node*> candidates;
+    for (engine::Node* child : _board->getChildren()) {
+        FlipState* flip = flipStateOf(child);
+        if (child != touched && flip && flip->state == FlipState::FaceDown &&
+            child->getNumberOfRunningActions() == 0)
+            candidates.push_back(child);
+    }
+    if (candidates.empty())
+        return;
+    const int last = static_cast<int>(candidates.size()) - 1;
+    engine::Node* a =
+        candidates[static_cast<std::size_t>(engine::RandomHelper::random_int(0, last))];
+    engine::Node* b =
+        candidates[static_cast<std::size_t>(engine::RandomHelper::random_int(0, last))];
+    const engine::Vec2 posA = a->getPosition();
+    const engine::Vec2 posB = b->getPosition();
+    const float duration = (posA - posB).length() / ZunNode::getSafeSizeMin() * 0.8f;
+    engine::Action* moveA = engine::MoveTo::create(duration, posB);
+    moveA->setTag(kSwapActionTag);
+    a->runAction(moveA);
+    if (b != a) {
+        engine::Action* moveB = engine::MoveTo::create(duration, posA);
+        moveB->setTag(kSwapActionTag);
+        b->runAction(moveB);
+    }
+    playSound(Sound::Slide);
+}
+
+void GameDialog::moveSprites(const engine::Vec2& first, const engine::Vec2& second) {
+    if (!_board)
+        return;
+    std::vector<std::optional<engine::Vec2>> positions(
+        static_cast<std::size_t>(std::max(0, _columns * _rows)));
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (engine::Node* card = getCard(kFirstCardTag + static_cast<int>(i)))
+            positions[i] = card->getPosition();
+    }
+    for (const GravityMove& move : gravityMoves(positions, _columns, _rows, first, second)) {
+        engine::Node* card = getCard(move.tag);
+        if (!card)
+            continue;
+        const float duration = move.distance / ZunNode::getSafeSizeMin() * 0.8f;
+        card->runAction(engine::MoveBy::create(duration, engine::Vec2(0.f, -move.distance)));
+        playSound(Sound::Slide);
+    }
+}
+
+// ---- matching ----
+
+void GameDialog::incremetnGoodMatch() {
+    ++_comboCount;
+    ++_result.goodMatches;
+    ++_result.moves;
+
+    const std::vector<int> pair = _openCards;
+    engine::Vec2 firstPosition;
+    for (std::size_t i = 0; i < pair.size(); ++i) {
+        engine::Node* card = getCard(pair[i]);
+        if (!card)
+            continue;
+        dispatcher()->pauseEventListenersForTarget(card);
+        _matchedCards.push_back(pair[i]);
+        card->stopAllActions();
+        std::vector<engine::FiniteTimeAction*> steps = {
+            engine::EaseElasticIn::create(engine::ScaleTo::create(0.5f, 0.f), 0.43f),
+            engine::FadeOut::create(0.24f), engine::RemoveSelf::create()};
+        if (i == 0)
+            firstPosition = card->getPosition();
+        if (i == 1 && _result.difficulty == 2) {
+            const engine::Vec2 first = firstPosition;
+            const engine::Vec2 second = card->getPosition();
+            steps.push_back(
+                engine::CallFunc::create([this, first, second] { moveSprites(first, second); }));
+        }
+        card->runAction(engine::Sequence::create(steps));
+        --_cardsUp;
+        --_cardsLeft;
+    }
+    _openCards.clear();
+    updateScore(false, true);
+    const bool ended = isGameEnd();
+
+    bool banner = false;
+    switch (_comboCount) {
+        case 2:
+            ++_result.doubleFlips;
+            if (!ended) {
+                showComboBanner("images/double.png");
+                playSound(Sound::DoubleCombo);
+                banner = true;
+            }
+            break;
+        case 3:
+            ++_result.tripleFlips;
+            if (!ended) {
+                showComboBanner("images/triple.png");
+                playSound(Sound::TripleCombo);
+                banner = true;
+            }
+            break;
+        case 4:
+            _comboCount = 0;
+            ++_result.quadroFlips;
+            if (!ended) {
+                showComboBanner("images/megapower.png");
+                playSound(Sound::MegaPower);
+                banner = true;
+            }
+            break;
+        default:
+            break;
+    }
+    if (!banner) {
+        runAction(engine::Sequence::create(
+            {engine::DelayTime::create(0.3f),
+             engine::CallFunc::create([] { playSound(Sound::GoodMatch); })}));
+    }
+}
+
+void GameDialog::showComboBanner(const std::string& image) {
+    engine::Sprite* banner = engine::Sprite::create(image);
+    if (!banner)
+        return;
+    banner->setScale(1.f);
+    addChild(banner, 1);
+    ZunNode::setPositionRelative(banner, 0.5f, 0.73f);
+    banner->runAction(engine::Sequence::create(
+        {engine::EaseElasticOut::create(engine::ScaleTo::create(0.6f, 2.1f), 0.43f),
+         engine::Spawn::create({engine::FadeOut::create(0.2f), engine::ScaleTo::create(0.2f, 3.f)}),
+         engine::RemoveSelf::create()}));
+}
+
+void GameDialog::incremetnBadMatch() {
+    _comboCount = 0;
+    ++_result.badMatches;
+    ++_result.moves;
+
+    const std::vector<int> pair = _openCards;
+    for (int tag : pair) {
+        engine::Node* card = getCard(tag);
+        if (!card)
+            continue;
+        changeFlipState(card);
+        if (engine::Action* action = getFlipAction(card, 0.7f))
+            card->runAction(action);
+    }
+    if (_badMatchAllowance >= 1) {
+        --_badMatchAllowance;
+        updateScore(true, true);
+        if (_badMatchAllowance == 0) {
+            if (engine::Label* moves = movesLabel())
+                moves->setColor(kAlarmColor);
+        }
+    }
+}
+
+void GameDialog::updateScore(bool show, bool wobble) {
+    if (!show)
+        return;
+    engine::Label* moves = movesLabel();
+    if (!moves)
+        return;
+    moves->setString(std::to_string(_badMatchAllowance));
+    if (wobble)
+        ZunUtils::elasticWoble(moves);
+}
+
+bool GameDialog::isGameEnd() {
+    if (_cardsLeft != 0 || _gameEnded)
+        return false;
+    _gameEnded = true;
+    runAction(engine::Sequence::create({engine::DelayTime::create(0.5f),
+                                        engine::CallFunc::create([this] { showGameEnd(this); })}));
+    return true;
+}
+
+// ---- clock ----
+
+void GameDialog::startClock() {
+    unschedule(kClockKey);
+    schedule([this](float dt) { updatetime(dt); }, 1.f, engine::kRepeatForever, 1.f, kClockKey);
+}
+
+void GameDialog::stopClock() {
+    unschedule(kClockKey);
+}
+
+void GameDialog::updatetime(float) {
+    --_timeLeft;
+    ++_timePlayed;
+    if (_timeLeft < 0)
+        return;
+    engine::Label* clock = clockLabel();
+    if (!clock)
+        return;
+    clock->setString(std::to_string(_timeLeft));
+    if (_timeLeft == 5)
+        playSound(Sound::FiveSeconds);
+    if (_timeLeft == 0)
+        clock->setColor(kAlarmColor);
+}
+
+// ---- end of the game ----
+
+void GameDialog::showGameEnd(engine::Node*) {
+    stopClock();
+    UserProgressManager* progress = UserProgressManager::getInstance();
+    const int good = _result.goodMatches;
+    const int bad = _result.badMatches;
+    const int clock = _timeLeft;
+
+    if (good > bad)
+        progress->addToProgressValue(16, 1);
+    else if (good == bad && bad > 0)
+        progress->addToProgressValue(18, 1);
+    else if (good < bad)
+        progress->addToProgressValue(17, 1);
+    _needReset = true;
+    _timeLeft = 0;
+
+    scoreFinishedGame(_result, clock, progress->getProgressValue(20), GameData::kqWinScore,
+                      GameData::kqStars);
+
+    auto countWhileOpen = [progress](int value, int amount, int task) {
+        if (!progress->isTaskCompleted(task))
+            progress->addToProgressValue(value, amount);
+    };
+    countWhileOpen(41, 1, 43);
+    if (good < bad)
+        countWhileOpen(44, 1, 46);
+    if (good == bad)
+        countWhileOpen(47, 1, 49);
+    if (good > bad)
+        countWhileOpen(50, 1, 52);
+    countWhileOpen(65, 2 * _result.moves, 67);
+    if (_result.trophies > 0)
+        countWhileOpen(68, _result.trophies, 70);
+
+    _result.level = _setId;
+    const int total = _result.score + _result.extraBonus + _result.timeBonus;
+    progress->addToProgressValue(19, 1);
+    progress->addToProgressValue(20, _result.trophies);
+    progress->addToProgressValue(22, _result.energyReward);
+    progress->addToProgressValue(21, total);
+    progress->save();
+
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    const std::string bestKey =
+        ZunUtils::string_format("%d%d%d", _setId, _result.difficulty, _result.boardSize);
+    const int best = store->getIntegerForKey(bestKey, 0);
+    if (best < total) {
+        store->setIntegerForKey(bestKey, total);
+        store->flush();
+        if (best != 0)
+            _result.improvedScore = true;
+    }
+
+    rapidjson::Document event(rapidjson::kObjectType);
+    auto& alloc = event.GetAllocator();
+    const std::string mode = ZunUtils::string_format("%d%d", _result.difficulty, _result.boardSize);
+    event.AddMember("ParameterNameLevel", rapidjson::Value(mode.c_str(), alloc), alloc);
+    auto add = [&](const char* name, int value) {
+        event.AddMember(rapidjson::StringRef(name), rapidjson::Value(value), alloc);
+    };
+    add("difficultyN1", _result.difficulty);
+    add("difficultyN2", _result.boardSize);
+    add("level", _result.level);
+    add("bad_match", bad);
+    add("good_match", good);
+    add("double_flip", _result.doubleFlips);
+    add("triple_flip", _result.tripleFlips);
+    add("quadro_flip", _result.quadroFlips);
+    add("improvedScore", _result.improvedScore ? 1 : 0);
+    add("score", _result.score);
+    add("extra_bonus", _result.extraBonus);
+    add("time_bonus", _result.timeBonus);
+    add("time_limit", _result.timeLimit);
+    add("total_score", total);
+    add("trophy", _result.trophies);
+    add("reamining_time", _result.timeLeft);
+    add("total_time", _timePlayed);
+    const std::string text = ZUNLocalData::serialize(event);
+    ZUNInterface::logEvent("NameAchievedLevel", text.c_str(), static_cast<float>(total));
+
+    auto* win = dynamic_cast<WinDialog*>(getDialogByTag(DialogTag::WinDialog));
+    if (!win)
+        win = WinDialog::create(_target, _callback, DialogTag::WinDialog);
+    if (!win)
+        return;
+    win->setResult(_result);
+    win->setStates(DialogState::Show, DialogState::Show);
+    win->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    win->setPreDeactivateTags(DialogTag::GameDialog);
+    win->run();
+}
+
+// ---- lifecycle ----
+
+void GameDialog::preShowHideHandler(DialogState::Type state) {
+    if (state == DialogState::Hide || state == DialogState::Deactivate) {
+        stopClock();
+        if (auto* pause = dynamic_cast<engine::ui::Button*>(findPauseButton()))
+            setGrayButton(pause, true);
+    } else if (state == DialogState::Show && !_needReset && _board) {
+        _board->setOpacity(255);
+    }
+}
+
+void GameDialog::postShowHideHandler(DialogState::Type state) {
+    if (state != DialogState::Show && state != DialogState::Unhide &&
+        state != DialogState::Activate)
+        return;
+    if (_needReset) {
+        playSound(Sound::NewGame);
+        resetGame();
+        setupGame();
+        // The board has just been laid out: a later activation must not lay it out again.
+        _needReset = false;
+        if (engine::Node* bar = getChildByTag(kCounterBarTag))
+            bar->setVisible(true);
+        if (engine::Label* clock = clockLabel())
+            clock->setString(std::to_string(_timeLeft));
+    }
+    setDialogTouchEnabled(true, 0.1f);
+    if (auto* pause = dynamic_cast<engine::ui::Button*>(findPauseButton()))
+        setGrayButton(pause, false);
+    startClock();
+}
+
+engine::Node* GameDialog::findPauseButton() const {
+    engine::Node* header = getChildByTag(kHeaderTag);
+    return header ? header->getChildByTag(kPauseButtonTag) : nullptr;
+}
+
+void GameDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (!node || type != engine::ui::Widget::TouchEventType::ENDED)
+        return;
+    if (node->getTag() != kPauseButtonTag || _gameEnded)
+        return;
+    SndProcessor::getInstance()->playClick();
+    auto* pause = dynamic_cast<PauseDialog*>(getDialogByTag(DialogTag::PauseDialog));
+    if (!pause)
+        pause = PauseDialog::create(_target, _callback, DialogTag::PauseDialog);
+    if (!pause)
+        return;
+    pause->setStates(DialogState::Show, DialogState::Show);
+    pause->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    pause->setPreDeactivateTags(getTag());
+    pause->setPostActivateTags(getTag());
+    pause->run();
+}
+
+void GameDialog::onExit() {
+    _cardFaces.clear();
+    _openCards.clear();
+    _cardTags.clear();
+    _matchedCards.clear();
+    Dialog::onExit();
+}

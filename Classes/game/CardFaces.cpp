@@ -1,0 +1,28 @@
+#include "game/CardFaces.h"
+
+#include <cstdlib>
+#include <utility>
+
+std::vector<std::string> pickCardFaces(const engine::ValueMap& frames, const std::string& backFrame,
+                                       int pairs) {
+    std::vector<std::string> faces;
+    for (const auto& [name, value] : frames) {
+        if (static_cast<int>(faces.size()) >= pairs * 2)
+            break;
+        if (name == backFrame)
+            continue;
+        faces.push_back(name);
+        faces.push_back(name);
+    }
+    return faces;
+}
+
+void shuffleCardFaces(std::vector<std::string>& faces) {
+    for (std::size_t i = 1; i < faces.size(); ++i) {
+        const double r = static_cast<double>(lrand48());
+        auto j = static_cast<std::size_t>(r * (1.0 / 2147483648.0) * static_cast<double>(i + 1));
+        if (j > i)
+            j = i;  // lrand48 stays below 2^31, so this only guards rounding
+        std::swap(faces[i], faces[j]);
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Value.h"
+
+// The faces of a board: walks a sheet's frame dictionary in its own order and takes every frame
+// other than the back, each twice, until there are `pairs` pairs. A sheet with too few faces gives
+// fewer pairs; the caller checks the count.
+std::vector<std::string> pickCardFaces(const engine::ValueMap& frames, const std::string& backFrame,
+                                       int pairs);
+
+// Shuffles in place with the process's 48-bit generator: for i from 1 to n - 1, exchange entry
+// i with entry floor(lrand48() * 2^-31 * (i + 1)).
+void shuffleCardFaces(std::vector<std::string>& faces);
