@@ -51,7 +51,8 @@ protected:
     StoreDialog() = default;
 
 private:
-    void buySet(engine::Ref* sender);
+    void addCounterBox(engine::Node* header, int tag, float widthFraction, const std::string& icon);
+    void buySet(engine::Node* button);
     void finishTransaction();
     void animateCounters(bool withSound);
     void nativeAlert(int messageTextId);

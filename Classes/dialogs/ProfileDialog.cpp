@@ -1,0 +1,433 @@
+#include "dialogs/ProfileDialog.h"
+
+#include <rapidjson/document.h>
+
+#include <cmath>
+
+#include "content/SndProcessor.h"
+#include "content/Translation.h"
+#include "dialogs/DialogTags.h"
+#include "dialogs/LeagueLevelsDialog.h"
+#include "dialogs/Notification.h"
+#include "dialogs/OnlineScreenParts.h"
+#include "economy/CoinsManager.h"
+#include "economy/UserProgressManager.h"
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "framework/ZUNApplicationData.h"
+#include "framework/ZUNUserData.h"
+#include "framework/ZunUtils.h"
+#include "gfxextensions/ZunNode.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/ScrollPage.h"
+#include "widgets/UiButton.h"
+#include "widgets/WobleButton.h"
+
+using namespace OnlineScreenParts;
+
+namespace {
+constexpr float kHeaderFraction = 0.12f;
+constexpr int kBackButton = 20005;
+constexpr int kLeaderboardButton = 20226;
+constexpr int kStatsButton = 20225;
+constexpr int kLeagueBadge = 21001;
+constexpr int kProfileVisitTask = 2;
+constexpr int kGamesWon = 16;
+constexpr int kGamesLost = 17;
+constexpr int kGamesDrawn = 18;
+constexpr int kGamesPlayed = 19;
+// The statistics container keeps the tag of the shop's pay page; pages are chosen by 25021.
+constexpr int kStatsContainerTag = 25008;
+
+float layoutFont(float size) {
+    return size * ZunNode::getPtmScale();
+}
+
+engine::Label* storeLabel(const std::string& text) {
+    engine::Label* label = engine::Label::createWithBMFont("fonts/store.fnt", text);
+    if (label)
+        label->setScale(0.6f);
+    return label;
+}
+
+engine::Label* systemLabel(const std::string& text, const char* font) {
+    return engine::Label::createWithSystemFont(text, font, layoutFont(28.f));
+}
+
+// A leaderboard entry of the right shape: an object with "n" and a "v" of at least four
+// integers.
+bool readEntry(const rapidjson::Value& entry, std::string& name, int v[4]) {
+    if (!entry.IsObject())
+        return false;
+    auto n = entry.FindMember("n");
+    auto values = entry.FindMember("v");
+    if (n == entry.MemberEnd() || values == entry.MemberEnd() || !values->value.IsArray() ||
+        values->value.Size() < 4)
+        return false;
+    for (rapidjson::SizeType i = 0; i < 4; ++i) {
+        if (!values->value[i].IsInt())
+            return false;
+        v[i] = values->value[i].GetInt();
+    }
+    name = n->value.IsString() ? n->value.GetString() : "";
+    return true;
+}
+
+std::string rankText(int position) {
+    return ZunUtils::toStringWithSeparator(position) + ".";
+}
+}  // namespace
+
+int ProfileDialog::leagueLevel(int games) {
+    if (games >= 5001)
+        return 6;
+    if (games >= 1001)
+        return 5;
+    if (games >= 501)
+        return 4;
+    if (games > 100)
+        return 3;
+    if (games > 50)
+        return 2;
+    return 1;
+}
+
+int ProfileDialog::sharePercent(int value, int gamesPlayed) {
+    if (gamesPlayed <= 0)
+        return 0;
+    return static_cast<int>(std::lround(100.0 * value / gamesPlayed));
+}
+
+void ProfileDialog::onEnter() {
+    Dialog::onEnter();
+    auto* listener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        kNotificationEvent, [this](engine::EventCustom* e) { onNotification(e); });
+    setNotificationListener(listener);
+    scheduleContentBuild();
+}
+
+void ProfileDialog::updateme(float) {
+    auto touch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+        touchEvent(sender, type);
+    };
+    engine::Node* header = getChildByTag(kHeaderTag);
+    switch (_buildStep) {
+        case 0:
+            addBackgroundAndHeader(this, kHeaderFraction);
+            break;
+        case 1:
+            addBackButton(header, touch);
+            break;
+        case 3: {
+            const engine::Size size(ZunNode::getWidthSafe(0.4f), ZunNode::getWidthSafe(0.14f));
+            if (WobleButton* board =
+                    createUiButton("btnbg1off", "btnbg1off", "btnbgbw",
+                                   engine::ui::TextureResType::PLIST, touch, kLeaderboardButton,
+                                   Translation::text(59), "fonts/button.fnt", layoutFont(32.f))) {
+                board->setContentSize(size);
+                placeIn(header, board, engine::Vec2(1.f, 0.5f), 0.975f, 0.5f, 1);
+                board->setTag(kLeaderboardButton);
+            }
+            if (WobleButton* stats = createUiButton(
+                    "btnbg3off", "btnbg3off", "btnbgbw", engine::ui::TextureResType::PLIST, touch,
+                    kStatsButton, Translation::text(58), "fonts/button.fnt", layoutFont(32.f))) {
+                stats->setContentSize(size);
+                placeIn(header, stats, engine::Vec2(0.f, 0.5f), 0.14f, 0.5f, 1);
+                stats->setTag(kStatsButton);
+            }
+            break;
+        }
+        case 4:
+            _statsContent = createPageContainer(kHeaderFraction, kStatsContainerTag);
+            addChild(_statsContent, 1, kStatsContainerTag);
+            _leaderboardContent = createPageContainer(kHeaderFraction, kLeaderboardPage);
+            addChild(_leaderboardContent, 1, kLeaderboardPage);
+            break;
+        case 6:
+            refreshLeaderboard();
+            break;
+        case 8:
+            refreshStats();
+            break;
+        case 9:
+            countFirstVisit(kProfileVisitTask);
+            finishContentBuild();
+            ZUNApplicationData::getInstance()->logEventViewedContent("gamestats");
+            return;
+        default:
+            break;
+    }
+    ++_buildStep;
+}
+
+void ProfileDialog::showContent(int page) {
+    _showContent = page;
+    swapToContent();
+}
+
+void ProfileDialog::swapToContent() {
+    if (!_leaderboardContent || !_statsContent)
+        return;
+    if (_showContent == kLeaderboardPage) {
+        _leaderboardContent->setVisible(true);
+        _statsContent->setVisible(false);
+    } else if (_showContent == kStatsPage) {
+        _leaderboardContent->setVisible(false);
+        _statsContent->setVisible(true);
+    }
+}
+
+void ProfileDialog::postShowHideHandler(DialogState::Type state) {
+    if (state == DialogState::Activate) {
+        setDialogTouchEnabled(true, kWaitInterval);
+    } else if (state == DialogState::Show || state == DialogState::Unhide) {
+        setDialogTouchEnabled(true, kWaitInterval);
+        fetchLeaderboard();
+    }
+}
+
+void ProfileDialog::fetchLeaderboard() {
+    engine::Node* header = getChildByTag(kHeaderTag);
+    auto* button =
+        header ? dynamic_cast<engine::ui::Button*>(header->getChildByTag(kLeaderboardButton))
+               : nullptr;
+    ZUNUserData* user = ZUNUserData::getInstance();
+    if (user->checkLeaderBoard()) {
+        setGrayButton(button, false);
+        return;
+    }
+    setGrayButton(button, true);
+    user->getLeaderBoard(false, CoinsManager::getInstance()->getTrophies(),
+                         UserProgressManager::getInstance()->getProgressValue(kGamesPlayed));
+}
+
+void ProfileDialog::refreshLeaderboard() {
+    if (!_leaderboardContent)
+        return;
+    _leaderboardContent->removeAllChildren();
+    engine::Node* header = getChildByTag(kHeaderTag);
+    setGrayButton(header
+                      ? dynamic_cast<engine::ui::Button*>(header->getChildByTag(kLeaderboardButton))
+                      : nullptr,
+                  false);
+    ZUNUserData* user = ZUNUserData::getInstance();
+    if (!user->checkLeaderBoard()) {
+        addWaitingDisplay(_leaderboardContent);
+        return;
+    }
+    ScrollPage* page = addListPage(
+        _leaderboardContent, [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+    const rapidjson::Value& list = user->getLeaderBoard();
+    if (!list.IsArray())
+        return;
+    engine::Node* rows = engine::Node::create();
+    rows->setAnchorPoint(engine::Vec2(0.f, 0.f));
+
+    const int count = static_cast<int>(list.Size());
+    const float h = ZunNode::getHeightSafe(0.18f);
+    _rowCursor = (count + 1) * (h - ZunNode::getHeightSafe(0.01f)) + h * 0.5f -
+                 3.f * ZunNode::getHeightSafe(0.02f);
+
+    const int playerTrophies = CoinsManager::getInstance()->getTrophies();
+    const int playerGames = UserProgressManager::getInstance()->getProgressValue(kGamesPlayed);
+    const std::string playerName = Translation::text(64);
+    auto addPlayer = [&](int position, int index) {
+        addEntry(rows, true, rankText(position), playerName,
+                 ZunUtils::toStringWithSeparator(playerTrophies),
+                 ZunUtils::toStringWithSeparator(playerGames), playerGames, index, *page);
+    };
+
+    int i = 0;
+    bool inserted = false;
+    bool shift = false;
+    int previous = 0;
+    for (int k = 0; k < count; ++k) {
+        std::string name;
+        int v[4] = {0, 0, 0, 0};
+        if (!readEntry(list[static_cast<rapidjson::SizeType>(k)], name, v))
+            continue;
+        const int t = v[0];
+        if (!inserted && v[1] == 0) {
+            addPlayer(t == previous + 1 ? t : t - 1, i);
+            ++i;
+            inserted = true;
+            shift = t == previous + 1 || t == 1;
+        }
+        addEntry(rows, false, rankText(shift ? t + 1 : t), name,
+                 ZunUtils::toStringWithSeparator(v[2]), ZunUtils::toStringWithSeparator(v[3]), v[3],
+                 i, *page);
+        ++i;
+        if (k == count - 1 && !inserted) {
+            addPlayer(t + 1, i);
+            ++i;
+            inserted = true;
+        }
+        previous = t;
+    }
+    float top = 0.f;
+    for (engine::Node* child : rows->getChildren())
+        top = std::max(top, child->getBoundingBox().getMaxY());
+    rows->setContentSize(engine::Size(_leaderboardContent->getContentSize().width,
+                                      top + ZunNode::getHeightSafe(0.04f)));
+    finishListPage(page, rows, false, engine::Vec2::ZERO);
+    swapToContent();
+}
+
+void ProfileDialog::addEntry(engine::Node* node, bool isPlayer, const std::string& rank,
+                             const std::string& name, const std::string& trophiesText,
+                             const std::string& gamesText, int games, int index, ScrollPage& page) {
+    const float h = ZunNode::getHeightSafe(0.18f);
+    engine::Scale9Sprite* row = createRowBackground(isPlayer ? "dialogbg2" : "dialogbg3", h);
+    if (index > 0)
+        _rowCursor += ZunNode::getHeightSafe(0.01f);
+    _rowCursor -= h * 0.5f;
+    const float y = _rowCursor;
+    _rowCursor -= h * 0.5f;
+    if (!row)
+        return;
+    row->setPosition(engine::Vec2(getContentSize().width * 0.5f, y));
+    node->addChild(row);
+
+    const std::string badge = "league" + std::to_string(leagueLevel(games));
+    if (WobleButton* league = createUiButton(badge, badge, "", engine::ui::TextureResType::PLIST,
+                                             page.getItemTouchCallback(), kLeagueBadge)) {
+        league->setScale9Enabled(false);
+        league->setSwallowTouches(false);
+        placeIn(row, league, engine::Vec2(0.f, 0.5f), 0.08f, 0.5f, 1);
+        league->setTag(kLeagueBadge);
+    }
+    if (engine::Label* position = storeLabel(rank))
+        placeIn(row, position, engine::Vec2(0.f, 0.5f), 0.34f, 0.77f);
+    if (engine::Label* label = systemLabel(name, "AvenirNext-Regular"))
+        placeIn(row, label, engine::Vec2(0.f, 0.5f), 0.34f, 0.55f);
+    if (engine::Label* trophies = storeLabel(trophiesText))
+        placeIn(row, trophies, engine::Vec2(1.f, 0.5f), 0.46f, 0.28f);
+    if (engine::Sprite* flag = engine::Sprite::createWithSpriteFrameName("flagmini"))
+        placeIn(row, flag, engine::Vec2(0.f, 0.5f), 0.5f, 0.3f);
+    if (engine::Label* played = storeLabel(gamesText))
+        placeIn(row, played, engine::Vec2(1.f, 0.5f), 0.77f, 0.28f);
+    if (engine::Sprite* xp = engine::Sprite::createWithSpriteFrameName("xpmini"))
+        placeIn(row, xp, engine::Vec2(0.f, 0.5f), 0.8f, 0.3f);
+}
+
+void ProfileDialog::refreshStats() {
+    if (!_statsContent)
+        return;
+    engine::Vec2 offset;
+    const bool keep = emptyKeepingScroll(_statsContent, offset);
+    ScrollPage* page = addListPage(
+        _statsContent, [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+    engine::Node* rows = engine::Node::create();
+    rows->setAnchorPoint(engine::Vec2(0.f, 0.f));
+
+    UserProgressManager* progress = UserProgressManager::getInstance();
+    const int played = progress->getProgressValue(kGamesPlayed);
+    struct StatRow {
+        int id;
+        int title;
+        const char* image;
+        int value;
+        int percent;
+    };
+    const StatRow stats[] = {
+        {1, 60, "wins", progress->getProgressValue(kGamesWon),
+         sharePercent(progress->getProgressValue(kGamesWon), played)},
+        {2, 61, "losts", progress->getProgressValue(kGamesLost),
+         sharePercent(progress->getProgressValue(kGamesLost), played)},
+        {3, 62, "fiftyfifty", progress->getProgressValue(kGamesDrawn),
+         sharePercent(progress->getProgressValue(kGamesDrawn), played)},
+        {4, 63, "allgames", played, 100},
+    };
+    const float h = ZunNode::getHeightSafe(0.18f);
+    const float width = _statsContent->getContentSize().width;
+    float top = 0.f;
+    int n = 0;
+    for (auto it = std::rbegin(stats); it != std::rend(stats); ++it, ++n) {
+        engine::Scale9Sprite* row = createRowBackground("dialogbg3", h);
+        if (!row)
+            continue;
+        row->setName("bg" + std::to_string(it->id));
+        const float y = h * 0.5f + ZunNode::getHeightSafe(0.02f) + h * 0.94f * n;
+        row->setPosition(engine::Vec2(width * 0.5f, y));
+        rows->addChild(row);
+        top = y + h * 0.5f;
+        if (engine::Sprite* image = engine::Sprite::createWithSpriteFrameName(it->image))
+            placeIn(row, image, engine::Vec2(0.f, 0.5f), 0.08f, 0.5f);
+        if (engine::Label* title = storeLabel(Translation::text(it->title)))
+            placeIn(row, title, engine::Vec2(0.f, 0.5f), 0.35f, 0.77f);
+        if (engine::Label* value =
+                systemLabel(ZunUtils::toStringWithSeparator(it->value), "AvenirNext-Regular"))
+            placeIn(row, value, engine::Vec2(0.f, 0.5f), 0.35f, 0.55f);
+        if (engine::Label* percent =
+                systemLabel(std::to_string(it->percent) + "%", "AvenirNext-Bold"))
+            placeIn(row, percent, engine::Vec2(0.f, 0.5f), 0.35f, 0.33f);
+        if (ProgressBar* bar =
+                ProgressBar::create("achievementsloadbg", "images/achievementsload.png",
+                                    it->percent, 100, "fonts/store.fnt")) {
+            const float barWidth = bar->getContentSize().width;
+            if (barWidth > 0.f)
+                bar->setScale(row->getContentSize().width * 0.43f / barWidth);
+            placeIn(row, bar, engine::Vec2(0.5f, 0.5f), 0.71f, 0.33f);
+        }
+    }
+    rows->setContentSize(engine::Size(width, top + ZunNode::getHeightSafe(0.02f)));
+    finishListPage(page, rows, keep, offset);
+    swapToContent();
+}
+
+void ProfileDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED)
+        return;
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (!node)
+        return;
+    SndProcessor* sound = SndProcessor::getInstance();
+    switch (node->getTag()) {
+        case kBackButton:
+            returnToMainMenu(this);
+            break;
+        case kStatsButton:
+            sound->playClick();
+            _showContent = kStatsPage;
+            ZUNApplicationData::getInstance()->logEventViewedContent("gamestats");
+            swapToContent();
+            break;
+        case kLeaderboardButton:
+            sound->playClick();
+            _showContent = kLeaderboardPage;
+            fetchLeaderboard();
+            swapToContent();
+            ZUNApplicationData::getInstance()->logEventViewedContent("leaderboard");
+            break;
+        case kLeagueBadge: {
+            sound->playClick();
+            auto* levels = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::LeagueLevelsDialog));
+            if (!levels)
+                levels =
+                    LeagueLevelsDialog::create(_target, _callback, DialogTag::LeagueLevelsDialog);
+            if (!levels)
+                break;
+            levels->setStates(DialogState::Show, DialogState::Show);
+            levels->setPositions(DialogPosition::Right, DialogPosition::Origin);
+            levels->setPreDeactivateTags(getTag());
+            levels->setPostActivateTags(getTag());
+            levels->run();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void ProfileDialog::onNotification(engine::EventCustom* event) {
+    auto* note = dynamic_cast<Notification*>(event);
+    if (!note || note->name != NotificationName::Leaderboard)
+        return;
+    if (note->code == NotificationCode::LeaderboardFilled ||
+        note->code == NotificationCode::LeaderboardEmpty)
+        refreshLeaderboard();
+}

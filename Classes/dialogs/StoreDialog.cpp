@@ -1,0 +1,541 @@
+#include "dialogs/StoreDialog.h"
+
+#include <rapidjson/document.h>
+
+#include "content/GameData.h"
+#include "content/SndProcessor.h"
+#include "content/Translation.h"
+#include "dialogs/ActivityIndicatorDialog.h"
+#include "dialogs/DialogTags.h"
+#include "dialogs/Notification.h"
+#include "dialogs/OnlineScreenParts.h"
+#include "dialogs/OpenSetDialog.h"
+#include "economy/CoinsManager.h"
+#include "economy/UserProgressManager.h"
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "framework/ZUNApplicationData.h"
+#include "framework/ZunConfig.h"
+#include "framework/ZunUtils.h"
+#include "gfxextensions/ZunNode.h"
+#include "widgets/LabelCounter.h"
+#include "widgets/ScrollPage.h"
+#include "widgets/UiButton.h"
+#include "widgets/WobleButton.h"
+
+using namespace OnlineScreenParts;
+
+namespace {
+constexpr float kHeaderFraction = 0.16f;
+constexpr int kBackButton = 20005;
+constexpr int kCoinsPageButton = 20219;
+constexpr int kPayPageButton = 20220;
+constexpr int kCoinsBox = 25001;
+constexpr int kEnergyBox = 25003;
+constexpr int kCounterTag = 25005;
+constexpr int kCounterIconTag = 25000;
+constexpr int kBuySetButton = 20218;
+constexpr int kBuyProductButton = 20217;
+constexpr int kRetryButton = 20213;
+constexpr int kBadgeTag = 10;
+constexpr int kStoreVisitTask = 1;
+constexpr int kOwnedSets = 30;
+constexpr int kSoundCoins = 55009;
+constexpr int kSoundCounter = 55013;
+const engine::Color3B kShortOfCoins(231, 8, 16);
+
+bool hasProducts() {
+    const rapidjson::Document& doc = GameData::storeDoc;
+    if (!doc.IsObject())
+        return false;
+    auto it = doc.FindMember("products");
+    return it != doc.MemberEnd() && it->value.IsArray() && !it->value.Empty();
+}
+
+std::string memberText(const rapidjson::Value& object, const char* name) {
+    auto it = object.FindMember(name);
+    return it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
+}
+
+float layoutFont(float size) {
+    return size * ZunNode::getPtmScale();
+}
+
+engine::Label* systemLabel(const std::string& text) {
+    return engine::Label::createWithSystemFont(text, "AvenirNext-Regular", layoutFont(28.f));
+}
+
+engine::Label* titleLabel(const std::string& text) {
+    engine::Label* label = engine::Label::createWithBMFont("fonts/store.fnt", text);
+    if (label)
+        label->setScale(0.6f);
+    return label;
+}
+
+void addBadge(engine::Node* row, const std::string& frame) {
+    if (engine::Sprite* badge = engine::Sprite::createWithSpriteFrameName(frame)) {
+        placeIn(row, badge, engine::Vec2(1.f, 1.f), 0.983f, 0.948f, 1);
+        badge->setTag(kBadgeTag);
+    }
+}
+
+LabelCounter* counterIn(engine::Node* dialog, int boxTag) {
+    engine::Node* header = dialog->getChildByTag(kHeaderTag);
+    engine::Node* box = header ? header->getChildByTag(boxTag) : nullptr;
+    return box ? dynamic_cast<LabelCounter*>(box->getChildByTag(kCounterTag)) : nullptr;
+}
+}  // namespace
+
+std::string StoreDialog::formatPrice(const std::string& digits) {
+    std::string out;
+    const size_t length = digits.size();
+    for (size_t i = 0; i < length; ++i) {
+        const size_t fromRight = length - i;
+        const bool leading = i == 0 || (i == 1 && digits[0] == '-');
+        if (!leading && fromRight % 3 == 0)
+            out += ' ';
+        out += digits[i];
+    }
+    return out;
+}
+
+void StoreDialog::onEnter() {
+    Dialog::onEnter();
+    auto* listener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        kNotificationEvent, [this](engine::EventCustom* e) { onNotification(e); });
+    setNotificationListener(listener);
+    scheduleContentBuild();
+}
+
+void StoreDialog::updateme(float) {
+    auto touch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+        touchEvent(sender, type);
+    };
+    engine::Node* header = getChildByTag(kHeaderTag);
+    switch (_buildStep) {
+        case 0:
+            addBackgroundAndHeader(this, kHeaderFraction);
+            break;
+        case 1:
+            addBackButton(header, touch);
+            break;
+        case 3: {
+            const engine::Size size(ZunNode::getWidthSafe(0.4f), ZunNode::getWidthSafe(0.14f));
+            const float font = layoutFont(32.f);
+            if (WobleButton* coins = createUiButton(
+                    "btnbg1off", "btnbg1off", "", engine::ui::TextureResType::PLIST, touch,
+                    kCoinsPageButton, Translation::text(57), "fonts/button.fnt", font)) {
+                coins->setContentSize(size);
+                placeIn(header, coins, engine::Vec2(1.f, 0.5f), 0.975f, 0.69f, 1);
+                coins->setTag(kCoinsPageButton);
+            }
+            if (WobleButton* pay = createUiButton(
+                    "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, touch,
+                    kPayPageButton, Translation::text(56), "fonts/button.fnt", font)) {
+                pay->setContentSize(size);
+                placeIn(header, pay, engine::Vec2(0.f, 0.5f), 0.14f, 0.69f, 1);
+                pay->setTag(kPayPageButton);
+            }
+            break;
+        }
+        case 4: {
+            _payContent = createPageContainer(kHeaderFraction, kPayPage);
+            addChild(_payContent, 1, kPayPage);
+            _coinsContent = createPageContainer(kHeaderFraction, kCoinsPage);
+            addChild(_coinsContent, 1, kCoinsPage);
+            addCounterBox(header, kCoinsBox, 0.3f, "coinmini");
+            if (engine::Node* box = header->getChildByTag(kCoinsBox)) {
+                ZunNode::setPositionXrelative(box, 0.14f);
+                box->setPositionX(box->getPositionX() + ZunNode::getWidthSafe(0.35f));
+            }
+            break;
+        }
+        case 5:
+            addCounterBox(header, kEnergyBox, 0.23f, "boltmini");
+            if (engine::Node* box = header->getChildByTag(kEnergyBox)) {
+                ZunNode::setPositionXrelative(box, 0.975f);
+                box->setPositionX(box->getPositionX() - ZunNode::getWidthSafe(0.08f));
+            }
+            break;
+        case 6:
+            refreshPayStore();
+            break;
+        case 8:
+            refreshCoinsStore();
+            break;
+        case 9:
+            countFirstVisit(kStoreVisitTask);
+            finishContentBuild();
+            return;
+        default:
+            break;
+    }
+    ++_buildStep;
+}
+
+void StoreDialog::addCounterBox(engine::Node* header, int tag, float widthFraction,
+                                const std::string& icon) {
+    engine::Node* box = engine::Node::create();
+    box->setContentSize(
+        engine::Size(ZunNode::getWidthSafe(widthFraction), ZunNode::getHeightSafe(0.1f)));
+    box->setAnchorPoint(engine::Vec2(1.f, 0.5f));
+    header->addChild(box, 1, tag);
+    ZunNode::setPositionRelative(box, 0.f, 0.23f);
+    if (LabelCounter* counter = LabelCounter::createWithBMFont("fonts/store.fnt", "0")) {
+        counter->setScale(0.9f);
+        counter->setAdditionalKerning(ZunNode::getWidthSafe(0.001f));
+        placeIn(box, counter, engine::Vec2(1.f, 0.5f), 1.f, 0.5f);
+        counter->setTag(kCounterTag);
+    }
+    if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(icon)) {
+        placeIn(box, sprite, engine::Vec2(0.f, 0.5f), 1.f, 0.5f);
+        sprite->setTag(kCounterIconTag);
+    }
+}
+
+void StoreDialog::showContent(int page) {
+    _showContent = page;
+    swapToContent();
+}
+
+void StoreDialog::swapToContent() {
+    if (!_coinsContent || !_payContent)
+        return;
+    if (_showContent == kCoinsPage) {
+        _coinsContent->setVisible(true);
+        _payContent->setVisible(false);
+    } else if (_showContent == kPayPage) {
+        _coinsContent->setVisible(false);
+        _payContent->setVisible(true);
+    }
+}
+
+void StoreDialog::refreshCoinsStore() {
+    if (!_coinsContent)
+        return;
+    engine::Vec2 offset;
+    const bool keep = emptyKeepingScroll(_coinsContent, offset);
+    ScrollPage* page = addListPage(
+        _coinsContent, [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+    engine::Node* rows = engine::Node::create();
+    rows->setAnchorPoint(engine::Vec2(0.f, 0.f));
+
+    CoinsManager* coins = CoinsManager::getInstance();
+    const float rowHeight = ZunNode::getHeightSafe(0.18f);
+    const float width = _coinsContent->getContentSize().width;
+    const engine::Size buttonSize(ZunNode::getWidthSafe(0.4f), ZunNode::getHeightSafe(0.08f));
+    float top = 0.f;
+    int shown = 0;
+    const GameTable& sets = GameData::kqSets;
+    for (auto it = sets.rbegin(); it != sets.rend(); ++it) {
+        const engine::ValueVector& row = *it;
+        if (row.size() < 6 || !row[3].asBool() || !row[5].asBool())
+            continue;
+        const int id = row[0].asInt();
+        engine::Scale9Sprite* bg = createRowBackground("dialogbg3", rowHeight);
+        if (!bg)
+            continue;
+        bg->setName("bg" + std::to_string(id));
+        const float y =
+            rowHeight * 0.5f + ZunNode::getHeightSafe(0.02f) + rowHeight * 0.94f * shown;
+        bg->setPosition(engine::Vec2(width * 0.5f, y));
+        rows->addChild(bg);
+        top = y + rowHeight * 0.5f;
+        ++shown;
+
+        const int price = row[2].asInt();
+        const std::string priceText = formatPrice(row[2].asString());
+        bool owned = false;
+        if (price == 0) {
+            addBadge(bg, "productfree");
+        } else {
+            owned = id >= 0 && id < 31 &&
+                    ((UserProgressManager::getInstance()->getProgressValue(kOwnedSets) >> id) & 1);
+            if (row[4].asBool())
+                addBadge(bg, "productnew");
+            if (owned) {
+                if (engine::Sprite* tick = engine::Sprite::createWithSpriteFrameName("tick"))
+                    placeIn(bg, tick, engine::Vec2(0.5f, 0.5f), 0.9f, 0.55f);
+            }
+        }
+        if (engine::Sprite* picture =
+                engine::Sprite::createWithSpriteFrameName("set" + std::to_string(id))) {
+            picture->setScale(0.88f);
+            placeIn(bg, picture, engine::Vec2(0.f, 0.5f), 0.08f, 0.5f);
+        }
+        if (!owned) {
+            const bool affordable = coins->canBuySetWithId(id);
+            WobleButton* buy =
+                createListButton(affordable ? "btnbg4off" : "btnbg3off", *page, kBuySetButton,
+                                 buttonSize, affordable ? Translation::text(55) : priceText);
+            if (buy) {
+                placeIn(bg, buy, engine::Vec2(1.f, 0.f), 0.93f, 0.1f, 2);
+                buy->setTag(kBuySetButton);
+                if (affordable) {
+                    buy->setName(std::to_string(id));
+                    if (engine::Label* label = systemLabel(priceText))
+                        placeIn(bg, label, engine::Vec2(0.f, 0.5f), 0.35f, 0.55f);
+                } else {
+                    buy->setTitleColor(kShortOfCoins);
+                    buy->setName("-1");
+                    buy->setIntProperty(id);
+                    for (engine::Node* image :
+                         {static_cast<engine::Node*>(buy->getRendererNormal()),
+                          static_cast<engine::Node*>(buy->getRendererClicked())}) {
+                        engine::Sprite* icon =
+                            engine::Sprite::createWithSpriteFrameName("coinmini");
+                        if (image && icon) {
+                            icon->setScale(0.8f);
+                            placeIn(image, icon, engine::Vec2(0.5f, 0.5f), 0.15f, 0.38f, 1);
+                        }
+                    }
+                }
+            }
+        }
+        if (engine::Label* title = titleLabel(row[1].asString()))
+            placeIn(bg, title, engine::Vec2(0.f, 0.5f), 0.35f, 0.77f);
+    }
+    rows->setContentSize(engine::Size(width, top + ZunNode::getHeightSafe(0.04f)));
+    finishListPage(page, rows, keep, offset);
+    swapToContent();
+}
+
+void StoreDialog::refreshPayStore() {
+    if (!_payContent)
+        return;
+    _payContent->removeAllChildren();
+    if (!hasProducts()) {
+        addWaitingDisplay(_payContent);
+        return;
+    }
+    const float rowHeight = ZunNode::getHeightSafe(0.18f);
+    const engine::Size size = _payContent->getContentSize();
+    const auto touch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+        touchEvent(sender, type);
+    };
+    const rapidjson::Value& products = GameData::storeDoc["products"];
+    for (rapidjson::SizeType i = 0; i < products.Size(); ++i) {
+        const rapidjson::Value& product = products[i];
+        if (!product.IsObject())
+            continue;
+        const std::string identifier = memberText(product, "identifier");
+        const ZunIapProduct info = ZunConfig::getInstance()->getIapIdentifierInfo(identifier);
+        engine::Scale9Sprite* bg = createRowBackground("dialogbg2", rowHeight);
+        if (!bg)
+            continue;
+        bg->setName("btn" + identifier);
+        bg->setPosition(engine::Vec2(
+            size.width * 0.5f, size.height - ZunNode::getHeightSafe(0.02f) - rowHeight * 0.5f -
+                                   static_cast<float>(i) * rowHeight * 0.94f));
+        _payContent->addChild(bg);
+        if (i == 1)
+            addBadge(bg, "productbest");
+        if (!info.image.empty()) {
+            if (engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(info.image)) {
+                picture->setScale(0.88f);
+                placeIn(bg, picture, engine::Vec2(0.f, 0.5f), 0.08f, 0.5f);
+            }
+        }
+        if (WobleButton* buy = createUiButton(
+                "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, touch,
+                kBuyProductButton, "Buy", "fonts/button.fnt", layoutFont(32.f))) {
+            buy->setContentSize(
+                engine::Size(ZunNode::getWidthSafe(0.4f), ZunNode::getHeightSafe(0.08f)));
+            placeIn(bg, buy, engine::Vec2(1.f, 0.f), 0.93f, 0.1f, 2);
+            buy->setTag(kBuyProductButton);
+            buy->setName(identifier);
+        }
+        if (engine::Label* price = systemLabel(memberText(product, "price")))
+            placeIn(bg, price, engine::Vec2(0.f, 0.5f), 0.35f, 0.55f);
+        if (engine::Label* title = titleLabel(memberText(product, "title")))
+            placeIn(bg, title, engine::Vec2(0.f, 0.5f), 0.35f, 0.77f);
+        if (!info.imageEnergy.empty()) {
+            if (engine::Sprite* energy =
+                    engine::Sprite::createWithSpriteFrameName(info.imageEnergy))
+                placeIn(bg, energy, engine::Vec2(0.f, 0.5f), 0.3f, 0.29f);
+        }
+    }
+}
+
+void StoreDialog::animateCounters(bool withSound) {
+    CoinsManager* coins = CoinsManager::getInstance();
+    bool changed = false;
+    if (LabelCounter* counter = counterIn(this, kCoinsBox))
+        changed = counter->animate(coins->getCoins()) || changed;
+    if (LabelCounter* counter = counterIn(this, kEnergyBox))
+        changed = counter->animate(coins->getEnergy()) || changed;
+    if (changed && withSound)
+        SndProcessor::getInstance()->playSound(kSoundCounter);
+}
+
+void StoreDialog::postShowHideHandler(DialogState::Type state) {
+    if (state == DialogState::Activate) {
+        setDialogTouchEnabled(true, kWaitInterval);
+    } else if (state == DialogState::Show || state == DialogState::Unhide) {
+        animateCounters(true);
+        setDialogTouchEnabled(true, kWaitInterval);
+        ZUNApplicationData::getInstance()->checkApiStatus("store");
+    }
+}
+
+void StoreDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED)
+        return;
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (!node)
+        return;
+    SndProcessor* sound = SndProcessor::getInstance();
+    switch (node->getTag()) {
+        case kBackButton:
+            returnToMainMenu(this);
+            break;
+        case kRetryButton:
+            if (auto* retry = dynamic_cast<engine::ui::Widget*>(node))
+                retry->setEnabled(false);
+            ZUNInterface::fetchProductInformation();
+            break;
+        case kBuyProductButton: {
+            sound->playClick();
+            auto* indicator =
+                dynamic_cast<Dialog*>(getDialogByTag(DialogTag::ActivityIndicatorDialog));
+            if (!indicator)
+                indicator = ActivityIndicatorDialog::create(_target, _callback,
+                                                            DialogTag::ActivityIndicatorDialog);
+            if (indicator) {
+                indicator->setStates(DialogState::Show, DialogState::Show);
+                indicator->setPositions(DialogPosition::Origin, DialogPosition::Origin);
+                indicator->run();
+            }
+            const std::string identifier = node->getName();
+            ZUNInterface::buy(identifier.c_str());
+            break;
+        }
+        case kBuySetButton:
+            sound->playClick();
+            buySet(node);
+            break;
+        case kCoinsPageButton:
+            sound->playClick();
+            showContent(kCoinsPage);
+            break;
+        case kPayPageButton:
+            sound->playClick();
+            showContent(kPayPage);
+            if (!hasProducts())
+                ZUNApplicationData::getInstance()->checkApiStatus("store2");
+            break;
+        default:
+            break;
+    }
+}
+
+void StoreDialog::buySet(engine::Node* button) {
+    const int id = ZunUtils::toNumber<int>(button->getName());
+    if (id == -1) {
+        auto* offer = dynamic_cast<OpenSetDialog*>(getDialogByTag(DialogTag::OpenSetDialog));
+        if (!offer)
+            offer = OpenSetDialog::create(_target, _callback, DialogTag::OpenSetDialog);
+        if (!offer)
+            return;
+        auto* woble = dynamic_cast<WobleButton*>(button);
+        offer->setSetId(woble ? woble->getIntProperty() : 0);
+        offer->setCannotAfford(true);
+        offer->setFromStore(true);
+        offer->setStates(DialogState::Show, DialogState::Show);
+        offer->setPositions(DialogPosition::Right, DialogPosition::Origin);
+        offer->setPreDeactivateTags(getTag());
+        offer->setPostActivateTags(getTag());
+        offer->run();
+        return;
+    }
+    CoinsManager* coins = CoinsManager::getInstance();
+    const int price = coins->getSetPrice(id);
+    const bool bought = coins->buySetWithId(id);
+    refreshCoinsStore();
+    if (!bought)
+        return;  // the balance changed since the list was built; the new list shows it
+    ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ForceSync);
+    if (LabelCounter* counter = counterIn(this, kCoinsBox)) {
+        counter->setTargetCount(coins->getCoins());
+        counter->setWobleWithParent(true);
+        counter->animate();
+    }
+    SndProcessor::getInstance()->playSound(kSoundCoins);
+    SndProcessor::getInstance()->playSound(kSoundCounter);
+    const std::string params = "{\"setId\":" + std::to_string(id) + ",\"from\":\"shop\"}";
+    ZUNInterface::logEvent("NameSpentCredits", params.c_str(), static_cast<float>(price));
+}
+
+void StoreDialog::nativeAlert(int messageTextId) {
+    ZUNGuiDelegate* delegate = dynamic_cast<ZUNGuiDelegate*>(_target);
+    ZUNInterface::showDialog(NotificationName::StoreOpen, Translation::text(34),
+                             Translation::text(messageTextId), Translation::text(2),
+                             delegate ? delegate : this);
+}
+
+void StoreDialog::finishTransaction() {
+    if (auto* indicator =
+            dynamic_cast<Dialog*>(getDialogByTag(DialogTag::ActivityIndicatorDialog))) {
+        indicator->setPositions(DialogPosition::Origin, DialogPosition::Origin);
+        indicator->setPostHideTags(DialogTag::ActivityIndicatorDialog);
+        indicator->run();
+    }
+    setStates(DialogState::Unhide, DialogState::Show);
+    setPositions(DialogPosition::Current, DialogPosition::Current);
+    setPostActivateTags(getTag());
+    run();
+}
+
+void StoreDialog::onNotification(engine::EventCustom* event) {
+    auto* note = dynamic_cast<Notification*>(event);
+    if (!note)
+        return;
+    const int code = note->code;
+    if (note->name == NotificationName::StoreOpen) {
+        if (code == -139 || code == -130) {
+            refreshPayStore();
+            if (_payContent) {
+                if (WobleButton* retry = createUiButton(
+                        "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST,
+                        [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+                            touchEvent(sender, type);
+                        },
+                        kRetryButton, Translation::text(24), "fonts/button.fnt",
+                        layoutFont(32.f))) {
+                    retry->setContentSize(
+                        engine::Size(ZunNode::getWidthSafe(0.8f), ZunNode::getWidthSafe(0.14f)));
+                    placeIn(_payContent, retry, engine::Vec2(0.5f, 0.5f), 0.5f, 0.5f, 2);
+                    retry->setTag(kRetryButton);
+                }
+            }
+            nativeAlert(43);
+        } else if (code == -135) {
+            nativeAlert(46);
+        } else if (code == -131) {
+            refreshPayStore();
+        }
+    } else if (note->name == NotificationName::StoreTransaction) {
+        if (code == -137) {
+            nativeAlert(47);
+        } else if (code == -136) {
+            refreshCoinsStore();
+            animateCounters(false);
+            SndProcessor::getInstance()->playSound(kSoundCoins);
+        }
+        finishTransaction();
+    } else if (note->name == NotificationName::NetCheckStore) {
+        if (code == NotificationCode::NetCheckSucceeded && !hasProducts())
+            ZUNInterface::fetchProductInformation();
+    } else if (note->name == NotificationName::NetCheckStore2) {
+        if (code == NotificationCode::NetCheckSucceeded) {
+            if (!hasProducts())
+                ZUNInterface::fetchProductInformation();
+        } else {
+            nativeAlert(48);
+        }
+    }
+}
