@@ -141,8 +141,7 @@ void PauseDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEvent
         return;
 
     auto* board = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::GameDialog));
-    // The holder's child under the board's tag is always the board.
-    auto* game = static_cast<GameDialog*>(board);
+    auto* game = dynamic_cast<GameDialog*>(board);
     SndProcessor::getInstance()->playClick();
 
     if (tag == kContinueButton || tag == kRestartButton) {

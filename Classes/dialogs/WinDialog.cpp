@@ -574,8 +574,8 @@ void WinDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventTy
     if (board) {
         board->setStates(DialogState::Unhide, DialogState::Show);
         board->setPositions(DialogPosition::Current, DialogPosition::Current);
-        // The holder's child under the board's tag is always the board.
-        static_cast<GameDialog*>(board)->setNeedReset(true);
+        if (auto* game = dynamic_cast<GameDialog*>(board))
+            game->setNeedReset(true);
         board->run();
     }
 }
