@@ -415,7 +415,7 @@ void WinDialog::showRewards() {
                      return;
                  coin->setAnchorPoint(Vec2(-0.15f, 0.39f));
                  const engine::Size size = total->getContentSize();
-                 coin->setPosition(Vec2(size.width, 0.f));
+                 coin->setPosition(Vec2(size.width, 0.5f * size.height));
                  total->addChild(coin, 1);
                  ZunUtils::elasticShow(coin);
              })}));
