@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/Translation.h"
+#include "dialogs/MessageDialog.h"
+#include "dialogs/ProfileDialog.h"
+#include "dialogs/StoreDialog.h"
+#include "dialogs/WebViewDialog.h"
+#include "economy/UserProgressManager.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Sprite.h"
+#include "framework/ZUNApplicationData.h"
+#include "framework/ZunConfig.h"
+#include "gfxextensions/ZunNode.h"
+#include "tests/online_screens/OnlineScreensFixture.h"
+#include "widgets/WobleButton.h"
+
+using onlinetest::okBody;
+using onlinetest::signedHeaders;
+
+namespace {
+
+class MessageDialogTest : public onlinetest::OnlineScreensTest {
+protected:
+    // Stores an application record with these messages, as a signed sync answer does.
+    void giveMessages(const std::string& messagesJson) {
+        static int version = 100;
+        const std::string body = okBody("{\"version\":" + std::to_string(++version) +
+                                        ",\"messages\":" + messagesJson + "}");
+        platform().deliverResponse("_app_data_sync", 0, body, signedHeaders("k", body), "k");
+    }
+    std::string store() const { return std::to_string(ZunConfig::getInstance()->getStoreType()); }
+    std::string otherStore() const {
+        return std::to_string(ZunConfig::getInstance()->getStoreType() + 1);
+    }
+    MessageDialog* messages() { return open<MessageDialog>(DialogTag::MessageDialog); }
+    std::string seenList() const {
+        return engine::UserDefault::getInstance()->getStringForKey("messages", "[]");
+    }
+};
+
+TEST_F(MessageDialogTest, OpeningMarksEveryMessageSeenAndTheBadgeDrops) {
+    giveMessages(R"([{"n":4,"p":1,"t":"Old","m":"Seen before"},
+                     {"n":9,"p":1,"t":"New","m":"Fresh news"},
+                     {"n":11,"p":2,"t":"Hidden","m":"Not shown"}, "junk", 7])");
+    engine::UserDefault::getInstance()->setStringForKey("messages", "[4]");
+    EXPECT_EQ(MessageDialog::getUnreadedCount(), 1);
+
+    MessageDialog* dialog = messages();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->getContent()->isVisible());
+    auto rows = rowsOf(dialog->getContent());
+    ASSERT_EQ(rows.size(), 2u);
+    // Array order grows upwards: the later message is on top.
+    EXPECT_EQ(labelsOf(rows[0]), (std::vector<std::string>{"Old", "Seen before"}));
+    EXPECT_EQ(labelsOf(rows[1]), (std::vector<std::string>{"New", "Fresh news"}));
+    EXPECT_GT(rows[1]->getPositionY(), rows[0]->getPositionY());
+    EXPECT_EQ(seenList(), "[4,9,11]");
+    EXPECT_EQ(MessageDialog::getUnreadedCount(), 0);
+}
+
+TEST_F(MessageDialogTest, NoMessagesOrNoArrayGiveAnEmptyList) {
+    for (const char* messagesJson : {"[]", "{}", "\"text\"", "null"}) {
+        giveMessages(messagesJson);
+        EXPECT_EQ(MessageDialog::getUnreadedCount(), 0) << messagesJson;
+        MessageDialog* dialog = messages();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(rowsOf(dialog->getContent()).empty()) << messagesJson;
+        dialog->removeFromParent();
+    }
+}
+
+TEST_F(MessageDialogTest, LinksOpenInTheGameOrOutsideAndOnlyForThisStore) {
+    giveMessages(R"([{"n":1,"p":1,"t":"In","m":"a","b":1,"u":{")" + store() +
+                 R"(":"https://example.org/in"}},
+                    {"n":2,"p":1,"t":"Out","m":"b","b":2,"v":0,"u":{")" +
+                 store() +
+                 R"(":"https://example.org/out"}},
+                    {"n":3,"p":1,"t":"Other","m":"c","u":{")" +
+                 otherStore() +
+                 R"(":"https://example.org/x"}},
+                    {"n":5,"p":1,"t":"Empty","m":"d","u":{")" +
+                 store() + R"(":""}}])");
+    MessageDialog* dialog = messages();
+    auto rows = rowsOf(dialog->getContent());
+    ASSERT_EQ(rows.size(), 4u);
+    auto* inGame = dynamic_cast<WobleButton*>(rows[0]->getChildByTag(21001));
+    auto* outside = dynamic_cast<WobleButton*>(rows[1]->getChildByTag(21001));
+    ASSERT_NE(inGame, nullptr);
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(rows[2]->getChildByTag(21001), nullptr);
+    EXPECT_EQ(rows[3]->getChildByTag(21001), nullptr);
+    EXPECT_EQ(inGame->getTitleText(), Translation::text(77));
+    EXPECT_EQ(outside->getTitleText(), Translation::text(78));
+    EXPECT_EQ(inGame->getIntProperty(), 1);
+    EXPECT_EQ(outside->getIntProperty(), 0);
+    // A row with a button is taller than one without.
+    EXPECT_GT(rows[0]->getContentSize().height, rows[2]->getContentSize().height);
+
+    dialog->touchEvent(outside, engine::ui::Widget::TouchEventType::ENDED);
+    const testsupport::PlatformCall* url = platform().lastCall("openUrl");
+    ASSERT_NE(url, nullptr);
+    EXPECT_EQ(url->texts.at(0), "https://example.org/out");
+    EXPECT_EQ(holder()->getChildByTag(DialogTag::WebViewDialog), nullptr);
+
+    platform().clearCalls();
+    dialog->touchEvent(inGame, engine::ui::Widget::TouchEventType::ENDED);
+    EXPECT_EQ(platform().countOf("openUrl"), 0);
+    auto* web = dynamic_cast<WebViewDialog*>(holder()->getChildByTag(DialogTag::WebViewDialog));
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->getPostHideTags(), std::vector<int>{DialogTag::MessageDialog});
+}
+
+TEST_F(MessageDialogTest, PicturesAreFilesWithAnExtensionElseSheetFrames) {
+    giveMessages(R"([{"n":1,"p":1,"t":"File","m":"a","i":"bone.png"},
+                    {"n":2,"p":1,"t":"Frame","m":"b","i":"set0"},
+                    {"n":3,"p":1,"t":"Missing","m":"c","i":"nothing.png"}])");
+    MessageDialog* dialog = messages();
+    auto rows = rowsOf(dialog->getContent());
+    ASSERT_EQ(rows.size(), 3u);
+    auto sprites = [](engine::Node* row) {
+        int n = 0;
+        for (engine::Node* child : row->getChildren())
+            n += dynamic_cast<engine::Sprite*>(child) && !dynamic_cast<engine::Label*>(child) ? 1
+                                                                                              : 0;
+        return n;
+    };
+    EXPECT_EQ(sprites(rows[0]), 1);
+    EXPECT_EQ(sprites(rows[1]), 1);
+    EXPECT_EQ(sprites(rows[2]), 0);  // left out, the row sized without it
+    for (int i = 0; i < 2; ++i) {
+        const engine::Rect box = rows[i]->getChildren().back()->getBoundingBox();
+        EXPECT_LE(box.size.width, ZunNode::getWidthSafe(0.2f) + 0.5f);
+        EXPECT_LE(box.getMaxY(), rows[i]->getContentSize().height);
+    }
+}
+
+TEST_F(MessageDialogTest, FirstVisitsOfShopProfileAndMessagesCountOnceEach) {
+    UserProgressManager* progress = UserProgressManager::getInstance();
+    for (int bit : {1, 2, 3})
+        progress->setTaskCompleted(bit, false);  // the record outlives one test
+    const int before = progress->getProgressValue(35);
+    open<StoreDialog>(DialogTag::StoreDialog, StoreDialog::kCoinsPage);
+    EXPECT_EQ(progress->getProgressValue(35), before + 1);
+    EXPECT_TRUE(progress->isTaskCompleted(1));
+    open<ProfileDialog>(DialogTag::ProfileDialog, ProfileDialog::kStatsPage);
+    EXPECT_EQ(progress->getProgressValue(35), before + 2);
+    EXPECT_TRUE(progress->isTaskCompleted(2));
+    messages();
+    EXPECT_EQ(progress->getProgressValue(35), before + 3);
+    EXPECT_TRUE(progress->isTaskCompleted(3));
+
+    for (int tag : {DialogTag::StoreDialog, DialogTag::ProfileDialog, DialogTag::MessageDialog})
+        holder()->removeChildByTag(tag);
+    open<StoreDialog>(DialogTag::StoreDialog, StoreDialog::kCoinsPage);
+    open<ProfileDialog>(DialogTag::ProfileDialog, ProfileDialog::kStatsPage);
+    messages();
+    EXPECT_EQ(progress->getProgressValue(35), before + 3);
+}
+
+}  // namespace
