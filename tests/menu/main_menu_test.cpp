@@ -406,6 +406,13 @@ TEST_F(MainMenuTest, AppearancesCheckTheNetworkAtMostOncePerMinuteUnlessForced) 
 
 TEST_F(MainMenuTest, SetUnlockedHighlightsThatSetOnceAtTheNextRefresh) {
     bootToMenu();
+    // No set was unlocked yet: not even set 0 is framed.
+    for (engine::Node* node : items(menu()->getSetsPanel())) {
+        auto* set = dynamic_cast<WobleButton*>(node);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->getVirtualRenderer(0)->getChildByTag(MainDialog::kHighlightTag), nullptr)
+            << set->getName();
+    }
     ZunUtils::sendNotification(5, "_set_unlocked");
     EXPECT_EQ(menu()->getUnlockedSet(), 5);
     menu()->refreshSets();
