@@ -553,14 +553,20 @@ void GameDialog::incremetnGoodMatch() {
         card->stopAllActions();
         std::vector<engine::FiniteTimeAction*> steps = {
             engine::EaseElasticIn::create(engine::ScaleTo::create(0.5f, 0.f), 0.43f),
-            engine::FadeOut::create(0.24f), engine::RemoveSelf::create()};
+            engine::FadeOut::create(0.24f)};
         if (i == 0)
             firstPosition = card->getPosition();
         if (i == 1 && _result.difficulty == 2) {
+            // Removal stops the card's own actions, so the slide is started by the same step
+            // that removes the card.
             const engine::Vec2 first = firstPosition;
             const engine::Vec2 second = card->getPosition();
-            steps.push_back(
-                engine::CallFunc::create([this, first, second] { moveSprites(first, second); }));
+            steps.push_back(engine::CallFunc::create([this, card, first, second] {
+                card->removeFromParent();
+                moveSprites(first, second);
+            }));
+        } else {
+            steps.push_back(engine::RemoveSelf::create());
         }
         card->runAction(engine::Sequence::create(steps));
         --_cardsUp;
