@@ -21,6 +21,7 @@ namespace OnlineScreenParts {
 
 namespace {
 constexpr int kFirstVisitCounter = 35;
+const engine::Color4B kBodyText(92, 58, 40, 255);
 }  // namespace
 
 engine::LayerColor* addBackgroundAndHeader(Dialog* dialog, float heightFraction) {
@@ -118,6 +119,14 @@ void finishListPage(ScrollPage* page, engine::Node* block, bool keepOffset,
     page->finalize();
     if (keepOffset)
         page->setInnerContainerPosition(offset);
+}
+
+engine::Label* createBodyLabel(const std::string& text, const std::string& fontName) {
+    engine::Label* label =
+        engine::Label::createWithSystemFont(text, fontName, 28.f * ZunNode::getPtmScale());
+    if (label)
+        label->setTextColor(kBodyText);
+    return label;
 }
 
 void addWaitingDisplay(engine::Node* container) {

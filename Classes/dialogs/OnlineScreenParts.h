@@ -10,6 +10,7 @@
 #include "engine/ui/Widget.h"
 
 namespace engine {
+class Label;
 class LayerColor;
 class Node;
 class Scale9Sprite;
@@ -54,6 +55,10 @@ ScrollPage* addListPage(engine::Node* container,
 // Adds block to page, finalises it and restores a kept scroll offset.
 void finishListPage(ScrollPage* page, engine::Node* block, bool keepOffset,
                     const engine::Vec2& offset);
+
+// A system-font label at 28 x the layout scale in the body text colour (dark brown on the cream
+// panels).
+engine::Label* createBodyLabel(const std::string& text, const std::string& fontName);
 
 // The waiting display: text 0 and the turning bone.
 void addWaitingDisplay(engine::Node* container);

@@ -55,7 +55,7 @@ engine::Label* storeLabel(const std::string& text) {
 }
 
 engine::Label* systemLabel(const std::string& text, const char* font) {
-    return engine::Label::createWithSystemFont(text, font, layoutFont(28.f));
+    return createBodyLabel(text, font);
 }
 
 // A leaderboard entry of the right shape: an object with "n" and a "v" of at least four
@@ -369,8 +369,13 @@ void ProfileDialog::refreshStats() {
                 ProgressBar::create("achievementsloadbg", "images/achievementsload.png",
                                     it->percent, 100, "fonts/store.fnt")) {
             const float barWidth = bar->getContentSize().width;
-            if (barWidth > 0.f)
-                bar->setScale(row->getContentSize().width * 0.43f / barWidth);
+            if (barWidth > 0.f) {
+                const float scale = row->getContentSize().width * 0.43f / barWidth;
+                bar->setScale(scale);
+                // The caption keeps the size of the row's other numbers.
+                if (engine::Node* caption = bar->getChildByTag(ProgressBar::kCaptionTag))
+                    caption->setScale(0.5f / scale);
+            }
             placeIn(row, bar, engine::Vec2(0.5f, 0.5f), 0.71f, 0.33f);
         }
     }

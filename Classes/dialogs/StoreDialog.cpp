@@ -66,7 +66,7 @@ float layoutFont(float size) {
 }
 
 engine::Label* systemLabel(const std::string& text) {
-    return engine::Label::createWithSystemFont(text, "AvenirNext-Regular", layoutFont(28.f));
+    return createBodyLabel(text, "AvenirNext-Regular");
 }
 
 engine::Label* titleLabel(const std::string& text) {
@@ -277,8 +277,20 @@ void StoreDialog::refreshCoinsStore() {
                 buy->setTag(kBuySetButton);
                 if (affordable) {
                     buy->setName(std::to_string(id));
-                    if (engine::Label* label = systemLabel(priceText))
+                    if (engine::Label* label = systemLabel(priceText)) {
                         placeIn(bg, label, engine::Vec2(0.f, 0.5f), 0.35f, 0.55f);
+                        // The coin beside the price says what the set costs in.
+                        if (engine::Sprite* coin =
+                                engine::Sprite::createWithSpriteFrameName("coinmini")) {
+                            coin->setScale(0.7f);
+                            coin->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+                            coin->setPosition(label->getPosition() +
+                                              engine::Vec2(label->getContentSize().width +
+                                                               ZunNode::getWidthSafe(0.01f),
+                                                           0.f));
+                            bg->addChild(coin);
+                        }
+                    }
                 } else {
                     buy->setTitleColor(kShortOfCoins);
                     buy->setName("-1");

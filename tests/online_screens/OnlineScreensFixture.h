@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HelloWorld.h"
+#include "content/GameData.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/DialogTags.h"
 #include "engine/scene/Label.h"
@@ -33,6 +34,7 @@ class OnlineScreensTest : public testsupport::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        GameData::storeDoc.SetObject();  // no products until the platform store answers
         boot();
         testsupport::advance(0.2f);
         platform().respond("_net_check_urlloading", -117);
