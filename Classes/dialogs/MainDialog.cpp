@@ -243,6 +243,17 @@ void MainDialog::addLogo() {
     }
 }
 
+void MainDialog::addButtonShadow(float fx, float fy) {
+    engine::Sprite* shadow = engine::Sprite::createWithSpriteFrameName("shadow");
+    if (!shadow)
+        return;
+    // Standing on its lower edge, the shadow reaches up to the button's foot instead of floating
+    // below it.
+    shadow->setAnchorPoint(engine::Vec2(0.5f, 0.f));
+    addChild(shadow, 0);
+    setScaledPosition(shadow, fx, fy);
+}
+
 void MainDialog::addBottomButton(const std::string& picture, int tag, float fx) {
     auto callback = [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) {
         touchEvent(s, t);
@@ -255,10 +266,7 @@ void MainDialog::addBottomButton(const std::string& picture, int tag, float fx) 
     button->setAnchorPoint(engine::Vec2(0.5f, 0.f));
     addChild(button, 1, tag);
     setScaledPosition(button, fx, 0.041f);
-    if (engine::Sprite* shadow = engine::Sprite::createWithSpriteFrameName("shadow")) {
-        addChild(shadow, 0);
-        setScaledPosition(shadow, fx, 0.029f);
-    }
+    addButtonShadow(fx, 0.029f);
 }
 
 engine::ui::Button* MainDialog::addTopButton(const std::string& picture,
@@ -274,10 +282,7 @@ engine::ui::Button* MainDialog::addTopButton(const std::string& picture,
     button->setAnchorPoint(engine::Vec2(0.5f, 0.f));
     addChild(button, 1, tag);
     setScaledPosition(button, fx, 0.88f);
-    if (engine::Sprite* shadow = engine::Sprite::createWithSpriteFrameName("shadow")) {
-        addChild(shadow, 0);
-        setScaledPosition(shadow, fx, 0.86f);
-    }
+    addButtonShadow(fx, 0.86f);
     return button;
 }
 
@@ -440,7 +445,7 @@ void MainDialog::refreshSets() {
         engine::Node* normal = button->getVirtualRenderer(0);
         if (normal) {
             normal->removeChildByTag(kHighlightTag);
-            if (id == _unlockedSet) {
+            if (_unlockedSet != 0 && id == _unlockedSet) {
                 if (engine::Sprite* border =
                         engine::Sprite::createWithSpriteFrameName("borderset")) {
                     border->setOpacity(0);

@@ -93,6 +93,7 @@ private:
     void recordNewSetTask();
     void openDialog(int buttonTag);
     void attention(engine::Node* button);
+    void addButtonShadow(float fx, float fy);
     void addBottomButton(const std::string& picture, int tag, float fx);
     engine::ui::Button* addTopButton(const std::string& picture, const std::string& disabled,
                                      int tag, float fx);
