@@ -6,6 +6,7 @@
 
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
+#include "content/ThemeConfig.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/MainDialog.h"
 #include "dialogs/Notification.h"
@@ -472,3 +473,24 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{MainDialog::kMessagesButton, DialogTag::MessageDialog, false},
         ButtonCase{MainDialog::kEnergyPlusButton, DialogTag::BuyEnergyDialog, true},
         ButtonCase{MainDialog::kSettingsButton, DialogTag::SettingsDialog, false}));
+
+TEST_F(MainMenuTest, AThemeChangeSwapsTheLogoAndABindRebuildsTheLists) {
+    bootToMenu();
+    ThemeConfig* theme = ThemeConfig::getInstance();
+    const std::string before = menu()->getChildByName("logo")->describe();
+    theme->switchToTheme(2);
+    ZunUtils::sendNotification(0, "_theme_changed");
+    engine::Node* logo = menu()->getChildByName("logo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->describe(), "Sprite(images/" + theme->getLogo1() + ")");
+    EXPECT_NE(logo->describe(), before);
+    EXPECT_EQ(logo->getLocalZOrder(), 3);
+
+    // A bind that brought another record: the lists show its ownership at once.
+    auto* progress = UserProgressManager::getInstance();
+    progress->setProgressValue(kOwnedSets, progress->getProgressValue(kOwnedSets) | (1 << 3));
+    ZunUtils::sendNotification(0, "_user_bind");
+    auto* set3 = dynamic_cast<WobleButton*>(item(menu()->getSetsPanel(), "3"));
+    ASSERT_NE(set3, nullptr);
+    EXPECT_EQ(badgeOf(set3), "");
+}
