@@ -2,8 +2,11 @@
 #include <map>
 #include <set>
 
+#include <filesystem>
 #include "BoardFixture.h"
 #include "content/GameData.h"
+
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "framework/ZunUtils.h"
@@ -131,6 +134,45 @@ TEST_F(LayoutTest, SetupOnALaidOutBoardDoesNothing) {
     board->setupGame();
     EXPECT_EQ(board->getBoard()->getChildrenCount(), 12u);
     EXPECT_EQ(board->getCardFaces(), faces);
+}
+
+}  // namespace
+
+namespace {
+
+using ShortSheetTest = BoardFixture;
+
+// A sheet with fewer faces than the board has pairs lays out only the pairs it can fill, from
+// the bottom row up, so that every card has a partner and the game can still be finished.
+TEST_F(ShortSheetTest, ASheetWithTooFewFacesGivesASmallerBoardThatCanBeFinished) {
+    startOffline();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const engine::ValueMap source = files->getValueMapFromFile("sheets/set0.plist");
+    const engine::ValueMap& frames = source.at("frames").asValueMap();
+    engine::ValueMap shortFrames;
+    shortFrames.set("top99", frames.at("top0"));
+    for (const char* face : {"s0_01", "s0_02", "s0_03", "s0_04"})
+        shortFrames.set(std::string("s99_") + (face + 3), frames.at(face));
+    engine::ValueMap metadata = source.at("metadata").asValueMap();
+    const std::string sheetPath = files->fullPathForFilename("sheets/set0.plist");
+    const std::string picture = sheetPath.substr(0, sheetPath.find_last_of('/') + 1) + "set0.png";
+    metadata.set("textureFileName", engine::Value(picture));
+    engine::ValueMap doc;
+    doc.set("frames", engine::Value(shortFrames));
+    doc.set("metadata", engine::Value(metadata));
+    std::filesystem::create_directories(writableDir() + "sheets");
+    ASSERT_TRUE(files->writeValueMapToFile(doc, writableDir() + "sheets/set99.plist"));
+    files->addSearchPath(writableDir(), true);
+
+    GameDialog* board = openBoard(99, 1, 1);  // 3 x 4 wants 6 pairs; the sheet has 4
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getCardsLeft(), 8);
+    EXPECT_EQ(board->getCardTags(),
+              (std::vector<int>{1000, 1003, 1006, 1001, 1004, 1007, 1002, 1005}));
+    EXPECT_EQ(board->getCardFaces().size(), 8u);
+    for (int i = 0; i < 4; ++i)
+        matchOnePair(board);
+    EXPECT_TRUE(board->isGameEnded());
 }
 
 }  // namespace
