@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "content/GameData.h"
+#include "content/Translation.h"
 #include "dialogs/ActivityIndicatorDialog.h"
 #include "dialogs/Notification.h"
 #include "dialogs/OpenSetDialog.h"
@@ -228,6 +230,73 @@ TEST_F(StoreDialogTest, ASetThePlayerCannotAffordOpensTheOfferInstead) {
     EXPECT_EQ(cm->getCoins(), price - 1);
     EXPECT_NE(dynamic_cast<OpenSetDialog*>(holder()->getChildByTag(DialogTag::OpenSetDialog)),
               nullptr);
+}
+
+// The coin page's rows for a small table of its own: free, owned-and-new, affordable, hidden.
+class StoreSetRowsTest : public StoreDialogTest {
+protected:
+    void SetUp() override {
+        StoreDialogTest::SetUp();
+        saved = GameData::kqSets;
+        auto row = [](int id, const char* title, const char* price, bool offered, bool isNew,
+                      bool mustBuy) {
+            return engine::ValueVector{engine::Value(id),    engine::Value(title),
+                                       engine::Value(price), engine::Value(offered),
+                                       engine::Value(isNew), engine::Value(mustBuy)};
+        };
+        GameData::kqSets = {
+            row(1, "Free", "0", true, false, true), row(2, "Owned", "800", true, true, true),
+            row(3, "Dear", "12000", true, false, true), row(4, "Hidden", "100", false, false, true),
+            row(5, "Gift", "100", true, false, false)};
+    }
+    void TearDown() override {
+        GameData::kqSets = saved;
+        StoreDialogTest::TearDown();
+    }
+    engine::Node* rowOf(StoreDialog* dialog, int id) {
+        for (engine::Node* row : rowsOf(dialog->getCoinsContent())) {
+            if (row->getName() == "bg" + std::to_string(id))
+                return row;
+        }
+        return nullptr;
+    }
+    GameTable saved;
+};
+
+TEST_F(StoreSetRowsTest, BadgesTicksAndButtonsFollowPriceAndOwnership) {
+    UserProgressManager* progress = UserProgressManager::getInstance();
+    progress->setProgressValue(30, (1 << 1) | (1 << 2));  // the free and the 800 set owned
+    CoinsManager* cm = CoinsManager::getInstance();
+    cm->addCoins(12000 - cm->getCoins());
+    StoreDialog* dialog = store(StoreDialog::kCoinsPage);
+    ASSERT_EQ(rowsOf(dialog->getCoinsContent()).size(), 3u);
+    EXPECT_EQ(rowOf(dialog, 4), nullptr);
+    EXPECT_EQ(rowOf(dialog, 5), nullptr);
+    // The table's first row ends on top.
+    EXPECT_GT(rowOf(dialog, 1)->getPositionY(), rowOf(dialog, 3)->getPositionY());
+
+    engine::Node* free = rowOf(dialog, 1);
+    auto* freeBuy = dynamic_cast<WobleButton*>(free->getChildByTag(20218));
+    ASSERT_NE(freeBuy, nullptr);  // a free set always offers its button, owned or not
+    EXPECT_EQ(freeBuy->getTitleText(), Translation::text(55));
+    ASSERT_NE(free->getChildByTag(10), nullptr);
+
+    engine::Node* owned = rowOf(dialog, 2);
+    EXPECT_EQ(owned->getChildByTag(20218), nullptr);
+    EXPECT_NE(owned->getChildByTag(10), nullptr);  // "new" badge stays beside the tick
+
+    engine::Node* dear = rowOf(dialog, 3);
+    auto* dearBuy = dynamic_cast<WobleButton*>(dear->getChildByTag(20218));
+    ASSERT_NE(dearBuy, nullptr);
+    EXPECT_EQ(dearBuy->getName(), "3");  // exactly affordable
+    const std::vector<std::string> dearTexts = labelsOf(dear);
+    EXPECT_NE(std::find(dearTexts.begin(), dearTexts.end(), "12 000"), dearTexts.end());
+
+    const int coins = cm->getCoins();
+    dialog->touchEvent(freeBuy, engine::ui::Widget::TouchEventType::ENDED);
+    EXPECT_EQ(cm->getCoins(), coins);
+    EXPECT_TRUE((progress->getProgressValue(30) >> 1) & 1);
+    EXPECT_NE(rowOf(dialog, 1)->getChildByTag(20218), nullptr);
 }
 
 TEST(StorePriceText, ASpaceBeforeEveryThirdDigitFromTheRight) {
