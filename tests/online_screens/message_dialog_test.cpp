@@ -160,3 +160,30 @@ TEST_F(MessageDialogTest, FirstVisitsOfShopProfileAndMessagesCountOnceEach) {
 }
 
 }  // namespace
+
+namespace {
+
+using BackButtonTest = onlinetest::OnlineScreensTest;
+
+TEST_F(BackButtonTest, EachScreenSlidesOutAndLeavesTheMainMenuShown) {
+    for (int tag : {DialogTag::StoreDialog, DialogTag::ProfileDialog, DialogTag::MessageDialog}) {
+        Dialog* dialog = nullptr;
+        if (tag == DialogTag::StoreDialog)
+            dialog = open<StoreDialog>(tag, StoreDialog::kCoinsPage);
+        else if (tag == DialogTag::ProfileDialog)
+            dialog = open<ProfileDialog>(tag, ProfileDialog::kStatsPage);
+        else
+            dialog = open<MessageDialog>(tag);
+        ASSERT_NE(dialog, nullptr) << tag;
+        engine::Node* back = testsupport::findByTagPath(dialog, {30009, 20005});
+        ASSERT_NE(back, nullptr) << tag;
+        testsupport::tap(back);
+        testsupport::advance(1.5f);
+        EXPECT_EQ(holder()->getChildByTag(tag), nullptr) << tag;
+        auto* menu = dynamic_cast<Dialog*>(holder()->getChildByTag(DialogTag::MainDialog));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->isVisible()) << tag;
+    }
+}
+
+}  // namespace
