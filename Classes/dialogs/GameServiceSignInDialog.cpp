@@ -161,7 +161,9 @@ void GameServiceSignInDialog::updateme(float) {
         default:
             finishContentBuild();
             _contentComplete = true;
-            updateText(0);
+            // The view of the state the platform reports now, so a signed-in player is not
+            // offered the sign-in button.
+            updateText(ZUNInterface::isSigned());
             return;
     }
     ++_buildStep;
