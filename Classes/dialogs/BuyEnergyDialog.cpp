@@ -9,6 +9,7 @@
 #include "dialogs/DialogTags.h"
 #include "dialogs/Notification.h"
 #include "dialogs/PopUpParts.h"
+#include "dialogs/StoreDialog.h"
 #include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
 #include "engine/actions/CompositeActions.h"
@@ -39,10 +40,11 @@ constexpr int kHeaderSound = 55022;
 constexpr int kTextBuy = 20;
 constexpr int kTextGetCoins = 67;
 
-int settingsPrice(size_t row) {
-    if (row >= GameData::kqSettings.size() || GameData::kqSettings[row].size() < 2)
-        return 0;
-    return GameData::kqSettings[row][1].asInt();
+// Column 1 of the settings row with this id; 0 when the row or the cell is missing.
+int settingsPrice(int rowId) {
+    const engine::ValueVector row =
+        ZunUtils::getValueVectorByValueColumn(GameData::kqSettings, 0, rowId);
+    return row.size() > 1 ? row[1].asInt() : 0;
 }
 }  // namespace
 
@@ -248,12 +250,14 @@ void BuyEnergyDialog::playPurchaseEffect() {
 void BuyEnergyDialog::openCoinStore() {
     _postActivateTags.clear();
     _preDeactivateTags.clear();
-    auto* store = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::StoreDialog));
+    auto* store = dynamic_cast<StoreDialog*>(getDialogByTag(DialogTag::StoreDialog));
+    if (!store)
+        store = StoreDialog::create(_target, _callback, DialogTag::StoreDialog);
     if (!store) {
-        // The store screen is opened by its own class; without it the player stays here.
         setDialogTouchEnabled(true, kWaitInterval);
         return;
     }
+    store->setShowContent(kStoreCoinContent);
     store->setStates(DialogState::Show, DialogState::Show);
     store->setPositions(DialogPosition::Right, DialogPosition::Origin);
     store->setPostHideTags(DialogTag::MainDialog);

@@ -8,6 +8,7 @@
 #include "dialogs/DialogTags.h"
 #include "dialogs/Notification.h"
 #include "dialogs/PopUpParts.h"
+#include "dialogs/StoreDialog.h"
 #include "economy/CoinsManager.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -30,6 +31,8 @@ constexpr int kStoreCoinContent = 25008;
 constexpr int kBuySound = 55009;
 constexpr int kHeaderSound = 55022;
 constexpr float kShineTurnSeconds = 2.2f;
+// Height of the coin pile as a fraction of the panel's height, at most.
+constexpr float kCoinsRoom = 0.13f;
 }  // namespace
 
 OpenSetDialog* OpenSetDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
@@ -70,6 +73,12 @@ void OpenSetDialog::updateme(float) {
         case 3:
             if (panel) {
                 if (auto* coins = engine::Sprite::create("images/coins3.png")) {
+                    // The pile sits between the price and the note below it; a taller picture
+                    // is shrunk so that neither text runs over it.
+                    const float room = kCoinsRoom * panel->getContentSize().height;
+                    const float height = coins->getContentSize().height;
+                    if (height > room)
+                        coins->setScale(room / height);
                     panel->addChild(coins, 1);
                     ZunNode::setPositionRelative(coins, 0.5f, 0.45f);
                 }
@@ -193,16 +202,20 @@ void OpenSetDialog::openCoinStore() {
     _postActivateTags.clear();
     _preDeactivateTags.clear();
     SndProcessor::getInstance()->playClick();
-    auto* store = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::StoreDialog));
+    auto* store = dynamic_cast<StoreDialog*>(getDialogByTag(DialogTag::StoreDialog));
+    if (!store)
+        store = StoreDialog::create(_target, _callback, DialogTag::StoreDialog);
     if (!store)
         return;
     if (_fromStore) {
+        store->showContent(kStoreCoinContent);
         store->setPositions(DialogPosition::Origin, DialogPosition::Origin);
         store->setPostHideTags(DialogTag::MainDialog);
         store->setPostActivateTags(DialogTag::MainDialog);
         store->setStates(DialogState::Activate, DialogState::Activate);
         store->setIsDelayIgnored(true);
     } else {
+        store->setShowContent(kStoreCoinContent);
         store->setPositions(DialogPosition::Right, DialogPosition::Origin);
         store->setPostHideTags(DialogTag::MainDialog);
         store->setPostActivateTags(DialogTag::MainDialog);
