@@ -36,6 +36,15 @@ constexpr int kShowSound = 55013;
 constexpr int kLevelSounds[] = {55010, 55011, 55012};
 constexpr int kTextClaim = 71;
 constexpr int kTextComplete = 72;
+// Rows of a card, as fractions of its height: the title, the description and the reward row
+// (claim button or progress bar, energy, coins). They are spaced so that a two-line
+// description clears both neighbours.
+constexpr float kTitleY = 0.8f;
+constexpr float kDescriptionY = 0.56f;
+constexpr float kDescriptionScale = 0.8f;
+constexpr float kDescriptionRoom = 0.32f;
+constexpr float kRowY = 0.22f;
+constexpr float kClaimScale = 0.72f;
 
 // What a claim button pays, fixed when the list was built.
 struct Claim {
@@ -249,12 +258,12 @@ void AchievementDialog::refreshCoinsStore() {
             if (claim) {
                 claim->setContentSize(
                     engine::Size(ZunNode::getWidthSafe(0.4f), ZunNode::getHeightSafe(0.08f)));
-                claim->setScale(0.78f);
+                claim->setScale(kClaimScale);
                 auto* record = new ClaimRecord();
                 record->claim = Claim{base, coins, energy, title};
                 claim->setUserObject(record);
                 record->release();
-                addAt(card, claim, 0.23f, 0.26f);
+                addAt(card, claim, 0.23f, kRowY + 0.01f);
             }
         }
         addAt(card,
@@ -263,15 +272,19 @@ void AchievementDialog::refreshCoinsStore() {
         if (auto* name = engine::Label::createWithBMFont("fonts/store.fnt", title)) {
             name->setScale(0.6f);
             name->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-            addAt(card, name, 0.3f, 0.77f);
+            addAt(card, name, 0.3f, kTitleY);
         }
         const int shownTarget = complete ? cell(row, 5) : target;
         if (auto* text = engine::Label::createWithBMFont(
                 "fonts/credits.fnt", describeWithTarget(cellText(row, 2), shownTarget),
                 engine::TextHAlignment::LEFT, static_cast<int>(0.72f * cardWidth))) {
-            text->setScale(0.92f);
+            // Long descriptions (two lines, or three in some languages) are shrunk to keep
+            // clear of the title above and the rewards below.
+            const float room = kDescriptionRoom * cardHeight;
+            const float height = text->getContentSize().height;
+            text->setScale(height * kDescriptionScale > room ? room / height : kDescriptionScale);
             text->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-            addAt(card, text, 0.3f, 0.55f);
+            addAt(card, text, 0.3f, kDescriptionY);
         }
         if (complete) {
             if (auto* done = engine::Label::createWithBMFont("fonts/store.fnt",
@@ -279,28 +292,29 @@ void AchievementDialog::refreshCoinsStore() {
                 done->setScale(0.6f);
                 done->setColor(engine::Color3B(0, 255, 0));
                 done->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-                addAt(card, done, 0.3f, 0.25f);
+                addAt(card, done, 0.3f, kRowY);
             }
         } else {
-            addAt(card, engine::Sprite::createWithSpriteFrameName("coinmini"), 0.8f, 0.26f);
+            addAt(card, engine::Sprite::createWithSpriteFrameName("coinmini"), 0.8f, kRowY + 0.01f);
             if (auto* label = engine::Label::createWithBMFont(
                     "fonts/store.fnt", ZunUtils::toStringWithSeparator(coins))) {
                 label->setScale(0.6f);
                 label->setAnchorPoint(engine::Vec2(1.f, 0.5f));
-                addAt(card, label, 0.75f, 0.25f);
+                addAt(card, label, 0.75f, kRowY);
             }
-            addAt(card, engine::Sprite::createWithSpriteFrameName("boltmini"), 0.55f, 0.26f);
+            addAt(card, engine::Sprite::createWithSpriteFrameName("boltmini"), 0.55f,
+                  kRowY + 0.01f);
             if (auto* label = engine::Label::createWithBMFont(
                     "fonts/store.fnt", ZunUtils::toStringWithSeparator(energy))) {
                 label->setScale(0.6f);
                 label->setAnchorPoint(engine::Vec2(1.f, 0.5f));
-                addAt(card, label, 0.5f, 0.25f);
+                addAt(card, label, 0.5f, kRowY);
             }
             if (counter < target) {
                 addAt(card,
                       ProgressBar::create("achievementsloadbg", "images/achievementsload.png",
                                           counter, target, "fonts/store.fnt", 0.43f, true),
-                      0.23f, 0.26f);
+                      0.23f, kRowY + 0.01f);
             }
         }
         const engine::Rect box = card->getBoundingBox();

@@ -32,7 +32,7 @@ constexpr int kBuySound = 55009;
 constexpr int kHeaderSound = 55022;
 constexpr float kShineTurnSeconds = 2.2f;
 // Height of the coin pile as a fraction of the panel's height, at most.
-constexpr float kCoinsRoom = 0.13f;
+constexpr float kCoinsRoom = 0.11f;
 }  // namespace
 
 OpenSetDialog* OpenSetDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
