@@ -167,7 +167,8 @@ void OpenSetDialog::buySet() {
     disableDialogToucHandler();
     CoinsManager* coins = CoinsManager::getInstance();
     const int price = coins->getSetPrice(_setId);
-    coins->buySetWithId(_setId);
+    // The coins are checked again: they may have changed since the pop-up was built.
+    const bool bought = coins->buySetWithId(_setId);
 
     engine::Node* panel = getChildByTag(NodeTag::DialogPanel);
     if (panel) {
@@ -191,10 +192,13 @@ void OpenSetDialog::buySet() {
         PopUpParts::addPanelEffect(panel, "particles/pa_buy.plist");
     }
 
-    const std::string params = "{\"setId\":" + std::to_string(_setId) + ",\"from\":\"dialog\"}";
-    ZUNInterface::logEvent("NameSpentCredits", params.c_str(), static_cast<float>(price));
-    ZunUtils::sendNotification(_setId, NotificationName::SetUnlocked);
-    ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ForceSync);
+    // A purchase that did not happen is neither reported as spending nor announced as unlocked.
+    if (bought) {
+        const std::string params = "{\"setId\":" + std::to_string(_setId) + ",\"from\":\"dialog\"}";
+        ZUNInterface::logEvent("NameSpentCredits", params.c_str(), static_cast<float>(price));
+        ZunUtils::sendNotification(_setId, NotificationName::SetUnlocked);
+        ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ForceSync);
+    }
     SndProcessor::getInstance()->playSound(kBuySound);
 }
 

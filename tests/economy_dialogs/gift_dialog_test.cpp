@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EconomyDialogFixture.h"
 #include "content/GameData.h"
 #include "dialogs/DialogTags.h"
@@ -90,7 +92,8 @@ TEST_F(GiftDialogTest, AFullCycleTakenDayAfterDayPaysEachDayOnceAndCountsTheCycl
         EXPECT_FALSE(isOpen());
         GameData::runningTime += 10;
     }
-    EXPECT_EQ(playedSounds().empty(), false);
+    const std::vector<int> sounds = playedSounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 55009), sounds.end());
 }
 
 TEST_F(GiftDialogTest, WithoutAServerTimeNothingIsDueAndNothingIsPaid) {
@@ -131,6 +134,34 @@ TEST_F(GiftDialogTest, TheCycleCounterMovesOnlyWhenTheDaysAreTakenInOrder) {
     advance(2.5f);
     EXPECT_EQ(CoinsManager::getInstance()->getCoins(), before + 300);
     EXPECT_EQ(progress->getProgressValue(kCycleCounter), 1);
+}
+
+TEST_F(GiftDialogTest, AMissedDayRestartsTheCycleWithNothingDueUntilTheButtonsAreSetAgain) {
+    GameData::runningTime = kStart;
+    UserProgressManager* progress = UserProgressManager::getInstance();
+    progress->setProgressValue(7, kStart - 2 * kDay - 1);
+    progress->setTaskCompleted(UserProgressManager::kDayGift1, true);
+    progress->save();
+    auto* menuGift = dynamic_cast<engine::ui::Button*>(
+        testsupport::findByTag(holder()->getChildByTag(DialogTag::MainDialog), 20216));
+
+    GiftDialog* dialog = openGift();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(progress->isTaskCompleted(UserProgressManager::kDayGift1)) << "cycle restarted";
+    for (int d = 1; d <= 3; ++d)
+        EXPECT_FALSE(day(dialog, d)->isEnabled());
+    EXPECT_FALSE(take(dialog)->isEnabled());
+    if (menuGift) {
+        EXPECT_FALSE(menuGift->isEnabled());
+        EXPECT_FALSE(menuGift->isBright());
+    }
+
+    dialog->updateTaskButton();
+    EXPECT_TRUE(day(dialog, 1)->isEnabled());
+    EXPECT_TRUE(take(dialog)->isEnabled());
+    const int before = CoinsManager::getInstance()->getCoins();
+    takeDueGift(dialog);
+    EXPECT_EQ(CoinsManager::getInstance()->getCoins(), before + 100);
 }
 
 TEST_F(GiftDialogTest, LooksRightWithDayOneDue) {

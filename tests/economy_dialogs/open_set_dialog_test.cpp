@@ -102,6 +102,25 @@ TEST_F(OpenSetDialogTest, WithoutEnoughCoinsItShowsTheMissingCoinsAndLeadsToTheS
     EXPECT_FALSE(isOpen(DialogTag::OpenSetDialog));
 }
 
+TEST_F(OpenSetDialogTest, CoinsSpentElsewhereSinceOpeningMakeTheBuyButtonChangeNothing) {
+    OpenSetDialog* dialog = openFor(kSet, 600);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(panelChild(dialog, kBuyButton), nullptr);
+    CoinsManager::getInstance()->substractCoins(200);
+    _posted.clear();
+    platform().clearCalls();
+
+    tap(panelChild(dialog, kBuyButton));
+    advance(0.2f);
+    EXPECT_EQ(CoinsManager::getInstance()->getCoins(), 400);
+    EXPECT_EQ(UserProgressManager::getInstance()->getProgressValue(kOwnedSets) & (1 << kSet), 0);
+    EXPECT_EQ(countPosted("_set_unlocked"), 0);
+    EXPECT_EQ(countPosted("_force_sync"), 0);
+    EXPECT_TRUE(events("NameSpentCredits").empty());
+    advance(3.f);
+    EXPECT_FALSE(isOpen(DialogTag::OpenSetDialog)) << "it still closes after the shine";
+}
+
 TEST_F(OpenSetDialogTest, TheCloseButtonClosesWithoutBuying) {
     OpenSetDialog* dialog = openFor(kSet, 900);
     ASSERT_NE(dialog, nullptr);
