@@ -32,10 +32,23 @@ constexpr float kHeaderDelay = 0.5f;
 constexpr int kButtonZ = 1;
 constexpr int kHeaderZ = 100;
 constexpr int kCaptionSizePt = 32;
-constexpr float kButtonWidth = 0.5f;    // of the safe width
-constexpr float kButtonHeight = 0.14f;  // of the safe width
+constexpr float kButtonWidth = 0.5f;     // of the safe width
+constexpr float kButtonHeight = 0.125f;  // of the safe width
 constexpr float kIconX = 0.8f;
 constexpr float kButtonX = 0.38f;
+// Rows of the main page, top to bottom: music, sound, language, rate, credits.
+constexpr float kRowY[] = {0.78f, 0.625f, 0.47f, 0.315f, 0.16f};
+// The language page: three columns of six rows and the back button under them.
+constexpr int kLanguageColumns = 3;
+constexpr float kLanguageColumnX[kLanguageColumns] = {0.2f, 0.5f, 0.8f};
+constexpr float kLanguageTopY = 0.79f;
+constexpr float kLanguageRowStep = 0.105f;
+constexpr float kLanguageButtonWidth = 0.27f;   // of the safe width
+constexpr float kLanguageButtonHeight = 0.08f;  // of the safe width
+constexpr float kCaptionFill = 0.86f;           // widest caption, of its button's width
+constexpr float kCaptionHeightFill = 0.8f;      // tallest caption, of its button's height
+constexpr const char* kFittedCaptionName = "fitted_caption";
+constexpr const char* kCurrentLanguageMarkName = "current_language";
 
 const char* const kLanguageNames[Translation::kLanguageCount] = {
     "English",    "Čeština",     "Български", "Hrvatski", "Magyar",   "Română",
@@ -162,6 +175,35 @@ void SettingsDialog::buildCloseButton() {
 }
 
 namespace {
+// A caption wider than its button is drawn by a copy scaled to fit; the button's own title
+// keeps the text but is hidden, since the button springs its title back to full size.
+void fitCaption(engine::ui::Button* button) {
+    if (!button)
+        return;
+    if (engine::Node* old = button->getChildByName(kFittedCaptionName))
+        old->removeFromParent();
+    engine::Label* title = button->getTitleLabel();
+    if (!title)
+        return;
+    title->setVisible(true);
+    const float width = title->getContentSize().width;
+    const float height = title->getContentSize().height;
+    if (width <= 0.f || height <= 0.f)
+        return;
+    const float scale = std::min(button->getContentSize().width * kCaptionFill / width,
+                                 button->getContentSize().height * kCaptionHeightFill / height);
+    if (scale >= 1.f)
+        return;
+    engine::Label* fitted = engine::Label::createWithBMFont(
+        button->getTitleFontName(), button->getTitleText(), engine::TextHAlignment::CENTER);
+    if (!fitted)
+        return;
+    title->setVisible(false);
+    fitted->setScale(scale);
+    fitted->setPosition(title->getPosition());
+    button->addChild(fitted, title->getLocalZOrder() + 1, kFittedCaptionName);
+}
+
 WobleButton* captionedButton(engine::Node* parent, int tag, const std::string& caption,
                              engine::ui::Widget::ccWidgetTouchCallback callback,
                              const engine::Size& size, float fx, float fy) {
@@ -171,6 +213,7 @@ WobleButton* captionedButton(engine::Node* parent, int tag, const std::string& c
     button->setContentSize(size);
     parent->addChild(button, kButtonZ);
     ZunNode::setPositionRelative(button, fx, fy);
+    fitCaption(button);
     return button;
 }
 
@@ -189,12 +232,14 @@ void SettingsDialog::buildSwitches() {
     };
     const engine::Size size(ZunNode::getWidthSafe(kButtonWidth),
                             ZunNode::getWidthSafe(kButtonHeight));
-    captionedButton(page, kMusicButtonTag, Translation::text(15), callback, size, kButtonX, 0.7f);
-    addIcon(page, "images/btnmusicoff.png", kMusicOffIconTag, 0.7f);
-    addIcon(page, "images/btnmusicon.png", kMusicOnIconTag, 0.7f);
-    captionedButton(page, kSoundButtonTag, Translation::text(16), callback, size, kButtonX, 0.55f);
-    addIcon(page, "images/btnsoundoff.png", kSoundOffIconTag, 0.55f);
-    addIcon(page, "images/btnsoundon.png", kSoundOnIconTag, 0.55f);
+    captionedButton(page, kMusicButtonTag, Translation::text(15), callback, size, kButtonX,
+                    kRowY[0]);
+    addIcon(page, "images/btnmusicoff.png", kMusicOffIconTag, kRowY[0]);
+    addIcon(page, "images/btnmusicon.png", kMusicOnIconTag, kRowY[0]);
+    captionedButton(page, kSoundButtonTag, Translation::text(16), callback, size, kButtonX,
+                    kRowY[1]);
+    addIcon(page, "images/btnsoundoff.png", kSoundOffIconTag, kRowY[1]);
+    addIcon(page, "images/btnsoundon.png", kSoundOnIconTag, kRowY[1]);
     showIconPair(kMusicOffIconTag, kMusicOnIconTag, Pref::getInstance()->getMusicState());
     showIconPair(kSoundOffIconTag, kSoundOnIconTag, Pref::getInstance()->getSoundState());
 }
@@ -206,11 +251,12 @@ void SettingsDialog::buildMenuButtons() {
     };
     const engine::Size size(ZunNode::getWidthSafe(kButtonWidth),
                             ZunNode::getWidthSafe(kButtonHeight));
-    captionedButton(page, kRateButtonTag, Translation::text(84), callback, size, kButtonX, 0.4f);
-    captionedButton(page, kCreditsButtonTag, Translation::text(17), callback, size, kButtonX,
-                    0.25f);
     captionedButton(page, kLanguageButtonTag, languageName(Translation::getLanguage()), callback,
-                    size, kButtonX, 0.1f);
+                    size, kButtonX, kRowY[2]);
+    captionedButton(page, kRateButtonTag, Translation::text(84), callback, size, kButtonX,
+                    kRowY[3]);
+    captionedButton(page, kCreditsButtonTag, Translation::text(17), callback, size, kButtonX,
+                    kRowY[4]);
 }
 
 void SettingsDialog::buildLanguagePage() {
@@ -218,16 +264,41 @@ void SettingsDialog::buildLanguagePage() {
     auto callback = [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) {
         touchEvent(s, t);
     };
-    const int rows = Translation::kLanguageCount / 2;
-    const engine::Size size(ZunNode::getWidthSafe(0.4f), ZunNode::getWidthSafe(0.1f));
+    const engine::Size size(ZunNode::getWidthSafe(kLanguageButtonWidth),
+                            ZunNode::getWidthSafe(kLanguageButtonHeight));
     for (int i = 0; i < Translation::kLanguageCount; ++i) {
-        const float fx = i < rows ? 0.28f : 0.72f;
-        const float fy = 0.86f - 0.085f * static_cast<float>(i % rows);
+        // A last row with a single language centres it.
+        const bool alone = i % kLanguageColumns == 0 && i + 1 == Translation::kLanguageCount;
+        const float fx = alone ? 0.5f : kLanguageColumnX[i % kLanguageColumns];
+        const float fy =
+            kLanguageTopY - kLanguageRowStep * static_cast<float>(i / kLanguageColumns);
         captionedButton(page, kFirstLanguageTag + i, languageName(i), callback, size, fx, fy);
     }
     captionedButton(page, kLanguageBackButtonTag, Translation::text(18), callback,
-                    engine::Size(ZunNode::getWidthSafe(kButtonWidth), ZunNode::getWidthSafe(0.1f)),
-                    0.5f, 0.12f);
+                    engine::Size(ZunNode::getWidthSafe(kButtonWidth),
+                                 ZunNode::getWidthSafe(kLanguageButtonHeight + 0.01f)),
+                    0.5f, 0.1f);
+    markCurrentLanguage();
+}
+
+void SettingsDialog::markCurrentLanguage() {
+    engine::Node* page = _panel ? _panel->getChildByTag(kLanguagePageTag) : nullptr;
+    if (!page)
+        return;
+    if (engine::Node* old = page->getChildByName(kCurrentLanguageMarkName))
+        old->removeFromParent();
+    engine::Node* current = page->getChildByTag(kFirstLanguageTag + Translation::getLanguage());
+    engine::Sprite* tick = engine::Sprite::createWithSpriteFrameName("tick");
+    if (!current || !tick)
+        return;
+    const float side = current->getContentSize().height * 0.55f;
+    if (tick->getContentSize().height > 0.f)
+        tick->setScale(side / tick->getContentSize().height);
+    const engine::Vec2 corner =
+        current->getPosition() + engine::Vec2(current->getContentSize().width * 0.45f,
+                                              current->getContentSize().height * 0.35f);
+    tick->setPosition(corner);
+    page->addChild(tick, kButtonZ + 1, kCurrentLanguageMarkName);
 }
 
 void SettingsDialog::buildCredits() {
@@ -344,6 +415,7 @@ void SettingsDialog::toggleSound() {
 void SettingsDialog::chooseLanguage(int language) {
     Translation::setLanguage(language);
     refreshCaptions();
+    markCurrentLanguage();
     showPage(kMainPageTag);
 }
 
@@ -357,16 +429,20 @@ void SettingsDialog::refreshCaptions() {
         {kLanguageButtonTag, languageName(Translation::getLanguage())},
     };
     for (const auto& [tag, caption] : captions) {
-        if (engine::ui::Button* b = buttonIn(page, tag))
+        if (engine::ui::Button* b = buttonIn(page, tag)) {
             b->setTitleText(caption);
+            fitCaption(b);
+        }
     }
     if (_panel) {
-        if (engine::ui::Button* b =
-                buttonIn(_panel->getChildByTag(kCreditsPageTag), kBackButtonTag))
-            b->setTitleText(Translation::text(18));
-        if (engine::ui::Button* b =
-                buttonIn(_panel->getChildByTag(kLanguagePageTag), kLanguageBackButtonTag))
-            b->setTitleText(Translation::text(18));
+        const std::pair<int, int> backButtons[] = {{kCreditsPageTag, kBackButtonTag},
+                                                   {kLanguagePageTag, kLanguageBackButtonTag}};
+        for (const auto& [pageTag, tag] : backButtons) {
+            if (engine::ui::Button* b = buttonIn(_panel->getChildByTag(pageTag), tag)) {
+                b->setTitleText(Translation::text(18));
+                fitCaption(b);
+            }
+        }
     }
 }
 

@@ -65,6 +65,8 @@ private:
     void toggleMusic();
     void toggleSound();
     void chooseLanguage(int language);
+    // Puts the tick on the current language's button.
+    void markCurrentLanguage();
     void openLink(size_t index);
     void showPage(int pageTag);
     void showIconPair(int offTag, int onTag, bool on);

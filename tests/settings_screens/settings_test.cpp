@@ -245,3 +245,38 @@ TEST_F(SettingsTest, ACreditsLinkOpensInTheWebViewAndBackBringsTheSettingsBack) 
 }
 
 }  // namespace
+
+namespace {
+
+// Captions wider or taller than their buttons (long translations, long language names) are
+// drawn scaled into the button; the others keep the button's own title.
+TEST_F(SettingsTest, EveryCaptionFitsInsideItsButton) {
+    SettingsDialog* d = openSettings();
+    std::vector<int> tags = {SettingsDialog::kMusicButtonTag,       SettingsDialog::kSoundButtonTag,
+                             SettingsDialog::kLanguageButtonTag,    SettingsDialog::kRateButtonTag,
+                             SettingsDialog::kCreditsButtonTag,     SettingsDialog::kBackButtonTag,
+                             SettingsDialog::kLanguageBackButtonTag};
+    for (int i = 0; i < Translation::kLanguageCount; ++i)
+        tags.push_back(SettingsDialog::kFirstLanguageTag + i);
+    int fitted = 0;
+    for (int tag : tags) {
+        auto* b = dynamic_cast<engine::ui::Button*>(findByTag(d, tag));
+        ASSERT_NE(b, nullptr) << tag;
+        engine::Label* shown = b->getTitleLabel();
+        if (engine::Node* f = b->getChildByName("fitted_caption")) {
+            shown = dynamic_cast<engine::Label*>(f);
+            EXPECT_FALSE(b->getTitleLabel()->isVisible()) << tag;
+            ++fitted;
+        }
+        ASSERT_NE(shown, nullptr) << tag;
+        EXPECT_LE(shown->getContentSize().width * shown->getScaleX(),
+                  b->getContentSize().width * 0.87f)
+            << tag << " " << b->getTitleText();
+        EXPECT_LE(shown->getContentSize().height * shown->getScaleY(),
+                  b->getContentSize().height * 0.81f)
+            << tag << " " << b->getTitleText();
+    }
+    EXPECT_GT(fitted, 0);  // "Rate the game" and the long language names need it
+}
+
+}  // namespace
