@@ -149,9 +149,6 @@ void AchievementDialog::updateme(float) {
                                    handler, ButtonTag::BackToMenu);
                 if (back) {
                     back->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-                    back->setPosition(
-                        engine::Vec2(ZunNode::getPositionXrelative(back, 0.025f),
-                                     bar->getContentSize().height - ZunNode::getHeightSafe(0.06f)));
                     bar->addChild(back, 1);
                     back->setPosition(
                         engine::Vec2(ZunNode::getPositionXrelative(back, 0.025f),

@@ -102,6 +102,27 @@ TEST_F(OpenSetDialogTest, WithoutEnoughCoinsItShowsTheMissingCoinsAndLeadsToTheS
     EXPECT_FALSE(isOpen(DialogTag::OpenSetDialog));
 }
 
+TEST_F(OpenSetDialogTest, OpenedFromTheStoreItSwitchesTheStoreToItsCoinPacksInPlace) {
+    StoreDialog* store = StoreDialog::create(mainLayer(), nullptr, DialogTag::StoreDialog);
+    ASSERT_NE(store, nullptr);
+    store->setStates(DialogState::Show, DialogState::Show);
+    store->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    store->run();
+    advance(2.f);
+    OpenSetDialog* dialog = openFor(kSet, 120, true);
+    ASSERT_NE(dialog, nullptr);
+
+    tap(panelChild(dialog, kGetCoinsButton));
+    EXPECT_EQ(holder()->getChildByTag(DialogTag::StoreDialog), store) << "no second store";
+    EXPECT_EQ(store->getShowContent(), StoreDialog::kPayPage);
+    EXPECT_EQ(store->getFromState(), DialogState::Activate);
+    EXPECT_EQ(store->getPostCloseTags().front(), DialogTag::OpenSetDialog);
+    advance(2.f);
+    EXPECT_FALSE(isOpen(DialogTag::OpenSetDialog));
+    EXPECT_TRUE(isOpen(DialogTag::StoreDialog));
+    EXPECT_EQ(CoinsManager::getInstance()->getCoins(), 120);
+}
+
 TEST_F(OpenSetDialogTest, CoinsSpentElsewhereSinceOpeningMakeTheBuyButtonChangeNothing) {
     OpenSetDialog* dialog = openFor(kSet, 600);
     ASSERT_NE(dialog, nullptr);
