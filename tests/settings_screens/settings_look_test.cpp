@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/SettingsDialog.h"
+#include "dialogs/WebViewDialog.h"
 #include "engine/base/GLView.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
@@ -44,6 +46,33 @@ TEST_F(SettingsLookTest, MainAndLanguagePages) {
     tap(findByTag(d, SettingsDialog::kLanguageButtonTag));
     EXPECT_TRUE(panel->getChildByTag(SettingsDialog::kLanguagePageTag)->isVisible());
     shoot("settings_languages.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The sign-in pop-up in each of its three states and the web view page, for a person to look at.
+TEST_F(SettingsLookTest, SignInStatesAndWebPage) {
+    const char* names[] = {"signin_out.png", "signin_in.png", "signin_pending.png"};
+    for (int state = 0; state < 3; ++state) {
+        platform().setSigned(state);
+        auto* d = open<GameServiceSignInDialog>(DialogTag::GameServiceSignInDialog, 2.f);
+        ASSERT_NE(d, nullptr);
+        shoot(names[state]);
+        d->setStates(DialogState::Close, DialogState::Close);
+        d->setPositions(DialogPosition::Current, DialogPosition::Above);
+        d->run();
+        advance(1.f);
+        EXPECT_EQ(dialogInHolder(DialogTag::GameServiceSignInDialog), nullptr);
+    }
+    auto* web = WebViewDialog::create(mainLayer(), nullptr, DialogTag::WebViewDialog);
+    web->setUrl("https://example.org/news");
+    web->setStates(DialogState::Show, DialogState::Show);
+    web->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    web->run();
+    advance(1.5f);
+    shoot("webview.png");
 }
 
 }  // namespace

@@ -242,6 +242,13 @@ TEST_F(SettingsTest, ACreditsLinkOpensInTheWebViewAndBackBringsTheSettingsBack) 
     EXPECT_EQ(dialogInHolder(DialogTag::WebViewDialog), nullptr);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->getState(), DialogState::Show);
+    // Back on top of the menu and answering taps again.
+    advance(0.2f);
+    EXPECT_TRUE(page(d, SettingsDialog::kCreditsPageTag)->isVisible());
+    tap(node(d, SettingsDialog::kBackButtonTag));
+    const bool musicWas = Pref::getInstance()->getMusicState();
+    tap(node(d, SettingsDialog::kMusicButtonTag));
+    EXPECT_NE(Pref::getInstance()->getMusicState(), musicWas);
 }
 
 }  // namespace
