@@ -413,9 +413,13 @@ void SettingsDialog::toggleSound() {
 }
 
 void SettingsDialog::chooseLanguage(int language) {
+    const bool changed = language != Translation::getLanguage();
     Translation::setLanguage(language);
     refreshCaptions();
     markCurrentLanguage();
+    // The language travels with the player's record: upload it when the menu is next shown.
+    if (changed)
+        ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ForceSync);
     showPage(kMainPageTag);
 }
 

@@ -5,6 +5,7 @@
 
 #include "content/SndProcessor.h"
 #include "content/Translation.h"
+#include "dialogs/Notification.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/WebViewDialog.h"
 #include "engine/audio/AudioEngine.h"
@@ -118,7 +119,18 @@ TEST_F(SettingsTest, ChoosingALanguageLoadsItStoresItAndRenamesTheButtons) {
     EXPECT_FALSE(page(d, SettingsDialog::kMainPageTag)->isVisible());
 
     constexpr int kGerman = 11;
+    int syncs = 0;
+    auto* listener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        kNotificationEvent, [&syncs](engine::EventCustom* e) {
+            syncs += static_cast<Notification*>(e)->name == "_force_sync" ? 1 : 0;
+        });
     tap(node(d, SettingsDialog::kFirstLanguageTag + kGerman));
+    EXPECT_EQ(syncs, 1);
+    // The same language again changes nothing that needs an upload.
+    tap(node(d, SettingsDialog::kLanguageButtonTag));
+    tap(node(d, SettingsDialog::kFirstLanguageTag + kGerman));
+    EXPECT_EQ(syncs, 1);
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
     EXPECT_EQ(Translation::getLanguage(), kGerman);
     EXPECT_EQ(Translation::getLanguageIso(), "de");
     EXPECT_EQ(ZUNUserData::getInstance()->getIntForKey("_user_data_language", -1), kGerman);
