@@ -2,6 +2,7 @@
 
 #include "content/SndProcessor.h"
 #include "dialogs/DialogTags.h"
+#include "dialogs/PopUpParts.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -39,16 +40,8 @@ void LeagueLevelsDialog::updateme(float) {
         case 3:
             break;
         case 1: {
-            engine::Scale9Sprite* panel =
-                engine::Scale9Sprite::createWithSpriteFrameName("dialogbg2");
+            engine::Scale9Sprite* panel = PopUpParts::createPanel("dialogbg2", 0.92f, 0.7f);
             if (panel) {
-                const engine::Size frame = panel->getOriginalSize();
-                const float capX = frame.width / 2.5f;
-                const float capY = frame.height / 2.68f;
-                panel->setCapInsets(
-                    engine::Rect(capX, capY, frame.width - 2.f * capX, frame.height - 2.f * capY));
-                panel->setPreferredSize(
-                    engine::Size(ZunNode::getWidthSafe(0.92f), ZunNode::getHeightSafe(0.7f)));
                 addChild(panel, 1, NodeTag::DialogPanel);
                 ZunNode::setPositionRelative(panel, 0.5f, 0.5f);
                 _panel = panel;
@@ -57,19 +50,13 @@ void LeagueLevelsDialog::updateme(float) {
         }
         case 2:
             if (_panel) {
-                WobleButton* close = createUiButton(
-                    "btnclose1off", "btnclose1off", "", engine::ui::TextureResType::PLIST,
+                WobleButton* close = PopUpParts::addCloseButton(
+                    _panel, "btnclose1off", "",
                     [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
                         touchEvent(sender, type);
-                    },
-                    kCloseButton);
-                if (close) {
+                    });
+                if (close)
                     close->setScale9Enabled(false);
-                    const engine::Size size = _panel->getContentSize();
-                    close->setPosition(engine::Vec2(size.width - ZunNode::getWidthSafe(0.085f),
-                                                    size.height - ZunNode::getWidthSafe(0.087f)));
-                    _panel->addChild(close, 2);
-                }
             }
             break;
         case 4:
