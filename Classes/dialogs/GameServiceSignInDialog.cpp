@@ -59,6 +59,7 @@ bool GameServiceSignInDialog::init() {
     _signInView = nullptr;
     _pendingView = nullptr;
     _contentComplete = false;
+    _chain = Chain::None;
     return true;
 }
 
@@ -236,12 +237,22 @@ void GameServiceSignInDialog::touchEvent(engine::Ref* sender,
 void GameServiceSignInDialog::onNotification(engine::EventCustom* event) {
     auto* n = static_cast<Notification*>(event);
     if (n->code == -141 || n->code == -142 || n->code == -143) {
+        // A successful sign-in is followed by the main scene's bind of the identity.
+        if (n->code == -141)
+            _chain = Chain::Binding;
         setDialogTouchEnabled(true, kWaitInterval);
         updateText(ZUNInterface::isSigned());
     } else if (n->name == NotificationName::UserBind) {
+        // Binds and uploads that this dialog's sign-in did not start are not followed.
+        if (_chain != Chain::Binding)
+            return;
+        _chain = Chain::Uploading;
         setDialogTouchEnabled(false, 0.f);
         ZUNUserData::getInstance()->sync(false);
     } else if (n->name == NotificationName::UserDataSync) {
+        if (_chain != Chain::Uploading)
+            return;
+        _chain = Chain::Done;
         setDialogTouchEnabled(false, 0.f);
         engine::Node* trigger = engine::Node::create();
         trigger->setTag(kCloseAfterSyncTag);

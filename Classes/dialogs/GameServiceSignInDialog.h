@@ -57,4 +57,7 @@ private:
     engine::Node* _signInView = nullptr;
     engine::Node* _pendingView = nullptr;
     bool _contentComplete = false;
+    // Where the sign-in chain stands: after a sign-in the bind, then the upload, then closing.
+    enum class Chain { None, Binding, Uploading, Done };
+    Chain _chain = Chain::None;
 };

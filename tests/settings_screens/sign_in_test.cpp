@@ -9,6 +9,7 @@
 #include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNUserData.h"
+#include "framework/ZunUtils.h"
 #include "tests/settings_screens/ScreensFixture.h"
 
 using testsupport::advance;
@@ -152,6 +153,25 @@ TEST_F(SignInTest, ANewIdRaisesTheBindFlagBindsAndTheBindClearsIt) {
     ASSERT_TRUE(platform().respond("_user_data_sync", -117));
     advance(2.6f);
     EXPECT_EQ(dialogInHolder(DialogTag::GameServiceSignInDialog), nullptr);
+}
+
+TEST_F(SignInTest, BindsAndUploadsThatNoSignInStartedAreNotFollowed) {
+    givePlayer("player-1");
+    GameServiceSignInDialog* d = openSignIn();
+    platform().clearCalls();
+    ZunUtils::sendNotification(2, "_user_bind");
+    EXPECT_EQ(platform().countOf("request"), 0);  // no upload asked for
+    ZunUtils::sendNotification(2, "_user_data_sync");
+    advance(3.f);
+    EXPECT_EQ(dialogInHolder(DialogTag::GameServiceSignInDialog), d);
+    EXPECT_TRUE(button(d, ButtonTag::Close)->isBright());
+    EXPECT_TRUE(inputOn());
+
+    // An upload finishing before the bind of a sign-in does not close it either.
+    platform().deliverSignIn(-141, "new7", "Bo");
+    ZunUtils::sendNotification(2, "_user_data_sync");
+    advance(3.f);
+    EXPECT_EQ(dialogInHolder(DialogTag::GameServiceSignInDialog), d);
 }
 
 TEST_F(SignInTest, TheCloseButtonClicksAndCloses) {
