@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dialogs/ActivityIndicatorDialog.h"
 #include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/WebViewDialog.h"
@@ -73,6 +74,16 @@ TEST_F(SettingsLookTest, SignInStatesAndWebPage) {
     web->run();
     advance(1.5f);
     shoot("webview.png");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsLookTest, BusyIndicator) {
+    auto* busy = open<ActivityIndicatorDialog>(DialogTag::ActivityIndicatorDialog, 2.f);
+    ASSERT_NE(busy, nullptr);
+    shoot("busy.png");
 }
 
 }  // namespace
