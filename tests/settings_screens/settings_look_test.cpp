@@ -87,3 +87,15 @@ TEST_F(SettingsLookTest, BusyIndicator) {
 }
 
 }  // namespace
+
+namespace {
+
+// The credits page after it has scrolled for a while: a clipped list drawn in software.
+TEST_F(SettingsLookTest, CreditsPageWhileScrolling) {
+    SettingsDialog* d = open<SettingsDialog>(DialogTag::SettingsDialog, 2.f);
+    tap(findByTag(d, SettingsDialog::kCreditsButtonTag));
+    advance(4.f);
+    shoot("settings_credits.png");
+}
+
+}  // namespace
