@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/DialogTags.h"
+#include "dialogs/GameDialog.h"
+#include "dialogs/MainDialog.h"
+#include "dialogs/WinDialog.h"
+#include "economy/CoinsManager.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/ui/ScrollView.h"
+#include "tests/support/GameApp.h"
+
+using testsupport::advance;
+
+namespace {
+
+// A player's whole round: start offline, pick a set and a mode in the menu, find every pair on
+// the board, watch the result and go back to the menu.
+class WholeGameTest : public testsupport::GameFixture {
+protected:
+    engine::Node* dialog(int tag) const { return holder()->getChildByTag(tag); }
+    MainDialog* menu() const { return dynamic_cast<MainDialog*>(dialog(DialogTag::MainDialog)); }
+
+    static engine::Node* listItem(engine::Node* panel, const std::string& name) {
+        auto* page =
+            dynamic_cast<engine::ui::ScrollView*>(panel->getChildByTag(NodeTag::ScrollPage));
+        engine::Node* block = page ? page->getChildByName("content") : nullptr;
+        if (!block)
+            return nullptr;
+        for (engine::Node* node : block->getChildren()) {
+            if (node->getName() == name)
+                return node;
+        }
+        return nullptr;
+    }
+
+    // Scrolls the item's list so the item stands mid-screen, then taps it.
+    void tapListItem(engine::Node* node) {
+        ASSERT_NE(node, nullptr);
+        auto* page =
+            dynamic_cast<engine::ui::ScrollView*>(node->getParent()->getParent()->getParent());
+        ASSERT_NE(page, nullptr);
+        page->setInnerContainerPosition(
+            engine::Vec2(page->getContentSize().width / 2.f - node->getPositionX(),
+                         page->getInnerContainerPosition().y));
+        advance(0.05f);
+        testsupport::tap(node);
+        advance(0.1f);
+    }
+
+    static int partnerOf(const GameDialog* board, int tag) {
+        const auto& faces = board->getCardFaces();
+        for (int other : board->getCardTags()) {
+            if (other != tag && board->getCard(other) &&
+                faces[static_cast<size_t>(other - 1000)] == faces[static_cast<size_t>(tag - 1000)])
+                return other;
+        }
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(WholeGameTest, APlayerFindsEveryPairAndReturnsToTheMenu) {
+    boot();
+    advance(0.2f);
+    ASSERT_TRUE(platform().respond("_net_check_urlloading", -117));
+    advance(3.5f);
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(dialog(DialogTag::LoadingDialog), nullptr);
+
+    CoinsManager* cm = CoinsManager::getInstance();
+    const int coinsBefore = cm->getCoins();
+    const int energyBefore = cm->getEnergy();
+    tapListItem(listItem(menu()->getSetsPanel(), "0"));
+    advance(0.6f);
+    tapListItem(listItem(menu()->getModesPanel(), "dfc11"));
+    auto* board = dynamic_cast<GameDialog*>(dialog(DialogTag::GameDialog));
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(cm->getEnergy(), energyBefore - MainDialog::getModeCost(1, 1));
+    advance(1.5f);  // the board slides in
+
+    // Every pair, one after the other, as a player who remembers everything.
+    int pairs = 0;
+    for (int guard = 0; guard < 20; ++guard) {
+        int first = -1;
+        for (int tag : board->getCardTags()) {
+            if (board->getCard(tag)) {
+                first = tag;
+                break;
+            }
+        }
+        if (first == -1)
+            break;
+        const int second = partnerOf(board, first);
+        ASSERT_NE(second, -1);
+        testsupport::tap(board->getCard(first));
+        advance(0.6f);
+        testsupport::tap(board->getCard(second));
+        advance(1.1f);
+        ++pairs;
+    }
+    EXPECT_EQ(pairs, 6);  // a 3 x 4 board
+
+    advance(1.f);
+    auto* result = dynamic_cast<WinDialog*>(dialog(DialogTag::WinDialog));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getResult().badMatches, 0);
+    advance(8.f);  // the tally counts everything up
+    EXPECT_EQ(result->getStarsShown(), 3);
+    EXPECT_GT(cm->getCoins(), coinsBefore);
+    EXPECT_GT(cm->getTrophies(), 0);
+    // The best score of set 0, plain 3 x 4.
+    EXPECT_GT(engine::UserDefault::getInstance()->getIntegerForKey("011", 0), 0);
+
+    testsupport::tap(testsupport::findByTag(result, ButtonTag::BackToMenu));
+    advance(2.f);
+    EXPECT_EQ(dialog(DialogTag::WinDialog), nullptr);
+    EXPECT_EQ(dialog(DialogTag::GameDialog), nullptr);
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_TRUE(menu()->isVisible());
+}
