@@ -1,6 +1,7 @@
 #include "dialogs/Dialog.h"
 
 #include "dialogs/DialogTags.h"
+#include "dialogs/NotificationNames.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/InstantActions.h"
@@ -349,6 +350,11 @@ void Dialog::setNotificationListener(engine::EventListenerCustom* listener) {
     if (_notificationListener)
         dispatcher()->removeEventListener(_notificationListener);
     engine::assignRetained(_notificationListener, listener);
+}
+
+void Dialog::listenForNotifications() {
+    setNotificationListener(dispatcher()->addCustomEventListener(
+        kNotificationEvent, [this](engine::EventCustom* e) { onNotification(e); }));
 }
 
 void Dialog::setBackgroundColor(const engine::Color3B& start, const engine::Color3B& end,

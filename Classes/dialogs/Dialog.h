@@ -133,6 +133,9 @@ public:
     void setEnabledCustomListeners(bool enabled);
     // Removes the stored listener from the dispatcher, then keeps the new one.
     void setNotificationListener(engine::EventListenerCustom* listener);
+    // Registers this dialog's onNotification for the "_notification" event as its notification
+    // listener (removed when the dialog leaves).
+    void listenForNotifications();
 
     void setBackgroundColor(const engine::Color3B& start, const engine::Color3B& end,
                             uint8_t opacity);

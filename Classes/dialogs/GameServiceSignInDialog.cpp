@@ -80,9 +80,7 @@ void GameServiceSignInDialog::checkGameServiceId() {
 
 void GameServiceSignInDialog::onEnter() {
     Dialog::onEnter();
-    auto* listener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        kNotificationEvent, [this](engine::EventCustom* e) { onNotification(e); });
-    setNotificationListener(listener);
+    listenForNotifications();
     scheduleContentBuild();
 }
 

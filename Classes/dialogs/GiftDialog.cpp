@@ -69,9 +69,7 @@ GiftDialog* GiftDialog::create(engine::Ref* target, DialogCallback callback, int
 
 void GiftDialog::onEnter() {
     Dialog::onEnter();
-    auto* listener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        kNotificationEvent, [this](engine::EventCustom* e) { onNotification(e); });
-    setNotificationListener(listener);
+    listenForNotifications();
     if (_buildStep == 0)
         scheduleContentBuild();
 }

@@ -42,9 +42,7 @@ bool LoadingDialog::init() {
 
 void LoadingDialog::onEnter() {
     Dialog::onEnter();
-    auto* listener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        kNotificationEvent, [this](engine::EventCustom* e) { onNotification(e); });
-    setNotificationListener(listener);
+    listenForNotifications();
 
     ThemeConfig* theme = ThemeConfig::getInstance();
     const int themeId = ZUNApplicationData::getInstance()->getOption("themeId");

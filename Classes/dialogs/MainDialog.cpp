@@ -122,9 +122,7 @@ bool MainDialog::init() {
 
 void MainDialog::onEnter() {
     Dialog::onEnter();
-    auto* listener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        kNotificationEvent, [this](engine::EventCustom* e) { onNotification(e); });
-    setNotificationListener(listener);
+    listenForNotifications();
     // The loading screen's bar pictures are no longer needed.
     engine::TextureCache::getInstance()->removeTextureForKey("images/progress_bar.png");
     engine::TextureCache::getInstance()->removeTextureForKey("images/loading.png");

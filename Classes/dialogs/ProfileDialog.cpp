@@ -104,9 +104,7 @@ int ProfileDialog::sharePercent(int value, int gamesPlayed) {
 
 void ProfileDialog::onEnter() {
     Dialog::onEnter();
-    auto* listener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        kNotificationEvent, [this](engine::EventCustom* e) { onNotification(e); });
-    setNotificationListener(listener);
+    listenForNotifications();
     scheduleContentBuild();
 }
 

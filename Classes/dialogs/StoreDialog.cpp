@@ -105,9 +105,7 @@ std::string StoreDialog::formatPrice(const std::string& digits) {
 
 void StoreDialog::onEnter() {
     Dialog::onEnter();
-    auto* listener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        kNotificationEvent, [this](engine::EventCustom* e) { onNotification(e); });
-    setNotificationListener(listener);
+    listenForNotifications();
     scheduleContentBuild();
 }
 
