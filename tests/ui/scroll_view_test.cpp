@@ -162,7 +162,9 @@ TEST_F(ScrollViewTest, TimedScrollsEndExactlyAtTheTargetWhenTheirTimeIsUp) {
         advanceFrames(29);  // one frame short of 1 s
         EXPECT_TRUE(v->isAutoScrolling());
         // An attenuated scroll is within rounding of its target by then; a linear one is not.
-        if (!c.attenuated) EXPECT_NE(v->getInnerContainerPosition(), c.target);
+        if (!c.attenuated) {
+            EXPECT_NE(v->getInnerContainerPosition(), c.target);
+        }
         advanceFrames(1);
         EXPECT_EQ(v->getInnerContainerPosition(), c.target);
         EXPECT_FALSE(v->isAutoScrolling());
