@@ -17,19 +17,9 @@ PANEL = 300     # main panel picture (cap insets w/2.5, h/2.68)
 ROW_W, ROW_H = 300, 200  # row card picture (cap insets w/2.5, h/2.12)
 
 
-def _dots(color):
-    def pattern(cv, inner):
-        m = cv.mask()
-        for y in range(40, int(cv.h) - 30, 46):
-            for x in range(40 + (y // 46 % 2) * 23, int(cv.w) - 30, 46):
-                paw_mask(cv, x, y, 14, 15, into=m)
-        m = ImageChops.multiply(m, inset_mask(inner, 20 * SS))
-        cv.fill_mask(m, with_alpha(color, 26))
-    return pattern
-
-
 def main_panel(body, rim):
-    return parts.panel(PANEL, PANEL, body, rim, 70, 15, pattern=_dots(rim))
+    # Plain body: the middle slice is stretched across whole dialogs, where a pattern would blur.
+    return parts.panel(PANEL, PANEL, body, rim, 70, 15)
 
 
 def second_panel(body, rim):
