@@ -35,7 +35,10 @@ protected:
 TEST_F(LinkTest, WebUrlWithQuoteAndSemicolonArrivesAsOneArgument) {
     DesktopPlatformSide& platform = make();
     const std::string url = "https://example.org/a?x='1';touch%20/tmp/x&y=\"2\"";
+    // The openers run as processes of their own: wait for each before starting the next, so
+    // their lines arrive in order.
     ZUNInterface::openUrl(url.c_str());
+    platform.waitForLinkOpeners();
     ZUNInterface::openUrl("HTTP://example.org/upper");
     platform.waitForLinkOpeners();
     EXPECT_EQ(openerLines(), (std::vector<std::string>{"1", url, "1", "HTTP://example.org/upper"}));
