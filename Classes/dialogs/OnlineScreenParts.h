@@ -34,6 +34,17 @@ engine::LayerColor* addBackgroundAndHeader(Dialog* dialog, float heightFraction)
 // 0.06 of the safe height below the header's top.
 WobleButton* addBackButton(engine::Node* header, engine::ui::Widget::ccWidgetTouchCallback cb);
 
+// A font size of the layout: size points at the 640 x 960 reference, times the UI scale.
+float layoutFont(float size);
+
+// One of the two page tabs in the header: a button of the frame (grey frame when disabled, may
+// be empty) 0.4 x 0.14 of the safe width, titled in the button font, anchored and placed at
+// fractions of the header, z 1.
+WobleButton* addHeaderTab(engine::Node* header, const std::string& frame,
+                          const std::string& disabledFrame,
+                          engine::ui::Widget::ccWidgetTouchCallback cb, int tag,
+                          const std::string& title, const engine::Vec2& anchor, float fx, float fy);
+
 // A page container: invisible, full width, the screen height less the header.
 engine::Node* createPageContainer(float headerFraction, int tag);
 

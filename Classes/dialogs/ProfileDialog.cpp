@@ -43,10 +43,6 @@ constexpr int kGamesPlayed = 19;
 // The statistics container keeps the tag of the shop's pay page; pages are chosen by 25021.
 constexpr int kStatsContainerTag = 25008;
 
-float layoutFont(float size) {
-    return size * ZunNode::getPtmScale();
-}
-
 engine::Label* storeLabel(const std::string& text) {
     engine::Label* label = engine::Label::createWithBMFont("fonts/store.fnt", text);
     if (label)
@@ -120,25 +116,12 @@ void ProfileDialog::updateme(float) {
         case 1:
             addBackButton(header, touch);
             break;
-        case 3: {
-            const engine::Size size(ZunNode::getWidthSafe(0.4f), ZunNode::getWidthSafe(0.14f));
-            if (WobleButton* board =
-                    createUiButton("btnbg1off", "btnbg1off", "btnbgbw",
-                                   engine::ui::TextureResType::PLIST, touch, kLeaderboardButton,
-                                   Translation::text(59), "fonts/button.fnt", layoutFont(32.f))) {
-                board->setContentSize(size);
-                placeIn(header, board, engine::Vec2(1.f, 0.5f), 0.975f, 0.5f, 1);
-                board->setTag(kLeaderboardButton);
-            }
-            if (WobleButton* stats = createUiButton(
-                    "btnbg3off", "btnbg3off", "btnbgbw", engine::ui::TextureResType::PLIST, touch,
-                    kStatsButton, Translation::text(58), "fonts/button.fnt", layoutFont(32.f))) {
-                stats->setContentSize(size);
-                placeIn(header, stats, engine::Vec2(0.f, 0.5f), 0.14f, 0.5f, 1);
-                stats->setTag(kStatsButton);
-            }
+        case 3:
+            addHeaderTab(header, "btnbg1off", "btnbgbw", touch, kLeaderboardButton,
+                         Translation::text(59), engine::Vec2(1.f, 0.5f), 0.975f, 0.5f);
+            addHeaderTab(header, "btnbg3off", "btnbgbw", touch, kStatsButton, Translation::text(58),
+                         engine::Vec2(0.f, 0.5f), 0.14f, 0.5f);
             break;
-        }
         case 4:
             _statsContent = createPageContainer(kHeaderFraction, kStatsContainerTag);
             addChild(_statsContent, 1, kStatsContainerTag);

@@ -61,10 +61,6 @@ std::string memberText(const rapidjson::Value& object, const char* name) {
     return it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
 }
 
-float layoutFont(float size) {
-    return size * ZunNode::getPtmScale();
-}
-
 engine::Label* systemLabel(const std::string& text) {
     return createBodyLabel(text, "AvenirNext-Regular");
 }
@@ -121,25 +117,12 @@ void StoreDialog::updateme(float) {
         case 1:
             addBackButton(header, touch);
             break;
-        case 3: {
-            const engine::Size size(ZunNode::getWidthSafe(0.4f), ZunNode::getWidthSafe(0.14f));
-            const float font = layoutFont(32.f);
-            if (WobleButton* coins = createUiButton(
-                    "btnbg1off", "btnbg1off", "", engine::ui::TextureResType::PLIST, touch,
-                    kCoinsPageButton, Translation::text(57), "fonts/button.fnt", font)) {
-                coins->setContentSize(size);
-                placeIn(header, coins, engine::Vec2(1.f, 0.5f), 0.975f, 0.69f, 1);
-                coins->setTag(kCoinsPageButton);
-            }
-            if (WobleButton* pay = createUiButton(
-                    "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, touch,
-                    kPayPageButton, Translation::text(56), "fonts/button.fnt", font)) {
-                pay->setContentSize(size);
-                placeIn(header, pay, engine::Vec2(0.f, 0.5f), 0.14f, 0.69f, 1);
-                pay->setTag(kPayPageButton);
-            }
+        case 3:
+            addHeaderTab(header, "btnbg1off", "", touch, kCoinsPageButton, Translation::text(57),
+                         engine::Vec2(1.f, 0.5f), 0.975f, 0.69f);
+            addHeaderTab(header, "btnbg3off", "", touch, kPayPageButton, Translation::text(56),
+                         engine::Vec2(0.f, 0.5f), 0.14f, 0.69f);
             break;
-        }
         case 4: {
             _payContent = createPageContainer(kHeaderFraction, kPayPage);
             addChild(_payContent, 1, kPayPage);
