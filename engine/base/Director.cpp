@@ -20,6 +20,10 @@ Director::Director()
     : _scheduler(new Scheduler()),
       _actionManager(new ActionManager()),
       _eventDispatcher(new EventDispatcher()) {
+    scheduleActions();
+}
+
+void Director::scheduleActions() {
     // Actions advance before every other per-frame update.
     _scheduler->scheduleUpdate([this](float dt) { _actionManager->update(dt); }, _actionManager,
                                Scheduler::kPrioritySystem, false);
@@ -57,17 +61,21 @@ void Director::replaceScene(Scene* scene) {
     assignRetained(_nextScene, scene);
 }
 
+void Director::endRunningScene() {
+    if (!_runningScene)
+        return;
+    Scene* old = _runningScene;
+    _runningScene = nullptr;
+    old->onExitTransitionDidStart();
+    old->onExit();
+    old->cleanup();
+    old->release();
+}
+
 void Director::setNextScene() {
     Scene* next = _nextScene;
     _nextScene = nullptr;
-    if (_runningScene) {
-        Scene* old = _runningScene;
-        _runningScene = nullptr;
-        old->onExitTransitionDidStart();
-        old->onExit();
-        old->cleanup();
-        old->release();
-    }
+    endRunningScene();
     _runningScene = next;  // keeps the reference taken in runWithScene/replaceScene
     _runningScene->onEnter();
     _runningScene->onEnterTransitionDidFinish();
@@ -96,20 +104,12 @@ void Director::reset() {
         _nextScene->release();
         _nextScene = nullptr;
     }
-    if (_runningScene) {
-        Scene* old = _runningScene;
-        _runningScene = nullptr;
-        old->onExitTransitionDidStart();
-        old->onExit();
-        old->cleanup();
-        old->release();
-    }
+    endRunningScene();
     _eventDispatcher->removeAllEventListeners();
     _eventDispatcher->setEnabled(true);
     _actionManager->removeAllActions();
     _scheduler->unscheduleAll();
-    _scheduler->scheduleUpdate([this](float dt) { _actionManager->update(dt); }, _actionManager,
-                               Scheduler::kPrioritySystem, false);
+    scheduleActions();
     _scheduler->setTimeScale(1.f);
     AutoreleasePool::getInstance()->clear();
     _animating = true;

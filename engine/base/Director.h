@@ -56,6 +56,9 @@ public:
 
 private:
     Director();
+    void scheduleActions();
+    // The running scene exits, is cleaned up and released.
+    void endRunningScene();
     void setNextScene();
 
     Scheduler* _scheduler;
