@@ -144,6 +144,25 @@ void addWaitingDisplay(engine::Node* container) {
     }
 }
 
+void addOfflineDisplay(engine::Node* container, int retryTag,
+                       engine::ui::Widget::ccWidgetTouchCallback cb) {
+    if (engine::Label* text = engine::Label::createWithBMFont(
+            "fonts/store.fnt", Translation::text(48), engine::TextHAlignment::CENTER)) {
+        text->setScale(0.8f);
+        // Lines of 0.8 of the page's width once the label is scaled to 0.8.
+        text->setMaxLineWidth(container->getContentSize().width);
+        placeIn(container, text, engine::Vec2(0.5f, 0.5f), 0.5f, 0.7f);
+    }
+    if (WobleButton* retry = createUiButton(
+            "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, std::move(cb),
+            retryTag, Translation::text(24), "fonts/button.fnt", layoutFont(32.f))) {
+        retry->setContentSize(
+            engine::Size(ZunNode::getWidthSafe(0.6f), ZunNode::getWidthSafe(0.14f)));
+        placeIn(container, retry, engine::Vec2(0.5f, 0.5f), 0.5f, 0.55f, 2);
+        retry->setTag(retryTag);
+    }
+}
+
 WobleButton* createListButton(const std::string& picture, ScrollPage& page, int tag,
                               const engine::Size& size, const std::string& title) {
     WobleButton* button = createUiButton(

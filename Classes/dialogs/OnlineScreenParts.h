@@ -74,6 +74,11 @@ engine::Label* createBodyLabel(const std::string& text, const std::string& fontN
 // The waiting display: text 0 and the turning bone.
 void addWaitingDisplay(engine::Node* container);
 
+// The no-connection display: text 48 wrapped to the page's width and a "Try again" button
+// (text 24) with the given tag whose taps go to cb.
+void addOfflineDisplay(engine::Node* container, int retryTag,
+                       engine::ui::Widget::ccWidgetTouchCallback cb);
+
 // A row button of the given size that passes its taps through the scroll page.
 WobleButton* createListButton(const std::string& picture, ScrollPage& page, int tag,
                               const engine::Size& size, const std::string& title);

@@ -42,6 +42,9 @@ constexpr int kGamesDrawn = 18;
 constexpr int kGamesPlayed = 19;
 // The statistics container keeps the tag of the shop's pay page; pages are chosen by 25021.
 constexpr int kStatsContainerTag = 25008;
+// How long the Ranking page waits for the backend before it says there is no connection.
+constexpr float kLeaderboardWaitSeconds = 8.f;
+const char* const kWaitBoundKey = "leaderboardWaitBound";
 
 engine::Label* storeLabel(const std::string& text) {
     engine::Label* label = engine::Label::createWithBMFont("fonts/store.fnt", text);
@@ -186,6 +189,20 @@ void ProfileDialog::fetchLeaderboard() {
                          UserProgressManager::getInstance()->getProgressValue(kGamesPlayed));
 }
 
+void ProfileDialog::retryLeaderboard() {
+    ZUNUserData* user = ZUNUserData::getInstance();
+    user->resetLeaderBoard();
+    refreshLeaderboard();
+    // Without a backend user (the game started offline) the user is created first; its
+    // "_user_create" notification then asks for the leaderboard.
+    if (user->getIntForKey("uid", 0) == 0) {
+        _awaitingUser = true;
+        user->createUser(false);
+        return;
+    }
+    fetchLeaderboard();
+}
+
 void ProfileDialog::refreshLeaderboard() {
     if (!_leaderboardContent)
         return;
@@ -195,9 +212,30 @@ void ProfileDialog::refreshLeaderboard() {
                       ? dynamic_cast<engine::ui::Button*>(header->getChildByTag(kLeaderboardButton))
                       : nullptr,
                   false);
+    unschedule(kWaitBoundKey);
     ZUNUserData* user = ZUNUserData::getInstance();
-    if (!user->checkLeaderBoard()) {
+    using State = ZUNUserData::LeaderBoardState;
+    const State state = user->getLeaderBoardState();
+    if (!user->checkLeaderBoard() && state != State::Answered) {
+        if (state == State::Failed) {
+            addOfflineDisplay(_leaderboardContent, kRetryButton,
+                              [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+            return;
+        }
         addWaitingDisplay(_leaderboardContent);
+        // An answer that does not come within the bound is treated as no connection; a late
+        // one still fills the page.
+        scheduleOnce(
+            [this](float) {
+                if (ZUNUserData::getInstance()->getLeaderBoardState() != State::Answered &&
+                    !ZUNUserData::getInstance()->checkLeaderBoard()) {
+                    _leaderboardContent->removeAllChildren();
+                    addOfflineDisplay(
+                        _leaderboardContent, kRetryButton,
+                        [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+                }
+            },
+            kLeaderboardWaitSeconds, kWaitBoundKey);
         return;
     }
     ScrollPage* page = addListPage(
@@ -226,6 +264,9 @@ void ProfileDialog::refreshLeaderboard() {
     bool inserted = false;
     bool shift = false;
     int previous = 0;
+    // Nobody else is ranked: the player leads the board alone.
+    if (count == 0)
+        addPlayer(1, i);
     for (int k = 0; k < count; ++k) {
         std::string name;
         int v[4] = {0, 0, 0, 0};
@@ -382,6 +423,10 @@ void ProfileDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEve
             ZUNApplicationData::getInstance()->logEventViewedContent("gamestats");
             swapToContent();
             break;
+        case kRetryButton:
+            sound->playClick();
+            retryLeaderboard();
+            break;
         case kLeaderboardButton:
             sound->playClick();
             _showContent = kLeaderboardPage;
@@ -411,7 +456,14 @@ void ProfileDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEve
 
 void ProfileDialog::onNotification(engine::EventCustom* event) {
     auto* note = dynamic_cast<Notification*>(event);
-    if (!note || note->name != NotificationName::Leaderboard)
+    if (!note)
+        return;
+    if (note->name == NotificationName::UserCreate && _awaitingUser) {
+        _awaitingUser = false;
+        fetchLeaderboard();
+        return;
+    }
+    if (note->name != NotificationName::Leaderboard)
         return;
     if (note->code == NotificationCode::LeaderboardFilled ||
         note->code == NotificationCode::LeaderboardEmpty)

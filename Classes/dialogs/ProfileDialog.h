@@ -16,6 +16,8 @@ class ProfileDialog : public Dialog, public ZUNGuiDelegate {
 public:
     static constexpr int kLeaderboardPage = 25022;
     static constexpr int kStatsPage = 25021;
+    // The retry button of the page shown when the leaderboard could not be fetched.
+    static constexpr int kRetryButton = 20230;
 
     static ProfileDialog* create(engine::Ref* target, DialogCallback callback, int tag) {
         return finishCreate(new ProfileDialog(), target, callback, tag);
@@ -29,6 +31,9 @@ public:
     // Uses the cached leaderboard when there is one, else asks the backend for it.
     void fetchLeaderboard();
     void refreshLeaderboard();
+    // The retry button of the no-connection page: asks the backend again (creating the
+    // backend user first when the game started offline).
+    void retryLeaderboard();
     void refreshStats();
     // One leaderboard row at the row cursor.
     void addEntry(engine::Node* node, bool isPlayer, const std::string& rankText,
@@ -59,4 +64,5 @@ private:
     engine::Node* _statsContent = nullptr;
     int _showContent = kLeaderboardPage;
     float _rowCursor = 0.f;
+    bool _awaitingUser = false;  // a retry created the backend user and waits for it
 };

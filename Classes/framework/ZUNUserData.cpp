@@ -162,11 +162,13 @@ void ZUNUserData::sync(bool silent) {
 
 void ZUNUserData::getLeaderBoard(bool silent, int a, int b) {
     if (uid() == 0) {
+        _leaderBoardState = LeaderBoardState::Failed;
         if (!silent)
             ZunUtils::sendNotification(NotificationCode::LeaderboardEmpty,
                                        NotificationName::Leaderboard);
         return;
     }
+    _leaderBoardState = LeaderBoardState::Waiting;
     sendBackendRequest(tagOf(NotificationName::Leaderboard, silent), "leaderboard/get",
                        {std::to_string(uid()), std::to_string(a), std::to_string(b)});
 }
@@ -236,14 +238,21 @@ void ZUNUserData::takeOver(const rapidjson::Value& record) {
 }
 
 void ZUNUserData::onLeaderBoardResponse(int code, const std::string& body) {
-    if (code == 0 && ZUNApiService::getInstance()->checkResponseData(body, _leaderBoard) == 0 &&
-        checkLeaderBoard()) {
+    const bool valid =
+        code == 0 && ZUNApiService::getInstance()->checkResponseData(body, _leaderBoard) == 0;
+    if (valid && checkLeaderBoard()) {
         _leaderBoardList.CopyFrom(_leaderBoard["data"]["list"], _leaderBoardList.GetAllocator());
+        _leaderBoardState = LeaderBoardState::Answered;
         ZunUtils::sendNotification(NotificationCode::LeaderboardFilled,
                                    NotificationName::Leaderboard);
         return;
     }
+    // A well-formed answer whose list is empty still is an answer: nobody else is ranked.
+    const bool emptyList =
+        valid && _leaderBoard.HasMember("data") && _leaderBoard["data"].IsObject() &&
+        _leaderBoard["data"].HasMember("list") && _leaderBoard["data"]["list"].IsArray();
     resetLeaderBoard();
+    _leaderBoardState = emptyList ? LeaderBoardState::Answered : LeaderBoardState::Failed;
     ZunUtils::sendNotification(NotificationCode::LeaderboardEmpty, NotificationName::Leaderboard);
 }
 
@@ -260,4 +269,5 @@ bool ZUNUserData::checkLeaderBoard() const {
 void ZUNUserData::resetLeaderBoard() {
     _leaderBoard.SetObject();
     _leaderBoardList.SetArray();
+    _leaderBoardState = LeaderBoardState::None;
 }

@@ -65,6 +65,10 @@ public:
     bool checkLeaderBoard() const;
     // Forgets the leaderboard, so the next profile view fetches it anew.
     void resetLeaderBoard();
+    // Where the last leaderboard request stands. Answered covers an empty list too: the backend
+    // lists the other players only, so a player alone on the board gets no entries.
+    enum class LeaderBoardState { None, Waiting, Answered, Failed };
+    LeaderBoardState getLeaderBoardState() const { return _leaderBoardState; }
 
     ZUNLocalData& getLocalData() { return _data; }
 
@@ -83,4 +87,5 @@ private:
     ZUNLocalData _data;
     rapidjson::Document _leaderBoard;      // the last leaderboard answer, or an empty object
     rapidjson::Document _leaderBoardList;  // its "list", or an empty array
+    LeaderBoardState _leaderBoardState = LeaderBoardState::None;
 };

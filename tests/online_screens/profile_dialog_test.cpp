@@ -122,9 +122,10 @@ TEST_F(ProfileDialogTest, ACachedLeaderboardIsShownAtOnceAndAFailedOneCanBeRetri
     givePlayer();
     ProfileDialog* dialog = profile(ProfileDialog::kLeaderboardPage);
     ASSERT_TRUE(platform().respond("_leaderboard", -117, ""));
-    // No list: the waiting display, the button usable again.
+    // No list: the no-connection display, the button usable again.
     EXPECT_TRUE(rowsOf(dialog->getLeaderboardContent()).empty());
-    EXPECT_EQ(testsupport::visibleTexts(dialog->getLeaderboardContent()).size(), 1u);
+    auto texts = testsupport::visibleTexts(dialog->getLeaderboardContent());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Translation::text(48)), texts.end());
     EXPECT_TRUE(boardButton(dialog)->isBright());
 
     dialog->touchEvent(boardButton(dialog), engine::ui::Widget::TouchEventType::ENDED);
