@@ -7,6 +7,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "content/Translation.h"
+#include "dialogs/SettingsDialog.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -339,6 +342,17 @@ TEST_P(PackagedFont, CoversEveryCharacterOfTheTexts) {
     for (const auto& [cp, file] : missing)
         list += hex(cp) + " (" + file + ") ";
     EXPECT_TRUE(missing.empty()) << path << " lacks " << list;
+}
+
+TEST_P(PackagedFont, CoversTheLanguageNames) {
+    // The language list shows each language by its own name, e.g. Korean as "한국어".
+    std::string list;
+    for (int i = 0; i < Translation::kLanguageCount; ++i) {
+        for (uint32_t cp : decodeUtf8(SettingsDialog::languageName(i)))
+            if (!font.chars.count(cp))
+                list += hex(cp) + " (" + SettingsDialog::languageName(i) + ") ";
+    }
+    EXPECT_TRUE(list.empty()) << path << " lacks " << list;
 }
 
 TEST_P(PackagedFont, CoversTheBaseAlphabets) {
