@@ -28,6 +28,11 @@ constexpr float kHeaderDelay = 0.5f;
 constexpr float kSignInPassDelay = 0.2f;
 constexpr float kCloseDelay = 2.f;
 constexpr float kInputOnDelay = 0.21f;
+constexpr int kHeaderTag = 21070;
+// Room at the panel's top for the header ribbon and the close button, and the gap around the
+// text and the button, in safe widths.
+constexpr float kTopRoom = 0.2f;
+constexpr float kGap = 0.06f;
 
 engine::Node* makeView(const engine::Size& size, int textId, int textTag) {
     engine::Node* view = engine::Node::create();
@@ -117,7 +122,7 @@ void GameServiceSignInDialog::updateme(float) {
                 const engine::Size ps = panel->getContentSize();
                 close->setPosition(engine::Vec2(ps.width - ZunNode::getWidthSafe(0.085f),
                                                 ps.height - ZunNode::getWidthSafe(0.087f)));
-                panel->addChild(close, 2);
+                panel->addChild(close, 2, ButtonTag::Close);
             }
             break;
         case 3:
@@ -133,7 +138,7 @@ void GameServiceSignInDialog::updateme(float) {
                                    "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
                 signIn->setSwallowTouches(false);
                 signIn->setContentSize(engine::Size(ps.width * 0.8f, ZunNode::getWidthSafe(0.14f)));
-                signIn->setAnchorPoint(engine::Vec2(0.5f, -0.5f));
+                signIn->setAnchorPoint(engine::Vec2(0.5f, 0.f));
                 _signInView->addChild(signIn, 1);
                 ZunNode::setPositionRelative(signIn, 0.5f, 0.f);
                 panel->addChild(_signInView, 1, kSignInViewTag);
@@ -149,7 +154,7 @@ void GameServiceSignInDialog::updateme(float) {
                      engine::Sprite* header = engine::Sprite::create("images/gamecenterheader.png");
                      if (!p || !header)
                          return;
-                     p->addChild(header, 100);
+                     p->addChild(header, 100, kHeaderTag);
                      ZunNode::setPositionRelative(header, 0.5f, 0.98f);
                      ZunUtils::elasticShow(header);
                      SndProcessor::getInstance()->playSound(kTitleSound);
@@ -174,6 +179,45 @@ void GameServiceSignInDialog::updateText(int state) {
     _signInView->setVisible(state == 0);
     _signedInView->setVisible(state == 1);
     _pendingView->setVisible(state == 2);
+    fitPanel(state);
+}
+
+void GameServiceSignInDialog::fitPanel(int state) {
+    engine::Node* panel = getChildByTag(NodeTag::DialogPanel);
+    if (!panel)
+        return;
+    engine::Node* view = state == 0 ? _signInView : state == 1 ? _signedInView : _pendingView;
+    const int textTag = state == 0   ? kSignInTextTag
+                        : state == 1 ? kSignedInTextTag
+                                     : kPendingTextTag;
+    engine::Node* text = view->getChildByTag(textTag);
+    engine::Node* button = view->getChildByTag(ButtonTag::GameServiceSignIn);
+    const float gap = ZunNode::getWidthSafe(kGap);
+    const float textHeight = text ? text->getContentSize().height * kTextScale : 0.f;
+    const float buttonHeight = button ? button->getContentSize().height : 0.f;
+    float height = ZunNode::getWidthSafe(kTopRoom) + textHeight + 2.f * gap;
+    if (button)
+        height += buttonHeight + gap;
+    const engine::Size size(panel->getContentSize().width, height);
+    panel->setContentSize(size);
+
+    // The text sits in the middle of the room under the header, above the button if any.
+    const float bottom = button ? gap + buttonHeight + gap : gap;
+    const float textY = bottom + textHeight * 0.5f;
+    for (engine::Node* each : {_signInView, _signedInView, _pendingView}) {
+        each->setContentSize(size);
+        for (engine::Node* child : each->getChildren()) {
+            if (child == button)
+                child->setPosition(engine::Vec2(size.width * 0.5f, gap));
+            else
+                child->setPosition(engine::Vec2(size.width * 0.5f, textY));
+        }
+    }
+    if (engine::Node* close = panel->getChildByTag(ButtonTag::Close))
+        close->setPosition(engine::Vec2(size.width - ZunNode::getWidthSafe(0.085f),
+                                        size.height - ZunNode::getWidthSafe(0.087f)));
+    if (engine::Node* header = panel->getChildByTag(kHeaderTag))
+        ZunNode::setPositionRelative(header, 0.5f, 0.98f);
 }
 
 void GameServiceSignInDialog::processDialogCalls(engine::Ref* sender) {

@@ -30,6 +30,8 @@ public:
     // Shows the view of a sign-in state: 0 not signed in, 1 signed in, 2 pending. Other values
     // and calls before the content is complete change nothing.
     void updateText(int state);
+    // Sizes the panel to what the state's view shows: its text, and the button if it has one.
+    void fitPanel(int state);
     void processDialogCalls(engine::Ref* sender);
 
     void onEnter() override;

@@ -225,3 +225,50 @@ TEST_F(SignInTest, CheckGameServiceIdCopiesOnlyWhatThePlatformHas) {
 }
 
 }  // namespace
+
+namespace {
+
+// World rectangle of a node's content.
+engine::Rect worldRect(const engine::Node* node) {
+    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2::ZERO);
+    const engine::Size s = node->getContentSize();
+    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(s.width, s.height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                        std::abs(b.y - a.y));
+}
+
+bool contains(const engine::Rect& outer, const engine::Rect& inner) {
+    return inner.getMinX() >= outer.getMinX() - 1.f && inner.getMaxX() <= outer.getMaxX() + 1.f &&
+           inner.getMinY() >= outer.getMinY() - 1.f && inner.getMaxY() <= outer.getMaxY() + 1.f;
+}
+
+TEST_F(SignInTest, ThePanelIsSizedToWhatItsStateShows) {
+    float heights[3] = {0.f, 0.f, 0.f};
+    for (int state = 0; state < 3; ++state) {
+        platform().setSigned(state);
+        GameServiceSignInDialog* d = openSignIn();
+        ASSERT_NE(d, nullptr);
+        engine::Node* panel = d->getChildByTag(NodeTag::DialogPanel);
+        ASSERT_NE(panel, nullptr);
+        heights[state] = panel->getContentSize().height;
+        const int textTags[] = {GameServiceSignInDialog::kSignInTextTag,
+                                GameServiceSignInDialog::kSignedInTextTag,
+                                GameServiceSignInDialog::kPendingTextTag};
+        engine::Node* text = findByTag(d, textTags[state]);
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(contains(worldRect(panel), worldRect(text))) << state;
+        if (state == 0) {
+            engine::Node* signIn = button(d, ButtonTag::GameServiceSignIn);
+            EXPECT_TRUE(contains(worldRect(panel), worldRect(signIn)));
+            EXPECT_FALSE(worldRect(signIn).intersectsRect(worldRect(text)));
+        }
+        // The text takes a fair share of the panel: no large empty frame around one line.
+        EXPECT_GT(text->getContentSize().height * text->getScaleY(), 0.15f * heights[state])
+            << state;
+        d->removeFromParent();
+    }
+    // One line without a button needs less room than three lines with one.
+    EXPECT_LT(heights[1], heights[0]);
+}
+
+}  // namespace
