@@ -28,6 +28,7 @@ namespace {
 constexpr int kMusicId = 55021;
 constexpr int kTitleSound = 55022;
 constexpr float kCreditsScrollTime = 10.f;
+constexpr float kCreditsScrollDelay = 1.5f;
 constexpr float kHeaderDelay = 0.5f;
 constexpr int kButtonZ = 1;
 constexpr int kHeaderZ = 100;
@@ -356,8 +357,19 @@ void SettingsDialog::buildCredits() {
     back->setContentSize(engine::Size(back->getContentSize().width, height));
     back->setPosition(engine::Vec2(ps.width / 2.f, height * 0.7f));
     page->addChild(back, kButtonZ);
+}
 
-    list->scrollToBottom(kCreditsScrollTime, false);
+void SettingsDialog::startCreditsScroll() {
+    engine::Node* page = _panel ? _panel->getChildByTag(kCreditsPageTag) : nullptr;
+    auto* list =
+        page ? dynamic_cast<ScrollPage*>(page->getChildByTag(NodeTag::ScrollPage)) : nullptr;
+    if (!list)
+        return;
+    // Each visit reads from the first line: the page opens at the top and, after a moment to
+    // read the title, scrolls slowly to the end.
+    list->jumpToTop();
+    scheduleOnce([list](float) { list->scrollToBottom(kCreditsScrollTime, false); },
+                 kCreditsScrollDelay, "creditsScroll");
 }
 
 void SettingsDialog::showHeaderLater() {
@@ -504,6 +516,7 @@ void SettingsDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEv
             break;
         case kCreditsButtonTag:
             showPage(kCreditsPageTag);
+            startCreditsScroll();
             break;
         case kLanguageButtonTag:
             showPage(kLanguagePageTag);

@@ -60,6 +60,8 @@ private:
     void buildSwitches();
     void buildMenuButtons();
     void buildCredits();
+    // Shows the credits from their first line and scrolls them slowly to the end.
+    void startCreditsScroll();
     void buildLanguagePage();
     void showHeaderLater();
     void toggleMusic();

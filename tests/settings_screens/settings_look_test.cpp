@@ -90,10 +90,13 @@ TEST_F(SettingsLookTest, BusyIndicator) {
 
 namespace {
 
-// The credits page after it has scrolled for a while: a clipped list drawn in software.
+// The credits page as it opens and after it has scrolled for a while: a clipped list drawn in
+// software.
 TEST_F(SettingsLookTest, CreditsPageWhileScrolling) {
     SettingsDialog* d = open<SettingsDialog>(DialogTag::SettingsDialog, 2.f);
     tap(findByTag(d, SettingsDialog::kCreditsButtonTag));
+    advance(0.1f);
+    shoot("settings_credits_top.png");
     advance(4.f);
     shoot("settings_credits.png");
 }

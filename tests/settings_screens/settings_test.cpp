@@ -162,7 +162,7 @@ TEST_F(SettingsTest, EveryLanguageHasANameAndAButton) {
     EXPECT_STREQ(SettingsDialog::languageName(Translation::kLanguageCount), "");
 }
 
-TEST_F(SettingsTest, TheCreditsShowTheWholeFileAndScrollToTheBottomBeforeTheyAreOpened) {
+TEST_F(SettingsTest, TheCreditsOpenAtTheirFirstLineAndScrollSlowlyToTheEnd) {
     SettingsDialog* d = openSettings();
     const std::string file =
         engine::FileUtils::getInstance()->getStringFromFile("docs/credits.txt");
@@ -175,19 +175,25 @@ TEST_F(SettingsTest, TheCreditsShowTheWholeFileAndScrollToTheBottomBeforeTheyAre
     auto* list = dynamic_cast<ScrollPage*>(
         findByTag(page(d, SettingsDialog::kCreditsPageTag), NodeTag::ScrollPage));
     ASSERT_NE(list, nullptr);
-    const float start = list->getInnerContainerPosition().y;
-    tap(node(d, SettingsDialog::kCreditsButtonTag));
-    EXPECT_TRUE(page(d, SettingsDialog::kCreditsPageTag)->isVisible());
-    EXPECT_FALSE(page(d, SettingsDialog::kMainPageTag)->isVisible());
-    EXPECT_LT(start, -1.f);  // the text is longer than the list
-    advance(0.5f);
-    EXPECT_GT(list->getInnerContainerPosition().y, start);  // already moving
-    advance(10.f);
-    EXPECT_NEAR(list->getInnerContainerPosition().y, 0.f, 0.5f);  // resting at the bottom
+    const float top = list->getInnerContainerPosition().y;
+    EXPECT_LT(top, -1.f);  // the text is longer than the list
+    // A player who opens the credits a while after the settings still starts at the top.
+    advance(12.f);
+    for (int visit = 0; visit < 2; ++visit) {
+        tap(node(d, SettingsDialog::kCreditsButtonTag));
+        EXPECT_TRUE(page(d, SettingsDialog::kCreditsPageTag)->isVisible());
+        EXPECT_FALSE(page(d, SettingsDialog::kMainPageTag)->isVisible());
+        advance(1.f);
+        EXPECT_NEAR(list->getInnerContainerPosition().y, top, 0.5f) << visit;
+        advance(1.f);
+        EXPECT_GT(list->getInnerContainerPosition().y, top);  // moving
+        advance(10.f);
+        EXPECT_NEAR(list->getInnerContainerPosition().y, 0.f, 0.5f);  // resting at the end
 
-    tap(node(d, SettingsDialog::kBackButtonTag));
-    EXPECT_TRUE(page(d, SettingsDialog::kMainPageTag)->isVisible());
-    EXPECT_FALSE(page(d, SettingsDialog::kCreditsPageTag)->isVisible());
+        tap(node(d, SettingsDialog::kBackButtonTag));
+        EXPECT_TRUE(page(d, SettingsDialog::kMainPageTag)->isVisible());
+        EXPECT_FALSE(page(d, SettingsDialog::kCreditsPageTag)->isVisible());
+    }
 }
 
 TEST_F(SettingsTest, ClosingFromTheCreditsPageClosesTheDialogWithAClick) {
@@ -236,7 +242,7 @@ TEST_F(SettingsTest, ACreditsLinkOpensInTheWebViewAndBackBringsTheSettingsBack) 
     SettingsDialog* d = openSettings();
     ASSERT_FALSE(d->getLinks().empty());
     tap(node(d, SettingsDialog::kCreditsButtonTag));
-    advance(10.f);  // the links sit under the text
+    advance(12.f);  // the links sit under the text: wait for the scroll to reach them
     engine::Node* link = node(d, SettingsDialog::kFirstLinkTag);
     ASSERT_NE(link, nullptr);
     tap(link);
