@@ -31,6 +31,7 @@ constexpr int kBackButton = 20005;
 constexpr int kActionButton = 21001;
 constexpr int kMessagesVisitTask = 3;
 constexpr const char* kSeenKey = "messages";
+constexpr int kNoMessagesText = 49;
 
 // The ids of the messages already seen, from the key-value store.
 std::vector<int> readSeenList() {
@@ -296,6 +297,8 @@ void MessageDialog::refreshCoinsStore() {
     }
     rows->setContentSize(engine::Size(width, cursor + ZunNode::getHeightSafe(0.02f)));
     finishListPage(page, rows, keep, offset);
+    if (rows->getChildren().empty())
+        addEmptyDisplay(_content, kNoMessagesText);
     swapToContent();
 
     engine::UserDefault* store = engine::UserDefault::getInstance();

@@ -12,6 +12,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/ScrollPage.h"
 #include "widgets/UiButton.h"
@@ -22,6 +23,11 @@ namespace OnlineScreenParts {
 namespace {
 constexpr int kFirstVisitCounter = 35;
 const engine::Color4B kBodyText(92, 58, 40, 255);
+const engine::Color3B kUnselectedTabTint(150, 150, 150);
+// Pressed pictures are a little darker than their tab, as on every button of the kit.
+const engine::Color3B kSelectedTabPressed(200, 200, 200);
+const engine::Color3B kUnselectedTabPressed(120, 120, 120);
+constexpr float kUnselectedTabScale = 0.9f;
 }  // namespace
 
 engine::LayerColor* addBackgroundAndHeader(Dialog* dialog, float heightFraction) {
@@ -57,6 +63,22 @@ WobleButton* addBackButton(engine::Node* header, engine::ui::Widget::ccWidgetTou
                      header->getContentSize().height - ZunNode::getHeightSafe(0.06f)));
     header->addChild(back, 1, ButtonTag::BackToMenu);
     return back;
+}
+
+void markSelectedTab(engine::Node* header, int selectedTag, std::initializer_list<int> tabTags) {
+    if (!header)
+        return;
+    for (int tag : tabTags) {
+        auto* tab = dynamic_cast<engine::ui::Button*>(header->getChildByTag(tag));
+        if (!tab)
+            continue;
+        const bool selected = tag == selectedTag;
+        tab->getRendererNormal()->setColor(selected ? engine::Color3B::WHITE : kUnselectedTabTint);
+        tab->getRendererClicked()->setColor(selected ? kSelectedTabPressed : kUnselectedTabPressed);
+        if (engine::Node* title = tab->getTitleLabel())
+            title->setOpacity(selected ? 255 : 190);
+        tab->setScale(selected ? 1.f : kUnselectedTabScale);
+    }
 }
 
 engine::Node* createPageContainer(float headerFraction, int tag) {
@@ -144,15 +166,19 @@ void addWaitingDisplay(engine::Node* container) {
     }
 }
 
-void addOfflineDisplay(engine::Node* container, int retryTag,
-                       engine::ui::Widget::ccWidgetTouchCallback cb) {
+void addEmptyDisplay(engine::Node* container, int textId) {
     if (engine::Label* text = engine::Label::createWithBMFont(
-            "fonts/store.fnt", Translation::text(48), engine::TextHAlignment::CENTER)) {
+            "fonts/store.fnt", Translation::text(textId), engine::TextHAlignment::CENTER)) {
         text->setScale(0.8f);
         // Lines of 0.8 of the page's width once the label is scaled to 0.8.
         text->setMaxLineWidth(container->getContentSize().width);
-        placeIn(container, text, engine::Vec2(0.5f, 0.5f), 0.5f, 0.7f);
+        placeIn(container, text, engine::Vec2(0.5f, 0.5f), 0.5f, 0.7f, 2);
     }
+}
+
+void addOfflineDisplay(engine::Node* container, int retryTag,
+                       engine::ui::Widget::ccWidgetTouchCallback cb) {
+    addEmptyDisplay(container, 48);
     if (WobleButton* retry = createUiButton(
             "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, std::move(cb),
             retryTag, Translation::text(24), "fonts/button.fnt", layoutFont(32.f))) {

@@ -4,6 +4,7 @@
 // background with a header bar, the back button, list rows on nine-slice panels, the scrolling
 // list page and the waiting display shown while online content is missing.
 
+#include <initializer_list>
 #include <string>
 
 #include "engine/math/Geometry.h"
@@ -45,6 +46,10 @@ WobleButton* addHeaderTab(engine::Node* header, const std::string& frame,
                           engine::ui::Widget::ccWidgetTouchCallback cb, int tag,
                           const std::string& title, const engine::Vec2& anchor, float fx, float fy);
 
+// Shows which header tab is selected: the selected one in its full colours and size, the
+// others dimmed and a little smaller. Every tab stays tappable.
+void markSelectedTab(engine::Node* header, int selectedTag, std::initializer_list<int> tabTags);
+
 // A page container: invisible, full width, the screen height less the header.
 engine::Node* createPageContainer(float headerFraction, int tag);
 
@@ -73,6 +78,9 @@ engine::Label* createBodyLabel(const std::string& text, const std::string& fontN
 
 // The waiting display: text 0 and the turning bone.
 void addWaitingDisplay(engine::Node* container);
+
+// The text of an empty page (e.g. no messages), in the middle of its upper part.
+void addEmptyDisplay(engine::Node* container, int textId);
 
 // The no-connection display: text 48 wrapped to the page's width and a "Try again" button
 // (text 24) with the given tag whose taps go to cb.

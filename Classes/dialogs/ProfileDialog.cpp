@@ -163,6 +163,9 @@ void ProfileDialog::swapToContent() {
         _leaderboardContent->setVisible(false);
         _statsContent->setVisible(true);
     }
+    markSelectedTab(getChildByTag(kHeaderTag),
+                    _showContent == kLeaderboardPage ? kLeaderboardButton : kStatsButton,
+                    {kLeaderboardButton, kStatsButton});
 }
 
 void ProfileDialog::postShowHideHandler(DialogState::Type state) {

@@ -41,6 +41,7 @@ constexpr int kCounterIconTag = 25000;
 constexpr int kBuySetButton = 20218;
 constexpr int kBuyProductButton = 20217;
 constexpr int kRetryButton = 20213;
+constexpr int kOfflineRetryButton = 20231;
 constexpr int kBadgeTag = 10;
 constexpr int kStoreVisitTask = 1;
 constexpr int kOwnedSets = 30;
@@ -193,6 +194,9 @@ void StoreDialog::swapToContent() {
         _coinsContent->setVisible(false);
         _payContent->setVisible(true);
     }
+    markSelectedTab(getChildByTag(kHeaderTag),
+                    _showContent == kCoinsPage ? kCoinsPageButton : kPayPageButton,
+                    {kCoinsPageButton, kPayPageButton});
 }
 
 void StoreDialog::refreshCoinsStore() {
@@ -386,6 +390,12 @@ void StoreDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEvent
         case kBackButton:
             returnToMainMenu(this);
             break;
+        case kOfflineRetryButton:
+            // Back to waiting while the backend is checked again; the answer decides.
+            sound->playClick();
+            refreshPayStore();
+            ZUNApplicationData::getInstance()->checkApiStatus("store2");
+            break;
         case kRetryButton:
             if (auto* retry = dynamic_cast<engine::ui::Widget*>(node))
                 retry->setEnabled(false);
@@ -523,12 +533,25 @@ void StoreDialog::onNotification(engine::EventCustom* event) {
     } else if (note->name == NotificationName::NetCheckStore) {
         if (code == NotificationCode::NetCheckSucceeded && !hasProducts())
             ZUNInterface::fetchProductInformation();
+        else if (code != NotificationCode::NetCheckSucceeded)
+            showPayPageOffline();
     } else if (note->name == NotificationName::NetCheckStore2) {
         if (code == NotificationCode::NetCheckSucceeded) {
             if (!hasProducts())
                 ZUNInterface::fetchProductInformation();
         } else {
+            showPayPageOffline();
             nativeAlert(48);
         }
     }
+}
+
+void StoreDialog::showPayPageOffline() {
+    if (!_payContent || hasProducts())
+        return;
+    _payContent->removeAllChildren();
+    addOfflineDisplay(_payContent, kOfflineRetryButton,
+                      [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+                          touchEvent(sender, type);
+                      });
 }

@@ -32,6 +32,8 @@ public:
 
     void refreshCoinsStore();
     void refreshPayStore();
+    // The pay page without products while the backend cannot be reached: says so, offers a retry.
+    void showPayPageOffline();
 
     void onEnter() override;
     void updateme(float dt) override;

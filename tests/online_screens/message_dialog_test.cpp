@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "content/Translation.h"
 #include "dialogs/MessageDialog.h"
@@ -60,15 +62,25 @@ TEST_F(MessageDialogTest, OpeningMarksEveryMessageSeenAndTheBadgeDrops) {
     EXPECT_EQ(MessageDialog::getUnreadedCount(), 0);
 }
 
-TEST_F(MessageDialogTest, NoMessagesOrNoArrayGiveAnEmptyList) {
-    for (const char* messagesJson : {"[]", "{}", "\"text\"", "null"}) {
+TEST_F(MessageDialogTest, NoMessagesOrNoArrayGiveAnEmptyListThatSaysSo) {
+    const std::string none = Translation::text(49);
+    ASSERT_FALSE(none.empty());
+    for (const char* messagesJson :
+         {"[]", "{}", "\"text\"", "null", R"([{"n":3,"p":2,"t":"Hidden","m":"x"}])"}) {
         giveMessages(messagesJson);
         EXPECT_EQ(MessageDialog::getUnreadedCount(), 0) << messagesJson;
         MessageDialog* dialog = messages();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(rowsOf(dialog->getContent()).empty()) << messagesJson;
+        EXPECT_EQ(testsupport::visibleTexts(dialog->getContent()), std::vector<std::string>{none})
+            << messagesJson;
         dialog->removeFromParent();
     }
+    // With a message to show, the empty text is gone.
+    giveMessages(R"([{"n":5,"p":1,"t":"Hi","m":"News"}])");
+    MessageDialog* dialog = messages();
+    auto texts = testsupport::visibleTexts(dialog->getContent());
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), none), 0);
 }
 
 TEST_F(MessageDialogTest, LinksOpenInTheGameOrOutsideAndOnlyForThisStore) {

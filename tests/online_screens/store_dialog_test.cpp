@@ -160,6 +160,16 @@ TEST_F(StoreDialogTest, SwitchingToAnEmptyPayPageChecksTheBackendAndSaysWhenItIs
     ASSERT_TRUE(platform().respond("_net_check_urlstore2", -117));
     EXPECT_EQ(platform().countOf("showDialog"), 1);
     EXPECT_EQ(platform().countOf("fetchProductInformation"), 0);
+    // The page says there is no connection instead of waiting for ever, and offers a retry
+    // that checks the backend again.
+    auto texts = testsupport::visibleTexts(dialog->getPayContent());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Translation::text(48)), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), Translation::text(0)), texts.end());
+    engine::Node* retry = testsupport::findByTag(dialog->getPayContent(), 20231);
+    ASSERT_NE(retry, nullptr);
+    dialog->touchEvent(retry, engine::ui::Widget::TouchEventType::ENDED);
+    ASSERT_TRUE(platform().respond("_net_check_urlstore2", -117));
+    EXPECT_EQ(platform().countOf("showDialog"), 2);
 
     dialog->touchEvent(testsupport::findByTag(dialog, 20220),
                        engine::ui::Widget::TouchEventType::ENDED);
