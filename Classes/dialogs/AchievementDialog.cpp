@@ -26,6 +26,9 @@
 #include "widgets/UiButton.h"
 
 namespace {
+// The three counters share the bar right of the back button: blocks of 0.26 of the safe width
+// centred at 0.3, 0.57 and 0.84 of the bar, side by side.
+constexpr float kCounterWidth = 0.26f;
 constexpr int kTopBarTag = NodeTag::DialogPanel;
 constexpr int kCoinBlock = 25001;
 constexpr int kTrophyBlock = 25002;
@@ -164,20 +167,20 @@ void AchievementDialog::updateme(float) {
             addChild(_content, 1, kListContent);
             if (bar) {
                 engine::Node* block =
-                    PopUpParts::addCounterBlock(bar, kCoinBlock, 0.3f, 0.1f, "coinmini");
-                ZunNode::setPositionRelative(block, 0.5f, 0.5f);
+                    PopUpParts::addCounterBlock(bar, kCoinBlock, kCounterWidth, 0.1f, "coinmini");
+                ZunNode::setPositionRelative(block, 0.57f, 0.5f);
             }
             break;
         case 5:
             if (bar) {
                 engine::Node* trophies =
-                    PopUpParts::addCounterBlock(bar, kTrophyBlock, 0.23f, 0.1f, "xpmini");
-                ZunNode::setPositionRelative(trophies, 0.73f, 0.5f);
+                    PopUpParts::addCounterBlock(bar, kTrophyBlock, kCounterWidth, 0.1f, "xpmini");
+                ZunNode::setPositionRelative(trophies, 0.84f, 0.5f);
                 if (engine::Node* icon = trophies->getChildByTag(PopUpParts::kIconTag))
                     ZunNode::setPositionRelative(icon, 1.f, 0.55f);
                 engine::Node* energy =
-                    PopUpParts::addCounterBlock(bar, kEnergyBlock, 0.23f, 0.1f, "boltmini");
-                ZunNode::setPositionRelative(energy, 0.28f, 0.5f);
+                    PopUpParts::addCounterBlock(bar, kEnergyBlock, kCounterWidth, 0.1f, "boltmini");
+                ZunNode::setPositionRelative(energy, 0.3f, 0.5f);
             }
             refreshPayStore();
             break;

@@ -143,7 +143,7 @@ void BuyEnergyDialog::updateme(float) {
         case 5:
             if (panel) {
                 engine::Node* block =
-                    PopUpParts::addCounterBlock(panel, kEnergyBlock, 0.23f, 0.1f, "boltmini");
+                    PopUpParts::addCounterBlock(panel, kEnergyBlock, 0.3f, 0.1f, "boltmini");
                 ZunNode::setPositionRelative(block, 0.7f, 0.79f);
             }
             break;

@@ -58,6 +58,14 @@ constexpr int kNoOffset = -999;
 constexpr int kNewSetMinimumId = 23;
 const engine::Color3B kDimmed(180, 180, 180);
 
+// The counter bar's slots in fractions of its picture: each slot is a pill from its left end
+// (an icon of 0.1 of the width covers its start) to its right end; the digits take the room
+// between the icon and the "+" button (0.073 wide) that sits inside the right end.
+constexpr float kDigitsY = 0.49f;
+constexpr float kCoinDigitsFrom = 0.105f, kCoinDigitsTo = 0.285f, kCoinPlusX = 0.327f;
+constexpr float kTrophyDigitsFrom = 0.48f, kTrophyDigitsTo = 0.6f;
+constexpr float kEnergyDigitsFrom = 0.715f, kEnergyDigitsTo = 0.895f, kEnergyPlusX = 0.937f;
+
 constexpr const char* kModeItems[] = {"btnback2", "dfc11", "dfc12", "dfc13", "dfc21",
                                       "dfc22",    "dfc23", "dfc31", "dfc32", "dfc33"};
 
@@ -317,18 +325,21 @@ void MainDialog::addCounters() {
     addChild(bar, 1, kCounterBarTag);
     setScaledPosition(bar, 0.5f, 0.46f);
 
+    // Each slot of the bar is an icon at its left end and a pill; the digits sit between the
+    // icon and the "+" at the pill's right end, shrinking when a count would reach either.
     const float spacing = ZunNode::getWidthSafe(0.005f);
-    auto counter = [&](int tag, float fx, float fy, float scale) -> LabelCounter* {
+    const float barWidth = bar->getContentSize().width;
+    auto counter = [&](int tag, float from, float to, float fy, float scale) -> LabelCounter* {
         LabelCounter* label =
             LabelCounter::createWithBMFont("fonts/store.fnt", "0", engine::TextHAlignment::CENTER);
         if (!label)
             return nullptr;
         label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         bar->addChild(label, 1, tag);
-        setScaledPosition(label, fx, fy);
+        setScaledPosition(label, (from + to) * 0.5f, fy);
         label->setScale(scale);
         label->setAdditionalKerning(spacing);
-        label->setPositionX(label->getPositionX() + spacing / 2.f);
+        label->setMaxCountWidth((to - from) * barWidth);
         return label;
     };
     auto plus = [&](int tag, float fx, float fy) {
@@ -343,15 +354,15 @@ void MainDialog::addCounters() {
         bar->addChild(button, 1, tag);
         setScaledPosition(button, fx, fy);
     };
-    _coins = counter(kCoinsCounterTag, 0.2f, 0.42f, 0.72f);
+    _coins = counter(kCoinsCounterTag, kCoinDigitsFrom, kCoinDigitsTo, kDigitsY, 0.72f);
     if (_coins)
         _coins->setColor(engine::Color3B(255, 253, 202));
-    plus(kCoinsPlusButton, 0.195f, 0.14f);
-    _trophies = counter(kTrophiesCounterTag, 0.5f, 0.32f, 0.74f);
-    _energy = counter(kEnergyCounterTag, 0.8f, 0.42f, 0.72f);
+    plus(kCoinsPlusButton, kCoinPlusX, kDigitsY);
+    _trophies = counter(kTrophiesCounterTag, kTrophyDigitsFrom, kTrophyDigitsTo, kDigitsY, 0.72f);
+    _energy = counter(kEnergyCounterTag, kEnergyDigitsFrom, kEnergyDigitsTo, kDigitsY, 0.72f);
     if (_energy)
         _energy->setColor(engine::Color3B(254, 228, 254));
-    plus(kEnergyPlusButton, 0.805f, 0.14f);
+    plus(kEnergyPlusButton, kEnergyPlusX, kDigitsY);
 }
 
 // ---- lists ----

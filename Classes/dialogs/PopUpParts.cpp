@@ -46,17 +46,22 @@ engine::Node* addCounterBlock(engine::Node* parent, int tag, float widthSafe, fl
         engine::Size(ZunNode::getWidthSafe(widthSafe), ZunNode::getHeightSafe(heightSafe)));
     block->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     parent->addChild(block, 1, tag);
+    const engine::Size size = block->getContentSize();
+    float iconWidth = 0.f;
+    if (engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(icon)) {
+        picture->setAnchorPoint(engine::Vec2(1.f, 0.5f));
+        block->addChild(picture, 1, kIconTag);
+        ZunNode::setPositionRelative(picture, 1.f, 0.5f);
+        iconWidth = picture->getContentSize().width * picture->getScaleX();
+    }
     if (LabelCounter* counter = LabelCounter::createWithBMFont("fonts/store.fnt", "0")) {
         counter->setScale(0.9f);
         counter->setAdditionalKerning(ZunNode::getWidthSafe(0.001f));
         counter->setAnchorPoint(engine::Vec2(1.f, 0.5f));
         block->addChild(counter, 1, kCounterTag);
-        ZunNode::setPositionRelative(counter, 1.f, 0.5f);
-    }
-    if (engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(icon)) {
-        picture->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-        block->addChild(picture, 1, kIconTag);
-        ZunNode::setPositionRelative(picture, 1.f, 0.5f);
+        const float gap = ZunNode::getWidthSafe(0.01f);
+        counter->setPosition(engine::Vec2(size.width - iconWidth - gap, size.height * 0.5f));
+        counter->setMaxCountWidth(size.width - iconWidth - gap);
     }
     return block;
 }

@@ -34,9 +34,10 @@ WobleButton* addCloseButton(engine::Node* panel, const std::string& normal,
                             const std::string& disabled,
                             engine::ui::Widget::ccWidgetTouchCallback callback);
 
-// A block widthSafe x heightSafe (anchor middle) holding a counting label "0" in the store font
-// (scale 0.9, anchor middle-right, tag 25005) and the icon frame (anchor middle-left, tag 25000)
-// both at the block's right middle. Added to parent with the tag.
+// A block widthSafe x heightSafe (anchor middle) holding the icon frame (anchor middle-right,
+// tag 25000) at the block's right middle and, left of it, a counting label "0" in the store font
+// (scale 0.9, anchor middle-right, tag 25005) that shrinks rather than leave the block. Added
+// to parent with the tag.
 engine::Node* addCounterBlock(engine::Node* parent, int tag, float widthSafe, float heightSafe,
                               const std::string& icon);
 // The counting label of a block, or null.

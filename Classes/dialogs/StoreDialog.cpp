@@ -172,9 +172,12 @@ void StoreDialog::addCounterBox(engine::Node* header, int tag, float widthFracti
         counter->setAdditionalKerning(ZunNode::getWidthSafe(0.001f));
         placeIn(box, counter, engine::Vec2(1.f, 0.5f), 1.f, 0.5f);
         counter->setTag(kCounterTag);
+        // The icon sits right of the box: the digits keep to the box.
+        counter->setMaxCountWidth(box->getContentSize().width);
     }
     if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(icon)) {
         placeIn(box, sprite, engine::Vec2(0.f, 0.5f), 1.f, 0.5f);
+        sprite->setPositionX(sprite->getPositionX() + ZunNode::getWidthSafe(0.008f));
         sprite->setTag(kCounterIconTag);
     }
 }

@@ -58,6 +58,21 @@ bool LabelCounter::isCounting() const {
 
 void LabelCounter::redraw() {
     setString(ZunUtils::toStringWithSeparator(_currentCount));
+    fitCount();
+}
+
+void LabelCounter::setMaxCountWidth(float maxWidth) {
+    _maxCountWidth = maxWidth;
+    _fullScale = getScaleX();
+    fitCount();
+}
+
+void LabelCounter::fitCount() {
+    if (_maxCountWidth <= 0.f)
+        return;
+    const float width = getContentSize().width;
+    const float scale = width * _fullScale > _maxCountWidth ? _maxCountWidth / width : _fullScale;
+    setScale(scale);
 }
 
 void LabelCounter::setUpdateCallback(engine::Ref* target, UpdateCallback callback) {

@@ -35,6 +35,9 @@ public:
     bool isCounting() const;
     // Shows the current count at once.
     void redraw();
+    // Keeps every count within maxWidth (in the parent's space): a count wider than that at
+    // the label's present scale is shown smaller, never larger. 0 lets the count grow freely.
+    void setMaxCountWidth(float maxWidth);
 
     // Bounce the parent once at the next arrival.
     void setWobleWithParent(bool woble) { _wobleWithParent = woble; }
@@ -55,6 +58,10 @@ private:
     void tick(float dt);
     void arrive();
 
+    void fitCount();
+
+    float _maxCountWidth = 0.f;
+    float _fullScale = 1.f;  // the scale a count that fits is shown at
     int _currentCount = 0;
     int _targetCount = 0;
     int _countStep = 0;

@@ -145,6 +145,10 @@ TEST_F(AchievementDialogTest, LooksRight) {
     progress->setProgressValue(39, 3);
     progress->setProgressValue(41, 7);
     progress->save();
+    // Four-digit counters in the header, the case where they used to run into each other.
+    CoinsManager* coins = CoinsManager::getInstance();
+    coins->addCoins(1021 - coins->getCoins());
+    coins->addEnergy(32 - coins->getEnergy());
     AchievementDialog* dialog = openList();
     ASSERT_NE(dialog, nullptr);
     advance(1.f);

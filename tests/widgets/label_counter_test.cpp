@@ -142,3 +142,25 @@ TEST_F(LabelCounterTest, NothingCountsOrBouncesOnceRemovedAndAMissingFontGivesNo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LabelCounterTest, ACountWiderThanItsRoomShrinksAndANarrowOneGetsItsSizeBack) {
+    counter->setScale(0.8f);
+    counter->setCurrentCount(7);
+    counter->redraw();
+    const float sevenWidth = counter->getContentSize().width * 0.8f;
+    counter->setMaxCountWidth(sevenWidth * 3.f);
+    EXPECT_FLOAT_EQ(counter->getScale(), 0.8f);  // fits: full size
+
+    counter->setCurrentCount(9999999);
+    counter->redraw();
+    EXPECT_LT(counter->getScale(), 0.8f);
+    EXPECT_LE(counter->getContentSize().width * counter->getScaleX(), sevenWidth * 3.f + 0.01f);
+
+    counter->setCurrentCount(7);
+    counter->redraw();
+    EXPECT_FLOAT_EQ(counter->getScale(), 0.8f);
+}
+
+}  // namespace
