@@ -46,9 +46,6 @@ constexpr float kLanguageTopY = 0.79f;
 constexpr float kLanguageRowStep = 0.105f;
 constexpr float kLanguageButtonWidth = 0.27f;   // of the safe width
 constexpr float kLanguageButtonHeight = 0.08f;  // of the safe width
-constexpr float kCaptionFill = 0.86f;           // widest caption, of its button's width
-constexpr float kCaptionHeightFill = 0.8f;      // tallest caption, of its button's height
-constexpr const char* kFittedCaptionName = "fitted_caption";
 constexpr const char* kCurrentLanguageMarkName = "current_language";
 
 const char* const kLanguageNames[Translation::kLanguageCount] = {
@@ -178,33 +175,6 @@ void SettingsDialog::buildCloseButton() {
 namespace {
 // A caption wider than its button is drawn by a copy scaled to fit; the button's own title
 // keeps the text but is hidden, since the button springs its title back to full size.
-void fitCaption(engine::ui::Button* button) {
-    if (!button)
-        return;
-    if (engine::Node* old = button->getChildByName(kFittedCaptionName))
-        old->removeFromParent();
-    engine::Label* title = button->getTitleLabel();
-    if (!title)
-        return;
-    title->setVisible(true);
-    const float width = title->getContentSize().width;
-    const float height = title->getContentSize().height;
-    if (width <= 0.f || height <= 0.f)
-        return;
-    const float scale = std::min(button->getContentSize().width * kCaptionFill / width,
-                                 button->getContentSize().height * kCaptionHeightFill / height);
-    if (scale >= 1.f)
-        return;
-    engine::Label* fitted = engine::Label::createWithBMFont(
-        button->getTitleFontName(), button->getTitleText(), engine::TextHAlignment::CENTER);
-    if (!fitted)
-        return;
-    title->setVisible(false);
-    fitted->setScale(scale);
-    fitted->setPosition(title->getPosition());
-    button->addChild(fitted, title->getLocalZOrder() + 1, kFittedCaptionName);
-}
-
 WobleButton* captionedButton(engine::Node* parent, int tag, const std::string& caption,
                              engine::ui::Widget::ccWidgetTouchCallback callback,
                              const engine::Size& size, float fx, float fy) {
@@ -214,7 +184,6 @@ WobleButton* captionedButton(engine::Node* parent, int tag, const std::string& c
     button->setContentSize(size);
     parent->addChild(button, kButtonZ);
     ZunNode::setPositionRelative(button, fx, fy);
-    fitCaption(button);
     return button;
 }
 
@@ -447,7 +416,6 @@ void SettingsDialog::refreshCaptions() {
     for (const auto& [tag, caption] : captions) {
         if (engine::ui::Button* b = buttonIn(page, tag)) {
             b->setTitleText(caption);
-            fitCaption(b);
         }
     }
     if (_panel) {
@@ -456,7 +424,6 @@ void SettingsDialog::refreshCaptions() {
         for (const auto& [pageTag, tag] : backButtons) {
             if (engine::ui::Button* b = buttonIn(_panel->getChildByTag(pageTag), tag)) {
                 b->setTitleText(Translation::text(18));
-                fitCaption(b);
             }
         }
     }

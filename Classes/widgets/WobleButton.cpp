@@ -48,7 +48,7 @@ void WobleButton::onPressStateChangedToNormal() {
         _buttonNormalRenderer->setScale(_normalTextureScale.x, _normalTextureScale.y);
         if (_titleRenderer) {
             _titleRenderer->stopAllActions();
-            _titleRenderer->setScale(1.f, 1.f);
+            _titleRenderer->setScale(_titleFitScale);
         }
     } else if (_pressedActionEnabled) {
         _buttonNormalRenderer->stopAllActions();
@@ -58,8 +58,8 @@ void WobleButton::onPressStateChangedToNormal() {
         _buttonClickedRenderer->setScale(_pressedTextureScale.x, _pressedTextureScale.y);
         if (_titleRenderer) {
             _titleRenderer->stopAllActions();
-            _titleRenderer->runAction(
-                EaseElasticOut::create(ScaleTo::create(kCaptionReleaseTime, 1.f), kReleasePeriod));
+            _titleRenderer->runAction(EaseElasticOut::create(
+                ScaleTo::create(kCaptionReleaseTime, _titleFitScale), kReleasePeriod));
         }
     }
     if (_titleRenderer)
@@ -82,7 +82,7 @@ void WobleButton::onPressStateChangedToPressed() {
             if (_titleRenderer) {
                 _titleRenderer->stopAllActions();
                 _titleRenderer->runAction(EaseElasticOut::create(
-                    ScaleTo::create(kSpringTime, kPressedScale), kPressPeriod));
+                    ScaleTo::create(kSpringTime, _titleFitScale * kPressedScale), kPressPeriod));
             }
         }
     } else {
@@ -94,7 +94,7 @@ void WobleButton::onPressStateChangedToPressed() {
                                         _normalTextureScale.y + _zoomScale);
         if (_titleRenderer) {
             _titleRenderer->stopAllActions();
-            _titleRenderer->setScale(1.f + _zoomScale, 1.f + _zoomScale);
+            _titleRenderer->setScale(_titleFitScale * (1.f + _zoomScale));
         }
     }
     if (_titleRenderer)

@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "engine/actions/IntervalActions.h"
@@ -213,9 +215,19 @@ void Button::onSizeChanged() {
 }
 
 void Button::updateTitleLocation() {
-    if (_titleRenderer) {
-        _titleRenderer->setPosition(_contentSize.width / 2.f, _contentSize.height / 2.f);
+    if (!_titleRenderer)
+        return;
+    _titleRenderer->setPosition(_contentSize.width / 2.f, _contentSize.height / 2.f);
+    const Size title = _titleRenderer->getContentSize();
+    float fit = 1.f;
+    if (_contentSize.width > 0.f && _contentSize.height > 0.f && title.width > 0.f &&
+        title.height > 0.f) {
+        fit = std::min({1.f, _contentSize.width * kTitleWidthFill / title.width,
+                        _contentSize.height * kTitleHeightFill / title.height});
     }
+    _titleFitScale = fit;
+    _titleRenderer->stopAllActions();
+    _titleRenderer->setScale(fit);
 }
 
 // ---- states ----
@@ -249,7 +261,8 @@ void Button::onPressStateChangedToNormal() {
             _buttonClickedRenderer->setScale(_pressedTextureScale.x, _pressedTextureScale.y);
             if (_titleRenderer) {
                 _titleRenderer->stopAllActions();
-                _titleRenderer->runAction(ScaleTo::create(kZoomActionTime, 1.f, 1.f));
+                _titleRenderer->runAction(
+                    ScaleTo::create(kZoomActionTime, _titleFitScale, _titleFitScale));
             }
         }
     } else {
@@ -257,7 +270,7 @@ void Button::onPressStateChangedToNormal() {
         _buttonNormalRenderer->setScale(_normalTextureScale.x, _normalTextureScale.y);
         if (_titleRenderer) {
             _titleRenderer->stopAllActions();
-            _titleRenderer->setScale(1.f, 1.f);
+            _titleRenderer->setScale(_titleFitScale);
         }
     }
 }
@@ -278,8 +291,9 @@ void Button::onPressStateChangedToPressed() {
                                             _pressedTextureScale.y + _zoomScale);
             if (_titleRenderer) {
                 _titleRenderer->stopAllActions();
-                _titleRenderer->runAction(
-                    ScaleTo::create(kZoomActionTime, 1.f + _zoomScale, 1.f + _zoomScale));
+                _titleRenderer->runAction(ScaleTo::create(kZoomActionTime,
+                                                          _titleFitScale * (1.f + _zoomScale),
+                                                          _titleFitScale * (1.f + _zoomScale)));
             }
         }
     } else {
@@ -292,7 +306,7 @@ void Button::onPressStateChangedToPressed() {
                                         _normalTextureScale.y + _zoomScale);
         if (_titleRenderer) {
             _titleRenderer->stopAllActions();
-            _titleRenderer->setScale(1.f + _zoomScale, 1.f + _zoomScale);
+            _titleRenderer->setScale(_titleFitScale * (1.f + _zoomScale));
         }
     }
 }
@@ -315,7 +329,7 @@ void Button::onPressStateChangedToDisabled() {
     _buttonClickedRenderer->setScale(_pressedTextureScale.x, _pressedTextureScale.y);
     if (_titleRenderer) {
         _titleRenderer->stopAllActions();
-        _titleRenderer->setScale(1.f, 1.f);
+        _titleRenderer->setScale(_titleFitScale);
     }
 }
 
@@ -381,6 +395,7 @@ void Button::setTitleFontSize(float size) {
     // A bitmap font keeps the size it was drawn at.
     if (!title->isBMFont())
         title->setSystemFontSize(size);
+    updateTitleLocation();
 }
 
 void Button::setTitleFontName(const std::string& fontName) {

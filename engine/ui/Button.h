@@ -69,6 +69,8 @@ public:
 
     // Title. The label is made on first use, centred on the button. A font name ending in ".fnt"
     // is a bitmap font (which keeps its own size); other names are system or TrueType fonts.
+    // A title too large for the button is shown smaller, so that it takes at most
+    // kTitleWidthFill of the button's width and kTitleHeightFill of its height.
     void setTitleText(const std::string& text);
     std::string getTitleText() const;
     void setTitleColor(const Color3B& color);
@@ -82,6 +84,10 @@ public:
     // Replaces the title label (null removes it).
     void setTitleLabel(Label* label);
     Label* getTitleLabel() const { return _titleRenderer; }
+    // The scale the title is shown at when the button is not pressed (1 when it fits).
+    float getTitleFitScale() const { return _titleFitScale; }
+    static constexpr float kTitleWidthFill = 0.86f;
+    static constexpr float kTitleHeightFill = 0.8f;
 
     std::string describe() const override;
 
@@ -118,6 +124,7 @@ protected:
 
     bool _scale9Enabled = false;
     float _zoomScale = 0.1f;
+    float _titleFitScale = 1.f;
     bool _pressedActionEnabled = false;
 
     std::string _fontName;

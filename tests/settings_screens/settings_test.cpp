@@ -288,12 +288,9 @@ TEST_F(SettingsTest, EveryCaptionFitsInsideItsButton) {
         auto* b = dynamic_cast<engine::ui::Button*>(findByTag(d, tag));
         ASSERT_NE(b, nullptr) << tag;
         engine::Label* shown = b->getTitleLabel();
-        if (engine::Node* f = b->getChildByName("fitted_caption")) {
-            shown = dynamic_cast<engine::Label*>(f);
-            EXPECT_FALSE(b->getTitleLabel()->isVisible()) << tag;
-            ++fitted;
-        }
         ASSERT_NE(shown, nullptr) << tag;
+        if (b->getTitleFitScale() < 1.f)
+            ++fitted;
         EXPECT_LE(shown->getContentSize().width * shown->getScaleX(),
                   b->getContentSize().width * 0.87f)
             << tag << " " << b->getTitleText();

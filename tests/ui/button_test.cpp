@@ -317,3 +317,37 @@ TEST_F(ButtonTest, RemovingTheButtonInItsOwnCallbackIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ButtonTest, ATitleTooLargeForItsButtonIsShownSmallerAndKeepsThatWhilePressed) {
+    Button* b = addButton(scene);  // 100 x 40
+    b->setPressedActionEnabled(true);
+    b->setZoomScale(-0.04f);
+    b->setTitleFontName("AvenirNext-Regular");
+    b->setTitleFontSize(20.f);
+    b->setTitleText("Go");
+    EXPECT_FLOAT_EQ(b->getTitleFitScale(), 1.f);  // a short title keeps its size
+    EXPECT_FLOAT_EQ(b->getTitleRenderer()->getScaleX(), 1.f);
+
+    b->setTitleText("A caption far too long for this button");
+    const float fit = b->getTitleFitScale();
+    ASSERT_LT(fit, 1.f);
+    const Label* title = b->getTitleRenderer();
+    EXPECT_LE(title->getContentSize().width * title->getScaleX(), 100.f * 0.86f + 0.01f);
+    EXPECT_LE(title->getContentSize().height * title->getScaleY(), 40.f * 0.8f + 0.01f);
+
+    // Pressing zooms relative to the fitted size, releasing returns to it.
+    touchBegin(Vec2(200.f, 200.f));
+    advance(0.2f);
+    EXPECT_NEAR(title->getScaleX(), fit * 0.96f, 1e-4f);
+    touchEnd(Vec2(200.f, 200.f));
+    advance(0.2f);
+    EXPECT_NEAR(title->getScaleX(), fit, 1e-4f);
+
+    // A wider button gives the title more room.
+    b->setContentSize(Size(1000.f, 40.f));
+    EXPECT_GT(b->getTitleFitScale(), fit);
+}
+
+}  // namespace
