@@ -53,6 +53,14 @@ void ZunNode::setPositionSafe(Node* node, const Vec2& fractions) {
     setPositionSafe(node, fractions.x, fractions.y);
 }
 
+void ZunNode::fitWidth(engine::Node* node, float maxWidth) {
+    if (!node || maxWidth <= 0.f)
+        return;
+    const float width = node->getContentSize().width * node->getScaleX();
+    if (width > maxWidth)
+        node->setScale(node->getScaleX() * maxWidth / width);
+}
+
 float ZunNode::getWidthSafe(float f) {
     return f * saferect.size.width;
 }

@@ -65,6 +65,11 @@ public:
     static float getRelWidthRelative(const engine::Node* node);
     static float getRelHeightRelative(const engine::Node* node);
 
+    // Scales node down (never up, keeping its proportions) so that its width in its parent's
+    // space is at most maxWidth: a text longer in some language shrinks instead of leaving the
+    // room it was given.
+    static void fitWidth(engine::Node* node, float maxWidth);
+
     // Always fractions of the visible size, whatever the node's parent.
     static engine::Vec2 getRelPositionRelative(const engine::Node* node);
     static float getWidthRelative(float f);

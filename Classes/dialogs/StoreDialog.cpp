@@ -351,8 +351,14 @@ void StoreDialog::refreshPayStore() {
         }
         if (engine::Label* price = systemLabel(memberText(product, "price")))
             placeIn(bg, price, engine::Vec2(0.f, 0.5f), 0.35f, 0.55f);
-        if (engine::Label* title = titleLabel(memberText(product, "title")))
+        if (engine::Label* title = titleLabel(memberText(product, "title"))) {
             placeIn(bg, title, engine::Vec2(0.f, 0.5f), 0.35f, 0.77f);
+            // The title ends before the row's edge, or before its badge when it has one.
+            const engine::Node* badge = bg->getChildByTag(kBadgeTag);
+            const float end =
+                badge ? badge->getBoundingBox().getMinX() : bg->getContentSize().width * 0.97f;
+            ZunNode::fitWidth(title, end - title->getPositionX() - ZunNode::getWidthSafe(0.01f));
+        }
         if (!info.imageEnergy.empty()) {
             if (engine::Sprite* energy =
                     engine::Sprite::createWithSpriteFrameName(info.imageEnergy))

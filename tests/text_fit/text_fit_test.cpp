@@ -1,0 +1,309 @@
+// Every screen in every language: each visible text stays inside what holds it, a button's
+// caption inside its button, a row's text inside its row, a panel's text inside its panel and
+// everything inside the screen. With PAWPAIRS_FIT_SHOTS set to a folder, each screen is also
+// rendered there as <language>_<screen>.png for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/Translation.h"
+#include "dialogs/AchievementDialog.h"
+#include "dialogs/BuyEnergyDialog.h"
+#include "dialogs/GameServiceSignInDialog.h"
+#include "dialogs/GiftDialog.h"
+#include "dialogs/LeagueLevelsDialog.h"
+#include "dialogs/MessageDialog.h"
+#include "dialogs/OpenSetDialog.h"
+#include "dialogs/ProfileDialog.h"
+#include "dialogs/SettingsDialog.h"
+#include "dialogs/StoreDialog.h"
+#include "economy/CoinsManager.h"
+#include "engine/base/Director.h"
+#include "engine/base/GLView.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
+#include "framework/ZunConfig.h"
+#include "tests/online_screens/OnlineScreensFixture.h"
+
+using onlinetest::okBody;
+using onlinetest::signedHeaders;
+
+namespace {
+
+constexpr float kTolerance = 2.f;  // pixels: the baked outline may reach a little further
+
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Size s = node->getContentSize();
+    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2::ZERO);
+    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(s.width, s.height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                        std::abs(b.y - a.y));
+}
+
+bool inside(const engine::Rect& outer, const engine::Rect& inner) {
+    return inner.getMinX() >= outer.getMinX() - kTolerance &&
+           inner.getMaxX() <= outer.getMaxX() + kTolerance &&
+           inner.getMinY() >= outer.getMinY() - kTolerance &&
+           inner.getMaxY() <= outer.getMaxY() + kTolerance;
+}
+
+// What holds a text: its nearest button, else its nearest nine-slice panel (a row or a pop-up)
+// or scrolling list, else nothing (the screen). A text that scrolls in a list may be taller than
+// the list; only its width must fit.
+const engine::Node* holderOf(const engine::Node* label, bool& widthOnly) {
+    widthOnly = false;
+    for (const engine::Node* n = label->getParent(); n; n = n->getParent())
+        if (dynamic_cast<const engine::ui::Button*>(n))
+            return n;
+    for (const engine::Node* n = label->getParent(); n; n = n->getParent()) {
+        if (dynamic_cast<const engine::Scale9Sprite*>(n))
+            return n;
+        if (dynamic_cast<const engine::ui::ScrollView*>(n)) {
+            widthOnly = true;
+            return n;
+        }
+    }
+    return nullptr;
+}
+
+// A picture beside the text, drawn after it, that lies over part of it (a badge on a title).
+const engine::Sprite* coveredBy(const engine::Label* label) {
+    const engine::Node* parent = label->getParent();
+    if (!parent)
+        return nullptr;
+    engine::Rect box = worldBox(label);
+    box = engine::Rect(box.origin.x + kTolerance, box.origin.y + kTolerance,
+                       box.size.width - 2.f * kTolerance, box.size.height - 2.f * kTolerance);
+    bool after = false;
+    for (const engine::Node* sibling : parent->getChildren()) {
+        if (sibling == label) {
+            after = true;
+            continue;
+        }
+        const bool drawnAfter = sibling->getLocalZOrder() > label->getLocalZOrder() ||
+                                (after && sibling->getLocalZOrder() == label->getLocalZOrder());
+        auto* sprite = dynamic_cast<const engine::Sprite*>(sibling);
+        if (sprite && drawnAfter && sprite->isVisible() && worldBox(sprite).intersectsRect(box))
+            return sprite;
+    }
+    return nullptr;
+}
+
+class TextFitTest : public onlinetest::OnlineScreensTest,
+                    public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        OnlineScreensTest::SetUp();
+        Translation::setLanguage(GetParam());
+        _code = Translation::getLanguageIso();
+        const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+        _screen = engine::Rect(0.f, 0.f, size.width, size.height);
+    }
+
+    // Shows a dialog the way its opener does and lets its build and transition end.
+    template <typename T>
+    T* show(int tag, bool popUp, const std::function<void(T*)>& before = nullptr) {
+        T* dialog = T::create(mainLayer(), dialogCallback(&HelloWorld::processDialogCalls), tag);
+        if (!dialog)
+            return nullptr;
+        if (before)
+            before(dialog);
+        dialog->setStates(DialogState::Show, DialogState::Show);
+        dialog->setPositions(popUp ? DialogPosition::Above : DialogPosition::Right,
+                             DialogPosition::Origin);
+        dialog->run();
+        testsupport::advance(2.f);
+        return dialog;
+    }
+
+    // Checks every visible text under root and renders the screen when asked to.
+    void check(engine::Node* root, const std::string& screen, bool hasTexts = true) {
+        ASSERT_NE(root, nullptr) << screen;
+        int texts = 0;
+        walk(root, screen, texts);
+        if (hasTexts)
+            EXPECT_GT(texts, 0) << _code << " " << screen << " shows no text";
+        if (const char* dir = std::getenv("PAWPAIRS_FIT_SHOTS"))
+            render(std::string(dir) + "/" + _code + "_" + screen + ".png");
+    }
+
+    void walk(engine::Node* node, const std::string& screen, int& texts) {
+        if (!node->isVisible())
+            return;
+        if (auto* label = dynamic_cast<engine::Label*>(node);
+            label && !label->getString().empty() && label->getOpacity() > 0) {
+            ++texts;
+            engine::Rect box = worldBox(label);
+            bool widthOnly = false;
+            const engine::Node* holder = holderOf(label, widthOnly);
+            const engine::Rect room = holder ? worldBox(holder) : _screen;
+            if (widthOnly)
+                box = engine::Rect(box.origin.x, room.origin.y, box.size.width, room.size.height);
+            EXPECT_TRUE(inside(room, box))
+                << _code << " " << screen << ": \"" << label->getString() << "\" " << describe(box)
+                << " leaves " << (holder ? holder->describe() : "the screen") << " "
+                << describe(room);
+            if (const engine::Sprite* cover = coveredBy(label))
+                ADD_FAILURE() << _code << " " << screen << ": \"" << label->getString()
+                              << "\" is covered by " << cover->describe();
+        }
+        for (engine::Node* child : node->getChildren())
+            walk(child, screen, texts);
+    }
+
+    static std::string describe(const engine::Rect& r) {
+        char text[96];
+        std::snprintf(text, sizeof text, "(%.0f,%.0f %.0fx%.0f)", r.origin.x, r.origin.y,
+                      r.size.width, r.size.height);
+        return text;
+    }
+
+    void render(const std::string& path) {
+        engine::GLView view(engine::Size(1080.f, 1920.f));
+        auto renderer = engine::SdlRenderer::createSoftware(1080, 1920);
+        ASSERT_NE(renderer, nullptr);
+        renderer->setView(&view);
+        renderer->setClearColor(engine::Color4B(0, 0, 0, 255));
+        renderer->beginFrame();
+        scene()->visit(renderer.get(), engine::AffineTransform::identity());
+        renderer->endFrame();
+        EXPECT_TRUE(renderer->savePNG(path)) << path;
+    }
+
+    void giveProducts() {
+        const std::string type = std::to_string(ZunConfig::getInstance()->getStoreType());
+        const rapidjson::Value& table = ZunConfig::storeIap[type.c_str()];
+        std::string products = R"({"products":[)";
+        // The titles and prices the sandbox store shows, from the product table.
+        for (rapidjson::SizeType i = 0; i < table.Size(); ++i) {
+            const rapidjson::Value& row = table[i];
+            const std::string title = row.HasMember("title") && row["title"].IsString()
+                                          ? row["title"].GetString()
+                                          : row["id"].GetString();
+            products += std::string(i ? "," : "") + R"({"title":")" + title +
+                        R"(","price":"€14.99","identifier":")" + row["id"].GetString() + R"("})";
+        }
+        products += "]}";
+        platform().deliverStoreResponse(-131, products);
+    }
+
+    std::string _code;
+    engine::Rect _screen;
+};
+
+TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
+    CoinsManager* cm = CoinsManager::getInstance();
+    cm->addCoins(123456 - cm->getCoins());
+
+    // Settings: main page, languages, credits.
+    auto* settings = show<SettingsDialog>(DialogTag::SettingsDialog, true);
+    ASSERT_NE(settings, nullptr);
+    check(settings, "settings");
+    testsupport::tap(testsupport::findByTag(settings, SettingsDialog::kLanguageButtonTag));
+    testsupport::advance(0.5f);
+    check(settings, "settings_languages");
+    testsupport::tap(testsupport::findByTag(settings, SettingsDialog::kLanguageBackButtonTag));
+    testsupport::advance(0.5f);
+    testsupport::tap(testsupport::findByTag(settings, SettingsDialog::kCreditsButtonTag));
+    testsupport::advance(0.5f);
+    check(settings, "settings_credits");
+    settings->removeFromParent();
+
+    // The shop: sets, then the pay page with every product.
+    auto* store = show<StoreDialog>(DialogTag::StoreDialog, false, [](StoreDialog* d) {
+        d->setShowContent(StoreDialog::kCoinsPage);
+    });
+    ASSERT_NE(store, nullptr);
+    check(store, "store_sets");
+    giveProducts();
+    store->showContent(StoreDialog::kPayPage);
+    testsupport::advance(0.5f);
+    check(store, "store_pay");
+    store->removeFromParent();
+
+    // The profile: statistics, ranking with entries, ranking offline.
+    givePlayer();
+    ZUNUserData::getInstance()->resetLeaderBoard();
+    auto* profile = show<ProfileDialog>(DialogTag::ProfileDialog, false, [](ProfileDialog* d) {
+        d->setShowContent(ProfileDialog::kStatsPage);
+    });
+    ASSERT_NE(profile, nullptr);
+    check(profile, "profile_stats");
+    const std::string board =
+        okBody(R"({"list":[{"n":"Milo","v":[10,1,5400,3000]},{"n":"Luna","v":[11,1,5100,640]},)"
+               R"({"n":"Biscuit","v":[13,0,4800,101]}]})");
+    platform().respond("_leaderboard", 0, board, signedHeaders("p", board), "p");
+    profile->showContent(ProfileDialog::kLeaderboardPage);
+    testsupport::advance(0.5f);
+    check(profile, "profile_ranking");
+    ZUNUserData::getInstance()->resetLeaderBoard();
+    profile->fetchLeaderboard();
+    platform().respond("_leaderboard", -1, "");
+    testsupport::advance(0.5f);
+    check(profile, "profile_offline");
+    profile->removeFromParent();
+
+    // Messages, with two and with none.
+    const std::string type = std::to_string(ZunConfig::getInstance()->getStoreType());
+    const std::string app =
+        okBody(R"({"version":77,"messages":[{"n":1,"p":1,"i":"set1","t":"Welcome!",)"
+               R"("m":"Match the pets and collect coins.","b":1,"u":{")" +
+               type + R"(":"https://example.org/help"}}]})");
+    platform().deliverResponse("_app_data_sync", 0, app, signedHeaders("k", app), "k");
+    auto* messages = show<MessageDialog>(DialogTag::MessageDialog, false);
+    check(messages, "messages");
+    messages->removeFromParent();
+    const std::string none = okBody(R"({"version":78,"messages":[]})");
+    platform().deliverResponse("_app_data_sync", 0, none, signedHeaders("k", none), "k");
+    messages = show<MessageDialog>(DialogTag::MessageDialog, false);
+    check(messages, "messages_empty");
+    messages->removeFromParent();
+
+    auto* achievements = show<AchievementDialog>(DialogTag::AchievementDialog, false);
+    check(achievements, "achievements");
+    achievements->removeFromParent();
+
+    auto* gift = show<GiftDialog>(DialogTag::GiftDialog, true);
+    check(gift, "gift");
+    gift->removeFromParent();
+
+    auto* energy = show<BuyEnergyDialog>(DialogTag::BuyEnergyDialog, true);
+    check(energy, "buy_energy");
+    energy->removeFromParent();
+
+    for (bool cannotAfford : {false, true}) {
+        auto* offer = show<OpenSetDialog>(DialogTag::OpenSetDialog, true, [&](OpenSetDialog* d) {
+            d->setSetId(4);
+            d->setCannotAfford(cannotAfford);
+        });
+        check(offer, cannotAfford ? "open_set_short" : "open_set");
+        offer->removeFromParent();
+    }
+
+    for (int state = 0; state < 3; ++state) {
+        platform().setSigned(state);
+        auto* signIn = show<GameServiceSignInDialog>(DialogTag::GameServiceSignInDialog, true);
+        check(signIn, "sign_in_" + std::to_string(state));
+        signIn->removeFromParent();
+    }
+
+    auto* leagues = show<LeagueLevelsDialog>(DialogTag::LeagueLevelsDialog, true);
+    check(leagues, "league_levels", false);  // pictures only
+    leagues->removeFromParent();
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLanguages, TextFitTest,
+                         ::testing::Range(0, Translation::kLanguageCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(Translation::_langCodes[info.param]);
+                         });
+
+}  // namespace
