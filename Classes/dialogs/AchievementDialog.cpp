@@ -235,7 +235,12 @@ void AchievementDialog::refreshCoinsStore() {
         const int target = cell(row, 3 + step);
         const int coins = cell(row, 9 + step);
         const int energy = cell(row, 12 + step);
+        // The analytics event names the achievement by the table's own title; the player reads
+        // it in their language.
         const std::string title = cellText(row, 1);
+        const std::string key = std::to_string(base);
+        const std::string shownTitle =
+            Translation::tableText("kqachievements", key, "title", title);
 
         auto* card = engine::Scale9Sprite::createWithSpriteFrameName("dialogbg3");
         if (!card)
@@ -269,14 +274,17 @@ void AchievementDialog::refreshCoinsStore() {
         addAt(card,
               engine::Sprite::createWithSpriteFrameName("star" + std::to_string(step + complete)),
               0.17f, 0.67f);
-        if (auto* name = engine::Label::createWithBMFont("fonts/store.fnt", title)) {
+        if (auto* name = engine::Label::createWithBMFont("fonts/store.fnt", shownTitle)) {
             name->setScale(0.6f);
             name->setAnchorPoint(engine::Vec2(0.f, 0.5f));
             addAt(card, name, 0.3f, kTitleY);
         }
         const int shownTarget = complete ? cell(row, 5) : target;
         if (auto* text = engine::Label::createWithBMFont(
-                "fonts/credits.fnt", describeWithTarget(cellText(row, 2), shownTarget),
+                "fonts/credits.fnt",
+                describeWithTarget(
+                    Translation::tableText("kqachievements", key, "description", cellText(row, 2)),
+                    shownTarget),
                 engine::TextHAlignment::LEFT, static_cast<int>(0.72f * cardWidth))) {
             // Long descriptions (two lines, or three in some languages) are shrunk to keep
             // clear of the title above and the rewards below.

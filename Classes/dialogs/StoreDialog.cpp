@@ -296,7 +296,8 @@ void StoreDialog::refreshCoinsStore() {
                 }
             }
         }
-        if (engine::Label* title = titleLabel(row[1].asString()))
+        if (engine::Label* title = titleLabel(
+                Translation::tableText("kqsets", row[0].asString(), "title", row[1].asString())))
             placeIn(bg, title, engine::Vec2(0.f, 0.5f), 0.35f, 0.77f);
     }
     rows->setContentSize(engine::Size(width, top + ZunNode::getHeightSafe(0.04f)));

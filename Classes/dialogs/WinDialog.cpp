@@ -438,8 +438,14 @@ void WinDialog::updateScores(float) {
                 const int row =
                     engine::RandomHelper::random_int<int>(0, static_cast<int>(texts.size()) - 1);
                 const engine::ValueVector& cells = texts[static_cast<size_t>(row)];
+                // Columns by stars, as the table's headings name them.
+                static const char* const kStarColumns[] = {"zero stars", "one star", "two stars",
+                                                           "three stars"};
                 if (static_cast<size_t>(_starsShown) < cells.size())
                     message = cells[static_cast<size_t>(_starsShown)].asString();
+                if (_starsShown < 4)
+                    message = Translation::tableText("kqwintext", std::to_string(row + 1),
+                                                     kStarColumns[_starsShown], message);
             }
             if (_message) {
                 _message->setString(message);

@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -476,6 +477,90 @@ TEST(ContentTranslations, EveryLanguageHasEveryTextWithTheEnglishPlaceholders) {
         EXPECT_LE(sameAsEnglish, static_cast<int>(kUsedTextIds.size()) / 5);
     }
     EXPECT_EQ(conversions(english[12]), std::vector<std::string>({"%d", "%%"}));
+}
+
+// Every text a table shows to players has a line in each language's table texts, with the
+// English cell's placeholders; every line names a row and column that exist.
+TEST(ContentTranslations, EveryTableTextIsTranslatedInEveryLanguage) {
+    struct Shown {
+        std::string table;
+        std::vector<std::string> columns;  // headings of the player-facing columns
+        bool idInFirstColumn;
+    };
+    const Shown shown[] = {
+        {"kqachievements", {"title", "description"}, true},
+        {"kqsets", {"title"}, true},
+        {"kqwintext", {"zero stars", "one star", "two stars", "three stars"}, false}};
+    // "table;row;column" -> the English cell.
+    std::map<std::string, std::string> english;
+    for (const Shown& s : shown) {
+        std::vector<std::string> lines =
+            splitLines(readFile(kRoot + "assets/tables/" + s.table + ".csv"));
+        ASSERT_GT(lines.size(), 1u) << s.table;
+        auto cells = [](const std::string& line) {
+            std::vector<std::string> out;
+            size_t start = 0;
+            for (;;) {
+                size_t end = line.find(';', start);
+                out.push_back(
+                    trim(line.substr(start, end == std::string::npos ? end : end - start)));
+                if (end == std::string::npos)
+                    return out;
+                start = end + 1;
+            }
+        };
+        const std::vector<std::string> headings = cells(lines[0]);
+        for (size_t r = 1; r < lines.size(); ++r) {
+            const std::vector<std::string> row = cells(lines[r]);
+            if (row.empty() || row[0].empty())
+                continue;
+            const std::string key = s.idInFirstColumn ? row[0] : std::to_string(r);
+            for (const std::string& column : s.columns) {
+                auto at = std::find(headings.begin(), headings.end(), column);
+                ASSERT_NE(at, headings.end()) << s.table << " has no column " << column;
+                const size_t c = static_cast<size_t>(at - headings.begin());
+                // Emoticons such as ":)" or ":D" (fewer than two letters) read the same everywhere.
+                const std::string text = c < row.size() ? row[c] : "";
+                if (std::count_if(text.begin(), text.end(),
+                                  [](unsigned char ch) { return std::isalpha(ch); }) >= 2)
+                    english[s.table + ";" + key + ";" + column] = text;
+            }
+        }
+    }
+    ASSERT_GT(english.size(), 40u);
+    for (const std::string& code : kLanguages) {
+        if (code == "en")
+            continue;
+        SCOPED_TRACE(code);
+        const std::string raw = readFile(kResources + "translation/" + code + "_tables.dsv");
+        ASSERT_EQ(raw, readFile(kRoot + "assets/translation/" + code + "_tables.dsv"))
+            << "stale copy";
+        EXPECT_TRUE(isValidUtf8(raw));
+        std::map<std::string, std::string> texts;
+        for (const std::string& line : splitLines(raw)) {
+            if (trim(line).empty())
+                continue;
+            size_t cut = line.find(';');
+            cut = cut == std::string::npos ? cut : line.find(';', cut + 1);
+            cut = cut == std::string::npos ? cut : line.find(';', cut + 1);
+            ASSERT_NE(cut, std::string::npos) << line;
+            const std::string key = line.substr(0, cut);
+            EXPECT_TRUE(english.count(key)) << "no such table text: " << key;
+            EXPECT_FALSE(texts.count(key)) << "twice: " << key;
+            texts[key] = trim(line.substr(cut + 1));
+        }
+        int sameAsEnglish = 0;
+        for (const auto& [key, text] : english) {
+            auto it = texts.find(key);
+            ASSERT_NE(it, texts.end()) << "missing " << key;
+            EXPECT_FALSE(it->second.empty()) << key;
+            EXPECT_EQ(conversions(it->second), conversions(text)) << key;
+            sameAsEnglish += it->second == text;
+        }
+        // Names such as "Safari", loanwords and cheers such as "Super!" may be shared; whole
+        // lists of English may not.
+        EXPECT_LE(sameAsEnglish, static_cast<int>(english.size()) / 3);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -86,3 +86,40 @@ TEST_F(TranslationTest, MissingFileAndBadIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TranslationTest, TableTextsComeFromTheLanguagesFileWithTheTableAsFallback) {
+    writeResource("translation/cs.dsv", "Načítání");
+    writeResource("translation/cs_tables.dsv",
+                  "kqsets;3;title;Opeření přátelé\r\n"
+                  "kqachievements;41;description;Dohraj %d her; hned teď.\n"
+                  "broken line\n"
+                  "kqsets;4;title;\n");
+    writeResource("translation/en.dsv", "Loading");
+    Translation::setLanguage(1);
+    const struct {
+        const char *table, *row, *column, *fallback, *expected;
+    } cases[] = {
+        {"kqsets", "3", "title", "Feathered Friends", "Opeření přátelé"},
+        // The text is the rest of the line, semicolons included.
+        {"kqachievements", "41", "description", "Finish %d games.", "Dohraj %d her; hned teď."},
+        // Missing or empty lines leave the table's own cell.
+        {"kqsets", "4", "title", "Aquarium", "Aquarium"},
+        {"kqsets", "5", "title", "Terrarium", "Terrarium"},
+        {"kqsets", "3", "price", "400", "400"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Translation::tableText(c.table, c.row, c.column, c.fallback), c.expected)
+            << c.table << " " << c.row << " " << c.column;
+
+    // English reads the tables themselves; a language without a file falls back too.
+    Translation::setLanguage(0);
+    EXPECT_EQ(Translation::tableText("kqsets", "3", "title", "Feathered Friends"),
+              "Feathered Friends");
+    Translation::setLanguage(11);
+    EXPECT_EQ(Translation::tableText("kqsets", "3", "title", "Feathered Friends"),
+              "Feathered Friends");
+}
+
+}  // namespace

@@ -157,3 +157,25 @@ TEST_F(AchievementDialogTest, LooksRight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AchievementDialogTest, TitlesAndDescriptionsAreInThePlayersLanguage) {
+    const struct {
+        int language;
+        std::string title, description;
+    } cases[] = {{1, "Lovec párů", "Dohraj 10 her."},
+                 {14, "配对猎手", "完成 10 局游戏。"},
+                 {8, "Ловац на парове", "Заврши 10 игара."},
+                 {0, "Pair Hunter", "Finish 10 games."}};
+    for (const auto& c : cases) {
+        Translation::setLanguage(c.language);
+        AchievementDialog* dialog = openList();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(showsText(dialog, c.title)) << c.language;
+        EXPECT_TRUE(showsText(dialog, c.description)) << c.language;
+        dialog->removeFromParent();
+    }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "ResultFixture.h"
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
+#include "content/Translation.h"
 #include "dialogs/GameDialog.h"
 #include "dialogs/WinDialog.h"
 #include "economy/CoinsManager.h"
@@ -205,6 +206,26 @@ TEST_F(WinDialogTest, MenuClosesTheResultAndTheBoardAndShowsTheMenu) {
     EXPECT_EQ(menu->getState(), DialogState::Show);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(CoinsManager::getInstance()->getEnergy(), energy);
+}
+
+}  // namespace
+
+namespace {
+
+// The message in the player's language: a Czech one-star result shows one of the Czech cheers
+// of that column (the emoticon row reads the same everywhere).
+TEST_F(WinDialogTest, TheMessageIsInThePlayersLanguage) {
+    Translation::setLanguage(1);
+    GameResult r = threeStarResult();
+    r.stars = 1;
+    show(r);
+    runUntilStage(2);
+    auto* message =
+        dynamic_cast<engine::Label*>(win()->getPanel()->getChildByTag(WinDialog::kMessageTag));
+    ASSERT_NE(message, nullptr);
+    const std::set<std::string> czech = {"Dobře!", "Ano!", "Fajn!", ":)"};
+    EXPECT_TRUE(czech.count(message->getString())) << message->getString();
+    Translation::setLanguage(0);
 }
 
 }  // namespace
