@@ -122,6 +122,18 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
                          [](const Slot& slot) { return slot.action != nullptr; });
 }
 
+std::size_t ActionManager::getNumberOfRunningActions() const {
+    std::size_t count = 0;
+    for (const Element& e : _elements) {
+        if (e.paused || e.removed)
+            continue;
+        count += static_cast<std::size_t>(
+            std::count_if(e.actions.begin(), e.actions.end(),
+                          [](const Slot& slot) { return slot.action != nullptr; }));
+    }
+    return count;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     if (Element* e = find(target))
         e->paused = true;

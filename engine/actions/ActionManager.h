@@ -22,6 +22,8 @@ public:
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // The actions the next update advances: those of targets that are not paused.
+    std::size_t getNumberOfRunningActions() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

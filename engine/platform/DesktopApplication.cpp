@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/actions/ActionManager.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/render/SdlRenderer.h"
 
 namespace engine {
@@ -15,6 +17,27 @@ namespace {
 constexpr int kMouseTouchId = 0;
 // Finger ids are offset so that they never meet the mouse's.
 constexpr int kFingerTouchBase = 1000;
+// Events by which the player uses the game: they keep the loop at its full rate for a while.
+bool isPlayerInput(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_WINDOWEVENT:
+            return true;
+        default:
+            return false;
+    }
+}
 }  // namespace
 
 DesktopApplication::DesktopApplication(ApplicationDelegate* delegate) : _delegate(delegate) {}
@@ -120,12 +143,18 @@ int DesktopApplication::runWindowed(const std::string& title, int frameWidth, in
     if (!launch(frameWidth, frameHeight))
         return 1;
 
-    Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 lastInput = last;
+    auto take = [&](const SDL_Event& event) {
+        if (isPlayerInput(event))
+            lastInput = SDL_GetPerformanceCounter();
+        handleEvent(event);
+    };
     while (!_quit) {
         SDL_Event event;
         while (SDL_PollEvent(&event))
-            handleEvent(event);
+            take(event);
         if (_quit)
             break;
         const Uint64 now = SDL_GetPerformanceCounter();
@@ -134,13 +163,15 @@ int DesktopApplication::runWindowed(const std::string& title, int frameWidth, in
         last = now;
         dt = std::clamp(dt, 0.f, 0.25f);
         director->mainLoop(dt);
-        if (_inBackground)
-            SDL_Delay(50);
-        // Without vsync the loop would spin; keep to about 60 frames a second.
+        // Vsync (where the driver has it) already waited in the frame; otherwise wait for input
+        // until the next frame is due at the rate of what the screen shows.
+        const double sinceInput = (SDL_GetPerformanceCounter() - lastInput) / frequency;
+        const bool moving = director->getActionManager()->getNumberOfRunningActions() > 0;
+        const double interval = FramePacer::frameInterval(sinceInput, moving, _inBackground);
         const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
-        if (spent < kFrameStep * 0.9) {
-            SDL_Delay(static_cast<Uint32>((kFrameStep - spent) * 1000.0 * 0.9));
-        }
+        const int wait = FramePacer::waitMilliseconds(interval, spent);
+        if (wait > 0 && SDL_WaitEventTimeout(&event, wait))
+            take(event);
     }
     cancelAllTouches();
     director->setRenderer(nullptr);

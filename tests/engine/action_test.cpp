@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/actions/ActionManager.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/InstantActions.h"
@@ -222,4 +223,22 @@ TEST_F(ActionTest, BlinkTintAndJumpEndInTheirFinalState) {
     EXPECT_TRUE(node->isVisible());
     EXPECT_NEAR(node->getPositionX(), 40.f, 1e-3);
     EXPECT_NEAR(node->getPositionY(), 0.f, 1e-3);
+}
+
+TEST_F(ActionTest, TheManagerCountsTheActionsItWillAdvanceLeavingOutPausedTargets) {
+    ActionManager* manager = Director::getInstance()->getActionManager();
+    const std::size_t before = manager->getNumberOfRunningActions();
+    Node* other = Node::create();
+    scene->addChild(other);
+    node->runAction(MoveTo::create(0.1f, Vec2(60, 0)));
+    node->runAction(RepeatForever::create(RotateBy::create(1.f, 360.f)));
+    other->runAction(MoveTo::create(1.f, Vec2(5, 5)));
+    EXPECT_EQ(manager->getNumberOfRunningActions(), before + 3);
+    manager->pauseTarget(other);
+    EXPECT_EQ(manager->getNumberOfRunningActions(), before + 2);
+    step(7);  // the move ends; the rotation goes on
+    EXPECT_EQ(manager->getNumberOfRunningActions(), before + 1);
+    manager->resumeTarget(other);
+    node->stopAllActions();
+    EXPECT_EQ(manager->getNumberOfRunningActions(), before + 1);
 }
