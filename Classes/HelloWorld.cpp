@@ -192,11 +192,21 @@ const std::vector<std::string> kUserTags = {
     "_user_create",   "_user_create_silent",   "_user_data_sync", "_user_data_sync_silent"};
 const std::vector<std::string> kApplicationTags = {"_server_time", "_app_data_sync"};
 const std::vector<std::string> kLeaderboardTags = {"_leaderboard", "_leaderboard_silent"};
+const std::vector<std::string> kDailyTags = {NotificationName::DailyGet,
+                                             NotificationName::DailySubmit};
 // Responses whose hash is verified ("_user_data_get" is not among them).
-const std::vector<std::string> kSignedTags = {
-    "_server_time", "_user_data_sync",    "_user_data_sync_silent", "_app_data_sync",
-    "_user_bind",   "_user_bind_silent",  "_user_create",           "_user_create_silent",
-    "_leaderboard", "_leaderboard_silent"};
+const std::vector<std::string> kSignedTags = {"_server_time",
+                                              "_user_data_sync",
+                                              "_user_data_sync_silent",
+                                              "_app_data_sync",
+                                              "_user_bind",
+                                              "_user_bind_silent",
+                                              "_user_create",
+                                              "_user_create_silent",
+                                              "_leaderboard",
+                                              "_leaderboard_silent",
+                                              NotificationName::DailyGet,
+                                              NotificationName::DailySubmit};
 
 constexpr int kFailedRequest = -1;
 constexpr int kMaintenance = -503;
@@ -257,6 +267,11 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
     }
     if (isOneOf(t, kLeaderboardTags)) {
         ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body);
+        return;
+    }
+    // The daily board's answers go to the screen that asked, with the answer's text.
+    if (isOneOf(t, kDailyTags)) {
+        ZunUtils::sendNotification(code, t, body);
         return;
     }
     int message = -1;

@@ -10,6 +10,7 @@
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
 #include "content/ThemeConfig.h"
+#include "dialogs/DailyResultDialog.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/PauseDialog.h"
 #include "dialogs/WinDialog.h"
@@ -33,6 +34,7 @@
 #include "framework/ZunUtils.h"
 #include "game/BoardGrid.h"
 #include "game/CardFaces.h"
+#include "game/DailyTries.h"
 #include "game/FlipState.h"
 #include "game/GameScoring.h"
 #include "game/GravityMoves.h"
@@ -116,6 +118,8 @@ GameDialog* GameDialog::create(engine::Ref* target, DialogCallback callback, int
 }
 
 void GameDialog::setGameSettings(int setId, int boardSize, int difficulty, int energyCost) {
+    _isDaily = false;
+    _dailyScored = false;
     _setId = setId;
     _result.boardSize = boardSize;
     _result.difficulty = difficulty;
@@ -125,6 +129,12 @@ void GameDialog::setGameSettings(int setId, int boardSize, int difficulty, int e
     _result.timeLimit =
         winScoreAt(GameData::kqWinScore, WinScoreRow::TimeLimit, _result.modeColumn);
     _timeLeft = _result.timeLimit;
+}
+
+void GameDialog::setDailyGame(const DailyBoard& board) {
+    setGameSettings(board.setId, board.boardSize, board.difficulty, 0);
+    _isDaily = true;
+    _dailyBoard = board;
 }
 
 engine::Node* GameDialog::getCard(int tag) const {
@@ -265,7 +275,17 @@ void GameDialog::setupGame() {
     const engine::ValueMap plist = engine::FileUtils::getInstance()->getValueMapFromFile(sheet);
     _backFrame = "top" + std::to_string(_setId);
     _cardFaces = pickCardFaces(plist.at("frames").asValueMap(), _backFrame, grid.pairs());
-    shuffleCardFaces(_cardFaces);
+    if (_isDaily) {
+        dealDailyFaces(_cardFaces, _dailyBoard.seed);
+        // The swaps of difficulty 3 follow the day's seed too.
+        engine::RandomHelper::seed(_dailyBoard.seed);
+        DailyTryRecord record = loadDailyTryRecord();
+        _dailyScored = claimScoredTry(record, _dailyBoard.day);
+        if (_dailyScored)
+            saveDailyTryRecord(record);
+    } else {
+        shuffleCardFaces(_cardFaces);
+    }
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
 
     // A sheet with fewer faces than pairs cannot fill the board: lay out only the pairs it has,
@@ -321,6 +341,7 @@ void GameDialog::resetGame() {
     _cardFaces.clear();
     _cardTags.clear();
     _matchedCards.clear();
+    _turns.clear();
     // The board registers no custom listeners of its own, so that list has nothing to empty.
 
     _cardsUp = 0;
@@ -541,6 +562,7 @@ void GameDialog::incremetnGoodMatch() {
     ++_comboCount;
     ++_result.goodMatches;
     ++_result.moves;
+    _turns.push_back(true);
 
     const std::vector<int> pair = _openCards;
     engine::Vec2 firstPosition;
@@ -630,6 +652,7 @@ void GameDialog::incremetnBadMatch() {
     _comboCount = 0;
     ++_result.badMatches;
     ++_result.moves;
+    _turns.push_back(false);
 
     const std::vector<int> pair = _openCards;
     for (int tag : pair) {
@@ -700,6 +723,10 @@ void GameDialog::updatetime(float) {
 
 void GameDialog::showGameEnd(engine::Node*) {
     stopClock();
+    if (_isDaily) {
+        showDailyEnd(_timeLeft);
+        return;
+    }
     UserProgressManager* progress = UserProgressManager::getInstance();
     const int good = _result.goodMatches;
     const int bad = _result.badMatches;
@@ -788,6 +815,38 @@ void GameDialog::showGameEnd(engine::Node*) {
     win->setPositions(DialogPosition::Right, DialogPosition::Origin);
     win->setPreDeactivateTags(DialogTag::GameDialog);
     win->run();
+}
+
+void GameDialog::showDailyEnd(int clock) {
+    _needReset = true;
+    _timeLeft = 0;
+    // A daily game pays nothing and costs nothing: only its own ranking counts it.
+    scoreFinishedGame(_result, clock, 0, GameData::kqWinScore, GameData::kqStars);
+    _result.trophies = 0;
+    _result.energyReward = 0;
+    if (_dailyScored) {
+        DailyTryRecord record = loadDailyTryRecord();
+        countStreakDay(record, _dailyBoard.day);
+        saveDailyTryRecord(record);
+    }
+
+    DailyResult daily;
+    daily.board = _dailyBoard;
+    daily.result = _result;
+    daily.scored = _dailyScored;
+    daily.timePlayed = _timePlayed;
+    daily.turns = _turns;
+    daily.streak = streakOn(loadDailyTryRecord(), _dailyBoard.day);
+    auto* shown = dynamic_cast<DailyResultDialog*>(getDialogByTag(DialogTag::DailyResultDialog));
+    if (!shown)
+        shown = DailyResultDialog::create(_target, _callback, DialogTag::DailyResultDialog);
+    if (!shown)
+        return;
+    shown->setDailyResult(daily);
+    shown->setStates(DialogState::Show, DialogState::Show);
+    shown->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    shown->setPreDeactivateTags(DialogTag::GameDialog);
+    shown->run();
 }
 
 // ---- lifecycle ----

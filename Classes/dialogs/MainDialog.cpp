@@ -8,6 +8,7 @@
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
 #include "content/ThemeConfig.h"
+#include "content/Translation.h"
 #include "dialogs/AchievementDialog.h"
 #include "dialogs/BuyEnergyDialog.h"
 #include "dialogs/DialogTags.h"
@@ -30,12 +31,15 @@
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "framework/ZUNApplicationData.h"
+#include "framework/ZUNBackendRequest.h"
 #include "framework/ZUNInterface.h"
 #include "framework/ZUNUserData.h"
 #include "framework/ZunUtils.h"
+#include "game/DailyTries.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/LabelCounter.h"
 #include "widgets/ScrollPage.h"
@@ -43,6 +47,8 @@
 
 namespace {
 constexpr const char* kTaskKey = "checkTask";
+constexpr const char* kDailyWaitKey = "dailyWait";
+constexpr int kTextDaily = 100;
 constexpr int kLastStep = 8;
 constexpr int kOwnedSetsValue = 30;
 constexpr int kCostRow = 13;
@@ -224,6 +230,7 @@ void MainDialog::updateme(float) {
             break;
         case 7:
             addCounters();
+            addDailyButton();
             break;
         default:
             finishContentBuild();
@@ -752,6 +759,13 @@ void MainDialog::onNotification(engine::EventCustom* event) {
         ZUNApplicationData::getInstance()->getTime();
     } else if (name == NotificationName::ForceSync) {
         _forceSync = true;
+    } else if (name == NotificationName::DailyGet && _dailyWaiting) {
+        auto it = n->values.find("data");
+        DailyBoard board;
+        if (n->code == 0 && it != n->values.end() && readDailyBoard(it->second.asString(), board))
+            openDailyBoard(board);
+        else
+            openDailyBoard(dailyBoardForDay(dailyToday()));
     }
 }
 
@@ -842,6 +856,56 @@ void MainDialog::openDialog(int buttonTag) {
     }
 }
 
+void MainDialog::addDailyButton() {
+    auto callback = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+        touchEvent(sender, type);
+    };
+    WobleButton* button = createUiButton(
+        "btnbg4off", "btnbg4off", "", engine::ui::TextureResType::PLIST, callback, kDailyButton,
+        Translation::text(kTextDaily), "fonts/button.fnt", 26.f * ZunNode::getPtmScale());
+    if (!button)
+        return;
+    const engine::Size size(ZunNode::getWidthSafe(0.62f), ZunNode::getWidthSafe(0.105f));
+    button->setContentSize(size);
+    // A long title in some languages: smaller type, so it stays inside the rounded ends.
+    if (engine::Label* title = button->getTitleRenderer()) {
+        const float width = title->getContentSize().width * title->getScaleX();
+        if (width > 0.82f * size.width)
+            button->setTitleFontSize(button->getTitleFontSize() * 0.82f * size.width / width);
+    }
+    addChild(button, 1, kDailyButton);
+    // In the free band between the counters and the list of sets.
+    setScaledPosition(button, 0.5f, 0.368f);
+}
+
+void MainDialog::startDaily() {
+    if (_dailyWaiting)
+        return;
+    _dailyWaiting = true;
+    sendBackendRequest(NotificationName::DailyGet, "daily/get", {});
+    // Without an answer in time the board is dealt from the date itself: the same deal.
+    scheduleOnce([this](float) { openDailyBoard(dailyBoardForDay(dailyToday())); }, kDailyWait,
+                 kDailyWaitKey);
+}
+
+void MainDialog::openDailyBoard(const DailyBoard& board) {
+    if (!_dailyWaiting)
+        return;
+    _dailyWaiting = false;
+    unschedule(kDailyWaitKey);
+    GameDialog* game = findOrCreate<GameDialog>(this, DialogTag::GameDialog);
+    SndProcessor::getInstance()->playSound(kSoundChoose);
+    if (!game)
+        return;
+    game->setDailyGame(board);
+    game->setStates(DialogState::Show, DialogState::Show);
+    game->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    game->setPostHideTags(DialogTag::MainDialog);
+    game->setPreDeactivateTags(DialogTag::MainDialog);
+    game->setPostActivateTags(DialogTag::MainDialog);
+    game->run();
+}
+
 void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
     if (type != engine::ui::Widget::TouchEventType::ENDED)
         return;
@@ -859,6 +923,9 @@ void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventT
         case kBackItem:
             _showSets = true;
             swapSetsModes(true);
+            break;
+        case kDailyButton:
+            startDaily();
             break;
         default:
             openDialog(node->getTag());
