@@ -192,8 +192,8 @@ const std::vector<std::string> kUserTags = {
     "_user_create",   "_user_create_silent",   "_user_data_sync", "_user_data_sync_silent"};
 const std::vector<std::string> kApplicationTags = {"_server_time", "_app_data_sync"};
 const std::vector<std::string> kLeaderboardTags = {"_leaderboard", "_leaderboard_silent"};
-const std::vector<std::string> kDailyTags = {NotificationName::DailyGet,
-                                             NotificationName::DailySubmit};
+const std::vector<std::string> kDailyTags = {
+    NotificationName::DailyGet, NotificationName::DailySubmit, NotificationName::DailyLeaderboard};
 // Responses whose hash is verified ("_user_data_get" is not among them).
 const std::vector<std::string> kSignedTags = {"_server_time",
                                               "_user_data_sync",
@@ -206,7 +206,8 @@ const std::vector<std::string> kSignedTags = {"_server_time",
                                               "_leaderboard",
                                               "_leaderboard_silent",
                                               NotificationName::DailyGet,
-                                              NotificationName::DailySubmit};
+                                              NotificationName::DailySubmit,
+                                              NotificationName::DailyLeaderboard};
 
 constexpr int kFailedRequest = -1;
 constexpr int kMaintenance = -503;

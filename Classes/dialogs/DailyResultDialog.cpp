@@ -38,8 +38,21 @@ constexpr int kTextSending = 107;
 constexpr int kSoundWin = 55014;
 constexpr int kSoundStars[3] = {55010, 55011, 55012};
 const engine::Color3B kBodyColor(96, 56, 32);
+// The widest a line of text may be, of the panel's width.
+constexpr float kTextWidth = 0.86f;
+constexpr float kStatusScale = 0.85f;
+constexpr float kRowScale = 0.65f;
+constexpr float kNoteScale = 0.6f;
 
 using engine::Vec2;
+
+// Scales a one-line label down from its usual scale when its text is wider than maxWidth.
+void fitToWidth(engine::Label* label, float scale, float maxWidth) {
+    if (!label)
+        return;
+    const float width = label->getContentSize().width * scale;
+    label->setScale(width > maxWidth && width > 0.f ? scale * maxWidth / width : scale);
+}
 
 engine::Label* addLabel(engine::Node* panel, const char* font, const std::string& text, int tag,
                         float scale, const Vec2& at) {
@@ -47,7 +60,8 @@ engine::Label* addLabel(engine::Node* panel, const char* font, const std::string
         engine::Label::createWithBMFont(font, text, engine::TextHAlignment::CENTER);
     if (!label)
         return nullptr;
-    label->setScale(scale);
+    // One line, within the panel's inner width.
+    fitToWidth(label, scale, panel->getContentSize().width * kTextWidth);
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
     panel->addChild(label, 1, tag);
     ZunNode::setPositionRelative(label, at);
@@ -119,7 +133,7 @@ void DailyResultDialog::updateme(float) {
 
 void DailyResultDialog::buildPanel() {
     engine::Scale9Sprite* panel =
-        PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.92f, 0.7f);
+        PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.92f, 0.78f);
     if (!panel)
         return;
     addChild(panel, 1, NodeTag::DialogPanel);
@@ -131,11 +145,11 @@ void DailyResultDialog::buildHeader() {
     if (!_panel)
         return;
     addLabel(_panel, "fonts/button.fnt", Translation::text(kTextTitle), kTitleTag, 1.1f,
-             Vec2(0.5f, 0.88f));
+             Vec2(0.5f, 0.915f));
     if (engine::Label* date = addLabel(_panel, "fonts/store.fnt", utcDateText(_daily.board.day),
-                                       kDateTag, 1.f, Vec2(0.5f, 0.8f)))
+                                       kDateTag, 0.9f, Vec2(0.5f, 0.857f)))
         date->setColor(kBodyColor);
-    const Vec2 places[3] = {Vec2(0.27f, 0.66f), Vec2(0.5f, 0.69f), Vec2(0.73f, 0.66f)};
+    const Vec2 places[3] = {Vec2(0.27f, 0.745f), Vec2(0.5f, 0.762f), Vec2(0.73f, 0.745f)};
     const float scales[3] = {0.9f, 1.f, 0.9f};
     for (int i = 0; i < 3; ++i) {
         const bool earned = i < _daily.result.stars;
@@ -155,29 +169,43 @@ void DailyResultDialog::buildStatistics() {
     std::string time;
     ZunUtils::getTimeMinSecTime(time, _daily.timePlayed);
     addIconValue(_panel, "moves", std::to_string(_daily.result.moves), kMovesTag,
-                 Vec2(0.24f, 0.53f));
-    addIconValue(_panel, "watchmini", time, kTimeTag, Vec2(0.6f, 0.53f));
+                 Vec2(0.24f, 0.655f));
+    addIconValue(_panel, "watchmini", time, kTimeTag, Vec2(0.6f, 0.655f));
 
-    const float width = _panel->getContentSize().width * 0.8f;
     if (engine::Label* status =
-            addLabel(_panel, "fonts/store.fnt", "", kStatusTag, 0.85f, Vec2(0.5f, 0.42f))) {
+            addLabel(_panel, "fonts/store.fnt", "", kStatusTag, kStatusScale, Vec2(0.5f, 0.58f)))
         status->setColor(kBodyColor);
-        status->setMaxLineWidth(width / 0.85f);
-    }
     const std::string streak =
         ZunUtils::string_format(Translation::text(kTextStreak), _daily.streak);
     if (engine::Label* label =
-            addLabel(_panel, "fonts/store.fnt", streak, kStreakTag, 0.85f, Vec2(0.5f, 0.33f)))
+            addLabel(_panel, "fonts/store.fnt", streak, kStreakTag, 0.8f, Vec2(0.5f, 0.345f)))
         label->setColor(engine::Color3B(200, 80, 20));
     if (engine::Label* copied = addLabel(_panel, "fonts/store.fnt", Translation::text(kTextCopied),
-                                         kCopiedTag, 0.75f, Vec2(0.5f, 0.25f))) {
+                                         kCopiedTag, 0.7f, Vec2(0.5f, 0.28f))) {
         copied->setColor(engine::Color3B(0, 128, 21));
         copied->setVisible(false);
     }
-    if (_daily.scored)
+    for (int i = 0; i < kRankingRows; ++i) {
+        if (engine::Label* row =
+                addLabel(_panel, "fonts/store.fnt", "", kRankingRowTags[i], kRowScale,
+                         Vec2(0.5f, 0.51f - 0.047f * static_cast<float>(i))))
+            row->setColor(kBodyColor);
+    }
+    if (_daily.scored) {
         setStatus(Translation::text(kTextSending));
-    else
-        setStatus(Translation::text(kTextPractice));
+        return;
+    }
+    // A practice game says why it has no place of its own, in up to two lines where the
+    // copy note of a scored game goes.
+    if (engine::Label* note = engine::Label::createWithBMFont(
+            "fonts/store.fnt", Translation::text(kTextPractice), engine::TextHAlignment::CENTER)) {
+        note->setScale(kNoteScale);
+        note->setMaxLineWidth(_panel->getContentSize().width * kTextWidth / kNoteScale);
+        note->setColor(kBodyColor);
+        note->setAnchorPoint(Vec2(0.5f, 0.5f));
+        _panel->addChild(note, 1, kPracticeTag);
+        ZunNode::setPositionRelative(note, 0.5f, 0.245f);
+    }
 }
 
 void DailyResultDialog::buildButtons() {
@@ -224,11 +252,14 @@ void DailyResultDialog::postShowHideHandler(DialogState::Type state) {
     }
     if (_panel)
         PopUpParts::addPanelEffect(_panel, "particles/pa_win.plist");
-    submit();
+    if (_daily.scored)
+        submit();
+    else
+        requestRanking();
 }
 
 void DailyResultDialog::submit() {
-    if (!_daily.scored || _submitted)
+    if (_submitted)
         return;
     _submitted = true;
     const int uid = ZUNUserData::getInstance()->getIntForKey("uid", 0);
@@ -244,14 +275,28 @@ void DailyResultDialog::submit() {
                         std::to_string(r.tripleFlips), std::to_string(r.quadroFlips)});
 }
 
+void DailyResultDialog::requestRanking() {
+    const int uid = ZUNUserData::getInstance()->getIntForKey("uid", 0);
+    if (_rankingAsked || uid == 0)
+        return;
+    _rankingAsked = true;
+    sendBackendRequest(NotificationName::DailyLeaderboard, "daily/leaderboard/get",
+                       {std::to_string(uid), std::to_string(_daily.board.day)});
+}
+
 void DailyResultDialog::onNotification(engine::EventCustom* event) {
     auto* n = static_cast<Notification*>(event);
-    if (n->name != NotificationName::DailySubmit || !_daily.scored)
-        return;
-    rapidjson::Document doc;
     auto it = n->values.find("data");
     const std::string body = it != n->values.end() ? it->second.asString() : std::string();
-    const bool answered = n->code == 0 &&
+    if (n->name == NotificationName::DailySubmit && _daily.scored && _submitted)
+        onSubmitAnswer(n->code, body);
+    else if (n->name == NotificationName::DailyLeaderboard && _rankingAsked)
+        onRankingAnswer(n->code, body);
+}
+
+void DailyResultDialog::onSubmitAnswer(int code, const std::string& body) {
+    rapidjson::Document doc;
+    const bool answered = code == 0 &&
                           ZUNApiService::getInstance()->checkResponseData(body, doc) == 0 &&
                           doc.HasMember("data") && doc["data"].IsObject() &&
                           doc["data"].HasMember("place") && doc["data"]["place"].IsInt64() &&
@@ -263,13 +308,58 @@ void DailyResultDialog::onNotification(engine::EventCustom* event) {
     _place = static_cast<int>(doc["data"]["place"].GetInt64());
     _players = static_cast<int>(doc["data"]["players"].GetInt64());
     setStatus(ZunUtils::string_format(Translation::text(kTextPlace), _place, _players));
+    requestRanking();
+}
+
+void DailyResultDialog::onRankingAnswer(int code, const std::string& body) {
+    rapidjson::Document doc;
+    if (code != 0 || ZUNApiService::getInstance()->checkResponseData(body, doc) != 0 ||
+        !doc.HasMember("data") || !doc["data"].IsObject() || !doc["data"].HasMember("list") ||
+        !doc["data"]["list"].IsArray() || !_panel)
+        return;
+    const rapidjson::Value& data = doc["data"];
+    // A practice game shows the place of the day's scored try, when the player has one.
+    if (!_daily.scored && data.HasMember("place") && data["place"].IsInt64() &&
+        data["place"].GetInt64() > 0 && data.HasMember("players") && data["players"].IsInt64()) {
+        _place = static_cast<int>(data["place"].GetInt64());
+        _players = static_cast<int>(data["players"].GetInt64());
+        setStatus(ZunUtils::string_format(Translation::text(kTextPlace), _place, _players));
+    }
+    const rapidjson::Value& list = data["list"];
+    for (rapidjson::SizeType i = 0; i < list.Size() && i < kRankingRows; ++i) {
+        const rapidjson::Value& entry = list[i];
+        if (!entry.IsObject() || !entry.HasMember("n") || !entry["n"].IsString() ||
+            !entry.HasMember("v") || !entry["v"].IsArray() || entry["v"].Size() < 2 ||
+            !entry["v"][0].IsInt64() || !entry["v"][1].IsInt())
+            continue;
+        auto* row = dynamic_cast<engine::Label*>(_panel->getChildByTag(kRankingRowTags[i]));
+        if (!row)
+            continue;
+        // Long names are cut so that a row stays on the panel.
+        row->setString(ZunUtils::string_format(
+            "%lld. %s  %d", static_cast<long long>(entry["v"][0].GetInt64()),
+            ZunUtils::cutStringUtf8(entry["n"].GetString(), 16).c_str(), entry["v"][1].GetInt()));
+        fitToWidth(row, kRowScale, _panel->getContentSize().width * kTextWidth);
+    }
+}
+
+std::vector<std::string> DailyResultDialog::getRankingRows() const {
+    std::vector<std::string> rows;
+    for (int i = 0; i < kRankingRows && _panel; ++i) {
+        auto* row = dynamic_cast<engine::Label*>(_panel->getChildByTag(kRankingRowTags[i]));
+        if (row && !row->getString().empty())
+            rows.push_back(row->getString());
+    }
+    return rows;
 }
 
 void DailyResultDialog::setStatus(const std::string& text) {
     engine::Label* status =
         _panel ? dynamic_cast<engine::Label*>(_panel->getChildByTag(kStatusTag)) : nullptr;
-    if (status)
-        status->setString(text);
+    if (!status)
+        return;
+    status->setString(text);
+    fitToWidth(status, kStatusScale, _panel->getContentSize().width * kTextWidth);
 }
 
 std::string DailyResultDialog::getShareText() const {

@@ -25,8 +25,9 @@ struct DailyResult {
 
 // The result pop-up of a daily game: the day's date, the stars, moves and time, the streak of
 // days played in a row and the day's place. A scored try is sent to the backend, which scores
-// it itself and answers with the place. "Share" copies a spoiler-free text of the result to
-// the clipboard; a practice game has no place and nothing to share.
+// it itself and answers with the place; the day's first results are shown below. "Share" copies a
+// spoiler-free text of the result to the clipboard; a practice game has no place and nothing to
+// share.
 class DailyResultDialog : public Dialog {
 public:
     static constexpr int kTitleTag = 1;
@@ -36,7 +37,11 @@ public:
     static constexpr int kCopiedTag = 5;
     static constexpr int kMovesTag = 6;
     static constexpr int kTimeTag = 7;
+    static constexpr int kPracticeTag = 8;
     static constexpr int kStarTags[3] = {10, 20, 30};
+    // The day's first results, one row each.
+    static constexpr int kRankingRows = 3;
+    static constexpr int kRankingRowTags[kRankingRows] = {40, 41, 42};
     static constexpr int kShareButton = 20241;
     static constexpr int kMenuButton = 20005;
 
@@ -46,6 +51,8 @@ public:
     const DailyResult& getDailyResult() const { return _daily; }
     // The text the share button copies.
     std::string getShareText() const;
+    // The rows of the day's ranking as shown ("1. Ben 470"); empty until the backend answered.
+    std::vector<std::string> getRankingRows() const;
     // The place and the number of players of the day; 0 until the backend has answered.
     int getPlace() const { return _place; }
     int getPlayers() const { return _players; }
@@ -69,6 +76,9 @@ private:
     void buildStatistics();
     void buildButtons();
     void submit();
+    void requestRanking();
+    void onSubmitAnswer(int code, const std::string& body);
+    void onRankingAnswer(int code, const std::string& body);
     void setStatus(const std::string& text);
     void share();
     void backToMenu();
@@ -76,6 +86,7 @@ private:
     DailyResult _daily;
     engine::Node* _panel = nullptr;
     bool _submitted = false;
+    bool _rankingAsked = false;
     int _place = 0;
     int _players = 0;
 };

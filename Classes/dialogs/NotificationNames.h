@@ -36,6 +36,7 @@ constexpr const char* RateApp = "_rate_app";
 // Backend answers of the daily board, passed on with the answer's text as their data.
 constexpr const char* DailyGet = "_daily_get";
 constexpr const char* DailySubmit = "_daily_submit";
+constexpr const char* DailyLeaderboard = "_daily_leaderboard";
 }  // namespace NotificationName
 
 namespace NotificationCode {

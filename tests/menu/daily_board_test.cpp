@@ -85,6 +85,21 @@ protected:
         openDaily(0, body, "{\"X-Zun-Hash\":\"" + hash + "\"}", prefix);
     }
 
+    // Answers the oldest request of the tag with a body signed as the backend signs it.
+    bool respondSigned(const std::string& tag, const std::string& body) {
+        const std::string prefix = "fedcba9876543210";
+        const std::string hash = ZUNApiService::getInstance()->getZunHashForData(prefix + body);
+        return platform().respond(tag, 0, body, "{\"X-Zun-Hash\":\"" + hash + "\"}", prefix);
+    }
+
+    static constexpr const char* kSubmitAnswer =
+        "{\"error\":0,\"data\":{\"day\":20811,\"total\":300,\"stars\":2,\"kept\":1,"
+        "\"best\":300,\"place\":3,\"players\":57}}";
+    static constexpr const char* kRankingAnswer =
+        "{\"error\":0,\"data\":{\"day\":20811,\"players\":57,\"place\":3,\"list\":["
+        "{\"n\":\"Ben\",\"v\":[1,470,3,15,40]},{\"n\":\"Ann\",\"v\":[2,410,3,16,52]},"
+        "{\"n\":\"Player 3f2a\",\"v\":[3,300,2,16,61]},{\"n\":\"Cat\",\"v\":[4,1,0,40,99]}]}}";
+
     static int partnerOf(const GameDialog* b, int tag) {
         const auto& faces = b->getCardFaces();
         for (int other : b->getCardTags()) {
@@ -220,7 +235,10 @@ TEST_F(DailyBoardTest, OfflineTheDateDealsTheBoardAndTheScoredResultIsShared) {
     EXPECT_FALSE(board()->isDailyScored());
     playToTheEnd();
     EXPECT_FALSE(result()->getDailyResult().scored);
-    EXPECT_EQ(statusText(), Translation::text(104));
+    auto* note = dynamic_cast<engine::Label*>(
+        result()->getPanel()->getChildByTag(DailyResultDialog::kPracticeTag));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->getString(), Translation::text(104));
     engine::Clipboard::setText("before");
     testsupport::tap(testsupport::findByTag(result(), DailyResultDialog::kShareButton));
     advance(0.1f);
@@ -268,13 +286,7 @@ TEST_F(DailyBoardTest, TheBackendsBoardIsPlayedAndTheScoredTryIsSubmitted) {
         << submit->texts[1];
     EXPECT_EQ(statusText(), Translation::text(107));
 
-    const std::string answer =
-        "{\"error\":0,\"data\":{\"day\":20811,\"total\":300,\"stars\":2,\"kept\":1,\"best\":300,"
-        "\"place\":3,\"players\":57}}";
-    const std::string prefix = "fedcba9876543210";
-    const std::string hash = ZUNApiService::getInstance()->getZunHashForData(prefix + answer);
-    ASSERT_TRUE(platform().respond("_daily_submit", 0, answer, "{\"X-Zun-Hash\":\"" + hash + "\"}",
-                                   prefix));
+    ASSERT_TRUE(respondSigned("_daily_submit", kSubmitAnswer));
     advance(0.1f);
     EXPECT_EQ(result()->getPlace(), 3);
     EXPECT_EQ(result()->getPlayers(), 57);
@@ -306,24 +318,43 @@ TEST_F(DailyBoardTest, TheRankedResultAndTheMenuButtonAreDrawn) {
     ZUNUserData::getInstance()->setIntForKey("uid", 4711, false);
     openDaily(-1);
     playToTheEnd();
-    const std::string answer =
-        "{\"error\":0,\"data\":{\"day\":20811,\"total\":300,\"stars\":2,\"kept\":1,"
-        "\"best\":300,\"place\":3,\"players\":57}}";
-    const std::string prefix = "fedcba9876543210";
-    const std::string hash = ZUNApiService::getInstance()->getZunHashForData(prefix + answer);
-    ASSERT_TRUE(platform().respond("_daily_submit", 0, answer, "{\"X-Zun-Hash\":\"" + hash + "\"}",
-                                   prefix));
+    ASSERT_TRUE(respondSigned("_daily_submit", kSubmitAnswer));
+    advance(0.1f);
+    ASSERT_TRUE(respondSigned("_daily_leaderboard", kRankingAnswer));
     testsupport::tap(testsupport::findByTag(result(), DailyResultDialog::kShareButton));
     advance(0.5f);
+    EXPECT_EQ(result()->getRankingRows().size(), 3u);
     const std::vector<uint8_t> pixels = render("PAWPAIRS_DAILY_SHOT", "daily.png");
     ASSERT_FALSE(pixels.empty());
     engine::Node* panel = result()->getPanel();
     for (int tag : {DailyResultDialog::kStatusTag, DailyResultDialog::kStreakTag,
-                    DailyResultDialog::kMovesTag, DailyResultDialog::kStarTags[1]}) {
+                    DailyResultDialog::kMovesTag, DailyResultDialog::kStarTags[1],
+                    DailyResultDialog::kRankingRowTags[0]}) {
         engine::Node* node = panel->getChildByTag(tag);
         ASSERT_NE(node, nullptr) << tag;
         EXPECT_TRUE(isDrawnOver(pixels, testsupport::worldCenter(node))) << tag;
     }
+}
+
+TEST_F(DailyBoardTest, APracticeGameShowsTheDaysRankingButSendsNothing) {
+    bootToMenu();
+    DailyTryRecord record;
+    ASSERT_TRUE(claimScoredTry(record, utcDayOf(std::time(nullptr))));
+    saveDailyTryRecord(record);
+    ZUNUserData::getInstance()->setIntForKey("uid", 4711, false);
+    openDaily(-1);
+    playToTheEnd();
+    const testsupport::PlatformCall* ranking = platform().lastCall("request");
+    ASSERT_NE(ranking, nullptr);
+    EXPECT_EQ(ranking->texts[0], "_daily_leaderboard");
+    for (const testsupport::PlatformCall& call : platform().callsTo("request"))
+        EXPECT_NE(call.texts[0], "_daily_submit");
+    ASSERT_TRUE(respondSigned("_daily_leaderboard", kRankingAnswer));
+    advance(0.1f);
+    EXPECT_EQ(statusText(), ZunUtils::string_format(Translation::text(103), 3, 57));
+    EXPECT_EQ(result()->getRankingRows().size(), 3u);
+    if (std::getenv("PAWPAIRS_DAILY_PRACTICE_SHOT"))
+        render("PAWPAIRS_DAILY_PRACTICE_SHOT", "practice.png");
 }
 
 TEST_F(DailyBoardTest, WithoutAnAnswerInTimeTheDateDealsTheBoard) {
