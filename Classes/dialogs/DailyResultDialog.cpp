@@ -214,27 +214,14 @@ void DailyResultDialog::buildButtons() {
     auto onTouch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
         touchEvent(sender, type);
     };
-    const engine::Size panelSize = _panel->getContentSize();
-    const engine::Size buttonSize(0.45f * panelSize.width, ZunNode::getWidthSafe(0.14f));
-    const float relY = panelSize.height > 0.f ? 0.9f * buttonSize.height / panelSize.height : 0.f;
-    const float fontSize = 32.f * ZunNode::getPtmScale();
-    if (WobleButton* menu = createUiButton(
-            "btnbg1off", "btnbg1off", "", engine::ui::TextureResType::PLIST, onTouch, kMenuButton,
-            Translation::text(kTextMenu), "fonts/button.fnt", fontSize)) {
-        menu->setContentSize(buttonSize);
-        _panel->addChild(menu, 1);
-        ZunNode::setPositionRelative(menu, 0.72f, relY);
-    }
-    if (WobleButton* shareButton = createUiButton(
-            "btnbg1off", "btnbg1off", "btnbgbw", engine::ui::TextureResType::PLIST, onTouch,
-            kShareButton, Translation::text(kTextShare), "fonts/button.fnt", fontSize)) {
-        shareButton->setContentSize(buttonSize);
-        _panel->addChild(shareButton, 1);
-        ZunNode::setPositionRelative(shareButton, 0.27f, relY);
-        // A practice game is not the day's result: there is nothing to share.
-        if (!_daily.scored)
-            setGrayButton(shareButton, true);
-    }
+    PopUpParts::addPanelTextButton(_panel, "btnbg1off", "", kMenuButton,
+                                   Translation::text(kTextMenu), 0.72f, onTouch);
+    WobleButton* shareButton =
+        PopUpParts::addPanelTextButton(_panel, "btnbg1off", "btnbgbw", kShareButton,
+                                       Translation::text(kTextShare), 0.27f, onTouch);
+    // A practice game is not the day's result: there is nothing to share.
+    if (shareButton && !_daily.scored)
+        setGrayButton(shareButton, true);
 }
 
 void DailyResultDialog::postShowHideHandler(DialogState::Type state) {

@@ -10,6 +10,7 @@
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
 #include "content/ThemeConfig.h"
+#include "content/Translation.h"
 #include "dialogs/DailyResultDialog.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/PauseDialog.h"
@@ -55,6 +56,9 @@ constexpr int kHeaderZ = 999;
 constexpr int kHeaderLineZ = 1000;
 constexpr float kHeaderHeight = 0.12f;  // of the safe height
 constexpr const char* kClockKey = "game_clock";
+constexpr int kDailyCaptionTag = 30;
+constexpr int kTextDaily = 100;
+constexpr int kTextPractice = 108;
 
 const engine::Color3B kMovesColor(0, 128, 21);
 const engine::Color3B kClockColor(0, 163, 191);
@@ -283,8 +287,11 @@ void GameDialog::setupGame() {
         _dailyScored = claimScoredTry(record, _dailyBoard.day);
         if (_dailyScored)
             saveDailyTryRecord(record);
+        showDailyCaption();
     } else {
         shuffleCardFaces(_cardFaces);
+        if (engine::Node* header = getChildByTag(kHeaderTag))
+            header->removeChildByTag(kDailyCaptionTag);
     }
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
 
@@ -815,6 +822,27 @@ void GameDialog::showGameEnd(engine::Node*) {
     win->setPositions(DialogPosition::Right, DialogPosition::Origin);
     win->setPreDeactivateTags(DialogTag::GameDialog);
     win->run();
+}
+
+void GameDialog::showDailyCaption() {
+    engine::Node* header = getChildByTag(kHeaderTag);
+    if (!header)
+        return;
+    auto* caption = dynamic_cast<engine::Label*>(header->getChildByTag(kDailyCaptionTag));
+    if (!caption) {
+        caption =
+            engine::Label::createWithBMFont("fonts/button.fnt", "", engine::TextHAlignment::CENTER);
+        if (!caption)
+            return;
+        caption->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        header->addChild(caption, 1, kDailyCaptionTag);
+        ZunNode::setPositionRelative(caption, 0.6f, 0.5f);
+    }
+    // A later try of the day says so from its first card on: it is not ranked.
+    caption->setString(Translation::text(_dailyScored ? kTextDaily : kTextPractice));
+    const float room = header->getContentSize().width * 0.38f;
+    const float width = caption->getContentSize().width;
+    caption->setScale(width > room && width > 0.f ? room / width : 1.f);
 }
 
 void GameDialog::showDailyEnd(int clock) {

@@ -100,6 +100,8 @@ private:
     engine::Node* findPauseButton() const;
     void startClock();
     void stopClock();
+    // The header's caption of a daily game: the challenge's name, or practice for a later try.
+    void showDailyCaption();
     // The end of a daily game: scores it without booking anything and shows its result.
     void showDailyEnd(int clock);
 

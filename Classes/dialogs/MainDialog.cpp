@@ -898,12 +898,7 @@ void MainDialog::openDailyBoard(const DailyBoard& board) {
     if (!game)
         return;
     game->setDailyGame(board);
-    game->setStates(DialogState::Show, DialogState::Show);
-    game->setPositions(DialogPosition::Right, DialogPosition::Origin);
-    game->setPostHideTags(DialogTag::MainDialog);
-    game->setPreDeactivateTags(DialogTag::MainDialog);
-    game->setPostActivateTags(DialogTag::MainDialog);
-    game->run();
+    runBoard(game);
 }
 
 void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
@@ -1005,6 +1000,10 @@ void MainDialog::startGame(engine::Node* item) {
     if (!game)
         return;
     game->setGameSettings(_selectedSet, boardSize, difficulty, cost);
+    runBoard(game);
+}
+
+void MainDialog::runBoard(GameDialog* game) {
     game->setStates(DialogState::Show, DialogState::Show);
     game->setPositions(DialogPosition::Right, DialogPosition::Origin);
     game->setPostHideTags(DialogTag::MainDialog);

@@ -15,6 +15,7 @@ class Button;
 class ScrollView;
 }  // namespace engine::ui
 
+class GameDialog;
 class LabelCounter;
 class ScrollPage;
 
@@ -95,6 +96,8 @@ protected:
 private:
     void chooseSet(engine::Node* item);
     void startGame(engine::Node* item);
+    // Shows the board over the menu, which comes back when the board closes.
+    void runBoard(GameDialog* game);
     // The daily button: asks the backend for the day's board, or deals from the date.
     void addDailyButton();
     void startDaily();

@@ -146,6 +146,13 @@ protected:
         advance(1.f);
     }
 
+    // The caption in the board's header.
+    std::string headerCaption() const {
+        engine::Node* header = board()->getChildByTag(NodeTag::DialogPanel);
+        auto* label = header ? dynamic_cast<engine::Label*>(header->getChildByTag(30)) : nullptr;
+        return label ? label->getString() : "";
+    }
+
     std::string statusText() const {
         auto* label = dynamic_cast<engine::Label*>(
             result()->getPanel()->getChildByTag(DailyResultDialog::kStatusTag));
@@ -202,6 +209,7 @@ TEST_F(DailyBoardTest, OfflineTheDateDealsTheBoardAndTheScoredResultIsShared) {
     EXPECT_EQ(board()->getResult().difficulty, expected.difficulty);
     EXPECT_EQ(board()->getCardTags().size(), 30u);
     EXPECT_TRUE(board()->isDailyScored());
+    EXPECT_EQ(headerCaption(), Translation::text(100));
     const std::vector<std::string> deal = board()->getCardFaces();
     EXPECT_EQ(CoinsManager::getInstance()->getEnergy(), energy);  // no energy cost
 
@@ -233,6 +241,7 @@ TEST_F(DailyBoardTest, OfflineTheDateDealsTheBoardAndTheScoredResultIsShared) {
     openDaily(-1);
     EXPECT_EQ(board()->getCardFaces(), deal);
     EXPECT_FALSE(board()->isDailyScored());
+    EXPECT_EQ(headerCaption(), Translation::text(108));  // the player sees it before playing
     playToTheEnd();
     EXPECT_FALSE(result()->getDailyResult().scored);
     auto* note = dynamic_cast<engine::Label*>(
@@ -317,6 +326,8 @@ TEST_F(DailyBoardTest, TheRankedResultAndTheMenuButtonAreDrawn) {
 
     ZUNUserData::getInstance()->setIntForKey("uid", 4711, false);
     openDaily(-1);
+    if (std::getenv("PAWPAIRS_DAILY_BOARD_SHOT"))
+        render("PAWPAIRS_DAILY_BOARD_SHOT", "board.png");
     playToTheEnd();
     ASSERT_TRUE(respondSigned("_daily_submit", kSubmitAnswer));
     advance(0.1f);
