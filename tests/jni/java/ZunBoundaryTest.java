@@ -168,6 +168,22 @@ public final class ZunBoundaryTest {
         ZunProbe.deleteRecorder(recorder);
     }
 
+    static void answersForAGoneDelegateAreDropped() throws Exception {
+        ZUNInterface.setHost(new RecordingHost());
+        long gone = ZunProbe.newRecorder();
+        ZunProbe.runOutgoing(gone);
+        long goneGui = ZunProbe.handle(gone, ZunProbe.GUI);
+        ZunProbe.deleteRecorder(gone);
+        long live = ZunProbe.newRecorder();
+        // Registered handles are never reused, so the new recorder's are not the old ones.
+        check(ZunProbe.handle(live, ZunProbe.GUI) != goneGui, "a handle is not reused");
+        ZUNInterface.answerStore("_store", -136, "{}");
+        ZUNInterface.answerDialog("_rate_app", 0, "", goneGui);
+        checkEquals(2, ZUNInterface.runPendingCallbacks(), "answers run");
+        checkEquals(0, ZunProbe.takeCalls(live).length, "nothing reached another delegate");
+        ZunProbe.deleteRecorder(live);
+    }
+
     static void theDesktopHostAnswersRequestsOverHttp() throws Exception {
         HttpServer server = HttpServer.create(new InetSocketAddress("127.0.0.1", 0), 0);
         List<String> seen = new ArrayList<>();
@@ -231,6 +247,7 @@ public final class ZunBoundaryTest {
         aClickOnTheSecondButtonIsIndexOne();
         getAppConfigStoresAndReturnsTheConfiguration(Path.of(args[0]));
         answersFromOtherThreadsReachTheMainThread();
+        answersForAGoneDelegateAreDropped();
         theDesktopHostAnswersRequestsOverHttp();
         for (String failure : failures) {
             System.out.println("FAILED: " + failure);
