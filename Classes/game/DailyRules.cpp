@@ -10,6 +10,7 @@ namespace {
 // The card sets every installation carries, in the order the days cycle through them.
 constexpr int kDailySets[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 24, 25};
 constexpr int kDailySetCount = sizeof(kDailySets) / sizeof(kDailySets[0]);
+constexpr int kMaxMovesPerSecond = 5;
 
 // SplitMix64: a small generator with a good spread, used to mix the day into a seed and to
 // drive the deal.
@@ -89,6 +90,12 @@ bool isPossibleDailyPlay(const DailyPlay& play, int pairs, std::string& reason) 
     }
     if (play.timePlayed > kMaxDailySeconds) {
         reason = "playing time too long";
+        return false;
+    }
+    // A card takes 0.2 s to turn up, and a move waits for its second card: no game makes more
+    // than five moves a second (one second added for the clock's whole-second steps).
+    if (play.moves > kMaxMovesPerSecond * (play.timePlayed + 1)) {
+        reason = "faster than the cards can turn";
         return false;
     }
     // A run of good matches counts a double at its 2nd, 6th, 10th ... match, a triple at its

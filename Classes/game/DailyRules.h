@@ -50,7 +50,8 @@ constexpr int kMaxDailySeconds = 6 * 60 * 60;
 
 // True when the counters can come from a finished game of `pairs` pairs: every pair found,
 // moves = pairs + bad matches, no negative counter, a playing time within kMaxDailySeconds and
-// combos a sequence of good matches can produce. Otherwise false with the reason.
+// long enough for the cards to turn (at most five moves a second), and combos a sequence of good
+// matches can produce. Otherwise false with the reason.
 bool isPossibleDailyPlay(const DailyPlay& play, int pairs, std::string& reason);
 
 // The scored result of a daily game: the counters of `play`, the board's mode and the clock

@@ -97,7 +97,9 @@ TEST(DailyPlayCheck, OnlyCountersOfAFinishedGamePass) {
     const Case cases[] = {
         {"perfect game", {15, 0, 40, 4, 4, 3}, true},
         {"with misses", {25, 10, 80, 2, 1, 0}, true},
-        {"no time at all", {15, 0, 0, 0, 0, 0}, true},
+        {"quickest the cards allow", {15, 0, 2, 0, 0, 0}, true},
+        {"faster than the cards turn", {15, 0, 1, 0, 0, 0}, false},
+        {"no time at all", {15, 0, 0, 0, 0, 0}, false},
         {"fewer moves than pairs", {14, 0, 40, 0, 0, 0}, false},
         {"moves not pairs + misses", {20, 4, 40, 0, 0, 0}, false},
         {"negative time", {15, 0, -5, 0, 0, 0}, false},

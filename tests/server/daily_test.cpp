@@ -128,6 +128,7 @@ TEST_F(DailyTest, ImpossibleResultsAreRefusedAndNotRanked) {
     const Case cases[] = {
         {"fewer moves than pairs", 0, {14, 0, 40, 0, 0, 0}, 400},
         {"negative time", 0, {15, 0, -1, 0, 0, 0}, 400},
+        {"faster than the cards turn", 0, {15, 0, 1, 0, 0, 0}, 400},
         {"negative bad matches", 0, {15, -1, 40, 0, 0, 0}, 400},
         {"moves without their pairs", 0, {20, 2, 40, 0, 0, 0}, 400},
         {"more triples than doubles", 0, {15, 0, 40, 1, 2, 0}, 400},
