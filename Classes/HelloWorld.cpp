@@ -23,6 +23,7 @@
 #include "framework/ZUNUserData.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunUtils.h"
+#include "game/DailyTries.h"
 
 using engine::Director;
 
@@ -272,6 +273,8 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
     }
     // The daily board's answers go to the screen that asked, with the answer's text.
     if (isOneOf(t, kDailyTags)) {
+        if (t == NotificationName::DailySubmit)
+            settlePendingDailySubmission(code);
         ZunUtils::sendNotification(code, t, body);
         return;
     }

@@ -20,6 +20,7 @@
 #include "framework/ZUNUserData.h"
 #include "framework/ZunUtils.h"
 #include "game/DailyShareText.h"
+#include "game/DailyTries.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/Effects.h"
 #include "widgets/UiButton.h"
@@ -249,17 +250,23 @@ void DailyResultDialog::submit() {
     if (_submitted)
         return;
     _submitted = true;
+    const GameResult& r = _daily.result;
+    DailySubmission submission;
+    submission.day = _daily.board.day;
+    submission.play.moves = r.moves;
+    submission.play.badMatches = r.badMatches;
+    submission.play.timePlayed = _daily.timePlayed;
+    submission.play.doubleFlips = r.doubleFlips;
+    submission.play.tripleFlips = r.tripleFlips;
+    submission.play.quadroFlips = r.quadroFlips;
+    // Kept until the backend has answered: without a connection it is sent later that day.
+    savePendingDailySubmission(submission);
     const int uid = ZUNUserData::getInstance()->getIntForKey("uid", 0);
     if (uid == 0) {
         setStatus(Translation::text(kTextNotRanked));
         return;
     }
-    const GameResult& r = _daily.result;
-    sendBackendRequest(NotificationName::DailySubmit, "daily/submit",
-                       {std::to_string(uid), std::to_string(_daily.board.day),
-                        std::to_string(r.moves), std::to_string(r.badMatches),
-                        std::to_string(_daily.timePlayed), std::to_string(r.doubleFlips),
-                        std::to_string(r.tripleFlips), std::to_string(r.quadroFlips)});
+    sendDailySubmission(uid, submission);
 }
 
 void DailyResultDialog::requestRanking() {

@@ -882,6 +882,15 @@ void MainDialog::startDaily() {
     if (_dailyWaiting)
         return;
     _dailyWaiting = true;
+    // A scored result that has not reached the backend yet goes first, while its day counts.
+    DailySubmission pending;
+    const int uid = ZUNUserData::getInstance()->getIntForKey("uid", 0);
+    if (uid != 0 && loadPendingDailySubmission(pending)) {
+        if (pending.day >= dailyToday() - 1)
+            sendDailySubmission(uid, pending);
+        else
+            clearPendingDailySubmission();
+    }
     sendBackendRequest(NotificationName::DailyGet, "daily/get", {});
     // Without an answer in time the board is dealt from the date itself: the same deal.
     scheduleOnce([this](float) { openDailyBoard(dailyBoardForDay(dailyToday())); }, kDailyWait,

@@ -2,18 +2,24 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdio>
 #include <ctime>
 
 #include "content/GameData.h"
+#include "dialogs/NotificationNames.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "framework/ZUNApiService.h"
+#include "framework/ZUNBackendRequest.h"
+#include "framework/ZunUtils.h"
 #include "game/DailyRules.h"
 
 namespace {
 constexpr const char* kScoredDayKey = "daily_scored_day";
 constexpr const char* kStreakDayKey = "daily_streak_day";
 constexpr const char* kStreakKey = "daily_streak";
+constexpr const char* kPendingKey = "daily_pending";
+constexpr int kAnswerRefused = -115;
 }  // namespace
 
 DailyTryRecord loadDailyTryRecord() {
@@ -82,4 +88,47 @@ bool readDailyBoard(const std::string& answer, DailyBoard& out) {
         return false;
     out = board;
     return true;
+}
+
+void savePendingDailySubmission(const DailySubmission& submission) {
+    const DailyPlay& p = submission.play;
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    store->setStringForKey(
+        kPendingKey, ZunUtils::string_format(
+                         "%lld;%d;%d;%d;%d;%d;%d", static_cast<long long>(submission.day), p.moves,
+                         p.badMatches, p.timePlayed, p.doubleFlips, p.tripleFlips, p.quadroFlips));
+    store->flush();
+}
+
+bool loadPendingDailySubmission(DailySubmission& out) {
+    const std::string text = engine::UserDefault::getInstance()->getStringForKey(kPendingKey, "");
+    long long day = -1;
+    DailyPlay p;
+    if (text.empty() ||
+        std::sscanf(text.c_str(), "%lld;%d;%d;%d;%d;%d;%d", &day, &p.moves, &p.badMatches,
+                    &p.timePlayed, &p.doubleFlips, &p.tripleFlips, &p.quadroFlips) != 7)
+        return false;
+    out.day = day;
+    out.play = p;
+    return true;
+}
+
+void sendDailySubmission(int uid, const DailySubmission& submission) {
+    const DailyPlay& p = submission.play;
+    sendBackendRequest(
+        NotificationName::DailySubmit, "daily/submit",
+        {std::to_string(uid), std::to_string(submission.day), std::to_string(p.moves),
+         std::to_string(p.badMatches), std::to_string(p.timePlayed), std::to_string(p.doubleFlips),
+         std::to_string(p.tripleFlips), std::to_string(p.quadroFlips)});
+}
+
+void clearPendingDailySubmission() {
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    store->setStringForKey(kPendingKey, "");
+    store->flush();
+}
+
+void settlePendingDailySubmission(int answerCode) {
+    if (answerCode == 0 || answerCode == kAnswerRefused)
+        clearPendingDailySubmission();
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-struct DailyBoard;
+#include "game/DailyRules.h"
 
 // The player's daily tries: one scored try a day, later tries that day are practice. Days are
 // UTC days; the last scored day is kept, so a device clock moved back never re-opens a day
@@ -37,3 +37,21 @@ int64_t dailyToday();
 // names a mode other than one of the three difficulties on the 5 x 6 board, or a card set this
 // installation has no sheet for: the caller then deals from the date itself.
 bool readDailyBoard(const std::string& answer, DailyBoard& out);
+
+// A scored result on its way to the backend. It is kept until the backend has answered it, so
+// a game played without a connection (or before the player had an id) still counts when the
+// connection is back the same day.
+struct DailySubmission {
+    int64_t day = -1;
+    DailyPlay play;
+};
+
+void savePendingDailySubmission(const DailySubmission& submission);
+// False when no result waits.
+bool loadPendingDailySubmission(DailySubmission& out);
+// Sends the result as "daily/submit" under the tag "_daily_submit".
+void sendDailySubmission(int uid, const DailySubmission& submission);
+void clearPendingDailySubmission();
+// Forgets the waiting result once an answer is final: taken (0) or refused (any other HTTP
+// status, -115). Without a connection it stays.
+void settlePendingDailySubmission(int answerCode);

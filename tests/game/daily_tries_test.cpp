@@ -5,6 +5,7 @@
 
 #include "game/DailyShareText.h"
 #include "game/DailyTries.h"
+#include "tests/support/Harness.h"
 
 namespace {
 
@@ -42,6 +43,36 @@ TEST(DailyTries, TheStreakCountsDaysInARow) {
     EXPECT_EQ(streakOn(record, 20814), 0);  // a whole day missed
     countStreakDay(record, 20814);
     EXPECT_EQ(record.streak, 1);
+}
+
+class DailyPendingTest : public testsupport::EngineFixture {};
+
+// A waiting result survives a restart (it is stored) and goes only once an answer is final.
+TEST_F(DailyPendingTest, AWaitingResultStaysUntilTheBackendAnswersIt) {
+    DailySubmission out;
+    EXPECT_FALSE(loadPendingDailySubmission(out));
+    DailySubmission submission;
+    submission.day = 20811;
+    submission.play = {18, 3, 65, 2, 1, 0};
+    struct Answer {
+        int code;
+        bool kept;
+    };
+    const Answer answers[] = {{-117, true}, {-118, true},  {-503, true},
+                              {-1, true},   {-115, false}, {0, false}};
+    for (const Answer& answer : answers) {
+        savePendingDailySubmission(submission);
+        settlePendingDailySubmission(answer.code);
+        ASSERT_EQ(loadPendingDailySubmission(out), answer.kept) << answer.code;
+        if (answer.kept) {
+            EXPECT_EQ(out.day, 20811);
+            EXPECT_EQ(out.play.moves, 18);
+            EXPECT_EQ(out.play.badMatches, 3);
+            EXPECT_EQ(out.play.timePlayed, 65);
+            EXPECT_EQ(out.play.doubleFlips, 2);
+            EXPECT_EQ(out.play.tripleFlips, 1);
+        }
+    }
 }
 
 TEST(DailyShareText, AKnownGameGivesItsText) {

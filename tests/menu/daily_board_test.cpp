@@ -368,6 +368,57 @@ TEST_F(DailyBoardTest, APracticeGameShowsTheDaysRankingButSendsNothing) {
         render("PAWPAIRS_DAILY_PRACTICE_SHOT", "practice.png");
 }
 
+TEST_F(DailyBoardTest, AScoredResultWithoutConnectionIsSentWhenTheDailyIsOpenedAgain) {
+    bootToMenu();
+    openDaily(-1);
+    playToTheEnd();  // no player id yet: not sent
+    const DailyPlay played{16, 1, result()->getDailyResult().timePlayed, 0, 0, 0};
+    backToMenu();
+    DailySubmission pending;
+    ASSERT_TRUE(loadPendingDailySubmission(pending));
+    EXPECT_EQ(pending.day, utcDayOf(std::time(nullptr)));
+    EXPECT_EQ(pending.play.moves, played.moves);
+    EXPECT_EQ(pending.play.timePlayed, played.timePlayed);
+
+    auto submits = [this] {
+        int n = 0;
+        for (const testsupport::PlatformCall& call : platform().callsTo("request"))
+            n += call.texts[0] == "_daily_submit" ? 1 : 0;
+        return n;
+    };
+    // The player now has an id. Each opening of the daily sends the result again until the
+    // backend has answered it: no connection keeps it, an answer settles it.
+    ZUNUserData::getInstance()->setIntForKey("uid", 4711, false);
+    struct Attempt {
+        int code;
+        bool kept;
+    };
+    for (const Attempt attempt : {Attempt{-117, true}, Attempt{0, false}}) {
+        testsupport::tap(menu()->getChildByTag(MainDialog::kDailyButton));
+        advance(0.1f);
+        if (attempt.code == 0)
+            ASSERT_TRUE(respondSigned("_daily_submit", kSubmitAnswer));
+        else
+            ASSERT_TRUE(platform().respond("_daily_submit", attempt.code));
+        EXPECT_EQ(loadPendingDailySubmission(pending), attempt.kept) << attempt.code;
+        ASSERT_TRUE(platform().respond("_daily_get", -1));
+        advance(1.5f);
+        ASSERT_NE(board(), nullptr);
+        EXPECT_FALSE(board()->isDailyScored());
+        testsupport::tap(testsupport::findByTag(board(), 20002));  // pause, then menu
+        advance(1.f);
+        testsupport::tap(testsupport::findByTag(holder()->getChildByTag(DialogTag::PauseDialog),
+                                                ButtonTag::BackToMenu));
+        advance(2.f);
+        ASSERT_EQ(board(), nullptr);
+    }
+    EXPECT_EQ(submits(), 2);
+    // Settled: the next opening sends nothing.
+    testsupport::tap(menu()->getChildByTag(MainDialog::kDailyButton));
+    advance(0.1f);
+    EXPECT_EQ(submits(), 2);
+}
+
 TEST_F(DailyBoardTest, WithoutAnAnswerInTimeTheDateDealsTheBoard) {
     bootToMenu();
     testsupport::tap(menu()->getChildByTag(MainDialog::kDailyButton));
