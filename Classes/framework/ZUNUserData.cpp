@@ -48,6 +48,7 @@ ZUNUserData::ZUNUserData() {
 }
 
 void ZUNUserData::reload() {
+    _changesAtSend.clear();
     _data.clear();
     _data.setDataFormat(ZUNLocalData::kFormatDes);
     _data.setFileName(kFileName);
@@ -67,7 +68,7 @@ void ZUNUserData::setIntForKey(const std::string& key, int value, bool encrypt) 
     if (getIntForKey(key, 0) == value)
         return;
     _data.setIntForKey(key, value, encrypt);
-    _data.setIsDirty(true);
+    markChanged();
 }
 
 std::string ZUNUserData::getStringForKey(const std::string& key, bool decrypt) const {
@@ -78,7 +79,7 @@ void ZUNUserData::setStringForKey(const std::string& key, const std::string& val
     if (getStringForKey(key, encrypt) == value)
         return;
     _data.setStringForKey(key, value, encrypt);
-    _data.setIsDirty(true);
+    markChanged();
 }
 
 std::vector<int> ZUNUserData::getIntVectorForKey(const std::string& key) const {
@@ -92,13 +93,13 @@ std::vector<std::string> ZUNUserData::getStringVectorForKey(const std::string& k
 void ZUNUserData::setIntVectorForKey(const std::string& key, const std::vector<int>& value,
                                      bool encrypt) {
     _data.setIntVectorForKey(key, value, encrypt);
-    _data.setIsDirty(true);
+    markChanged();
 }
 
 void ZUNUserData::setStringVectorForKey(const std::string& key,
                                         const std::vector<std::string>& value, bool encrypt) {
     _data.setStringVectorForKey(key, value, encrypt);
-    _data.setIsDirty(true);
+    markChanged();
 }
 
 int ZUNUserData::getIntVectorForKey(const std::string& key, int index) const {
@@ -112,12 +113,24 @@ void ZUNUserData::setIntVectorForKey(const std::string& key, int index, int valu
         return;
     list[index] = value;
     _data.setIntVectorForKey(key, list, false);
-    _data.setIsDirty(true);
+    markChanged();
 }
 
 int ZUNUserData::addToIntVectorForKey(const std::string& key, int index, int delta) {
     setIntVectorForKey(key, index, getIntVectorForKey(key, index) + delta);
     return getIntVectorForKey(key, index);
+}
+
+void ZUNUserData::markChanged() {
+    ++_changes;
+    _data.setIsDirty(true);
+}
+
+void ZUNUserData::sendUserCall(const std::string& tag, const char* path,
+                               const std::vector<std::string>& params,
+                               const std::string& postData) {
+    _changesAtSend[tag].push_back(_changes);
+    sendBackendRequest(tag, path, params, postData);
 }
 
 bool ZUNUserData::save() {
@@ -130,32 +143,30 @@ bool ZUNUserData::reset() {
 
 void ZUNUserData::createUser(bool silent) {
     if (uid() == 0)
-        sendBackendRequest(tagOf(kCreate.name, silent), kCreate.path, {"0"});
+        sendUserCall(tagOf(kCreate.name, silent), kCreate.path, {"0"});
     else if (!silent)
         notifyFinished(kCreate.name);
 }
 
 void ZUNUserData::bindUser(const std::string& type, const std::string& id, bool silent) {
     if (uid() != 0 && !id.empty() && Pref::getInstance()->getIntegerForKey(kBindFlag, 0) != 0)
-        sendBackendRequest(tagOf(kBind.name, silent), kBind.path,
-                           {std::to_string(uid()), type, id});
+        sendUserCall(tagOf(kBind.name, silent), kBind.path, {std::to_string(uid()), type, id});
     else if (!silent)
         notifyFinished(kBind.name);
 }
 
 void ZUNUserData::getUserData(bool silent) {
     if (uid() != 0)
-        sendBackendRequest(tagOf(kGet.name, silent), kGet.path,
-                           {std::to_string(uid()), std::to_string(_data.getVersion())});
+        sendUserCall(tagOf(kGet.name, silent), kGet.path,
+                     {std::to_string(uid()), std::to_string(_data.getVersion())});
     else if (!silent)
         notifyFinished(kGet.name);
 }
 
 void ZUNUserData::sync(bool silent) {
     if (uid() != 0 && _data.getIsDirty())
-        sendBackendRequest(tagOf(kSync.name, silent), kSync.path,
-                           {std::to_string(uid()), std::to_string(_data.getVersion())},
-                           _data.toString());
+        sendUserCall(tagOf(kSync.name, silent), kSync.path,
+                     {std::to_string(uid()), std::to_string(_data.getVersion())}, _data.toString());
     else if (!silent)
         notifyFinished(kSync.name);
 }
@@ -188,6 +199,14 @@ void ZUNUserData::onNetworkRequestResponse(const std::string& tag, int code,
 }
 
 void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::string& body) {
+    // Whether the player changed the record after this request left (an answer without a
+    // request on record counts as unchanged).
+    bool changedSinceSent = false;
+    auto sent = _changesAtSend.find(tag);
+    if (sent != _changesAtSend.end() && !sent->second.empty()) {
+        changedSinceSent = sent->second.front() != _changes;
+        sent->second.pop_front();
+    }
     rapidjson::Document doc;
     if (code != 0 || ZUNApiService::getInstance()->checkResponseData(body, doc) != 0 ||
         !doc.HasMember("data"))
@@ -201,7 +220,14 @@ void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::st
 
     const int version = data["version"].GetInt();
     const int backendUid = data["uid"].GetInt();
-    if (version != _data.getVersion() || backendUid != uid()) {
+    if ((version != _data.getVersion() || backendUid != uid()) && changedSinceSent &&
+        (backendUid == uid() || uid() == 0)) {
+        // The answer holds the record as it was when the request left; the later change stays
+        // and, still dirty, goes up with the next upload under the backend's version.
+        _data.setIntForKey("uid", backendUid, false);
+        _data.setVersion(version);
+        _data.save();
+    } else if (version != _data.getVersion() || backendUid != uid()) {
         rapidjson::Document record;
         if (!data.HasMember("_user_progress_bits") || !data.HasMember("_user_progress_values")) {
             // The backend has never received this player's progress: it lends uid and version,

@@ -214,6 +214,55 @@ TEST_F(RoutingTest, ACompletedPurchaseCreditsTheProductAndCountsTowardsItsAchiev
     EXPECT_EQ(cm->getCoins(), coins + product.coins);
 }
 
+TEST_F(RoutingTest, APurchaseCreditedWhileAnUploadIsInFlightSurvivesItsAnswer) {
+    givePlayer();
+    ZUNUserData* u = ZUNUserData::getInstance();
+    CoinsManager* cm = CoinsManager::getInstance();
+    const std::string id = ZunConfig::storeIap["1"][0]["id"].GetString();
+    const int packCoins = ZunConfig::getInstance()->getIapIdentifierInfo(id).coins;
+    ASSERT_GT(packCoins, 0);
+    const int coins = cm->getCoins();
+
+    u->sync(true);
+    const testsupport::PlatformCall* upload = platform().lastCall("request");
+    ASSERT_NE(upload, nullptr);
+    // The backend stores what left and answers with it under the next version.
+    rapidjson::Document sent;
+    sent.Parse(upload->texts.at(4).c_str());
+    ASSERT_TRUE(sent.IsObject());
+    sent["version"].SetInt(4);
+    const std::string body = okBody(ZUNLocalData::serialize(sent));
+
+    platform().deliverStoreResponse(-136, R"({"identifier":")" + id + R"("})");
+    ASSERT_EQ(cm->getCoins(), coins + packCoins);
+    ASSERT_TRUE(
+        platform().respond("_user_data_sync_silent", 0, body, signedHeaders("p", body), "p"));
+
+    EXPECT_EQ(cm->getCoins(), coins + packCoins);
+    EXPECT_EQ(u->getIntForKey("version", 0), 4);
+    EXPECT_EQ(u->getIntForKey("uid", 0), 5);
+    EXPECT_TRUE(u->getLocalData().getIsDirty());
+    // The coins go up with the next upload, under the backend's version.
+    platform().clearCalls();
+    u->sync(true);
+    const testsupport::PlatformCall* next = platform().lastCall("request");
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next->texts.at(1).find("/user/data/set/5/4"), std::string::npos) << next->texts.at(1);
+    rapidjson::Document again;
+    again.Parse(next->texts.at(4).c_str());
+    ASSERT_TRUE(again.IsObject());
+    EXPECT_EQ(again["_user_progress_values"][21].GetInt(), coins + packCoins);
+
+    // An answer to an upload with nothing changed since is taken over whole and clears the mark.
+    const std::string clean = okBody(R"({"uid":5,"version":5,"_user_progress_values":)" +
+                                     ZUNLocalData::serialize(again["_user_progress_values"]) +
+                                     R"(,"_user_progress_bits":")" + std::string(71, '0') + "\"}");
+    ASSERT_TRUE(
+        platform().respond("_user_data_sync_silent", 0, clean, signedHeaders("p", clean), "p"));
+    EXPECT_EQ(u->getIntForKey("version", 0), 5);
+    EXPECT_FALSE(u->getLocalData().getIsDirty());
+}
+
 TEST_F(RoutingTest, ASignInStoresTheIdentityAndBindsANewId) {
     givePlayer();
     Pref::getInstance()->setIntegerForKey("_gs_id_was_changed", 0);
