@@ -8,42 +8,9 @@
 #include "engine/platform/UserDefault.h"
 #include "framework/ZunCipher.h"
 #include "framework/ZunConfig.h"
+#include "framework/ZunJson.h"
 
 namespace {
-
-// Parsing is iterative, but writing a value back is recursive: refuse texts nested deeper than
-// the limit. Only brackets outside strings count; a malformed text fails the parse anyway.
-bool nestingWithin(const std::string& text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
-// Parses one JSON value followed by nothing but whitespace into a fresh document.
-bool parseText(const std::string& text, rapidjson::Document& out) {
-    if (!nestingWithin(text, ZUNLocalData::kMaxDepth))
-        return false;
-    out.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    return !out.HasParseError();
-}
 
 rapidjson::Value nameRef(const std::string& key) {
     return rapidjson::Value(rapidjson::StringRef(key.data(), key.size()));
@@ -123,7 +90,7 @@ bool ZUNLocalData::loadFromFile(const std::string& path) {
     _rawData = std::move(text);
 
     rapidjson::Document parsed;
-    if (!parseText(_rawData, parsed) || !parsed.IsObject()) {
+    if (!parseJson(_rawData, parsed) || !parsed.IsObject()) {
         clear();
         return false;
     }
@@ -133,7 +100,7 @@ bool ZUNLocalData::loadFromFile(const std::string& path) {
 
 bool ZUNLocalData::loadFromString(const std::string& text) {
     rapidjson::Document parsed;
-    if (!parseText(text, parsed) || !parsed.IsObject())
+    if (!parseJson(text, parsed) || !parsed.IsObject())
         return false;
     _document.Swap(parsed);
     return true;
@@ -150,7 +117,7 @@ bool ZUNLocalData::save() {
     // when the pool has grown far beyond the content, so a long session stays small.
     if (_document.GetAllocator().Size() > 8 * json.size() + 64 * 1024) {
         rapidjson::Document rebuilt;
-        if (parseText(json, rebuilt) && rebuilt.IsObject())
+        if (parseJson(json, rebuilt) && rebuilt.IsObject())
             _document.Swap(rebuilt);
     }
 
@@ -405,7 +372,7 @@ std::string ZUNLocalData::serialize(const std::vector<std::string>& value) {
 template <>
 std::vector<int> ZUNLocalData::deserialize<std::vector<int>>(const std::string& text) {
     rapidjson::Document doc;
-    if (!parseText(text, doc) || !doc.IsArray())
+    if (!parseJson(text, doc) || !doc.IsArray())
         return {};
     return arrayElements<int>(doc, elementAsInt);
 }
@@ -414,7 +381,7 @@ template <>
 std::vector<std::string> ZUNLocalData::deserialize<std::vector<std::string>>(
     const std::string& text) {
     rapidjson::Document doc;
-    if (!parseText(text, doc) || !doc.IsArray())
+    if (!parseJson(text, doc) || !doc.IsArray())
         return {};
     return arrayElements<std::string>(doc, elementAsString);
 }

@@ -93,10 +93,6 @@ public:
     template <typename T>
     static T deserialize(const std::string& text);
 
-    // Nesting deeper than this is refused when parsing, so that writing the content back can
-    // never exhaust the stack.
-    static constexpr int kMaxDepth = 64;
-
 private:
     const rapidjson::Value* member(const std::string& key) const;
     void setEncrypted(const std::string& key, std::string text);

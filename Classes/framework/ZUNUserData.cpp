@@ -1,5 +1,7 @@
 #include "framework/ZUNUserData.h"
 
+#include <limits>
+
 #include "dialogs/NotificationNames.h"
 #include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
@@ -13,6 +15,7 @@ namespace {
 constexpr const char* kFileName = "ZUNUserData.txt";
 constexpr const char* kBindFlag = "_gs_id_was_changed";
 constexpr const char* kSilent = "_silent";
+constexpr rapidjson::SizeType kProgressCount = 71;  // progress values and task bits
 
 // The operations by their tag (the silent form adds kSilent) and their notification names.
 struct UserCall {
@@ -31,6 +34,22 @@ std::string tagOf(const char* name, bool silent) {
 
 void notifyFinished(const char* name) {
     ZunUtils::sendNotification(NotificationCode::Finished, name);
+}
+
+// Whether a backend record carries progress that can replace the local one: a list of at least
+// 71 integer values and a bits text of at least 71 characters.
+bool hasWholeProgress(const rapidjson::Value& record) {
+    auto values = record.FindMember("_user_progress_values");
+    auto bits = record.FindMember("_user_progress_bits");
+    if (values == record.MemberEnd() || bits == record.MemberEnd())
+        return false;
+    if (!values->value.IsArray() || values->value.Size() < kProgressCount)
+        return false;
+    for (const rapidjson::Value& v : values->value.GetArray()) {
+        if (!v.IsInt())
+            return false;
+    }
+    return bits->value.IsString() && bits->value.GetStringLength() >= kProgressCount;
 }
 
 }  // namespace
@@ -212,10 +231,12 @@ void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::st
         !doc.HasMember("data"))
         return;
     const rapidjson::Value& data = doc["data"];
-    // A record must name its user: without an integer uid and version it is not taken, so a
-    // malformed answer can never replace the player's identity.
+    // A record must name its user: without a positive uid and a version from 0 to below the int
+    // limit (which could never be moved on) it is not taken, so a malformed answer can never
+    // replace the player's identity.
     if (!data.IsObject() || !data.HasMember("uid") || !data["uid"].IsInt() ||
-        data["uid"].GetInt() == 0 || !data.HasMember("version") || !data["version"].IsInt())
+        data["uid"].GetInt() <= 0 || !data.HasMember("version") || !data["version"].IsInt() ||
+        data["version"].GetInt() < 0 || data["version"].GetInt() == std::numeric_limits<int>::max())
         return;
 
     const int version = data["version"].GetInt();
@@ -229,9 +250,9 @@ void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::st
         _data.save();
     } else if (version != _data.getVersion() || backendUid != uid()) {
         rapidjson::Document record;
-        if (!data.HasMember("_user_progress_bits") || !data.HasMember("_user_progress_values")) {
-            // The backend has never received this player's progress: it lends uid and version,
-            // and the local progress stays.
+        if (!hasWholeProgress(data)) {
+            // The backend has never received this player's progress (or holds none that can be
+            // used): it lends uid and version, and the local progress stays.
             _data.setIntForKey("uid", backendUid, false);
             _data.setVersion(version);
             record.Parse(_data.toString().c_str());
