@@ -146,7 +146,8 @@ void HelloWorld::onNotification(engine::EventCustom* event) {
     auto* n = static_cast<Notification*>(event);
     const std::string& name = n->name;
     if (name == NotificationName::ServerTime) {
-        if (n->code != NotificationCode::NoServerTime) {
+        // A time of 0 or less is no time (-1 says so); the clock stays as it was.
+        if (n->code > 0) {
             GameData::runningTime = n->code;
             GameData::runningTimeSpan = 0;
         }

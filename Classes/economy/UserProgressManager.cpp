@@ -105,8 +105,19 @@ void UserProgressManager::readBitSet() {
 
 bool UserProgressManager::isDayGiftAvailable(int gift) {
     const std::int64_t now = GameData::runningTime;
-    if (now < 0)
+    if (now <= 0)
         return false;
+    // A claimed gift without a time of its own (a record written at server time 0) or a claim
+    // later than now (the server clock moved back) could only wait for good: the cycle restarts.
+    const int times[] = {kGift1Time, kGift2Time, kGift3Time};
+    const int bits[] = {kDayGift1, kDayGift2, kDayGift3};
+    for (int i = 0; i < 3; ++i) {
+        const int claimed = getProgressValue(times[i]);
+        if (claimed > now || (isTaskCompleted(bits[i]) && claimed <= 0)) {
+            resetDayGiftTasks();
+            break;
+        }
+    }
     const bool d1 = isTaskCompleted(kDayGift1);
     const bool d2 = isTaskCompleted(kDayGift2);
     const bool d3 = isTaskCompleted(kDayGift3);
@@ -145,11 +156,12 @@ bool UserProgressManager::isDayGiftAvailable(int gift) {
     }
 }
 
-void UserProgressManager::completeDayGiftTask(int gift) {
+bool UserProgressManager::completeDayGiftTask(int gift) {
     const int now = GameData::runningTime;
-    // Without a server time no gift can be claimed (a claim time of -1 would break the cycle).
-    if (now < 0)
-        return;
+    // Without a server time no gift can be claimed (a claim time of 0 or less would lock the
+    // cycle).
+    if (now <= 0)
+        return false;
     int day = 0;
     int coins = 0;
     switch (gift) {
@@ -178,12 +190,13 @@ void UserProgressManager::completeDayGiftTask(int gift) {
             coins = 300;
             break;
         default:
-            return;
+            return false;
     }
     CoinsManager::getInstance()->addCoins(coins);
     save();
     const std::string params = "{\"day\":" + std::to_string(day) + "}";
     ZUNInterface::logEvent("NameGiftReward", params.c_str(), static_cast<float>(coins));
+    return true;
 }
 
 void UserProgressManager::resetDayGiftTasks() {

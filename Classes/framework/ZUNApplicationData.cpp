@@ -123,8 +123,10 @@ void ZUNApplicationData::onTimeResponse(int code, const std::string& body) {
     auto time = data->value.FindMember("time");
     if (time == data->value.MemberEnd())
         return;
-    // A clock that is not an integer is no clock: reported like a failed request.
-    const int seconds = time->value.IsInt() ? time->value.GetInt() : NotificationCode::NoServerTime;
+    // A clock that is not a positive integer is no clock: reported like a failed request.
+    const int seconds = time->value.IsInt() && time->value.GetInt() > 0
+                            ? time->value.GetInt()
+                            : NotificationCode::NoServerTime;
     ZunUtils::sendNotification(seconds, NotificationName::ServerTime);
 }
 
