@@ -1,5 +1,6 @@
 #include "economy/UserProgressManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -209,6 +210,10 @@ void UserProgressManager::resetDayGiftTasks() {
     save();
 }
 
+int UserProgressManager::getClaimedLevel(int base) const {
+    return std::clamp(getProgressValue(base + 1), 0, kAchievementLevels);
+}
+
 int UserProgressManager::getWaitingAchievementCount() const {
     int waiting = 0;
     const GameTable& rows = GameData::achiSets;
@@ -221,9 +226,9 @@ int UserProgressManager::getWaitingAchievementCount() const {
         if (base < 0 || base + 1 >= kCount)
             continue;
         const int counter = getProgressValue(base);
-        const int level = getProgressValue(base + 1);
-        if (level < 0 || level >= kAchievementLevels)
-            continue;  // all levels claimed (or a broken level)
+        const int level = getClaimedLevel(base);
+        if (level >= kAchievementLevels)
+            continue;  // all levels claimed
         const std::size_t targetColumn =
             kAchievementFirstTargetColumn + static_cast<std::size_t>(level);
         if (row.size() <= targetColumn)

@@ -44,6 +44,9 @@ public:
     // Clears the gift bits and claim times and saves.
     void resetDayGiftTasks();
 
+    // The levels claimed (0 to 3) of the achievement whose counter is progress value base: value
+    // base + 1, held to that range (outside data may hold anything).
+    int getClaimedLevel(int base) const;
     // The number of achievements whose next level has reached its target.
     int getWaitingAchievementCount() const;
 
