@@ -3,6 +3,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstdio>
+#include <ctime>
+
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -11,6 +14,9 @@
 #include "framework/ZunJson.h"
 
 namespace {
+
+constexpr const char* kDamagedInfix = ".damaged-";
+constexpr size_t kDamagedCopiesKept = 3;
 
 rapidjson::Value nameRef(const std::string& key) {
     return rapidjson::Value(rapidjson::StringRef(key.data(), key.size()));
@@ -57,15 +63,19 @@ bool ZUNLocalData::setFileName(const std::string& name) {
     _fileName = name;
     _path = engine::FileUtils::getInstance()->getWritablePath() +
             ZunConfig::getInstance()->getWorkdir() + "/" + name;
+    engine::FileUtils::getInstance()->removeStaleTemporaryFiles(_path);
     return loadFromFile(_path);
 }
 
 bool ZUNLocalData::loadFromFile(const std::string& path) {
     clear();
     emptyObject(_document);
+    _loadFailedOnFile = false;
     std::string bytes;
     if (!engine::FileUtils::getInstance()->readFile(path, bytes))
         return false;
+    // From here on the file exists: any failure leaves it damaged.
+    _loadFailedOnFile = true;
 
     std::string text;
     switch (_dataFormat) {
@@ -95,6 +105,7 @@ bool ZUNLocalData::loadFromFile(const std::string& path) {
         return false;
     }
     _document.Swap(parsed);
+    _loadFailedOnFile = false;
     return true;
 }
 
@@ -131,7 +142,43 @@ bool ZUNLocalData::save() {
     size_t slash = _path.rfind('/');
     if (slash != std::string::npos && slash > 0)
         files->createDirectory(_path.substr(0, slash));
+    if (_loadFailedOnFile) {
+        keepDamagedFile();
+        _loadFailedOnFile = false;
+    }
     return files->writeStringToFile(data, _path);
+}
+
+void ZUNLocalData::keepDamagedFile() {
+    auto* files = engine::FileUtils::getInstance();
+    const size_t slash = _path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : _path.substr(0, slash);
+    const std::string prefix =
+        _path.substr(slash == std::string::npos ? 0 : slash + 1) + kDamagedInfix;
+    // Seconds and microseconds of fixed width: the names sort by the time they were kept.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    long long micros = static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    std::string name;
+    do {
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%010lld.%06lld", micros / 1000000, micros % 1000000);
+        name = prefix + stamp;
+        ++micros;
+    } while (files->isFileExist(dir + "/" + name));
+    if (!files->renameFile(_path, dir + "/" + name)) {
+        std::fprintf(stderr, "%s could not be read and could not be kept: it is replaced\n",
+                     _path.c_str());
+        return;
+    }
+    std::fprintf(stderr, "%s could not be read: kept as %s\n", _path.c_str(), name.c_str());
+    std::vector<std::string> kept;
+    for (const std::string& file : files->listFiles(dir)) {
+        if (file.compare(0, prefix.size(), prefix) == 0)
+            kept.push_back(file);
+    }
+    for (size_t i = 0; i + kDamagedCopiesKept < kept.size(); ++i)
+        files->removeFile(dir + "/" + kept[i]);
 }
 
 bool ZUNLocalData::reset() {

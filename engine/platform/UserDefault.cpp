@@ -43,6 +43,7 @@ void UserDefault::ensureLoaded() {
     _values.clear();
     _needsWrite = false;
     std::string text;
+    FileUtils::getInstance()->removeStaleTemporaryFiles(getFilePath());
     if (!FileUtils::getInstance()->readFile(getFilePath(), text)) {
         return;  // no store yet
     }

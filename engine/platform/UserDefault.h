@@ -9,8 +9,9 @@ namespace engine {
 // The persistent typed key-value store of the installation. The values live in memory and are
 // written by flush() to "UserDefault.xml" in the writable directory: a property list whose root
 // dict maps each key to <true/>/<false/>, <integer>, <real> or <string>, in the order the keys
-// were first set. The file is read on first use; a missing, damaged or truncated file reads as
-// an empty store and is replaced at the next flush. Getters convert a value stored under another
+// were first set. The file is read on first use (temporary files that interrupted writes left
+// behind are removed then); a missing, damaged or truncated file reads as an empty store and is
+// replaced at the next flush. Getters convert a value stored under another
 // kind the way Value does. Main thread only.
 class UserDefault {
 public:
