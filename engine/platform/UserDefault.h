@@ -32,7 +32,9 @@ public:
     void setIntegerForKey(const std::string& key, int value);
     void setFloatForKey(const std::string& key, float value);
     void setDoubleForKey(const std::string& key, double value);
-    void setStringForKey(const std::string& key, const std::string& value);
+    // A text (or key) holding a zero byte cannot be kept in the file: it is refused (false) and
+    // the store is left as it was.
+    bool setStringForKey(const std::string& key, const std::string& value);
     void deleteValueForKey(const std::string& key);
 
     // Writes the store atomically when it changed since the last write or was read damaged.
@@ -49,7 +51,8 @@ public:
 private:
     UserDefault();
     const Value* find(const std::string& key);
-    void set(const std::string& key, Value value);
+    // False, changing nothing, for a key holding a zero byte.
+    bool set(const std::string& key, Value value);
     void ensureLoaded();
 
     ValueMap _values;
