@@ -115,6 +115,10 @@ void HelloWorld::setDefaultUserData() {
     ZUNUserData* record = ZUNUserData::getInstance();
     if (!record->getIntVectorForKey("_user_progress_values").empty())
         return;
+    // Without the tables there are no starting values: a record of zeros written now would keep
+    // the player from ever getting them (the loading screen says the content is missing).
+    if (!GameData::tablesLoaded())
+        return;
     record->setIntVectorForKey("_user_progress_values",
                                std::vector<int>(UserProgressManager::kCount, 0), false);
     engine::ValueVector start = ZunUtils::getValueVectorByValueColumn(GameData::kqSettings, 0, 2);
