@@ -7,6 +7,7 @@
 #include "framework/ZUNBackendRequest.h"
 #include "framework/ZUNInterface.h"
 #include "framework/ZunConfig.h"
+#include "framework/ZunJson.h"
 #include "framework/ZunUtils.h"
 
 ZUNApplicationData* ZUNApplicationData::_appData = nullptr;
@@ -38,8 +39,7 @@ void ZUNApplicationData::reload() {
 }
 
 void ZUNApplicationData::refreshRecord() {
-    _record.Parse(_data.toString().c_str());
-    if (_record.HasParseError() || !_record.IsObject())
+    if (!parseJson(_data.toString(), _record) || !_record.IsObject())
         _record.SetObject();
 }
 

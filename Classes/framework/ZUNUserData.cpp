@@ -6,6 +6,7 @@
 #include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNBackendRequest.h"
+#include "framework/ZunJson.h"
 #include "framework/ZunUtils.h"
 
 ZUNUserData* ZUNUserData::_userData = nullptr;
@@ -255,7 +256,7 @@ void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::st
             // used): it lends uid and version, and the local progress stays.
             _data.setIntForKey("uid", backendUid, false);
             _data.setVersion(version);
-            record.Parse(_data.toString().c_str());
+            parseJson(_data.toString(), record);
         } else {
             record.CopyFrom(data, record.GetAllocator());
         }

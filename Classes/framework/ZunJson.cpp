@@ -29,7 +29,9 @@ bool parseJson(const std::string& text, rapidjson::Document& out) {
         out.SetNull();
         return false;
     }
-    out.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    // Full precision: a number read and written back keeps its exact value and text.
+    out.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(),
+                                                                                   text.size());
     if (out.HasParseError()) {
         out.SetNull();
         return false;

@@ -14,6 +14,6 @@ constexpr int kMaxJsonDepth = 64;
 // count; a malformed text passes here and fails the parse).
 bool jsonNestingWithin(const std::string& text, int limit = kMaxJsonDepth);
 
-// Parses one JSON value followed by nothing but whitespace into out. False, with out null, when
-// the text is nested too deeply or does not parse.
+// Parses one JSON value followed by nothing but whitespace into out, numbers with full
+// precision. False, with out null, when the text is nested too deeply or does not parse.
 bool parseJson(const std::string& text, rapidjson::Document& out);

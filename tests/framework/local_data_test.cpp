@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -326,6 +327,29 @@ TEST_F(LocalDataTest, TemporaryFilesOfInterruptedSavesAreRemovedAtStart) {
         EXPECT_FALSE(fs::exists(name)) << name;
     EXPECT_TRUE(fs::exists(running));
     EXPECT_TRUE(fs::exists(workPath("other.txt.tmp-999999999-1")));
+}
+
+// Numbers a server merge brings in keep their exact value through every save and load.
+TEST_F(LocalDataTest, DoublesKeepTheirValueThroughSavesAndLoads) {
+    for (const char* number : {"12e23", "1.2e24", "0.1", "2.2250738585072014e-308", "5e-324",
+                               "1.7976931348623157e308", "0.30000000000000004", "123456.789e3"}) {
+        SCOPED_TRACE(number);
+        auto data = open(ZUNLocalData::kFormatDes);
+        ASSERT_TRUE(data->loadFromString(std::string("{\"d\":") + number + "}"));
+        ASSERT_TRUE(data->save());
+        std::string first;
+        for (int round = 0; round < 3; ++round) {
+            auto reloaded = open(ZUNLocalData::kFormatDes);
+            rapidjson::Document doc;
+            doc.Parse<rapidjson::kParseFullPrecisionFlag>(reloaded->toString().c_str());
+            ASSERT_TRUE(doc.IsObject() && doc["d"].IsDouble()) << reloaded->toString();
+            EXPECT_EQ(doc["d"].GetDouble(), std::strtod(number, nullptr)) << reloaded->toString();
+            if (round == 0)
+                first = reloaded->toString();
+            EXPECT_EQ(reloaded->toString(), first);
+            ASSERT_TRUE(reloaded->save());
+        }
+    }
 }
 
 TEST_F(LocalDataTest, TextEndsAtItsFirstZeroByte) {
