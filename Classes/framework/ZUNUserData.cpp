@@ -242,14 +242,15 @@ void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::st
 
     const int version = data["version"].GetInt();
     const int backendUid = data["uid"].GetInt();
-    if ((version != _data.getVersion() || backendUid != uid()) && changedSinceSent &&
-        (backendUid == uid() || uid() == 0)) {
+    const bool differs = version != _data.getVersion() || backendUid != uid();
+    const bool samePlayer = backendUid == uid() || uid() == 0;
+    if (differs && changedSinceSent && samePlayer) {
         // The answer holds the record as it was when the request left; the later change stays
         // and, still dirty, goes up with the next upload under the backend's version.
         _data.setIntForKey("uid", backendUid, false);
         _data.setVersion(version);
         _data.save();
-    } else if (version != _data.getVersion() || backendUid != uid()) {
+    } else if (differs) {
         rapidjson::Document record;
         if (!hasWholeProgress(data)) {
             // The backend has never received this player's progress (or holds none that can be
