@@ -7,7 +7,9 @@
 #include "content/SndProcessor.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
+#include "engine/platform/UserDefault.h"
 #include "framework/ConfigFolder.h"
+#include "framework/ZUNUserData.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunUtils.h"
 
@@ -44,6 +46,11 @@ void AppDelegate::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();
     engine::AudioEngine::pauseBackgroundMusic();
     SndProcessor::getInstance()->checkMutedState(0);
+}
+
+void AppDelegate::applicationWillTerminate() {
+    ZUNUserData::getInstance()->save();
+    engine::UserDefault::getInstance()->flush();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -14,6 +14,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // Saves the player's record and the settings before the window closes.
+    void applicationWillTerminate() override;
 
     // The settings file: $PAWPAIRS_CONFIG, else an installed game's settings.json, else the
     // development config/dev.json.

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "content/ResourceReader.h"
+#include "engine/base/Director.h"
+#include "engine/render/Renderer.h"
 #include "framework/ZunUtils.h"
 
 rapidjson::Document ThemeConfig::themeDoc;
@@ -82,6 +84,14 @@ void ThemeConfig::switchToTheme(int number) {
     if (takeChannels(*theme, "color1", 4, channels))
         _color1 = engine::Color4B(channels[0], channels[1], channels[2], channels[3]);
     _currentTheme = number;
+    // The bars around the game in a window of another shape take the theme's background,
+    // halfway between the colours its screens fade between.
+    if (engine::Renderer* renderer = engine::Director::getInstance()->getRenderer()) {
+        renderer->setLetterboxColor(engine::Color4B(
+            static_cast<uint8_t>((_dialogStartColor.r + _dialogEndColor.r) / 2),
+            static_cast<uint8_t>((_dialogStartColor.g + _dialogEndColor.g) / 2),
+            static_cast<uint8_t>((_dialogStartColor.b + _dialogEndColor.b) / 2), 255));
+    }
     ZunUtils::sendNotification(2, "_theme_changed");
 }
 

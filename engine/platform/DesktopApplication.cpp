@@ -9,7 +9,12 @@
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PointerTarget.h"
+#include "engine/ui/ScrollView.h"
 
 namespace engine {
 
@@ -43,6 +48,8 @@ bool isPlayerInput(const SDL_Event& e) {
 DesktopApplication::DesktopApplication(ApplicationDelegate* delegate) : _delegate(delegate) {}
 
 DesktopApplication::~DesktopApplication() {
+    if (_hovered)
+        _hovered->release();
     Director* director = Director::getInstance();
     if (director->getRenderer() == _sdlRenderer.get() ||
         director->getRenderer() == &_nullRenderer) {
@@ -115,33 +122,25 @@ int DesktopApplication::runScreenshot(const std::string& pngPath, float seconds,
     return 0;
 }
 
-int DesktopApplication::runWindowed(const std::string& title, int frameWidth, int frameHeight) {
+bool DesktopApplication::startWindowed(const std::string& title, int frameWidth, int frameHeight) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "engine: cannot start video: %s\n", SDL_GetError());
-        return 1;
+        return false;
     }
     _sdlVideo = true;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // The largest window of the frame's aspect that fits the desktop's usable area.
-    SDL_Rect usable{0, 0, frameWidth, frameHeight};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    const float fit =
-        std::min({1.f, 0.92f * usable.w / frameWidth, 0.92f * usable.h / frameHeight});
-    const int winW = std::max(1, static_cast<int>(frameWidth * fit));
-    const int winH = std::max(1, static_cast<int>(frameHeight * fit));
-    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW,
-                               winH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!_window) {
-        std::fprintf(stderr, "engine: cannot open a window: %s\n", SDL_GetError());
-        return 1;
-    }
+    if (!openWindow(title, frameWidth, frameHeight))
+        return false;
     _sdlRenderer = SdlRenderer::createForWindow(_window, true, true);
     if (!_sdlRenderer)
+        return false;
+    Director::getInstance()->setRenderer(_sdlRenderer.get());
+    return launch(frameWidth, frameHeight);
+}
+
+int DesktopApplication::runWindowed(const std::string& title, int frameWidth, int frameHeight) {
+    if (!startWindowed(title, frameWidth, frameHeight))
         return 1;
     Director* director = Director::getInstance();
-    director->setRenderer(_sdlRenderer.get());
-    if (!launch(frameWidth, frameHeight))
-        return 1;
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -173,9 +172,118 @@ int DesktopApplication::runWindowed(const std::string& title, int frameWidth, in
         if (wait > 0 && SDL_WaitEventTimeout(&event, wait))
             take(event);
     }
+    // Closing the window (or SIGTERM) ends the game the way it would stop on a phone: the
+    // delegate saves, then the key-value store is written.
     cancelAllTouches();
+    hover(-1, -1);
+    if (_delegate)
+        _delegate->applicationWillTerminate();
+    rememberWindowSize();
+    UserDefault::getInstance()->flush();
     director->setRenderer(nullptr);
     return 0;
+}
+
+bool DesktopApplication::openWindow(const std::string& title, int frameWidth, int frameHeight) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The largest window of the frame's aspect that fits the desktop's usable area, unless the
+    // player left it at another size.
+    SDL_Rect usable{0, 0, frameWidth, frameHeight};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const float fit =
+        std::min({1.f, 0.92f * usable.w / frameWidth, 0.92f * usable.h / frameHeight});
+    const int minW = std::max(1, static_cast<int>(frameWidth * kMinimumWindowScale));
+    const int minH = std::max(1, static_cast<int>(frameHeight * kMinimumWindowScale));
+    UserDefault* store = UserDefault::getInstance();
+    int winW = store->getIntegerForKey(kWindowWidthKey, 0);
+    int winH = store->getIntegerForKey(kWindowHeightKey, 0);
+    if (winW <= 0 || winH <= 0) {
+        winW = static_cast<int>(frameWidth * fit);
+        winH = static_cast<int>(frameHeight * fit);
+    }
+    winW = std::clamp(winW, minW, std::max(minW, usable.w));
+    winH = std::clamp(winH, minH, std::max(minH, usable.h));
+    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW,
+                               winH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        std::fprintf(stderr, "engine: cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    // Smaller than this, the game's texts are too small to read.
+    SDL_SetWindowMinimumSize(_window, minW, minH);
+    if (store->getBoolForKey(kFullscreenKey, false))
+        SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return true;
+}
+
+bool DesktopApplication::isFullscreen() const {
+    return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void DesktopApplication::toggleFullscreen() {
+    if (!_window)
+        return;
+    const bool full = !isFullscreen();
+    if (!full)
+        SDL_SetWindowFullscreen(_window, 0);
+    else if (SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        std::fprintf(stderr, "engine: no fullscreen: %s\n", SDL_GetError());
+    UserDefault* store = UserDefault::getInstance();
+    store->setBoolForKey(kFullscreenKey, isFullscreen());
+    store->flush();
+}
+
+void DesktopApplication::rememberWindowSize() {
+    // The fullscreen size is the desktop's: the window keeps the size it had before.
+    if (!_window || isFullscreen() ||
+        (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)))
+        return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    if (w <= 0 || h <= 0)
+        return;
+    UserDefault* store = UserDefault::getInstance();
+    store->setIntegerForKey(kWindowWidthKey, w);
+    store->setIntegerForKey(kWindowHeightKey, h);
+}
+
+Vec2 DesktopApplication::windowToOutput(float x, float y) const {
+    if (!_window || !_sdlRenderer)
+        return Vec2(x, y);
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    return Vec2(x * _sdlRenderer->getOutputWidth() / std::max(1, ww),
+                y * _sdlRenderer->getOutputHeight() / std::max(1, wh));
+}
+
+void DesktopApplication::wheel(int x, int y, float steps) {
+    Director* director = Director::getInstance();
+    if (!director->getEventDispatcher()->isEnabled() || !_touches.empty())
+        return;
+    const Vec2 world = outputToWorld(windowToOutput(static_cast<float>(x), static_cast<float>(y)));
+    if (ui::ScrollView* list = ui::scrollViewAt(director->getRunningScene(), world))
+        list->scrollByWheel(steps);
+}
+
+void DesktopApplication::hover(int x, int y) {
+    Director* director = Director::getInstance();
+    ui::Button* button = nullptr;
+    if (x >= 0 && y >= 0 && director->getEventDispatcher()->isEnabled() && _touches.empty()) {
+        const Vec2 world =
+            outputToWorld(windowToOutput(static_cast<float>(x), static_cast<float>(y)));
+        button = ui::buttonAt(director->getRunningScene(), world);
+    }
+    if (button == _hovered)
+        return;
+    if (auto* old = dynamic_cast<ui::Button*>(_hovered)) {
+        old->setHovered(false);
+        old->release();
+    }
+    _hovered = button;
+    if (button) {
+        button->retain();
+        button->setHovered(true);
+    }
 }
 
 Vec2 DesktopApplication::outputToWorld(const Vec2& outputPixel) const {
@@ -215,14 +323,7 @@ void DesktopApplication::cancelAllTouches() {
 
 void DesktopApplication::handleEvent(const SDL_Event& e) {
     // Window coordinates are in window points; the renderer's output may be in larger pixels.
-    auto toOutput = [&](float x, float y) {
-        if (!_window || !_sdlRenderer)
-            return Vec2(x, y);
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(_window, &ww, &wh);
-        return Vec2(x * _sdlRenderer->getOutputWidth() / std::max(1, ww),
-                    y * _sdlRenderer->getOutputHeight() / std::max(1, wh));
-    };
+    auto toOutput = [&](float x, float y) { return windowToOutput(x, y); };
     switch (e.type) {
         case SDL_QUIT:
             _quit = true;
@@ -237,7 +338,25 @@ void DesktopApplication::handleEvent(const SDL_Event& e) {
             if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
                 dispatchTouch(kMouseTouchId, toOutput(e.motion.x, e.motion.y),
                               EventTouch::EventCode::MOVED);
+            } else if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                hover(e.motion.x, e.motion.y);
             }
+            break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID)
+                break;
+            const float steps = static_cast<float>(
+                e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+            wheel(e.wheel.mouseX, e.wheel.mouseY, steps);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.repeat)
+                break;
+            if (e.key.keysym.sym == SDLK_F11 ||
+                ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                 (e.key.keysym.mod & KMOD_ALT)))
+                toggleFullscreen();
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
@@ -264,6 +383,9 @@ void DesktopApplication::handleEvent(const SDL_Event& e) {
                 // A press that leaves the window never sees its release.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     cancelAllTouches();
+                hover(-1, -1);
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                rememberWindowSize();
             } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 if (!_inBackground) {
                     _inBackground = true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/GLView.h"
+#include "engine/base/Ref.h"
 #include "engine/events/Event.h"
 #include "engine/render/Renderer.h"
 
@@ -23,6 +24,8 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
+    // The window is closing: the last moment to save.
+    virtual void applicationWillTerminate() {}
 };
 
 // Runs the engine on the desktop: in a window (mouse and touch become engine touches, the frame
@@ -40,6 +43,9 @@ public:
     // and is letterboxed inside the window. Returns the exit code when the window closes (also
     // on SIGTERM, which SDL turns into a quit event).
     int runWindowed(const std::string& title, int frameWidth, int frameHeight);
+    // The window, its renderer and the delegate's start, without the loop (runWindowed's first
+    // part; tests drive the events and frames themselves).
+    bool startWindowed(const std::string& title, int frameWidth, int frameHeight);
     // Renders off-screen for `seconds` of virtual time and writes the last frame to a PNG file.
     int runScreenshot(const std::string& pngPath, float seconds, int width, int height);
 
@@ -52,6 +58,21 @@ public:
     // coordinates are those of the renderer's output. Public so tests can feed events.
     void handleEvent(const SDL_Event& event);
     bool isQuitRequested() const { return _quit; }
+
+    // Opens the game's window: the size it had last time (else the largest window of the frame's
+    // aspect that fits the desktop), never smaller than kMinimumWindowScale of the frame, and
+    // fullscreen when it was left so. False when SDL cannot make it.
+    bool openWindow(const std::string& title, int frameWidth, int frameHeight);
+    // F11 and Alt+Enter: fullscreen on the desktop's resolution or back to the window; the
+    // choice is kept for the next start.
+    void toggleFullscreen();
+    bool isFullscreen() const;
+    SDL_Window* getWindow() const { return _window; }
+    static constexpr float kMinimumWindowScale = 1.f / 3.f;
+    // Keys of the engine's key-value store that keep the window as it was left.
+    static constexpr const char* kWindowWidthKey = "window_width";
+    static constexpr const char* kWindowHeightKey = "window_height";
+    static constexpr const char* kFullscreenKey = "window_fullscreen";
     GLView* getView() { return &_view; }
     SdlRenderer* getSdlRenderer() { return _sdlRenderer.get(); }
 
@@ -60,6 +81,11 @@ private:
     void dispatchTouch(int id, const Vec2& outputPixel, EventTouch::EventCode code);
     void cancelAllTouches();
     Vec2 outputToWorld(const Vec2& outputPixel) const;
+    // Window points (as SDL reports the mouse) to the renderer's output pixels.
+    Vec2 windowToOutput(float x, float y) const;
+    void wheel(int x, int y, float steps);
+    void hover(int x, int y);
+    void rememberWindowSize();
 
     ApplicationDelegate* _delegate;
     GLView _view;
@@ -67,6 +93,7 @@ private:
     std::unique_ptr<SdlRenderer> _sdlRenderer;
     SDL_Window* _window = nullptr;
     std::map<int, Touch> _touches;
+    Ref* _hovered = nullptr;  // the button under the pointer, retained
     bool _quit = false;
     bool _launched = false;
     bool _inBackground = false;

@@ -40,6 +40,10 @@ public:
     virtual void setBlendMode(BlendMode mode) { _blendMode = mode; }
     BlendMode getBlendMode() const { return _blendMode; }
 
+    // The colour around the game when the window's shape differs from the game's (letterbox
+    // bars). Back ends without a window ignore it.
+    virtual void setLetterboxColor(const Color4B&) {}
+
 protected:
     BlendMode _blendMode = BlendMode::Alpha;
 };

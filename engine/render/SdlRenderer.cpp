@@ -179,7 +179,8 @@ void SdlRenderer::beginFrame() {
     const bool letterboxed = _viewportX > 0 || _viewportY > 0 || _viewportW < getOutputWidth() ||
                              _viewportH < getOutputHeight();
     if (letterboxed) {
-        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_SetRenderDrawColor(_renderer, _letterboxColor.r, _letterboxColor.g, _letterboxColor.b,
+                               255);
         SDL_RenderClear(_renderer);
     }
     SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);

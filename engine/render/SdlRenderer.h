@@ -41,6 +41,8 @@ public:
     void setView(const GLView* view) { _view = view; }
     void setClearColor(const Color4B& color) { _clearColor = color; }
     const Color4B& getClearColor() const { return _clearColor; }
+    void setLetterboxColor(const Color4B& color) override { _letterboxColor = color; }
+    const Color4B& getLetterboxColor() const { return _letterboxColor; }
     bool isLinearFiltering() const { return _linear; }
     bool isSoftware() const { return _software; }
     // Name of the SDL render driver in use ("software", "opengles2", ...).
@@ -87,6 +89,7 @@ private:
     bool _presents = false;  // window renderers show the frame at endFrame
     const GLView* _view = nullptr;
     Color4B _clearColor{0, 0, 0, 255};
+    Color4B _letterboxColor{0, 0, 0, 255};
 
     // World -> output pixels: x' = x * _sx + _ox, y' = _oy - y * _sy.
     float _sx = 1.f, _sy = 1.f, _ox = 0.f, _oy = 0.f;

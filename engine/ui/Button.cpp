@@ -416,6 +416,17 @@ void Button::setTitleAlignment(TextHAlignment hAlignment) {
     ensureTitle()->setAlignment(hAlignment);
 }
 
+void Button::setHovered(bool hovered) {
+    if (hovered == _hovered)
+        return;
+    _hovered = hovered;
+    if (!_buttonNormalRenderer || _brightStyle == BrightStyle::HIGHLIGHT)
+        return;
+    const float grow = hovered && _bright && _enabled ? 1.f + kHoverGrowth : 1.f;
+    _buttonNormalRenderer->stopAllActions();
+    _buttonNormalRenderer->setScale(_normalTextureScale.x * grow, _normalTextureScale.y * grow);
+}
+
 std::string Button::describe() const {
     std::string text = getTitleText();
     return text.empty() ? "Button" : "Button \"" + text + "\"";

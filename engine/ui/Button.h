@@ -89,6 +89,12 @@ public:
     static constexpr float kTitleWidthFill = 0.86f;
     static constexpr float kTitleHeightFill = 0.8f;
 
+    // The mouse pointer rests over the button (desktop): its picture grows by kHoverGrowth
+    // while it is usable and not pressed.
+    void setHovered(bool hovered);
+    bool isHovered() const { return _hovered; }
+    static constexpr float kHoverGrowth = 0.05f;
+
     std::string describe() const override;
 
 protected:
@@ -125,6 +131,7 @@ protected:
     bool _scale9Enabled = false;
     float _zoomScale = 0.1f;
     float _titleFitScale = 1.f;
+    bool _hovered = false;
     bool _pressedActionEnabled = false;
 
     std::string _fontName;

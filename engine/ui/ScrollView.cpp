@@ -128,6 +128,18 @@ const Vec2& ScrollView::getInnerContainerPosition() const {
     return _innerContainer->getPosition();
 }
 
+void ScrollView::scrollByWheel(float steps) {
+    if (steps == 0.f || _direction == Direction::NONE)
+        return;
+    stopAutoScroll();
+    Vec2 target = _innerContainer->getPosition();
+    if (_direction == Direction::HORIZONTAL)
+        target.x += steps * kWheelStepFraction * _contentSize.width;
+    else
+        target.y -= steps * kWheelStepFraction * _contentSize.height;
+    moveInnerContainer(clampToBounds(target), true);
+}
+
 Vec2 ScrollView::minPosition() const {
     const Size inner = _innerContainer->getContentSize();
     return Vec2(std::min(0.f, _contentSize.width - inner.width),

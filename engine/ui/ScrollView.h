@@ -81,6 +81,12 @@ public:
 
     void addEventListener(ccScrollViewCallback callback) { _eventCallback = std::move(callback); }
 
+    // A mouse wheel's turn: steps > 0 (the wheel turned away from the player) move the content
+    // towards its top (or left) edge, steps < 0 towards its bottom (or right), each step an
+    // eighth of the view, at once and within the edges. Stops a timed scroll.
+    void scrollByWheel(float steps);
+    static constexpr float kWheelStepFraction = 0.125f;
+
     // Timed scrolls; attenuated ones slow down towards the end. A time of 0 jumps.
     void scrollToTop(float timeInSec, bool attenuated);
     void scrollToBottom(float timeInSec, bool attenuated);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AppDelegate.h"
 #include "HelloWorld.h"
 #include "content/GameData.h"
 #include "content/Translation.h"
@@ -15,6 +16,7 @@
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Label.h"
 #include "framework/ZUNUserData.h"
@@ -213,3 +215,25 @@ TEST_F(StartupTest, NativeDialogAnswersAreRoutedByTag) {
     advance(0.1f);
     EXPECT_NE(mainLayer(), layer);
 }
+
+namespace {
+
+// Closing the window: what the player earned since the last save is written, and so are the
+// settings of the key-value store.
+TEST_F(StartupTest, ClosingTheWindowSavesTheRecordAndTheSettings) {
+    boot();
+    advance(0.5f);
+    CoinsManager* coins = CoinsManager::getInstance();
+    const int before = coins->getCoins();
+    coins->addCoins(77);  // not saved yet
+    engine::UserDefault::getInstance()->setIntegerForKey("closing_test", 5);
+    AppDelegate closing(PAWPAIRS_SOURCE_DIR "config/dev.json");
+    closing.applicationWillTerminate();
+
+    ZUNUserData::getInstance()->reload();
+    EXPECT_EQ(coins->getCoins(), before + 77);
+    engine::UserDefault::resetForTests(writableDir());
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("closing_test", 0), 5);
+}
+
+}  // namespace
