@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,25 @@
 namespace engine {
 
 namespace {
+
+// ALSA prints a line to stderr for every device it probes and cannot open, a screenful on a
+// machine without sound. Its error handler is set to one that keeps quiet; the library is looked
+// up at run time, so nothing changes where it is absent.
+void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsaErrors() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!alsa)
+        alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!alsa)
+        return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(&quietAlsaError);
+    }
+    // The library stays loaded: SDL uses it and the handler lives in it.
+}
 
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 64;
@@ -31,15 +51,18 @@ void applyPan(int channel, float pan) {
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
+    silenceAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "audio: no audio subsystem (%s)\n", SDL_GetError());
+        std::fprintf(stderr, "audio: no audio subsystem (%s); the game runs without sound\n",
+                     SDL_GetError());
         return nullptr;
     }
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
         std::fprintf(stderr, "audio: OGG decoder unavailable (%s)\n", Mix_GetError());
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::fprintf(stderr, "audio: cannot open the audio device (%s)\n", Mix_GetError());
+        std::fprintf(stderr, "audio: no sound device (%s); the game runs without sound\n",
+                     Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -307,7 +330,6 @@ void SdlAudioBackend::unloadEffect(const std::string& path) {
 std::unique_ptr<AudioBackend> createDesktopAudioBackend() {
     if (auto sdl = SdlAudioBackend::open())
         return sdl;
-    std::fprintf(stderr, "audio: continuing without sound\n");
     return std::make_unique<SilentAudioBackend>();
 }
 
