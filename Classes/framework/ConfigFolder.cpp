@@ -23,11 +23,20 @@ std::string installedConfigDirectory() {
     return fs::weakly_canonical(dir, ec).string() + "/";
 }
 
+// The folder compiled in, ending with "/": CMake keeps folder settings without their trailing
+// slash, and "config" + "dev.json" would name a file beside the folder.
+std::string compiledConfigDirectory() {
+    std::string dir = PAWPAIRS_CONFIG_DIR;
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
 }  // namespace
 
 std::string buildConfigDirectory() {
     std::string installed = installedConfigDirectory();
-    return installed.empty() ? std::string(PAWPAIRS_CONFIG_DIR) : installed;
+    return installed.empty() ? compiledConfigDirectory() : installed;
 }
 
 std::string buildSettingsPath() {
@@ -36,5 +45,5 @@ std::string buildSettingsPath() {
     std::string installed = installedConfigDirectory();
     if (!installed.empty())
         return installed + "settings.json";
-    return PAWPAIRS_CONFIG_DIR "dev.json";
+    return compiledConfigDirectory() + "dev.json";
 }
