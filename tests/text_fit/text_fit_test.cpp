@@ -3,6 +3,7 @@
 // everything inside the screen. With PAWPAIRS_FIT_SHOTS set to a folder, each screen is also
 // rendered there as <language>_<screen>.png for a person to look at.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -166,9 +167,15 @@ protected:
         return text;
     }
 
+    // Pictures for people: with SDL_VIDEODRIVER=offscreen the accelerated renderer filters
+    // linearly; otherwise software.
     void render(const std::string& path) {
         engine::GLView view(engine::Size(1080.f, 1920.f));
-        auto renderer = engine::SdlRenderer::createSoftware(1080, 1920);
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+            SDL_InitSubSystem(SDL_INIT_VIDEO);
+        }
+        auto renderer = engine::SdlRenderer::createOffscreen(1080, 1920, true);
         ASSERT_NE(renderer, nullptr);
         renderer->setView(&view);
         renderer->setClearColor(engine::Color4B(0, 0, 0, 255));
