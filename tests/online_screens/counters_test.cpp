@@ -23,26 +23,19 @@ struct Piece {
     engine::Rect box;  // in world space
 };
 
-engine::Rect worldBox(const engine::Node* node) {
-    const engine::Size s = node->getContentSize();
-    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2::ZERO);
-    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(s.width, s.height));
-    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
-                        std::abs(b.y - a.y));
-}
-
 // Every counter label under root, with the sprites and buttons beside it (its icon, a "+").
 void collectCounters(engine::Node* root, std::vector<Piece>& counters, std::vector<Piece>& others) {
     for (engine::Node* child : root->getChildren()) {
         if (!child->isVisible())
             continue;
         if (auto* counter = dynamic_cast<LabelCounter*>(child)) {
-            counters.push_back({"counter \"" + counter->getString() + "\"", worldBox(counter)});
+            counters.push_back(
+                {"counter \"" + counter->getString() + "\"", testsupport::worldBox(counter)});
             for (engine::Node* sibling : root->getChildren()) {
                 if (sibling != child && sibling->isVisible() &&
                     (dynamic_cast<engine::Sprite*>(sibling) ||
                      dynamic_cast<engine::ui::Button*>(sibling)))
-                    others.push_back({sibling->describe(), worldBox(sibling)});
+                    others.push_back({sibling->describe(), testsupport::worldBox(sibling)});
             }
         }
         collectCounters(child, counters, others);
@@ -89,7 +82,7 @@ TEST_F(CountersTest, DigitsStayClearOfIconsButtonsAndEachOther) {
         settle();
         engine::Node* bar = menu->getChildByTag(MainDialog::kCounterBarTag);
         ASSERT_NE(bar, nullptr);
-        const engine::Rect b = worldBox(bar);
+        const engine::Rect b = testsupport::worldBox(bar);
         std::vector<Piece> icons;
         for (auto [from, to] : {std::pair{0.02f, 0.1f}, {0.39f, 0.475f}, {0.63f, 0.713f}})
             icons.push_back({"bar icon", engine::Rect(b.origin.x + from * b.size.width, b.origin.y,

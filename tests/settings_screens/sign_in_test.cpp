@@ -229,14 +229,6 @@ TEST_F(SignInTest, CheckGameServiceIdCopiesOnlyWhatThePlatformHas) {
 namespace {
 
 // World rectangle of a node's content.
-engine::Rect worldRect(const engine::Node* node) {
-    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2::ZERO);
-    const engine::Size s = node->getContentSize();
-    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(s.width, s.height));
-    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
-                        std::abs(b.y - a.y));
-}
-
 bool contains(const engine::Rect& outer, const engine::Rect& inner) {
     return inner.getMinX() >= outer.getMinX() - 1.f && inner.getMaxX() <= outer.getMaxX() + 1.f &&
            inner.getMinY() >= outer.getMinY() - 1.f && inner.getMaxY() <= outer.getMaxY() + 1.f;
@@ -256,11 +248,11 @@ TEST_F(SignInTest, ThePanelIsSizedToWhatItsStateShows) {
                                 GameServiceSignInDialog::kPendingTextTag};
         engine::Node* text = findByTag(d, textTags[state]);
         ASSERT_NE(text, nullptr);
-        EXPECT_TRUE(contains(worldRect(panel), worldRect(text))) << state;
+        EXPECT_TRUE(contains(testsupport::worldBox(panel), testsupport::worldBox(text))) << state;
         if (state == 0) {
             engine::Node* signIn = button(d, ButtonTag::GameServiceSignIn);
-            EXPECT_TRUE(contains(worldRect(panel), worldRect(signIn)));
-            EXPECT_FALSE(worldRect(signIn).intersectsRect(worldRect(text)));
+            EXPECT_TRUE(contains(testsupport::worldBox(panel), testsupport::worldBox(signIn)));
+            EXPECT_FALSE(testsupport::worldBox(signIn).intersectsRect(testsupport::worldBox(text)));
         }
         // The text takes a fair share of the panel: no large empty frame around one line.
         EXPECT_GT(text->getContentSize().height * text->getScaleY(), 0.15f * heights[state])

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -136,6 +138,14 @@ void tap(const Vec2& point) {
 Vec2 worldCenter(const Node* node) {
     const engine::Size& size = node->getContentSize();
     return node->convertToWorldSpace(Vec2(size.width / 2.f, size.height / 2.f));
+}
+
+engine::Rect worldBox(const Node* node) {
+    const engine::Size s = node->getContentSize();
+    const Vec2 a = node->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 b = node->convertToWorldSpace(Vec2(s.width, s.height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                        std::abs(b.y - a.y));
 }
 
 void tap(const Node* node) {

@@ -47,6 +47,8 @@ void tap(const engine::Node* node);
 // Presses at from, moves in `steps` even steps to to, and releases there.
 void drag(const engine::Vec2& from, const engine::Vec2& to, int steps = 5);
 engine::Vec2 worldCenter(const engine::Node* node);
+// The node's content rectangle in world space (for nodes that are not rotated).
+engine::Rect worldBox(const engine::Node* node);
 
 // Follows child tags from root: {30012, 20001} is root->getChildByTag(30012)->getChildByTag(20001).
 engine::Node* findByTagPath(engine::Node* root, const std::vector<int>& tags);

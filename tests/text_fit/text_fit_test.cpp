@@ -41,14 +41,6 @@ namespace {
 
 constexpr float kTolerance = 2.f;  // pixels: the baked outline may reach a little further
 
-engine::Rect worldBox(const engine::Node* node) {
-    const engine::Size s = node->getContentSize();
-    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2::ZERO);
-    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(s.width, s.height));
-    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
-                        std::abs(b.y - a.y));
-}
-
 bool inside(const engine::Rect& outer, const engine::Rect& inner) {
     return inner.getMinX() >= outer.getMinX() - kTolerance &&
            inner.getMaxX() <= outer.getMaxX() + kTolerance &&
@@ -80,7 +72,7 @@ const engine::Sprite* coveredBy(const engine::Label* label) {
     const engine::Node* parent = label->getParent();
     if (!parent)
         return nullptr;
-    engine::Rect box = worldBox(label);
+    engine::Rect box = testsupport::worldBox(label);
     box = engine::Rect(box.origin.x + kTolerance, box.origin.y + kTolerance,
                        box.size.width - 2.f * kTolerance, box.size.height - 2.f * kTolerance);
     bool after = false;
@@ -92,7 +84,8 @@ const engine::Sprite* coveredBy(const engine::Label* label) {
         const bool drawnAfter = sibling->getLocalZOrder() > label->getLocalZOrder() ||
                                 (after && sibling->getLocalZOrder() == label->getLocalZOrder());
         auto* sprite = dynamic_cast<const engine::Sprite*>(sibling);
-        if (sprite && drawnAfter && sprite->isVisible() && worldBox(sprite).intersectsRect(box))
+        if (sprite && drawnAfter && sprite->isVisible() &&
+            testsupport::worldBox(sprite).intersectsRect(box))
             return sprite;
     }
     return nullptr;
@@ -142,10 +135,10 @@ protected:
         if (auto* label = dynamic_cast<engine::Label*>(node);
             label && !label->getString().empty() && label->getOpacity() > 0) {
             ++texts;
-            engine::Rect box = worldBox(label);
+            engine::Rect box = testsupport::worldBox(label);
             bool widthOnly = false;
             const engine::Node* holder = holderOf(label, widthOnly);
-            const engine::Rect room = holder ? worldBox(holder) : _screen;
+            const engine::Rect room = holder ? testsupport::worldBox(holder) : _screen;
             if (widthOnly)
                 box = engine::Rect(box.origin.x, room.origin.y, box.size.width, room.size.height);
             EXPECT_TRUE(inside(room, box))
