@@ -15,6 +15,7 @@
 
 #include "server/core/BackendKeys.h"
 #include "server/core/Logger.h"
+#include "server/core/RequestMetrics.h"
 #include "server/core/Storage.h"
 
 namespace server {
@@ -46,14 +47,18 @@ public:
     BackendApi(BackendKeys keys, Storage& storage, Logger& log)
         : _keys(std::move(keys)), _storage(storage), _log(log) {}
 
+    // Answers one request and counts it in the metrics.
     ApiResponse handle(const ApiRequest& request);
 
     // A signed error answer, for failures found outside handle (oversized body, unknown method).
     ApiResponse errorResponse(int error, const std::string& message) const;
 
     const BackendKeys& keys() const { return _keys; }
+    // The last minute's requests, errors and handling times, for the operator's live view.
+    const RequestMetrics& metrics() const { return _metrics; }
 
 private:
+    ApiResponse route(const ApiRequest& request);
     ApiResponse sign(int status, std::string body, std::string prefix) const;
     ApiResponse success(const std::string& dataJson, const std::string& prefix,
                         const std::string& message = {}) const;
@@ -78,6 +83,7 @@ private:
     BackendKeys _keys;
     Storage& _storage;
     Logger& _log;
+    RequestMetrics _metrics;
 };
 
 }  // namespace server
