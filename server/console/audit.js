@@ -8,7 +8,7 @@
     const { entries } = await Console.get('/api/audit?limit=200');
     const rows = entries.map((e) =>
       el('tr', {},
-        el('td', { class: 'mono' }, time(e.time)),
+        el('td', { class: 'mono nowrap' }, time(e.time)),
         el('td', {}, e.operator),
         el('td', { class: 'mono' }, e.action),
         el('td', {}, e.detail),

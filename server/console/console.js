@@ -110,6 +110,12 @@ const Console = (() => {
     return canvas;
   }
 
+  // A record as indented JSON, with lists of numbers kept on one line.
+  function pretty(value) {
+    return JSON.stringify(value, null, 2).replace(/\[\s+(-?\d+(?:,\s+-?\d+)*)\s+\]/g,
+      (all, numbers) => '[' + numbers.split(/,\s+/).join(', ') + ']');
+  }
+
   function page(name, start) {
     pages[name] = start;
   }
@@ -145,7 +151,7 @@ const Console = (() => {
   return {
     get: (path) => call('GET', path),
     post: (path, body) => call('POST', path, body),
-    change, el, clear, toast, confirm, time, picture, page,
+    change, el, clear, toast, confirm, time, picture, page, pretty,
     storeType: () => storeType,
   };
 })();

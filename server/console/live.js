@@ -66,6 +66,13 @@
       started = true;
     });
     ctx.stroke();
+    ctx.fillStyle = colours.p99;
+    seconds.forEach((s, i) => {
+      if (!s.requests) return;
+      ctx.beginPath();
+      ctx.arc(left + (i + 0.5) * slot, top + plotH - (plotH * s.p99Ms) / maxP99, 2.5, 0, 2 * Math.PI);
+      ctx.fill();
+    });
     ctx.fillStyle = colours.text;
     ctx.textAlign = 'center';
     for (let ago = 60; ago >= 0; ago -= 10) {

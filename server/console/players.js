@@ -17,12 +17,12 @@
     document.getElementById('player-version').textContent = player.version;
     document.getElementById('player-gsid').textContent = player.gsId || '–';
     document.getElementById('player-gsname').textContent = player.gsName || '–';
-    document.getElementById('player-record').textContent = JSON.stringify(player.record, null, 2);
+    document.getElementById('player-record').textContent = Console.pretty(player.record);
     document.getElementById('coins-value').value = player.coins;
     const rows = player.history.map((v) =>
       el('tr', { class: v.version === player.version ? 'highlight' : '' },
         el('td', { class: 'mono' }, String(v.version)),
-        el('td', {}, time(v.storedAt)),
+        el('td', { class: 'nowrap', title: time(v.storedAt) + ' UTC' }, time(v.storedAt).slice(5)),
         el('td', { class: 'num' }, String(v.coins)),
         el('td', { class: 'num' }, String(v.trophies)),
         el('td', { class: 'num' }, String(v.gamesPlayed)),
@@ -32,7 +32,7 @@
             try {
               const old = await Console.get('/api/players/version?uid=' + player.uid + '&version=' + v.version);
               document.getElementById('player-record').textContent =
-                '// version ' + old.version + ', stored ' + time(old.storedAt) + '\n' + JSON.stringify(old.record, null, 2);
+                '// version ' + old.version + ', stored ' + time(old.storedAt) + '\n' + Console.pretty(old.record);
             } catch (e) {
               Console.toast(e.message, true);
             }
@@ -84,7 +84,8 @@
     if (wanted) {
       document.getElementById('player-uid').value = wanted;
       await find('uid=' + encodeURIComponent(wanted));
+    } else {
+      document.body.dataset.ready = 'players';
     }
-    document.body.dataset.ready = document.body.dataset.ready || 'players';
   });
 })();
