@@ -138,26 +138,27 @@ int main(int argc, char** argv) {
                   std::to_string(settings.port));
         return 1;
     }
-    if (!http.start()) {
+    // The console is bound before the game's port answers, so a start that cannot serve it
+    // fails before anyone sees the backend up.
+    server::ConsoleOptions consoleOptions;
+    consoleOptions.storeType = keys.storeType;
+    consoleOptions.resourceRoot = server::resolveResourceRoot(settings);
+    server::Console console(*storage, api.metrics(), log, consoleOptions);
+    server::ConsoleServer consoleServer(console);
+    if (settings.consolePort >= 0 &&
+        consoleServer.bind(settings.consoleAddress, settings.consolePort) < 0) {
+        log.error("cannot serve the console on " + settings.consoleAddress + ":" +
+                  std::to_string(settings.consolePort));
+        return 1;
+    }
+    if (!http.start() || (settings.consolePort >= 0 && !consoleServer.start())) {
         log.error("the HTTP server did not start");
         return 1;
     }
     log.info(std::string("listening on http://") + settings.listenAddress + ":" +
              std::to_string(http.port()) + " with " +
              (settings.postgresConnection.empty() ? "SQLite" : "PostgreSQL") + " storage");
-
-    server::ConsoleOptions consoleOptions;
-    consoleOptions.storeType = keys.storeType;
-    consoleOptions.resourceRoot = server::resolveResourceRoot(settings);
-    server::Console console(*storage, api.metrics(), log, consoleOptions);
-    server::ConsoleServer consoleServer(console);
     if (settings.consolePort >= 0) {
-        if (consoleServer.bind(settings.consoleAddress, settings.consolePort) < 0 ||
-            !consoleServer.start()) {
-            log.error("cannot serve the console on " + settings.consoleAddress + ":" +
-                      std::to_string(settings.consolePort));
-            return 1;
-        }
         log.info("console on http://" + settings.consoleAddress + ":" +
                  std::to_string(consoleServer.port()) + "/");
     }

@@ -1,11 +1,11 @@
 #include "server/core/AdminCommand.h"
 
+#include <pwd.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <iostream>
 
@@ -161,9 +161,13 @@ int showRecord(Storage& storage, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+// The account that runs the command: who made the change.
 Operator commandLineOperator() {
-    const char* user = std::getenv("USER");
-    std::string name = user != nullptr && user[0] != '\0' ? user : "unknown user";
+    std::string name;
+    if (const passwd* account = getpwuid(geteuid()); account != nullptr && account->pw_name)
+        name = account->pw_name;
+    else
+        name = "uid " + std::to_string(geteuid());
     return Operator{name + " (admin command)", "command line"};
 }
 

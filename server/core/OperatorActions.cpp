@@ -8,7 +8,6 @@ namespace server {
 
 namespace {
 
-constexpr int kCoinsIndex = 21;
 constexpr size_t kMaxReasonBytes = 500;
 
 ActionOutcome refused(std::string error) {
@@ -104,17 +103,6 @@ ActionOutcome removeMessage(Storage& storage, const Operator& who, int id,
                             const std::string& reason) {
     return changeApplication(storage, who, "remove-message", "#" + std::to_string(id), reason,
                              removeMessageEdit(id));
-}
-
-int recordCoins(const std::string& record) {
-    rapidjson::Document doc;
-    if (!parseJsonObject(record, doc, false))
-        return -1;
-    auto it = doc.FindMember("_user_progress_values");
-    if (it == doc.MemberEnd() || !it->value.IsArray() || it->value.Size() <= kCoinsIndex ||
-        !it->value[kCoinsIndex].IsInt())
-        return -1;
-    return it->value[kCoinsIndex].GetInt();
 }
 
 ActionOutcome setPlayerCoins(Storage& storage, const Operator& who, int uid, int coins,

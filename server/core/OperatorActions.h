@@ -49,7 +49,4 @@ ActionOutcome setPlayerCoins(Storage& storage, const Operator& who, int uid, int
 ActionOutcome setOperatorPassword(Storage& storage, const Operator& who,
                                   const std::string& password);
 
-// Coins of a stored record text (progress value 21); -1 when the record has none.
-int recordCoins(const std::string& record);
-
 }  // namespace server

@@ -38,6 +38,26 @@ void member(Writer& w, const char* key, const std::string& s) {
     text(w, s);
 }
 
+void number(Writer& w, const char* key, int value) {
+    w.Key(key);
+    w.Int(value);
+}
+
+void number(Writer& w, const char* key, int64_t value) {
+    w.Key(key);
+    w.Int64(value);
+}
+
+void number(Writer& w, const char* key, double value) {
+    w.Key(key);
+    w.Double(value);
+}
+
+void flag(Writer& w, const char* key, bool value) {
+    w.Key(key);
+    w.Bool(value);
+}
+
 ConsoleResponse json(int status, const rapidjson::StringBuffer& buffer) {
     ConsoleResponse r;
     r.status = status;
@@ -69,8 +89,7 @@ ConsoleResponse outcomeResponse(const ActionOutcome& outcome) {
     Writer w(buffer);
     w.StartObject();
     member(w, "summary", outcome.summary);
-    w.Key("version");
-    w.Int(outcome.version);
+    number(w, "version", outcome.version);
     w.EndObject();
     return json(200, buffer);
 }
@@ -194,20 +213,13 @@ int progressValue(const rapidjson::Value& record, int index) {
     return it->value[static_cast<rapidjson::SizeType>(index)].GetInt();
 }
 
-constexpr int kCoinsValue = 21;
-constexpr int kEnergyValue = 22;
-
 void rankedUser(Writer& w, const RankedUser& u, int64_t rank) {
     w.StartObject();
-    w.Key("rank");
-    w.Int64(rank);
-    w.Key("uid");
-    w.Int(u.uid);
+    number(w, "rank", rank);
+    number(w, "uid", u.uid);
     member(w, "name", u.name);
-    w.Key("trophies");
-    w.Int(u.trophies);
-    w.Key("gamesPlayed");
-    w.Int(u.gamesPlayed);
+    number(w, "trophies", u.trophies);
+    number(w, "gamesPlayed", u.gamesPlayed);
     w.EndObject();
 }
 
@@ -314,8 +326,7 @@ ConsoleResponse Console::signIn(const ConsoleRequest& request) {
         w.StartObject();
         member(w, "error",
                "Too many wrong passwords. Try again in " + std::to_string(wait) + " seconds.");
-        w.Key("retryAfter");
-        w.Int(wait);
+        number(w, "retryAfter", wait);
         w.EndObject();
         ConsoleResponse r = json(429, buffer);
         r.headers.emplace_back("Retry-After", std::to_string(wait));
@@ -470,8 +481,7 @@ ConsoleResponse Console::session(const Call& call) {
     w.StartObject();
     member(w, "operator", call.session.operatorName);
     member(w, "csrf", call.session.csrfToken);
-    w.Key("storeType");
-    w.Int(_options.storeType);
+    number(w, "storeType", _options.storeType);
     w.EndObject();
     return json(200, buffer);
 }
@@ -485,8 +495,7 @@ ConsoleResponse Console::application() {
     w.StartObject();
     w.Key("record");
     record.Accept(w);
-    w.Key("storeType");
-    w.Int(_options.storeType);
+    number(w, "storeType", _options.storeType);
     w.EndObject();
     return json(200, buffer);
 }
@@ -500,20 +509,14 @@ ConsoleResponse Console::pictures() {
     for (const Picture& p : _pictures.pictures) {
         w.StartObject();
         member(w, "name", p.name);
-        w.Key("frame");
-        w.Bool(p.frame);
+        flag(w, "frame", p.frame);
         member(w, "url", "/pictures/" + p.file);
         if (p.frame) {
-            w.Key("x");
-            w.Int(p.x);
-            w.Key("y");
-            w.Int(p.y);
-            w.Key("width");
-            w.Int(p.width);
-            w.Key("height");
-            w.Int(p.height);
-            w.Key("rotated");
-            w.Bool(p.rotated);
+            number(w, "x", p.x);
+            number(w, "y", p.y);
+            number(w, "width", p.width);
+            number(w, "height", p.height);
+            flag(w, "rotated", p.rotated);
         }
         w.EndObject();
     }
@@ -555,22 +558,15 @@ ConsoleResponse Console::findPlayer(const Call& call) {
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
-    w.Key("uid");
-    w.Int(uid);
-    w.Key("version");
-    w.Int(user.version);
+    number(w, "uid", uid);
+    number(w, "version", user.version);
     member(w, "gsId", textField(record, "_gs_id"));
     member(w, "gsName", textField(record, "_gs_name"));
-    w.Key("hasProgress");
-    w.Bool(record.HasMember("_user_progress_values"));
-    w.Key("coins");
-    w.Int(progressValue(record, kCoinsValue));
-    w.Key("trophies");
-    w.Int(progressValue(record, kTrophiesIndex));
-    w.Key("energy");
-    w.Int(progressValue(record, kEnergyValue));
-    w.Key("gamesPlayed");
-    w.Int(progressValue(record, kGamesPlayedIndex));
+    flag(w, "hasProgress", record.HasMember("_user_progress_values"));
+    number(w, "coins", progressValue(record, kCoinsIndex));
+    number(w, "trophies", progressValue(record, kTrophiesIndex));
+    number(w, "energy", progressValue(record, kEnergyIndex));
+    number(w, "gamesPlayed", progressValue(record, kGamesPlayedIndex));
     w.Key("record");
     record.Accept(w);
     w.Key("history");
@@ -580,18 +576,12 @@ ConsoleResponse Console::findPlayer(const Call& call) {
         if (!parseJsonObject(v.record, old, false))
             old.SetObject();
         w.StartObject();
-        w.Key("version");
-        w.Int(v.version);
-        w.Key("storedAt");
-        w.Int64(v.storedAt);
-        w.Key("coins");
-        w.Int(progressValue(old, kCoinsValue));
-        w.Key("trophies");
-        w.Int(progressValue(old, kTrophiesIndex));
-        w.Key("energy");
-        w.Int(progressValue(old, kEnergyValue));
-        w.Key("gamesPlayed");
-        w.Int(progressValue(old, kGamesPlayedIndex));
+        number(w, "version", v.version);
+        number(w, "storedAt", v.storedAt);
+        number(w, "coins", progressValue(old, kCoinsIndex));
+        number(w, "trophies", progressValue(old, kTrophiesIndex));
+        number(w, "energy", progressValue(old, kEnergyIndex));
+        number(w, "gamesPlayed", progressValue(old, kGamesPlayedIndex));
         w.EndObject();
     }
     w.EndArray();
@@ -619,10 +609,8 @@ ConsoleResponse Console::playerVersion(const Call& call) {
         rapidjson::StringBuffer buffer;
         Writer w(buffer);
         w.StartObject();
-        w.Key("version");
-        w.Int(old.version);
-        w.Key("storedAt");
-        w.Int64(old.storedAt);
+        number(w, "version", old.version);
+        number(w, "storedAt", old.storedAt);
         w.Key("record");
         record.Accept(w);
         w.EndObject();
@@ -684,8 +672,7 @@ ConsoleResponse Console::leaderboard(const Call& call) {
         for (size_t i = 0; i < around.below.size(); ++i)
             rankedUser(w, around.below[i], around.aboveCount + 2 + static_cast<int64_t>(i));
         w.EndArray();
-        w.Key("player");
-        w.Int(uid);
+        number(w, "player", uid);
     }
     w.EndObject();
     return json(200, buffer);
@@ -696,26 +683,18 @@ ConsoleResponse Console::live() {
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
-    w.Key("requests");
-    w.Int(minute.requests);
-    w.Key("errors");
-    w.Int(minute.errors);
-    w.Key("requestsPerSecond");
-    w.Double(minute.requestsPerSecond);
-    w.Key("p99Ms");
-    w.Double(minute.p99Ms);
+    number(w, "requests", minute.requests);
+    number(w, "errors", minute.errors);
+    number(w, "requestsPerSecond", minute.requestsPerSecond);
+    number(w, "p99Ms", minute.p99Ms);
     w.Key("seconds");
     w.StartArray();
     for (const auto& s : minute.seconds) {
         w.StartObject();
-        w.Key("time");
-        w.Int64(s.time);
-        w.Key("requests");
-        w.Int(s.requests);
-        w.Key("errors");
-        w.Int(s.errors);
-        w.Key("p99Ms");
-        w.Double(s.p99Ms);
+        number(w, "time", s.time);
+        number(w, "requests", s.requests);
+        number(w, "errors", s.errors);
+        number(w, "p99Ms", s.p99Ms);
         w.EndObject();
     }
     w.EndArray();
@@ -739,10 +718,8 @@ ConsoleResponse Console::audit(const Call& call) {
     w.StartArray();
     for (const AuditEntry& e : entries) {
         w.StartObject();
-        w.Key("id");
-        w.Int64(e.id);
-        w.Key("time");
-        w.Int64(e.time);
+        number(w, "id", e.id);
+        number(w, "time", e.time);
         member(w, "operator", e.operatorName);
         member(w, "action", e.action);
         member(w, "detail", e.detail);
