@@ -64,8 +64,10 @@ protected:
             << _browser.currentUrl();
         if (page != "/application") {
             _browser.open(_base + page);
-            ASSERT_TRUE(_browser.waitFor("document.body.dataset.ready === 'session'") ||
-                        _browser.waitFor("document.body.dataset.ready"));
+            // The page has its session, then its data.
+            ASSERT_TRUE(
+                _browser.waitFor("(document.body.dataset.ready || 'session') !== 'session'"))
+                << page;
         }
     }
 
