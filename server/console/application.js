@@ -7,7 +7,7 @@
   const knownTypes = { themeId: 'number', enabledSets: 'numbers' };
   const typeNames = {
     number: 'number', numbers: 'list of numbers', text: 'text', texts: 'list of texts',
-    switch: 'switch',
+    switch: 'switch', json: 'JSON',
   };
   const checks = {
     number: /^\s*-?\d+\s*$/,
@@ -15,19 +15,22 @@
     switch: /^(true|false)$/,
     text: /^/,
     texts: /^/,
+    json: { test: (v) => { try { JSON.parse(v); return true; } catch (e) { return false; } } },
   };
 
   function typeOf(name, value) {
     if (knownTypes[name]) return knownTypes[name];
     if (typeof value === 'boolean') return 'switch';
     if (Number.isInteger(value)) return 'number';
-    if (Array.isArray(value)) return value.every(Number.isInteger) ? 'numbers' : 'texts';
-    return 'text';
+    if (typeof value === 'string') return 'text';
+    if (Array.isArray(value) && value.every(Number.isInteger)) return 'numbers';
+    if (Array.isArray(value) && value.every((v) => typeof v === 'string')) return 'texts';
+    return 'json';  // objects, fractions, mixed lists: edited as JSON text
   }
 
-  function asText(value) {
+  function asText(value, type) {
+    if (type === 'json') return JSON.stringify(value);
     if (Array.isArray(value)) return value.join(', ');
-    if (typeof value === 'object' && value !== null) return JSON.stringify(value);
     return String(value);
   }
 
@@ -50,7 +53,7 @@
   function renderOptions(options) {
     const rows = Object.keys(options).sort().map((name) => {
       const type = typeOf(name, options[name]);
-      const input = el('input', { type: 'text', value: asText(options[name]), 'data-option': name });
+      const input = el('input', { type: 'text', value: asText(options[name], type), 'data-option': name });
       input.addEventListener('input', () => checked(input, type));
       return el('tr', {},
         el('td', { class: 'mono' }, name),

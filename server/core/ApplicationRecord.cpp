@@ -238,12 +238,43 @@ ApplicationEdit editMessageEdit(const MessageFields& fields) {
     return [fields](rapidjson::Document& record, std::string& error) {
         if (!checkMessageFields(fields, error))
             return false;
+        auto& alloc = record.GetAllocator();
         rapidjson::Value& messages = arrayMember(record, "messages");
         for (auto& m : messages.GetArray()) {
-            if (isMessageWithId(m, fields.id)) {
-                m = messageValue(fields, fields.id, record.GetAllocator());
-                return true;
+            if (!isMessageWithId(m, fields.id))
+                continue;
+            // Members the fields do not speak of stay: links for other store types (and how
+            // they open), and any member the game does not read.
+            rapidjson::Value edited = messageValue(fields, fields.id, alloc);
+            auto oldLinks = m.FindMember("u");
+            if (oldLinks != m.MemberEnd() && oldLinks->value.IsObject()) {
+                const std::string store = std::to_string(fields.storeType);
+                if (!edited.HasMember("u"))
+                    edited.AddMember("u", rapidjson::Value(rapidjson::kObjectType), alloc);
+                for (auto& link : oldLinks->value.GetObject()) {
+                    if (store != link.name.GetString() && !edited["u"].HasMember(link.name))
+                        edited["u"].AddMember(rapidjson::Value(link.name, alloc),
+                                              rapidjson::Value(link.value, alloc), alloc);
+                }
+                if (edited["u"].ObjectEmpty())
+                    edited.RemoveMember("u");
             }
+            if (edited.HasMember("u") && !edited.HasMember("v"))
+                edited.AddMember(
+                    "v", m.HasMember("v") ? rapidjson::Value(m["v"], alloc) : rapidjson::Value(1),
+                    alloc);
+            for (auto& member : m.GetObject()) {
+                static constexpr const char* kFieldMembers[] = {"n", "p", "i", "t",
+                                                                "m", "b", "v", "u"};
+                bool known = false;
+                for (const char* name : kFieldMembers)
+                    known = known || member.name == name;
+                if (!known)
+                    edited.AddMember(rapidjson::Value(member.name, alloc),
+                                     rapidjson::Value(member.value, alloc), alloc);
+            }
+            m = edited;
+            return true;
         }
         error = "no message with that id";
         return false;

@@ -228,6 +228,8 @@ TEST_F(ConsoleTest, OptionValuesAreCheckedAgainstTheirType) {
         {"texts", "a, b", "[\"a\",\"b\"]"},
         {"switch", "true", "true"},
         {"switch", "maybe", nullptr},
+        {"json", "{\\\"a\\\": [1, 2.5]}", "{\"a\":[1,2.5]}"},
+        {"json", "{broken", nullptr},
         {"other", "1", nullptr},
     };
     for (const Case& c : cases) {

@@ -66,6 +66,47 @@ TEST_F(OperatorActionsTest, EachChangeIsAuditedWithWhoWhatAndWhy) {
     }
 }
 
+TEST_F(OperatorActionsTest, EditingAMessageKeepsWhatTheFormDoesNotShow) {
+    server::MessageFields fields;
+    fields.title = "Sale";
+    fields.text = "Coins";
+    fields.url = "https://example.org/one";
+    fields.external = true;
+    ASSERT_TRUE(server::addMessage(*_storage, kOps, fields, "").ok);
+    std::string error;
+    ASSERT_TRUE(server::editApplicationRecord(
+        *_storage,
+        [](rapidjson::Document& record, std::string&) {
+            auto& m = record["messages"][0];
+            m["u"].AddMember("2", "https://example.org/two", record.GetAllocator());
+            m.AddMember("x", 5, record.GetAllocator());
+            return true;
+        },
+        error))
+        << error;
+
+    fields.id = 1;
+    fields.title = "Big sale";
+    fields.url = "https://example.org/new";
+    ASSERT_TRUE(server::editMessage(*_storage, kOps, fields, "").ok);
+    Reply reply = call("application/data/get", {"1", "0"});
+    const auto& edited = reply.data()["messages"][0];
+    EXPECT_STREQ(edited["t"].GetString(), "Big sale");
+    EXPECT_STREQ(edited["u"]["1"].GetString(), "https://example.org/new");
+    EXPECT_STREQ(edited["u"]["2"].GetString(), "https://example.org/two");
+    EXPECT_EQ(edited["v"].GetInt(), 0);
+    EXPECT_EQ(edited["x"].GetInt(), 5);
+
+    fields.url.clear();  // the link of this store goes, the other store's stays
+    fields.external = false;
+    ASSERT_TRUE(server::editMessage(*_storage, kOps, fields, "").ok);
+    Reply again = call("application/data/get", {"1", "0"});
+    const auto& unlinked = again.data()["messages"][0];
+    EXPECT_FALSE(unlinked["u"].HasMember("1"));
+    EXPECT_STREQ(unlinked["u"]["2"].GetString(), "https://example.org/two");
+    EXPECT_EQ(unlinked["v"].GetInt(), 0);
+}
+
 TEST_F(OperatorActionsTest, RefusedChangesLeaveNoAuditEntry) {
     int uid = createUser();
     ASSERT_GT(uid, 0);

@@ -190,6 +190,15 @@ bool optionJson(const std::string& type, const std::string& value, std::string& 
             return false;
         }
         w.Bool(value == "true");
+    } else if (type == "json") {
+        rapidjson::Document parsed;
+        parsed.Parse<rapidjson::kParseValidateEncodingFlag>(value.data(), value.size());
+        if (parsed.HasParseError() || value.find('\0') != std::string::npos ||
+            jsonNestingDepth(value) > 16) {
+            error = "a JSON option takes a JSON value";
+            return false;
+        }
+        parsed.Accept(w);
     } else {
         error = "unknown option type";
         return false;
