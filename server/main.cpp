@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
     server::ConsoleOptions consoleOptions;
     consoleOptions.storeType = keys.storeType;
     consoleOptions.resourceRoot = server::resolveResourceRoot(settings);
+    consoleOptions.hostName = settings.consoleAddress;
     server::Console console(*storage, api.metrics(), log, consoleOptions);
     server::ConsoleServer consoleServer(console);
     if (settings.consolePort >= 0 &&

@@ -153,7 +153,7 @@ TEST_F(ConsoleBrowserTest, AddedMessageIsInTheGamesMessagesAnswer) {
     EXPECT_STREQ(messages[0]["u"]["1"].GetString(), "https://example.org/winter");
 }
 
-TEST_F(ConsoleBrowserTest, FindPlayerByUidAndByGameServiceId) {
+TEST_F(ConsoleBrowserTest, FindPlayerByUidAndByGameServiceIdAndChangeCoinsWithAReason) {
     int uid = createUser();
     ASSERT_GT(uid, 0);
     ASSERT_EQ(upload(uid, 1, recordJson(42, 7, "Rex", 1234)).error, 0);
@@ -167,13 +167,30 @@ TEST_F(ConsoleBrowserTest, FindPlayerByUidAndByGameServiceId) {
     EXPECT_EQ(_browser.text("#player-trophies"), "42");
     EXPECT_EQ(_browser.run("return document.querySelectorAll('#player-history tr').length;"), "2");
 
+    // A change of coins asks for a reason and a confirmation, reaches the record and the log.
+    _browser.type("#coins-value", "2000");
+    _browser.type("#coins-reason", "refund for ticket 77");
+    _browser.click("#coins-save");
+    ASSERT_TRUE(_browser.waitFor("document.getElementById('confirm').open"));
+    _browser.click("#confirm-yes");
+    ASSERT_TRUE(_browser.waitFor("document.getElementById('player-coins').textContent === '2000'"));
+    EXPECT_EQ(_browser.run("return document.querySelectorAll('#player-history tr').length;"), "3");
+    servertest::Reply record = call("user/data/get", {std::to_string(uid), "2"});
+    EXPECT_EQ(record.data()["_user_progress_values"][21].GetInt(), 2000);
+    std::vector<server::AuditEntry> entries;
+    ASSERT_EQ(_storage->readAudit(1, entries), server::StorageStatus::Ok);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].operatorName, "Dana");
+    EXPECT_EQ(entries[0].detail, "uid " + std::to_string(uid) + ": 1234 -> 2000");
+    EXPECT_EQ(entries[0].reason, "refund for ticket 77");
+
     _browser.open(_base + "/players");
     ASSERT_TRUE(_browser.waitFor("document.body.dataset.ready === 'players'"));
     _browser.type("#player-gs", "G:1234567");
     _browser.click("#player-find");
     ASSERT_TRUE(_browser.waitFor("document.body.dataset.ready === 'player'"));
     EXPECT_EQ(_browser.text("#player-title"), std::to_string(uid));
-    EXPECT_EQ(_browser.text("#player-coins"), "1234");
+    EXPECT_EQ(_browser.text("#player-coins"), "2000");
 
     _browser.type("#player-gs", "G:nobody");
     _browser.click("#player-find");

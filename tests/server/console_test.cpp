@@ -47,7 +47,7 @@ protected:
         request.body = body;
         request.peer = "127.0.0.1";
         request.headers = std::move(headers);
-        request.headers["host"] = "127.0.0.1:9000";
+        request.headers.emplace("host", "127.0.0.1:9000");
         if (!_cookie.empty())
             request.headers["cookie"] = "other=1; " + _cookie;
         return _console->handle(request);
@@ -103,6 +103,26 @@ TEST_F(ConsoleTest, PagesAndCallsNeedASession) {
     EXPECT_EQ(send("GET", "/pictures/images/news.png").body, "png bytes");
     EXPECT_EQ(send("GET", "/pictures/images/../../secret").status, 404);
     EXPECT_EQ(send("GET", "/nowhere").status, 404);
+}
+
+TEST_F(ConsoleTest, OnlyRequestsForThisMachinesNamesAreServed) {
+    ASSERT_EQ(signIn(kPassword).status, 200);
+    struct Case {
+        const char* host;
+        int status;
+    } cases[] = {
+        {"127.0.0.1:9000", 200},
+        {"localhost:9000", 200},
+        {"[::1]:9000", 200},
+        {"localhost", 200},
+        {"evil.example:9000", 421},
+        {"127.0.0.1.evil.example", 421},
+        {"", 421},
+        {"localhost.evil.example", 421},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(send("GET", "/api/session", "", {{"host", c.host}}).status, c.status) << c.host;
+    EXPECT_EQ(send("POST", "/api/signin", "{}", {{"host", "evil.example"}}).status, 421);
 }
 
 TEST_F(ConsoleTest, SessionCookieIsHttpOnlyStrictAndEndsAtSignOut) {
@@ -205,6 +225,7 @@ TEST_F(ConsoleTest, SignInNeedsANameAndASetPassword) {
     request.method = "POST";
     request.path = "/api/signin";
     request.body = "{\"name\":\"Dana\",\"password\":\"anything\"}";
+    request.headers["host"] = "localhost:9000";
     server::ConsoleResponse r = fresh.handle(request);
     EXPECT_EQ(r.status, 409);
     EXPECT_NE(r.body.find("set-password"), std::string::npos);

@@ -243,6 +243,19 @@ void addSecurityHeaders(ConsoleResponse& r) {
                            "base-uri 'none'; frame-ancestors 'none'");
 }
 
+// The host of a "Host" header without its port.
+std::string hostOf(const std::string& header) {
+    if (!header.empty() && header[0] == '[')
+        return header.substr(0, header.find(']') + 1);
+    return header.substr(0, header.find(':'));
+}
+
+bool isAddressLiteral(const std::string& host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        return true;
+    return !host.empty() && host.find_first_not_of("0123456789.") == std::string::npos;
+}
+
 }  // namespace
 
 Console::Console(Storage& storage, const RequestMetrics& metrics, Logger& log,
@@ -259,8 +272,12 @@ ConsoleResponse Console::handle(const ConsoleRequest& request) {
     const std::string& path = request.path;
     int64_t now = _clock();
     std::optional<ConsoleSession> session = _sessions.find(request.cookie(kSessionCookie), now);
+    std::string host = hostOf(request.header("host"));
 
-    if (request.method == "POST" && path == "/api/signin") {
+    if (!(host == "localhost" || isAddressLiteral(host) ||
+          (!_options.hostName.empty() && host == _options.hostName))) {
+        response = failure(421, "This console answers only to its own address.");
+    } else if (request.method == "POST" && path == "/api/signin") {
         response = signIn(request);
     } else if (path.rfind("/api/", 0) == 0) {
         if (!session)

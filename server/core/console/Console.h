@@ -5,7 +5,8 @@
 // players, the leaderboard, the live view of the game's requests and the audit log.
 //
 // Safety: every page and call but sign-in needs a session (an HttpOnly, SameSite=Strict cookie);
-// every change (POST) also needs the session's CSRF token in the "X-CSRF-Token" header; wrong
+// every change (POST) also needs the session's CSRF token in the "X-CSRF-Token" header; only
+// requests for this machine's own names are served (ConsoleOptions::hostName); wrong
 // passwords are slowed down per client address; every change goes through OperatorActions and
 // so into the audit log.
 
@@ -30,6 +31,10 @@ constexpr const char* kCsrfHeader = "x-csrf-token";
 struct ConsoleOptions {
     int storeType = 1;         // the store type whose links messages carry by default
     std::string resourceRoot;  // the game's packaged resources, for message pictures
+    // A host name (besides "localhost" and address literals) the console may be reached by;
+    // requests naming any other host are refused, so no foreign site can reach the console
+    // through a name of its own that resolves to this machine.
+    std::string hostName;
 };
 
 class Console {
