@@ -8,7 +8,10 @@ namespace server {
 
 namespace {
 
+// The lock (held to the end of the statement list's implicit transaction) lets instances that
+// start together create the tables one after another.
 constexpr const char* kSchema = R"SQL(
+SELECT pg_advisory_xact_lock(7263001);
 CREATE TABLE IF NOT EXISTS application (
   id INTEGER PRIMARY KEY CHECK (id = 1),
   version INTEGER NOT NULL,
@@ -289,8 +292,11 @@ StorageStatus PostgresStorage::rank(const RankQuery& query, RankResult& out) {
 // The operator's tools; see SqliteStorage for the same tables.
 namespace server {
 
+// One implicit transaction; the lock makes instances that start together create the function and
+// the trigger one after another instead of failing on each other's half-made catalog rows.
 const char* PostgresStorage::operatorSchema() {
     return R"SQL(
+SELECT pg_advisory_xact_lock(7263001);
 CREATE TABLE IF NOT EXISTS audit_log (
   id BIGSERIAL PRIMARY KEY,
   time BIGINT NOT NULL,

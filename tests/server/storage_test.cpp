@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "ServerFixture.h"
 #include "server/core/PostgresStorage.h"
@@ -233,6 +234,23 @@ TEST_P(StorageContract, EveryStoredVersionOfARecordIsKeptUpToTheLimit) {
     EXPECT_EQ(history.size(), 3u);
     ASSERT_EQ(_storage->readUserHistory(8, 100, history), StorageStatus::Ok);
     EXPECT_EQ(history.size(), 1u);
+}
+
+// Several instances of the backend starting at once against one database.
+TEST_P(StorageContract, StoragesOpeningTogetherAllSucceed) {
+    if (GetParam() != Kind::Postgres)
+        GTEST_SKIP() << "one SQLite file is opened by one backend";
+    std::vector<std::unique_ptr<server::Storage>> storages;
+    for (int i = 0; i < 4; ++i)
+        storages.push_back(std::make_unique<server::PostgresStorage>(_schema.connection()));
+    std::vector<std::string> errors(storages.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < storages.size(); ++i)
+        threads.emplace_back([&, i] { storages[i]->open(errors[i]); });
+    for (auto& t : threads)
+        t.join();
+    for (const std::string& error : errors)
+        EXPECT_EQ(error, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageContract, ::testing::Values(Kind::Sqlite, Kind::Postgres),
