@@ -239,6 +239,8 @@ TEST_F(ConsoleBrowserTest, EveryPageLoadsItsData) {
     ASSERT_TRUE(server::setOption(*_storage, ops, "themeId", "2", "winter season").ok);
     ASSERT_TRUE(server::setOption(*_storage, ops, "enabledSets", "[1,2,3,5,8]", "").ok);
     ASSERT_TRUE(server::setRelease(*_storage, ops, 1, "1.3", "store review passed").ok);
+    ASSERT_TRUE(server::setOption(*_storage, ops, "winterEvent", "true", "").ok);
+    ASSERT_TRUE(server::setOption(*_storage, ops, "eventTimes", "{\"start\":1766534400}", "").ok);
     server::MessageFields welcome;
     welcome.title = "Welcome to Paw Pairs!";
     welcome.text = "Match the pets, collect coins and climb the leaderboard.";
@@ -260,8 +262,11 @@ TEST_F(ConsoleBrowserTest, EveryPageLoadsItsData) {
         ASSERT_EQ(
             upload(uid, 1, recordJson(400 - i * 27, 90 - i * 5, names[i], 800 + i * 35)).error, 0);
         if (i == 6) {
-            ASSERT_EQ(upload(uid, 2, recordJson(400 - i * 27, 91 - i * 5, names[i], 950)).error, 0);
+            // As the game uploads after signing in to its game service: with the id.
+            std::string record = recordJson(400 - i * 27, 91 - i * 5, names[i], 950);
+            record.insert(record.size() - 1, ",\"_gs_id\":\"G:8815204\"");
             ASSERT_EQ(call("user/bind", {std::to_string(uid), "gs", "G:8815204"}).error, 0);
+            ASSERT_EQ(upload(uid, 2, record).error, 0);
             ASSERT_TRUE(
                 server::setPlayerCoins(*_storage, ops, uid, 1500, "refund for ticket 2291").ok);
             chosen = uid;
@@ -295,7 +300,8 @@ TEST_F(ConsoleBrowserTest, EveryPageLoadsItsData) {
         }
     } join{stop, traffic};
     signedInAt("/application");
-    ASSERT_TRUE(_browser.waitFor("document.querySelectorAll('#options-list tr').length === 2"));
+    ASSERT_TRUE(_browser.waitFor("document.querySelectorAll('#options-list tr').length === 4"));
+    EXPECT_EQ(_browser.text("#options-list tr:nth-child(2) td:nth-child(2)"), "JSON");
     saveScreenshot("application");
 
     struct Page {
