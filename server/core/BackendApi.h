@@ -11,6 +11,8 @@
 // It carries a hash prefix (the request's verified hash, or a random token when the request was
 // not verified) and "X-Zun-Hash" = HMAC-SHA1 (hex) under the secret key of prefix + body.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "server/core/BackendKeys.h"
@@ -57,8 +59,13 @@ public:
     // The last minute's requests, errors and handling times, for the operator's live view.
     const RequestMetrics& metrics() const { return _metrics; }
 
+    // The clock the daily board's days follow (Unix seconds); the system clock unless set.
+    void setClock(std::function<int64_t()> now) { _now = std::move(now); }
+
 private:
     ApiResponse route(const ApiRequest& request);
+    friend class DailyApi;
+
     ApiResponse sign(int status, std::string body, std::string prefix) const;
     ApiResponse success(const std::string& dataJson, const std::string& prefix,
                         const std::string& message = {}) const;
@@ -84,6 +91,7 @@ private:
     Storage& _storage;
     Logger& _log;
     RequestMetrics _metrics;
+    std::function<int64_t()> _now;
 };
 
 }  // namespace server
