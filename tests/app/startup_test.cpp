@@ -119,6 +119,21 @@ TEST_F(StartupTest, RestartingTwiceLeavesOneMainSceneListener) {
     EXPECT_EQ(holder()->getChildrenCount(), 1u);  // only the new loading dialog
 }
 
+// An alert of the old scene answered after a restart reaches nothing: the scene that showed it
+// is gone, and the new one did not ask.
+TEST_F(StartupTest, AnAlertAnsweredAfterARestartIsDropped) {
+    boot();
+    ZunUtils::sendNotification(2, "_rate_app");
+    ZunUtils::sendNotification(2, "_server_maintenance");
+    HelloWorld* first = mainLayer();
+    ASSERT_TRUE(platform().clickDialog("_server_maintenance", 0));
+    advance(0.1f);
+    ASSERT_NE(mainLayer(), first);
+    ASSERT_TRUE(platform().clickDialog("_rate_app", 1));
+    advance(0.1f);
+    EXPECT_EQ(platform().countOf("openUrl"), 0);
+}
+
 TEST_F(StartupTest, ANewPlayerGetsTheStartingBalancesOnlyOnce) {
     boot();
     mainLayer()->setDefaultUserData();
