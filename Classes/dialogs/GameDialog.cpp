@@ -700,6 +700,8 @@ void GameDialog::updatetime(float) {
 
 void GameDialog::showGameEnd(engine::Node*) {
     stopClock();
+    if (auto* pause = dynamic_cast<PauseDialog*>(getDialogByTag(DialogTag::PauseDialog)))
+        pause->closeForGameEnd();
     UserProgressManager* progress = UserProgressManager::getInstance();
     const int good = _result.goodMatches;
     const int bad = _result.badMatches;

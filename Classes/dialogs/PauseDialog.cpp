@@ -170,3 +170,12 @@ void PauseDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEvent
         menu->run();
     }
 }
+
+void PauseDialog::closeForGameEnd() {
+    stopAllActions();
+    _postActivateTags.clear();
+    _preDeactivateTags.clear();
+    setStates(DialogState::Close, DialogState::Close);
+    setPositions(DialogPosition::Current, DialogPosition::Current);
+    run();
+}
