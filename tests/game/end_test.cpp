@@ -2,7 +2,9 @@
 
 #include "BoardFixture.h"
 #include "dialogs/WinDialog.h"
+#include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 
 using testsupport::advance;
@@ -128,6 +130,23 @@ TEST_F(EndTest, PausePressedWhileTheLastPairTurnsLeavesNoPausePopUpOrShadeBehind
     EXPECT_EQ(holder()->getChildByTag(DialogTag::GameDialog), nullptr);
     EXPECT_EQ(holder()->getChildByTag(DialogTag::PauseDialog), nullptr);
     EXPECT_EQ(shades(), 0);
+}
+
+// A board whose sheet gives no pair does not stay open empty, never to end: it closes at once
+// and gives back the energy the game cost.
+TEST_F(EndTest, ABoardWithoutAPairClosesAndGivesTheEnergyBack) {
+    startOffline();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    ASSERT_TRUE(files->createDirectory(files->getWritablePath() + "sheets"));
+    ASSERT_TRUE(files->writeStringToFile("not a property list",
+                                         files->getWritablePath() + "sheets/set1.plist"));
+    CoinsManager* coins = CoinsManager::getInstance();
+    const int energy = coins->getEnergy();
+    GameDialog* board = openBoard(1, 1, 1);  // the fixture's game costs 1
+    ASSERT_NE(board, nullptr);
+    advance(1.f);
+    EXPECT_EQ(holder()->getChildByTag(DialogTag::GameDialog), nullptr);
+    EXPECT_EQ(coins->getEnergy(), energy + 1);
 }
 
 TEST_F(EndTest, AGameFinishedAfterTheClockRanOutHasNoTimeBonusAndAFirstScoreIsNoImprovement) {
