@@ -95,7 +95,8 @@ std::string FileUtils::findResourceRoot() {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         fs::path dir = exe.parent_path();
-        for (const fs::path& candidate : {dir / "Resources", dir / ".." / ".." / "Resources"}) {
+        for (const fs::path& candidate : {dir / "Resources", dir / ".." / ".." / "Resources",
+                                          dir / ".." / "share" / "pawpairs" / "Resources"}) {
             if (isDirectory(candidate.string())) {
                 return absoluteDirectory(candidate.string());
             }

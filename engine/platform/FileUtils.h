@@ -15,7 +15,8 @@ public:
     static FileUtils* getInstance();
 
     // The resource root found from the environment: $PAWPAIRS_RESOURCES when set, else a
-    // "Resources/" folder next to the executable or two levels above it, else the build's
+    // "Resources/" folder next to the executable, two levels above it (a build tree) or in
+    // "../share/pawpairs/" from it (an installed game), else the build's
     // PAWPAIRS_RESOURCE_ROOT. Always ends with "/".
     static std::string findResourceRoot();
 
