@@ -45,7 +45,6 @@
 namespace {
 constexpr const char* kTaskKey = "checkTask";
 constexpr int kLastStep = 8;
-constexpr int kOwnedSetsValue = 30;
 constexpr int kCostRow = 13;
 constexpr int kFirstNewSetTask = 31;
 constexpr int kNewSetTaskCount = 3;
@@ -138,12 +137,6 @@ int MainDialog::getModeCost(int difficulty, int boardSize) {
     const engine::ValueVector row =
         ZunUtils::getValueVectorByValueColumn(GameData::kqWinScore, 0, kCostRow);
     return cell(row, static_cast<std::size_t>(GameData::modeColumn(difficulty, boardSize)));
-}
-
-bool MainDialog::isSetOwned(int ownedSets, int setId) {
-    if (setId < 0 || setId >= 32)
-        return true;
-    return (static_cast<unsigned>(ownedSets) >> setId) & 1u;
 }
 
 // ---- staged build ----
@@ -400,7 +393,6 @@ void MainDialog::refreshSets() {
     block->setAnchorPoint(engine::Vec2(0.f, 0.f));
     block->setContentSize(_setsPanel->getContentSize());
 
-    const int owned = UserProgressManager::getInstance()->getProgressValue(kOwnedSetsValue);
     std::vector<int> enabled;
     ZUNApplicationData::getInstance()->getOption("enabledSets", enabled);
     CoinsManager* coins = CoinsManager::getInstance();
@@ -470,7 +462,7 @@ void MainDialog::refreshSets() {
         // A set whose sheet gives no pair cannot be played: shown dimmed, it does not react.
         if (!isCardSetPlayable(id))
             tintBothPictures(button, kDimmed);
-        if (!isSetOwned(owned, id)) {
+        if (!coins->isSetOwned(id)) {
             if (!coins->canBuySetWithId(id))
                 tintBothPictures(button, kDimmed);
             if (cellBool(row, 5))
@@ -874,11 +866,10 @@ void MainDialog::chooseSet(engine::Node* item) {
     const int id = ZunUtils::toNumber<int>(item->getName());
     if (!isCardSetPlayable(id))
         return;
-    const int owned = UserProgressManager::getInstance()->getProgressValue(kOwnedSetsValue);
     CoinsManager* coins = CoinsManager::getInstance();
     const engine::ValueVector row = coins->getSetProperties(id);
     const bool mustBuy = cellBool(row, 5) || cell(row, 5) != 0;
-    if (isSetOwned(owned, id) || !mustBuy) {
+    if (coins->isSetOwned(id) || !mustBuy) {
         _selectedSet = id;
         _showSets = false;
         swapSetsModes(false);
