@@ -63,7 +63,6 @@ private:
     // Shows the credits from their first line and scrolls them slowly to the end.
     void startCreditsScroll();
     void buildLanguagePage();
-    void showHeaderLater();
     void toggleMusic();
     void toggleSound();
     void chooseLanguage(int language);
