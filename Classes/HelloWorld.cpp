@@ -11,6 +11,7 @@
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
+#include "dialogs/FocusNavigator.h"
 #include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/LoadingDialog.h"
 #include "dialogs/Notification.h"
@@ -18,6 +19,7 @@
 #include "economy/UserProgressManager.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/platform/UserDefault.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZUNUserData.h"
@@ -49,6 +51,8 @@ engine::Scene* HelloWorld::createScene() {
     scene->addChild(layer, 0, NodeTag::MainLayer);
     layer->_dialogHolder = engine::Layer::create();
     layer->addChild(layer->_dialogHolder, NodeTag::DialogHolder, NodeTag::DialogHolder);
+    if (FocusNavigator* focus = FocusNavigator::create(layer->_dialogHolder, layer))
+        layer->addChild(focus, NodeTag::DialogHolder + 1, NodeTag::FocusNavigator);
     return scene;
 }
 
@@ -137,6 +141,12 @@ void HelloWorld::restart() {
         Director::getInstance()->replaceScene(scene);
 }
 
+void HelloWorld::quitGame() {
+    ZUNUserData::getInstance()->save();
+    engine::UserDefault::getInstance()->flush();
+    Director::getInstance()->requestQuit();
+}
+
 void HelloWorld::openStorePage() {
     ZUNInterface::openUrl(kStorePageUrl);
 }
@@ -180,6 +190,9 @@ void HelloWorld::onDialogButtonClick(const char* tag, int buttonIndex, const cha
     } else if (t == NotificationName::RateApp) {
         if (buttonIndex == 1)
             openStorePage();
+    } else if (t == FocusNavigator::kQuitQuestionTag) {
+        if (buttonIndex == 1)
+            quitGame();
     }
 }
 

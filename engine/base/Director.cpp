@@ -113,6 +113,7 @@ void Director::reset() {
     _scheduler->setTimeScale(1.f);
     AutoreleasePool::getInstance()->clear();
     _animating = true;
+    _quitRequested = false;
     _contentScaleFactor = 1.f;
     _totalTime = 0.0;
     _totalFrames = 0;

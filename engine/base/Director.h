@@ -54,6 +54,10 @@ public:
     // Ends the running scene and forgets all timers, actions and listeners; the view is kept.
     void reset();
 
+    // Asks the application to end after the current frame (the desktop loop then closes).
+    void requestQuit() { _quitRequested = true; }
+    bool isQuitRequested() const { return _quitRequested; }
+
 private:
     Director();
     void scheduleActions();
@@ -69,6 +73,7 @@ private:
     Scene* _runningScene = nullptr;
     Scene* _nextScene = nullptr;
     bool _animating = true;
+    bool _quitRequested = false;
     float _contentScaleFactor = 1.f;
     float _deltaTime = 0.f;
     double _totalTime = 0.0;

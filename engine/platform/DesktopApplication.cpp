@@ -98,6 +98,9 @@ int DesktopApplication::runWindowed(const std::string& title, int frameWidth, in
         return 1;
     }
     _sdlVideo = true;
+    // Controllers are optional: without the subsystem the keyboard still works.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "engine: no game controller support: %s\n", SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // The largest window of the frame's aspect that fits the desktop's usable area.
     SDL_Rect usable{0, 0, frameWidth, frameHeight};
@@ -134,6 +137,8 @@ int DesktopApplication::runWindowed(const std::string& title, int frameWidth, in
         last = now;
         dt = std::clamp(dt, 0.f, 0.25f);
         director->mainLoop(dt);
+        if (director->isQuitRequested())
+            _quit = true;
         if (_inBackground)
             SDL_Delay(50);
         // Without vsync the loop would spin; keep to about 60 frames a second.
@@ -251,6 +256,7 @@ void DesktopApplication::handleEvent(const SDL_Event& e) {
             }
             break;
         default:
+            _input.handleEvent(e);
             break;
     }
 }

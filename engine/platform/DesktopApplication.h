@@ -6,6 +6,7 @@
 
 #include "engine/base/GLView.h"
 #include "engine/events/Event.h"
+#include "engine/platform/SdlInput.h"
 #include "engine/render/Renderer.h"
 
 union SDL_Event;
@@ -66,6 +67,7 @@ private:
     NullRenderer _nullRenderer;
     std::unique_ptr<SdlRenderer> _sdlRenderer;
     SDL_Window* _window = nullptr;
+    SdlInput _input;
     std::map<int, Touch> _touches;
     bool _quit = false;
     bool _launched = false;

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "HelloWorld.h"
+#include "dialogs/DialogTags.h"
+#include "dialogs/FocusNavigator.h"
+#include "dialogs/GameDialog.h"
+#include "dialogs/MainDialog.h"
+#include "tests/support/GameApp.h"
+
+// One way of playing without a pointer: the keyboard or a game controller.
+struct KeySet {
+    const char* name;
+    std::function<void()> up, down, left, right, next, press, back;
+};
+
+inline KeySet keyboardKeys() {
+    using testsupport::pressKey;
+    return {"keyboard",
+            [] { pressKey(SDLK_UP); },
+            [] { pressKey(SDLK_DOWN); },
+            [] { pressKey(SDLK_LEFT); },
+            [] { pressKey(SDLK_RIGHT); },
+            [] { pressKey(SDLK_TAB); },
+            [] { pressKey(SDLK_RETURN); },
+            [] { pressKey(SDLK_ESCAPE); }};
+}
+
+inline KeySet controllerKeys() {
+    using testsupport::pressControllerButton;
+    return {"controller",
+            [] { pressControllerButton(SDL_CONTROLLER_BUTTON_DPAD_UP); },
+            [] { pressControllerButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN); },
+            [] { pressControllerButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT); },
+            [] { pressControllerButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT); },
+            [] { pressControllerButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER); },
+            [] { pressControllerButton(SDL_CONTROLLER_BUTTON_A); },
+            [] { pressControllerButton(SDL_CONTROLLER_BUTTON_B); }};
+}
+
+// Boots the game offline to the main menu and plays it through the focus only.
+class KeyboardFixture : public testsupport::GameFixture {
+protected:
+    void bootToMenu() {
+        boot();
+        testsupport::advance(0.2f);
+        ASSERT_TRUE(platform().respond("_net_check_urlloading", -117));
+        testsupport::advance(3.5f);
+        ASSERT_NE(menu(), nullptr);
+    }
+
+    engine::Node* dialog(int tag) const { return holder()->getChildByTag(tag); }
+    MainDialog* menu() const { return dynamic_cast<MainDialog*>(dialog(DialogTag::MainDialog)); }
+    FocusNavigator* navigator() const {
+        return dynamic_cast<FocusNavigator*>(mainLayer()->getChildByTag(NodeTag::FocusNavigator));
+    }
+
+    // Presses the step key until the focus rests on a target the test picks; false when it
+    // never does within one round of the targets.
+    bool stepTo(const KeySet& keys, const std::function<bool(engine::Node*)>& wanted) {
+        const size_t round = navigator()->focusTargets().size() + 1;
+        for (size_t i = 0; i <= round; ++i) {
+            engine::Node* f = navigator()->getFocused();
+            if (f && wanted(f))
+                return true;
+            keys.next();
+            testsupport::advanceFrames(1);
+        }
+        return false;
+    }
+
+    // Moves the focus with the arrows towards a node, as a player looking at the screen would:
+    // the larger of the two distances first.
+    bool arrowTo(const KeySet& keys, engine::Node* target) {
+        for (int i = 0; i < 20; ++i) {
+            engine::Node* f = navigator()->getFocused();
+            if (f == target)
+                return true;
+            if (!f)
+                return false;
+            const engine::Vec2 d = testsupport::worldCenter(target) - testsupport::worldCenter(f);
+            if (std::abs(d.x) > std::abs(d.y))
+                (d.x > 0 ? keys.right : keys.left)();
+            else
+                (d.y > 0 ? keys.up : keys.down)();
+            testsupport::advanceFrames(1);
+        }
+        return false;
+    }
+
+    static bool named(engine::Node* n, const std::string& name) { return n->getName() == name; }
+};
