@@ -408,25 +408,30 @@ void FocusNavigator::moveFocus(Key key, const std::vector<engine::Node*>& target
         focus(targets[(index + targets.size() - 1) % targets.size()]);
         return;
     }
-    // The nearest target in that direction, within a cone about the direction; distance
-    // across the direction counts double, so a straight neighbour wins over a diagonal one.
+    // The nearest target in that direction: first within 45 degrees of it, else within a
+    // wider cone; distance across the direction counts double, so a straight neighbour wins
+    // over a diagonal one.
     const engine::Vec2 dir = directionOf(key);
     const engine::Vec2 from = worldCentre(_focused);
     engine::Node* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
-    for (engine::Node* n : targets) {
-        if (n == _focused)
-            continue;
-        const engine::Vec2 v = worldCentre(n) - from;
-        const float along = v.x * dir.x + v.y * dir.y;
-        const float across = std::fabs(v.x * dir.y - v.y * dir.x);
-        if (along <= 1.f || across > 3.f * along)
-            continue;
-        const float score = along + 2.f * across;
-        if (score < bestScore) {
-            bestScore = score;
-            best = n;
+    for (float cone : {1.f, 3.f}) {
+        float bestScore = std::numeric_limits<float>::max();
+        for (engine::Node* n : targets) {
+            if (n == _focused)
+                continue;
+            const engine::Vec2 v = worldCentre(n) - from;
+            const float along = v.x * dir.x + v.y * dir.y;
+            const float across = std::fabs(v.x * dir.y - v.y * dir.x);
+            if (along <= 1.f || across > cone * along)
+                continue;
+            const float score = along + 2.f * across;
+            if (score < bestScore) {
+                bestScore = score;
+                best = n;
+            }
         }
+        if (best)
+            break;
     }
     if (best)
         focus(best);

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "HelloWorld.h"
 #include "dialogs/DialogTags.h"
@@ -75,20 +77,27 @@ protected:
     }
 
     // Moves the focus with the arrows towards a node, as a player looking at the screen would:
-    // the larger of the two distances first.
+    // along the larger of the two distances first, the other way when that leads nowhere new.
     bool arrowTo(const KeySet& keys, engine::Node* target) {
+        std::vector<engine::Node*> seen;
         for (int i = 0; i < 20; ++i) {
             engine::Node* f = navigator()->getFocused();
             if (f == target)
                 return true;
             if (!f)
                 return false;
+            seen.push_back(f);
             const engine::Vec2 d = testsupport::worldCenter(target) - testsupport::worldCenter(f);
-            if (std::abs(d.x) > std::abs(d.y))
-                (d.x > 0 ? keys.right : keys.left)();
-            else
-                (d.y > 0 ? keys.up : keys.down)();
+            const auto& horizontal = d.x > 0 ? keys.right : keys.left;
+            const auto& vertical = d.y > 0 ? keys.up : keys.down;
+            const bool wide = std::abs(d.x) > std::abs(d.y);
+            (wide ? horizontal : vertical)();
             testsupport::advanceFrames(1);
+            engine::Node* now = navigator()->getFocused();
+            if (now != target && std::find(seen.begin(), seen.end(), now) != seen.end()) {
+                (wide ? vertical : horizontal)();
+                testsupport::advanceFrames(1);
+            }
         }
         return false;
     }

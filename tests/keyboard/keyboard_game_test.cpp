@@ -30,8 +30,8 @@ protected:
 // every pair by moving over the grid, and leaves the result for the menu with the back key.
 TEST_P(WholeGameWithoutPointerTest, PlaysAWholeThreeByFourGame) {
     const KeySet keys = GetParam();
-    srand48(21);  // the shuffle of the board
     bootToMenu();
+    srand48(21);  // the shuffle of the board (the main scene seeds it from the clock)
     CoinsManager* cm = CoinsManager::getInstance();
     const int coinsBefore = cm->getCoins();
 
