@@ -20,6 +20,7 @@
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/UserDefault.h"
+#include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZUNUserData.h"
@@ -84,6 +85,7 @@ void HelloWorld::onEnter() {
     ZUNInterface::setStoreDelegate(this);
     ZUNInterface::setGameServiceDelegate(this);
     SndProcessor::getInstance()->playMusic(kTitleMusic, true);
+    ZunUtils::applyTextScale(Pref::getInstance()->getTextScale());
     Translation::setLanguage(ZUNUserData::getInstance()->getIntForKey("_user_data_language", 0));
     ThemeConfig* theme = ThemeConfig::getInstance();
     theme->init();

@@ -1,5 +1,7 @@
 #include "dialogs/Dialog.h"
 
+#include <algorithm>
+
 #include "dialogs/DialogTags.h"
 #include "dialogs/NotificationNames.h"
 #include "engine/actions/CompositeActions.h"
@@ -10,6 +12,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
+#include "framework/Pref.h"
 #include "gfxextensions/ZunNode.h"
 
 using engine::Vec2;
@@ -205,7 +208,11 @@ void Dialog::waitForDialog(float dt) {
     _delayIgnored = false;
 
     engine::FiniteTimeAction* motion = nullptr;
-    if (samePlace) {
+    if (!samePlace && Pref::getInstance()->getReduceMotion()) {
+        // No slide: the dialog stands where it ends at once; a pop-up's shade still fades.
+        motion = engine::Sequence::create({engine::Place::create(_endPosition),
+                                           engine::DelayTime::create(std::min(d, kReducedShow))});
+    } else if (samePlace) {
         motion = engine::DelayTime::create(d);
     } else if (_endPosition == Vec2::ZERO) {
         motion =

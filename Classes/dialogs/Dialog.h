@@ -77,6 +77,8 @@ public:
     static constexpr float kShadeFadeOut = 0.1f;
     static constexpr uint8_t kShadeOpacity = 187;
     static constexpr float kBackgroundFade = 0.17f;
+    // A transition without movement, when the player asked for less motion.
+    static constexpr float kReducedShow = 0.15f;
     static constexpr int kHolderZOrder = 1000;
     static constexpr int kPopUpZOrder = 1001;
     static constexpr int kHiddenZOrder = 100;

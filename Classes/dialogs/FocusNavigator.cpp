@@ -39,9 +39,9 @@ constexpr int kQuitText = 107;
 
 // Back and close buttons, the most specific first: a page's back button before the dialog's
 // close button, which comes before a button that leaves for the main menu.
-constexpr std::array<int, 4> kBackTags = {SettingsDialog::kBackButtonTag,
-                                          SettingsDialog::kLanguageBackButtonTag, ButtonTag::Close,
-                                          ButtonTag::BackToMenu};
+constexpr std::array<int, 5> kBackTags = {
+    SettingsDialog::kBackButtonTag, SettingsDialog::kLanguageBackButtonTag,
+    SettingsDialog::kAccessibilityBackButtonTag, ButtonTag::Close, ButtonTag::BackToMenu};
 constexpr int kPauseButtonTag = 20002;
 
 engine::EventDispatcher* dispatcher() {

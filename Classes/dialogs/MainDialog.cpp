@@ -32,6 +32,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "framework/Pref.h"
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZUNInterface.h"
 #include "framework/ZUNUserData.h"
@@ -160,8 +161,9 @@ void MainDialog::updateme(float) {
                 glow->setScale(5.0f);
                 addChild(glow, 1, kStarGlowTag);
                 setScaledPosition(glow, 0.5f, 0.7f);
-                glow->runAction(
-                    engine::RepeatForever::create(engine::RotateBy::create(40.f, 360.f)));
+                if (!Pref::getInstance()->getReduceMotion())
+                    glow->runAction(
+                        engine::RepeatForever::create(engine::RotateBy::create(40.f, 360.f)));
                 glow->setOpacity(170);
                 glow->runAction(engine::RepeatForever::create(engine::Sequence::create(
                     {engine::FadeTo::create(5.f, 0), engine::FadeTo::create(6.f, 170),
@@ -599,7 +601,9 @@ engine::ui::Button* MainDialog::menuButton(int tag) const {
 }
 
 void MainDialog::attention(engine::Node* button) {
-    if (!button || button->getNumberOfRunningActions() > 0)
+    // The jumping call for attention is motion a player may have asked to be spared.
+    if (!button || button->getNumberOfRunningActions() > 0 ||
+        Pref::getInstance()->getReduceMotion())
         return;
     const float wait = 0.1f + engine::RandomHelper::random_real(0.f, 1.f) * 2.4f;
     auto* rock =

@@ -4,6 +4,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "framework/Pref.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/LabelCounter.h"
 #include "widgets/UiButton.h"
@@ -69,6 +70,8 @@ LabelCounter* getCounter(engine::Node* parent, int blockTag) {
 }
 
 engine::ParticleSystemQuad* addPanelEffect(engine::Node* panel, const std::string& description) {
+    if (Pref::getInstance()->getReduceMotion())
+        return nullptr;  // no bursts for a player who asked for less motion
     engine::ParticleSystemQuad* effect = engine::ParticleSystemQuad::create(description);
     if (!effect)
         return nullptr;

@@ -115,6 +115,7 @@ void Director::reset() {
     _animating = true;
     _quitRequested = false;
     _contentScaleFactor = 1.f;
+    _textScale = 1.f;
     _totalTime = 0.0;
     _totalFrames = 0;
 }

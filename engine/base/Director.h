@@ -43,6 +43,9 @@ public:
     Vec2 getVisibleOrigin() const;
     void setContentScaleFactor(float factor) { _contentScaleFactor = factor; }
     float getContentScaleFactor() const { return _contentScaleFactor; }
+    // Every label's text is drawn this much larger than its font size (readability setting).
+    void setTextScale(float scale) { _textScale = scale; }
+    float getTextScale() const { return _textScale; }
 
     void setRenderer(Renderer* renderer) { _renderer = renderer; }
     Renderer* getRenderer() const { return _renderer; }
@@ -75,6 +78,7 @@ private:
     bool _animating = true;
     bool _quitRequested = false;
     float _contentScaleFactor = 1.f;
+    float _textScale = 1.f;
     float _deltaTime = 0.f;
     double _totalTime = 0.0;
     unsigned long long _totalFrames = 0;
