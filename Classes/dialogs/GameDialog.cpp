@@ -478,15 +478,16 @@ void GameDialog::showHighContrastBack(engine::Sprite* card, bool back) {
     }
     if (!frame) {
         auto* lines = engine::DrawNode::create();
+        // The card's picture leaves a margin for its shadow; the frame follows the card's edge.
         const engine::Size size = card->getContentSize();
-        const float w = std::min(size.width, size.height) * 0.07f;
+        const float side = std::min(size.width, size.height);
+        const float inset = side * 0.065f, w = side * 0.05f;
+        const engine::Vec2 low(inset, inset), high(size.width - inset, size.height - inset);
         const engine::Color4F light(1.f, 0.96f, 0.62f, 1.f);
-        lines->drawSolidRect(engine::Vec2(0.f, 0.f), engine::Vec2(size.width, w), light);
-        lines->drawSolidRect(engine::Vec2(0.f, size.height - w),
-                             engine::Vec2(size.width, size.height), light);
-        lines->drawSolidRect(engine::Vec2(0.f, 0.f), engine::Vec2(w, size.height), light);
-        lines->drawSolidRect(engine::Vec2(size.width - w, 0.f),
-                             engine::Vec2(size.width, size.height), light);
+        lines->drawSolidRect(low, engine::Vec2(high.x, low.y + w), light);
+        lines->drawSolidRect(engine::Vec2(low.x, high.y - w), high, light);
+        lines->drawSolidRect(low, engine::Vec2(low.x + w, high.y), light);
+        lines->drawSolidRect(engine::Vec2(high.x - w, low.y), high, light);
         card->setCascadeOpacityEnabled(true);  // the frame fades with its card
         card->addChild(lines, 1, kHighContrastFrameName);
         frame = lines;

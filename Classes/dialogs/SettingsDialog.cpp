@@ -40,11 +40,11 @@ constexpr float kButtonX = 0.38f;
 // Rows of the main page, top to bottom: music, sound, language, accessibility, rate, credits.
 constexpr float kRowY[] = {0.8f, 0.67f, 0.54f, 0.41f, 0.28f, 0.15f};
 // The accessibility page: a title, four switches with their marks, the back button.
-constexpr float kTitleY = 0.89f;
+constexpr float kTitleY = 0.835f;
 constexpr float kSwitchX = 0.42f;
 constexpr float kSwitchWidth = 0.62f;  // of the safe width
 constexpr float kMarkX = 0.86f;
-constexpr float kSwitchRowY[] = {0.75f, 0.6f, 0.45f, 0.3f};
+constexpr float kSwitchRowY[] = {0.715f, 0.575f, 0.435f, 0.295f};
 constexpr int kSwitchTextIds[] = {101, 102, 103, 104};
 constexpr int kAccessibilityText = 100;
 const engine::Color4F kMarkInk(0.36f, 0.2f, 0.1f, 1.f);

@@ -77,7 +77,16 @@ int DesktopApplication::runScreenshot(const std::string& pngPath, float seconds,
         return 1;
     // Exact frame steps; the last one takes the remainder so the clock ends on `seconds`.
     double done = 0.0;
+    std::size_t nextKey = 0;
+    std::stable_sort(_scriptedKeys.begin(), _scriptedKeys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     do {
+        while (nextKey < _scriptedKeys.size() && _scriptedKeys[nextKey].first <= done) {
+            SDL_Event key{};
+            key.type = SDL_KEYDOWN;
+            key.key.keysym.sym = _scriptedKeys[nextKey++].second;
+            _input.handleEvent(key);
+        }
         float step = static_cast<float>(std::min<double>(kFrameStep, seconds - done));
         if (step <= 0.f)
             step = kFrameStep;
