@@ -41,10 +41,17 @@
 #include "game/GravityMoves.h"
 #include "game/StarGrades.h"
 #include "gfxextensions/ZunNode.h"
+#include "widgets/StateMarks.h"
 #include "widgets/UiButton.h"
 
 namespace {
 constexpr int kHeaderTag = NodeTag::DialogPanel;
+// The tick of a matched card and the cross of a wrong one: a third of the card.
+float markDiameter(const engine::Node* card) {
+    const engine::Size size = card->getContentSize();
+    return std::min(size.width, size.height) * 0.36f;
+}
+
 // High-contrast card backs: the back darkened to this tint, framed in a light colour.
 const engine::Color3B kHighContrastBackTint(70, 62, 58);
 constexpr const char* kHighContrastFrameName = "high_contrast_frame";
@@ -296,6 +303,7 @@ void GameDialog::setupGame() {
                                 (card.height + 1.f) * k + card.height / 2.f);
             sprite->setTag(tag);
             sprite->setUserObject(FlipState::create(tag));
+            sprite->setCascadeOpacityEnabled(true);  // its marks fade with it
             showHighContrastBack(sprite, true);
             _cardTags.push_back(tag);
             _board->addChild(sprite);
@@ -453,6 +461,7 @@ void GameDialog::changeDisplayFrame(engine::Node* card) {
         sprite->setSpriteFrame(_backFrame);
         sprite->setFlippedX(false);
         sprite->setFlippedY(false);
+        StateMarks::remove(sprite);
         showHighContrastBack(sprite, true);
     } else if (flip->state == FlipState::TurningUp) {
         showHighContrastBack(sprite, false);
@@ -603,6 +612,7 @@ void GameDialog::incremetnGoodMatch() {
         if (!card)
             continue;
         dispatcher()->pauseEventListenersForTarget(card);
+        StateMarks::put(card, StateMarks::Kind::Tick, markDiameter(card));
         _matchedCards.push_back(pair[i]);
         card->stopAllActions();
         std::vector<engine::FiniteTimeAction*> steps = {
@@ -701,6 +711,8 @@ void GameDialog::incremetnBadMatch() {
         if (!card)
             continue;
         changeFlipState(card);
+        // The pair is marked wrong until it turns back.
+        StateMarks::put(card, StateMarks::Kind::Cross, markDiameter(card));
         if (engine::Action* action = getFlipAction(card, 0.7f))
             card->runAction(action);
     }

@@ -40,6 +40,7 @@
 #include "gfxextensions/ZunNode.h"
 #include "widgets/LabelCounter.h"
 #include "widgets/ScrollPage.h"
+#include "widgets/StateMarks.h"
 #include "widgets/UiButton.h"
 
 namespace {
@@ -199,8 +200,7 @@ void MainDialog::updateme(float) {
             addBottomButton("btnprofileoff", kProfileButton, 0.8f);
             if (engine::ui::Button* gift =
                     addTopButton("btngiftoff", "btngiftbw", kGiftButton, 0.15f)) {
-                gift->setBright(false);
-                gift->setEnabled(false);
+                setGrayButton(gift, true);
             }
             addTopButton("btnsettingsoff", "", kSettingsButton, 0.85f);
             rememberButton(kGameServiceButton);
@@ -474,6 +474,18 @@ void MainDialog::refreshSets() {
             if (cellBool(row, 5))
                 addToBothPictures(button, "coinmini", engine::Vec2(0.5f, 0.5f), 0.85f, 0.15f,
                                   kItemBadgeTag);
+        }
+        // A set still to unlock carries a padlock, whatever its tint says.
+        const bool mustBuy = cellBool(row, 5) || cell(row, 5) != 0;
+        if (!isSetOwned(owned, id) && mustBuy) {
+            for (int style = 0; style < 2; ++style) {
+                engine::Node* face = button->getVirtualRenderer(style);
+                if (!face)
+                    continue;
+                const engine::Size size = face->getContentSize();
+                StateMarks::put(face, StateMarks::Kind::Lock,
+                                std::min(size.width, size.height) * 0.3f, 0.2f, 0.8f);
+            }
         }
     }
     finishList(_setsPanel, page, block, offset);

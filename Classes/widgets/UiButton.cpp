@@ -1,7 +1,10 @@
 #include "widgets/UiButton.h"
 
+#include <algorithm>
+
 #include "engine/scene/Scale9Sprite.h"
 #include "framework/ZunUtils.h"
+#include "widgets/StateMarks.h"
 
 WobleButton* createUiButton(const std::string& normalPicture, const std::string& pressedPicture,
                             const std::string& disabledPicture,
@@ -34,11 +37,20 @@ WobleButton* createUiButton(const std::string& normalPicture, const std::string&
 void setGrayButton(engine::ui::Button* button, bool gray) {
     if (!button)
         return;
-    if (gray && button->isBright()) {
-        button->setBright(false);
-        button->setEnabled(false);
-    } else if (!gray && !button->isBright()) {
-        button->setBright(true);
-        button->setEnabled(true);
+    if (gray) {
+        if (button->isBright()) {
+            button->setBright(false);
+            button->setEnabled(false);
+        }
+        // Grey alone would tell it only by colour: a padlock in the corner says it too.
+        const engine::Size size = button->getContentSize();
+        StateMarks::put(button, StateMarks::Kind::Lock, std::min(size.width, size.height) * 0.36f,
+                        0.86f, 0.8f);
+    } else {
+        if (!button->isBright()) {
+            button->setBright(true);
+            button->setEnabled(true);
+        }
+        StateMarks::remove(button);
     }
 }

@@ -17,5 +17,6 @@ WobleButton* createUiButton(const std::string& normalPicture, const std::string&
                             float fontSize = 0.f);
 
 // gray = true: a bright button becomes not bright and disabled; gray = false: a not-bright
-// button becomes bright and enabled. A button already in the asked state is left alone.
+// button becomes bright and enabled. A button already in the asked state keeps it. A grey
+// button carries a padlock mark as well, so its state does not rest on colour alone.
 void setGrayButton(engine::ui::Button* button, bool gray);
