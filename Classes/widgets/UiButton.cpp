@@ -4,6 +4,7 @@
 
 #include "engine/scene/Scale9Sprite.h"
 #include "framework/ZunUtils.h"
+#include "gfxextensions/ZunNode.h"
 #include "widgets/StateMarks.h"
 
 WobleButton* createUiButton(const std::string& normalPicture, const std::string& pressedPicture,
@@ -24,6 +25,7 @@ WobleButton* createUiButton(const std::string& normalPicture, const std::string&
     button->getRendererClicked()->setColor(engine::Color3B(200, 200, 200));
     button->setBrightStyle(engine::ui::Widget::BrightStyle::NORMAL);
     button->setZoomScale(-0.04f);
+    button->setMinimumHitSize(minimumTouchTarget());
 
     if (!title.empty() && !fontFile.empty()) {
         button->setTitleFontName(fontFile);
@@ -32,6 +34,10 @@ WobleButton* createUiButton(const std::string& normalPicture, const std::string&
         button->setTitleText(title);
     }
     return button;
+}
+
+float minimumTouchTarget() {
+    return ZunNode::getSafeSizeMin() * kMinimumTouchTargetDp / kPhoneWidthDp;
 }
 
 void setGrayButton(engine::ui::Button* button, bool gray) {
