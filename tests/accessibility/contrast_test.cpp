@@ -25,23 +25,12 @@ protected:
                 failing << " '" << r.text << "' (" << r.againstPicture << ", " << r.fillToOutline
                         << ")";
         }
-        EXPECT_GT(read, 0) << where;
+        labelsRead += read;
         EXPECT_EQ(failing.str(), "") << where;
     }
 
-    void openAndCheck(int menuButton, int dialogTag, const char* where) {
-        testsupport::tap(testsupport::findByTag(menu(), menuButton));
-        advance(2.5f);
-        ASSERT_NE(dialog(dialogTag), nullptr) << where;
-        checkFront(where);
-        testsupport::pressKey(SDLK_ESCAPE);
-        advance(1.5f);
-        for (const std::string& tag : platform().pendingDialogTags())
-            platform().clickDialog(tag, 0);
-        advance(0.3f);
-    }
-
     ContrastProbe probe;
+    int labelsRead = 0;
 };
 
 }  // namespace
@@ -50,11 +39,8 @@ protected:
 TEST_F(ContrastTest, EveryLabelReadsAgainstThePictureUnderIt) {
     bootToMenu();
     checkFront("main menu");
-    openAndCheck(MainDialog::kStoreButton, DialogTag::StoreDialog, "shop");
-    openAndCheck(MainDialog::kProfileButton, DialogTag::ProfileDialog, "profile");
-    openAndCheck(MainDialog::kAchievementsButton, DialogTag::AchievementDialog, "achievements");
-    openAndCheck(MainDialog::kEnergyPlusButton, DialogTag::BuyEnergyDialog, "buy energy");
-    openAndCheck(MainDialog::kGameServiceButton, DialogTag::GameServiceSignInDialog, "sign-in");
+    for (const MenuScreen& screen : menuScreens())
+        visitFromMenu(screen, [&] { checkFront(screen.name); });
     testsupport::tap(testsupport::findByTag(menu(), MainDialog::kSettingsButton));
     advance(2.f);
     auto* settings = dynamic_cast<SettingsDialog*>(dialog(DialogTag::SettingsDialog));
@@ -83,24 +69,9 @@ TEST_F(ContrastTest, EveryLabelReadsAgainstThePictureUnderIt) {
     // The result, once its tally has shown everything.
     auto* board = dynamic_cast<GameDialog*>(dialog(DialogTag::GameDialog));
     ASSERT_NE(board, nullptr);
-    const auto& faces = board->getCardFaces();
-    for (int guard = 0; guard < 10 && board->getCardsLeft() > 0; ++guard) {
-        int first = -1, second = -1;
-        for (int tag : board->getCardTags()) {
-            if (!board->getCard(tag))
-                continue;
-            if (first == -1)
-                first = tag;
-            else if (faces[size_t(tag - 1000)] == faces[size_t(first - 1000)])
-                second = tag;
-        }
-        ASSERT_NE(second, -1);
-        testsupport::tap(board->getCard(first));
-        advance(0.6f);
-        testsupport::tap(board->getCard(second));
-        advance(1.2f);
-    }
+    matchEveryPair(board);
     advance(10.f);
     ASSERT_NE(dialog(DialogTag::WinDialog), nullptr);
     checkFront("result");
+    EXPECT_GT(labelsRead, 60);  // the walk saw the screens' texts, not a blank scene
 }

@@ -23,28 +23,8 @@ protected:
         }
     }
 
-    void openAndClose(int menuButton, int dialogTag) {
-        engine::Node* button = testsupport::findByTag(menu(), menuButton);
-        ASSERT_NE(button, nullptr) << menuButton;
-        testsupport::tap(button);
-        watch(2.f);
-        ASSERT_NE(dialog(dialogTag), nullptr) << dialogTag;
-        testsupport::pressKey(SDLK_ESCAPE);
-        watch(1.5f);
-        for (const std::string& tag : platform().pendingDialogTags())
-            platform().clickDialog(tag, 0);
-        watch(0.3f);
-    }
-
-    static int partnerOf(const GameDialog* board, int tag, bool same) {
-        const auto& faces = board->getCardFaces();
-        for (int other : board->getCardTags()) {
-            if (other != tag && board->getCard(other) &&
-                (faces[static_cast<size_t>(other - 1000)] ==
-                 faces[static_cast<size_t>(tag - 1000)]) == same)
-                return other;
-        }
-        return -1;
+    Wait watching() {
+        return [this](float seconds) { watch(seconds); };
     }
 
     MotionWatch motion;
@@ -57,13 +37,11 @@ TEST_P(ReduceMotionTest, NoElasticOrbitShakeJumpOrParticlesRunAnywhere) {
     Pref::getInstance()->setReduceMotion(reduced);
     bootToMenu();
     watch(8.f);  // the menu calls for attention now and then
-    openAndClose(MainDialog::kSettingsButton, DialogTag::SettingsDialog);
-    openAndClose(MainDialog::kStoreButton, DialogTag::StoreDialog);
-    openAndClose(MainDialog::kProfileButton, DialogTag::ProfileDialog);
-    openAndClose(MainDialog::kAchievementsButton, DialogTag::AchievementDialog);
-    openAndClose(MainDialog::kMessagesButton, DialogTag::MessageDialog);
-    openAndClose(MainDialog::kEnergyPlusButton, DialogTag::BuyEnergyDialog);
-    openAndClose(MainDialog::kGameServiceButton, DialogTag::GameServiceSignInDialog);
+    visitFromMenu(
+        {"settings", MainDialog::kSettingsButton, DialogTag::SettingsDialog}, [] {}, watching());
+    for (const MenuScreen& screen : menuScreens())
+        visitFromMenu(
+            screen, [] {}, watching());
 
     srand48(5);
     testsupport::tap(testsupport::findByName(menu()->getSetsPanel(), "0"));
@@ -76,26 +54,14 @@ TEST_P(ReduceMotionTest, NoElasticOrbitShakeJumpOrParticlesRunAnywhere) {
     const int a = board->getCardTags().front();
     testsupport::tap(board->getCard(a));
     watch(0.6f);
-    testsupport::tap(board->getCard(partnerOf(board, a, false)));
+    testsupport::tap(board->getCard(cardWithFace(board, a, false)));
     watch(1.5f);
     testsupport::pressKey(SDLK_ESCAPE);
     watch(1.5f);
     ASSERT_NE(dialog(DialogTag::PauseDialog), nullptr);
     testsupport::pressKey(SDLK_ESCAPE);
     watch(1.5f);
-    for (int guard = 0; guard < 10 && board->getCardsLeft() > 0; ++guard) {
-        int first = -1;
-        for (int tag : board->getCardTags()) {
-            if (board->getCard(tag)) {
-                first = tag;
-                break;
-            }
-        }
-        testsupport::tap(board->getCard(first));
-        watch(0.6f);
-        testsupport::tap(board->getCard(partnerOf(board, first, true)));
-        watch(1.2f);
-    }
+    matchEveryPair(board, watching());
     watch(1.f);
     ASSERT_NE(dialog(DialogTag::WinDialog), nullptr);
     watch(9.f);  // the whole tally

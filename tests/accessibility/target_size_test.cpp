@@ -60,18 +60,6 @@ protected:
         EXPECT_GT(checked, 0) << where;
         EXPECT_EQ(misses.str(), "") << where << " at " << GetParam().name;
     }
-
-    void openAndCheck(int menuButton, int dialogTag, const char* where) {
-        testsupport::tap(testsupport::findByTag(menu(), menuButton));
-        advance(2.f);
-        ASSERT_NE(dialog(dialogTag), nullptr) << where;
-        checkFront(where);
-        testsupport::pressKey(SDLK_ESCAPE);
-        advance(1.5f);
-        for (const std::string& tag : platform().pendingDialogTags())
-            platform().clickDialog(tag, 0);
-        advance(0.3f);
-    }
 };
 
 }  // namespace
@@ -81,12 +69,8 @@ TEST_P(TargetSizeTest, EveryTargetTakesATouchFortyEightDpAboutItsCentre) {
     EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey("_resolution_name", ""),
               GetParam().resolution);
     checkFront("main menu");
-    openAndCheck(MainDialog::kStoreButton, DialogTag::StoreDialog, "shop");
-    openAndCheck(MainDialog::kProfileButton, DialogTag::ProfileDialog, "profile");
-    openAndCheck(MainDialog::kAchievementsButton, DialogTag::AchievementDialog, "achievements");
-    openAndCheck(MainDialog::kMessagesButton, DialogTag::MessageDialog, "messages");
-    openAndCheck(MainDialog::kEnergyPlusButton, DialogTag::BuyEnergyDialog, "buy energy");
-    openAndCheck(MainDialog::kGameServiceButton, DialogTag::GameServiceSignInDialog, "sign-in");
+    for (const MenuScreen& screen : menuScreens())
+        visitFromMenu(screen, [&] { checkFront(screen.name); });
 
     // The settings and each of their pages.
     testsupport::tap(testsupport::findByTag(menu(), MainDialog::kSettingsButton));

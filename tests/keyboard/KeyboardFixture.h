@@ -103,4 +103,71 @@ protected:
     }
 
     static bool named(engine::Node* n, const std::string& name) { return n->getName() == name; }
+
+    // The screens the main menu opens with a button of its own.
+    struct MenuScreen {
+        const char* name;
+        int button;
+        int dialogTag;
+    };
+    static std::vector<MenuScreen> menuScreens() {
+        return {{"shop", MainDialog::kStoreButton, DialogTag::StoreDialog},
+                {"profile", MainDialog::kProfileButton, DialogTag::ProfileDialog},
+                {"achievements", MainDialog::kAchievementsButton, DialogTag::AchievementDialog},
+                {"messages", MainDialog::kMessagesButton, DialogTag::MessageDialog},
+                {"buy energy", MainDialog::kEnergyPlusButton, DialogTag::BuyEnergyDialog},
+                {"sign-in", MainDialog::kGameServiceButton, DialogTag::GameServiceSignInDialog}};
+    }
+
+    using Wait = std::function<void(float)>;
+    static void plainWait(float seconds) { testsupport::advance(seconds); }
+
+    // Opens a screen with its menu button, lets `look` see it once it is shown and leaves it
+    // with Escape, acknowledging the alerts an offline screen shows.
+    void visitFromMenu(const MenuScreen& screen, const std::function<void()>& look,
+                       const Wait& wait = plainWait) {
+        engine::Node* button = testsupport::findByTag(menu(), screen.button);
+        ASSERT_NE(button, nullptr) << screen.name;
+        testsupport::tap(button);
+        wait(2.5f);
+        ASSERT_NE(dialog(screen.dialogTag), nullptr) << screen.name;
+        look();
+        testsupport::pressKey(SDLK_ESCAPE);
+        wait(1.5f);
+        for (const std::string& tag : platform().pendingDialogTags())
+            platform().clickDialog(tag, 0);
+        wait(0.3f);
+    }
+
+    // Another card still on the board with the same face as `tag` (or, with sameFace false, a
+    // different one); -1 when there is none.
+    static int cardWithFace(const GameDialog* board, int tag, bool sameFace = true) {
+        const auto& faces = board->getCardFaces();
+        for (int other : board->getCardTags()) {
+            if (other != tag && board->getCard(other) &&
+                (faces[static_cast<size_t>(other - 1000)] ==
+                 faces[static_cast<size_t>(tag - 1000)]) == sameFace)
+                return other;
+        }
+        return -1;
+    }
+
+    // Taps every remaining pair, first card in tag order first.
+    void matchEveryPair(GameDialog* board, const Wait& wait = plainWait) {
+        for (int guard = 0; guard < 20 && board->getCardsLeft() > 0; ++guard) {
+            int first = -1;
+            for (int tag : board->getCardTags()) {
+                if (board->getCard(tag)) {
+                    first = tag;
+                    break;
+                }
+            }
+            const int second = cardWithFace(board, first);
+            ASSERT_NE(second, -1);
+            testsupport::tap(board->getCard(first));
+            wait(0.6f);
+            testsupport::tap(board->getCard(second));
+            wait(1.2f);
+        }
+    }
 };

@@ -11,18 +11,7 @@ using testsupport::advance;
 namespace {
 
 class WholeGameWithoutPointerTest : public KeyboardFixture,
-                                    public ::testing::WithParamInterface<KeySet> {
-protected:
-    static int partnerOf(const GameDialog* board, int tag) {
-        const auto& faces = board->getCardFaces();
-        for (int other : board->getCardTags()) {
-            if (other != tag && board->getCard(other) &&
-                faces[static_cast<size_t>(other - 1000)] == faces[static_cast<size_t>(tag - 1000)])
-                return other;
-        }
-        return -1;
-    }
-};
+                                    public ::testing::WithParamInterface<KeySet> {};
 
 }  // namespace
 
@@ -60,7 +49,7 @@ TEST_P(WholeGameWithoutPointerTest, PlaysAWholeThreeByFourGame) {
         engine::Node* first = navigator()->getFocused();
         ASSERT_NE(first, nullptr);
         ASSERT_TRUE(first->getTag() >= 1000 && first->getTag() < 1030) << "the focus left the grid";
-        const int second = partnerOf(board, first->getTag());
+        const int second = cardWithFace(board, first->getTag());
         ASSERT_NE(second, -1);
         keys.press();
         advance(0.6f);
