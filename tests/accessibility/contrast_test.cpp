@@ -41,18 +41,7 @@ TEST_F(ContrastTest, EveryLabelReadsAgainstThePictureUnderIt) {
     checkFront("main menu");
     for (const MenuScreen& screen : menuScreens())
         visitFromMenu(screen, [&] { checkFront(screen.name); });
-    testsupport::tap(testsupport::findByTag(menu(), MainDialog::kSettingsButton));
-    advance(2.f);
-    auto* settings = dynamic_cast<SettingsDialog*>(dialog(DialogTag::SettingsDialog));
-    ASSERT_NE(settings, nullptr);
-    checkFront("settings");
-    testsupport::tap(testsupport::findByTag(settings, SettingsDialog::kAccessibilityButtonTag));
-    advance(0.3f);
-    checkFront("accessibility");
-    testsupport::pressKey(SDLK_ESCAPE);
-    advance(0.3f);
-    testsupport::pressKey(SDLK_ESCAPE);
-    advance(1.5f);
+    visitSettingsPages([&](int page) { checkFront("settings page " + std::to_string(page)); });
 
     testsupport::tap(testsupport::findByName(menu()->getSetsPanel(), "0"));
     advance(0.8f);

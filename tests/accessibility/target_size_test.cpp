@@ -72,22 +72,7 @@ TEST_P(TargetSizeTest, EveryTargetTakesATouchFortyEightDpAboutItsCentre) {
     for (const MenuScreen& screen : menuScreens())
         visitFromMenu(screen, [&] { checkFront(screen.name); });
 
-    // The settings and each of their pages.
-    testsupport::tap(testsupport::findByTag(menu(), MainDialog::kSettingsButton));
-    advance(2.f);
-    auto* settings = dynamic_cast<SettingsDialog*>(dialog(DialogTag::SettingsDialog));
-    ASSERT_NE(settings, nullptr);
-    checkFront("settings");
-    for (int button : {SettingsDialog::kLanguageButtonTag, SettingsDialog::kAccessibilityButtonTag,
-                       SettingsDialog::kCreditsButtonTag}) {
-        testsupport::tap(testsupport::findByTag(settings, button));
-        advance(0.3f);
-        checkFront("settings page " + std::to_string(button));
-        testsupport::pressKey(SDLK_ESCAPE);
-        advance(0.3f);
-    }
-    testsupport::pressKey(SDLK_ESCAPE);
-    advance(1.5f);
+    visitSettingsPages([&](int page) { checkFront("settings page " + std::to_string(page)); });
 
     // The modes, the board, the pause pop-up.
     testsupport::tap(testsupport::findByName(menu()->getSetsPanel(), "0"));

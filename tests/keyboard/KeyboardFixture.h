@@ -13,6 +13,7 @@
 #include "dialogs/FocusNavigator.h"
 #include "dialogs/GameDialog.h"
 #include "dialogs/MainDialog.h"
+#include "dialogs/SettingsDialog.h"
 #include "tests/support/GameApp.h"
 
 // One way of playing without a pointer: the keyboard or a game controller.
@@ -137,6 +138,28 @@ protected:
         for (const std::string& tag : platform().pendingDialogTags())
             platform().clickDialog(tag, 0);
         wait(0.3f);
+    }
+
+    // Opens the settings, lets `look` see the main page and each page under it (by the button
+    // that opens it; 0 for the main page), and closes them with Escape.
+    void visitSettingsPages(const std::function<void(int pageButton)>& look) {
+        testsupport::tap(testsupport::findByTag(menu(), MainDialog::kSettingsButton));
+        testsupport::advance(2.f);
+        engine::Node* settings = dialog(DialogTag::SettingsDialog);
+        ASSERT_NE(settings, nullptr);
+        look(0);
+        for (int button :
+             {SettingsDialog::kLanguageButtonTag, SettingsDialog::kAccessibilityButtonTag,
+              SettingsDialog::kCreditsButtonTag}) {
+            testsupport::tap(testsupport::findByTag(settings, button));
+            testsupport::advance(0.3f);
+            look(button);
+            testsupport::pressKey(SDLK_ESCAPE);
+            testsupport::advance(0.3f);
+        }
+        testsupport::pressKey(SDLK_ESCAPE);
+        testsupport::advance(1.5f);
+        ASSERT_EQ(dialog(DialogTag::SettingsDialog), nullptr);
     }
 
     // Another card still on the board with the same face as `tag` (or, with sameFace false, a
