@@ -38,7 +38,8 @@ void usage() {
                  "  --key presses a key (SDL name: Tab, Return, Escape, Down...) at that\n"
                  "        second of a screenshot run\n"
                  "  --gs-fail, --gs-cancel make the desktop game service fail or cancel sign-in\n"
-                 "  PAWPAIRS_CONFIG names the settings file (default config/dev.json)\n");
+                 "  PAWPAIRS_CONFIG names the settings file (default: the installed settings.json, else\n"
+                 "  config/dev.json)\n");
 }
 
 bool parseSize(const std::string& text, int& w, int& h) {

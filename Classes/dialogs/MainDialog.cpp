@@ -46,7 +46,6 @@
 namespace {
 constexpr const char* kTaskKey = "checkTask";
 constexpr int kLastStep = 8;
-constexpr int kOwnedSetsValue = 30;
 constexpr int kCostRow = 13;
 constexpr int kFirstNewSetTask = 31;
 constexpr int kNewSetTaskCount = 3;
@@ -139,12 +138,6 @@ int MainDialog::getModeCost(int difficulty, int boardSize) {
     const engine::ValueVector row =
         ZunUtils::getValueVectorByValueColumn(GameData::kqWinScore, 0, kCostRow);
     return cell(row, static_cast<std::size_t>(GameData::modeColumn(difficulty, boardSize)));
-}
-
-bool MainDialog::isSetOwned(int ownedSets, int setId) {
-    if (setId < 0 || setId >= 32)
-        return true;
-    return (static_cast<unsigned>(ownedSets) >> setId) & 1u;
 }
 
 // ---- staged build ----
@@ -401,7 +394,6 @@ void MainDialog::refreshSets() {
     block->setAnchorPoint(engine::Vec2(0.f, 0.f));
     block->setContentSize(_setsPanel->getContentSize());
 
-    const int owned = UserProgressManager::getInstance()->getProgressValue(kOwnedSetsValue);
     std::vector<int> enabled;
     ZUNApplicationData::getInstance()->getOption("enabledSets", enabled);
     CoinsManager* coins = CoinsManager::getInstance();
@@ -468,7 +460,7 @@ void MainDialog::refreshSets() {
         else if (cellBool(row, 4))
             addToBothPictures(button, "productnewmini", topRight, 0.939f, 0.95f, kItemBadgeTag);
 
-        if (!isSetOwned(owned, id)) {
+        if (!coins->isSetOwned(id)) {
             if (!coins->canBuySetWithId(id))
                 tintBothPictures(button, kDimmed);
             if (cellBool(row, 5))
@@ -884,11 +876,10 @@ void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventT
 
 void MainDialog::chooseSet(engine::Node* item) {
     const int id = ZunUtils::toNumber<int>(item->getName());
-    const int owned = UserProgressManager::getInstance()->getProgressValue(kOwnedSetsValue);
     CoinsManager* coins = CoinsManager::getInstance();
     const engine::ValueVector row = coins->getSetProperties(id);
     const bool mustBuy = cellBool(row, 5) || cell(row, 5) != 0;
-    if (isSetOwned(owned, id) || !mustBuy) {
+    if (coins->isSetOwned(id) || !mustBuy) {
         _selectedSet = id;
         _showSets = false;
         swapSetsModes(false);

@@ -80,9 +80,6 @@ public:
     bool isTaskScheduled() const;
     // The energy cost of a mode from the score table (row whose column 0 is 13).
     static int getModeCost(int difficulty, int boardSize);
-    // Whether the owned-sets value marks this set; ids of 32 and more have no bit and count as
-    // owned.
-    static bool isSetOwned(int ownedSets, int setId);
 
 protected:
     bool init() override;

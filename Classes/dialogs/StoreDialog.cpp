@@ -11,7 +11,6 @@
 #include "dialogs/OnlineScreenParts.h"
 #include "dialogs/OpenSetDialog.h"
 #include "economy/CoinsManager.h"
-#include "economy/UserProgressManager.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Label.h"
@@ -44,7 +43,6 @@ constexpr int kBuyProductButton = 20217;
 constexpr int kRetryButton = 20213;
 constexpr int kBadgeTag = 10;
 constexpr int kStoreVisitTask = 1;
-constexpr int kOwnedSets = 30;
 constexpr int kSoundCoins = 55009;
 constexpr int kSoundCounter = 55013;
 // A light red: its fill still stands 4.5:1 against the caption's dark outline.
@@ -236,8 +234,7 @@ void StoreDialog::refreshCoinsStore() {
         if (price == 0) {
             addBadge(bg, "productfree");
         } else {
-            owned = id >= 0 && id < 31 &&
-                    ((UserProgressManager::getInstance()->getProgressValue(kOwnedSets) >> id) & 1);
+            owned = coins->isSetOwned(id);
             if (row[4].asBool())
                 addBadge(bg, "productnew");
             if (owned) {
