@@ -469,7 +469,7 @@ void MainDialog::refreshSets() {
         }
         // A set still to unlock carries a padlock, whatever its tint says.
         const bool mustBuy = cellBool(row, 5) || cell(row, 5) != 0;
-        if (!isSetOwned(owned, id) && mustBuy) {
+        if (!coins->isSetOwned(id) && mustBuy) {
             for (int style = 0; style < 2; ++style) {
                 engine::Node* face = button->getVirtualRenderer(style);
                 if (!face)
