@@ -20,6 +20,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/ui/Button.h"
 #include "framework/Pref.h"
 #include "gfxextensions/ZunNode.h"
 
@@ -152,6 +153,8 @@ void relayoutLabels(Node* node) {
         label->relayout();
     for (Node* child : node->getChildren())
         relayoutLabels(child);
+    if (auto* button = dynamic_cast<engine::ui::Button*>(node))
+        button->refreshTitleFit();  // after its title's new size
 }
 }  // namespace
 

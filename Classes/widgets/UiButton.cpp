@@ -26,6 +26,8 @@ WobleButton* createUiButton(const std::string& normalPicture, const std::string&
     button->setBrightStyle(engine::ui::Widget::BrightStyle::NORMAL);
     button->setZoomScale(-0.04f);
     button->setMinimumHitSize(minimumTouchTarget());
+    // Longer languages and larger text shrink a caption to its button instead of spilling.
+    button->setTitleFitEnabled(true);
 
     if (!title.empty() && !fontFile.empty()) {
         button->setTitleFontName(fontFile);

@@ -57,7 +57,7 @@ void WobleButton::onPressStateChangedToNormal() {
         _buttonNormalRenderer->setScale(_normalTextureScale.x, _normalTextureScale.y);
         if (_titleRenderer) {
             _titleRenderer->stopAllActions();
-            _titleRenderer->setScale(1.f, 1.f);
+            _titleRenderer->setScale(getTitleFitScale());
         }
     } else if (_pressedActionEnabled) {
         _buttonNormalRenderer->stopAllActions();
@@ -66,7 +66,8 @@ void WobleButton::onPressStateChangedToNormal() {
         _buttonClickedRenderer->setScale(_pressedTextureScale.x, _pressedTextureScale.y);
         if (_titleRenderer) {
             _titleRenderer->stopAllActions();
-            _titleRenderer->runAction(spring(kCaptionReleaseTime, 1.f, kReleasePeriod));
+            _titleRenderer->runAction(
+                spring(kCaptionReleaseTime, getTitleFitScale(), kReleasePeriod));
         }
     }
     if (_titleRenderer)
@@ -87,7 +88,8 @@ void WobleButton::onPressStateChangedToPressed() {
                                             _pressedTextureScale.y + _zoomScale);
             if (_titleRenderer) {
                 _titleRenderer->stopAllActions();
-                _titleRenderer->runAction(spring(kSpringTime, kPressedScale, kPressPeriod));
+                _titleRenderer->runAction(
+                    spring(kSpringTime, kPressedScale * getTitleFitScale(), kPressPeriod));
             }
         }
     } else {
@@ -99,7 +101,7 @@ void WobleButton::onPressStateChangedToPressed() {
                                         _normalTextureScale.y + _zoomScale);
         if (_titleRenderer) {
             _titleRenderer->stopAllActions();
-            _titleRenderer->setScale(1.f + _zoomScale, 1.f + _zoomScale);
+            _titleRenderer->setScale((1.f + _zoomScale) * getTitleFitScale());
         }
     }
     if (_titleRenderer)
