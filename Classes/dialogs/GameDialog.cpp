@@ -46,10 +46,17 @@
 
 namespace {
 constexpr int kHeaderTag = NodeTag::DialogPanel;
-// The tick of a matched card and the cross of a wrong one: a third of the card.
-float markDiameter(const engine::Node* card) {
+// Marks a face-up card with a tick or a cross a third of its size in its lower right corner,
+// so the pet stays in view. A card turned by the orbit is drawn mirrored (its x scale is
+// negative orbit scale), so the mark is mirrored back and placed in the other corner of the card's
+// own space.
+void markCard(engine::Node* card, StateMarks::Kind kind) {
     const engine::Size size = card->getContentSize();
-    return std::min(size.width, size.height) * 0.36f;
+    const bool mirrored = card->getScaleX() * card->getOrbitScaleX() < 0.f;
+    StateMarks::put(card, kind, std::min(size.width, size.height) * 0.36f, mirrored ? 0.26f : 0.74f,
+                    0.26f);
+    if (engine::Node* mark = card->getChildByName(StateMarks::kName))
+        mark->setScaleX(mirrored ? -1.f : 1.f);
 }
 
 // High-contrast card backs: the back darkened to this tint, framed in a light colour.
@@ -612,7 +619,7 @@ void GameDialog::incremetnGoodMatch() {
         if (!card)
             continue;
         dispatcher()->pauseEventListenersForTarget(card);
-        StateMarks::put(card, StateMarks::Kind::Tick, markDiameter(card));
+        markCard(card, StateMarks::Kind::Tick);
         _matchedCards.push_back(pair[i]);
         card->stopAllActions();
         std::vector<engine::FiniteTimeAction*> steps = {
@@ -712,7 +719,7 @@ void GameDialog::incremetnBadMatch() {
             continue;
         changeFlipState(card);
         // The pair is marked wrong until it turns back.
-        StateMarks::put(card, StateMarks::Kind::Cross, markDiameter(card));
+        markCard(card, StateMarks::Kind::Cross);
         if (engine::Action* action = getFlipAction(card, 0.7f))
             card->runAction(action);
     }
