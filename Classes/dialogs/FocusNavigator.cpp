@@ -43,6 +43,8 @@ constexpr std::array<int, 5> kBackTags = {
     SettingsDialog::kBackButtonTag, SettingsDialog::kLanguageBackButtonTag,
     SettingsDialog::kAccessibilityBackButtonTag, ButtonTag::Close, ButtonTag::BackToMenu};
 constexpr int kPauseButtonTag = 20002;
+// An arrow with no target that way scrolls the dialog's list by half its view.
+constexpr float kListStep = 0.5f;
 
 engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
@@ -153,6 +155,22 @@ engine::Vec2 directionOf(Key key) {
         default:
             return engine::Vec2(1.f, 0.f);
     }
+}
+
+// The shown scroll views under node, outermost first.
+void collectLists(engine::Node* node, const engine::Node* top,
+                  std::vector<engine::ui::ScrollView*>& out) {
+    if (!node->isVisible())
+        return;
+    if (auto* list = dynamic_cast<engine::ui::ScrollView*>(node)) {
+        if (isShown(list, top))
+            out.push_back(list);
+        if (engine::Node* inner = list->getInnerContainer())
+            collectLists(inner, top, out);
+        return;
+    }
+    for (engine::Node* child : node->getChildren())
+        collectLists(child, top, out);
 }
 
 // Moves a scroll view's content so that an item inside it is wholly in view (as far as the
@@ -435,6 +453,35 @@ void FocusNavigator::moveFocus(Key key, const std::vector<engine::Node*>& target
     }
     if (best)
         focus(best);
+    else
+        scrollFrontList(key);
+}
+
+void FocusNavigator::scrollFrontList(Key key) {
+    Dialog* dialog = frontDialog();
+    if (!dialog)
+        return;
+    // The first shown list of the dialog that reaches further that way.
+    std::vector<engine::ui::ScrollView*> lists;
+    collectLists(dialog, _holder, lists);
+    const bool vertical = key == Key::UP || key == Key::DOWN;
+    for (engine::ui::ScrollView* list : lists) {
+        const engine::Size view = list->getContentSize();
+        const engine::Size inner = list->getInnerContainerSize();
+        engine::Vec2 to = list->getInnerContainerPosition();
+        const engine::Vec2 from = to;
+        // Down shows what lies below: the content moves up; Right moves it left.
+        if (vertical)
+            to.y += (key == Key::DOWN ? 1.f : -1.f) * view.height * kListStep;
+        else
+            to.x += (key == Key::RIGHT ? -1.f : 1.f) * view.width * kListStep;
+        to.x = std::clamp(to.x, std::min(0.f, view.width - inner.width), 0.f);
+        to.y = std::clamp(to.y, std::min(0.f, view.height - inner.height), 0.f);
+        if (to != from) {
+            list->setInnerContainerPosition(to);
+            return;
+        }
+    }
 }
 
 void FocusNavigator::press(engine::Node* node) {

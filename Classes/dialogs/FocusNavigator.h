@@ -21,7 +21,8 @@ class Layer;
 // and Shift+Tab step through in reading order; Enter, Space and A press the focused target with
 // a tap at its centre, so it does exactly what a touch does. Escape, controller Back and B press
 // the dialog's back or close button; on the board they press pause, on the main menu they ask
-// whether to quit. The ring shows from the first key press and hides at the next touch.
+// whether to quit. An arrow with no target that way scrolls the dialog's list. The ring shows
+// from the first key press and hides at the next touch.
 class FocusNavigator : public engine::Node {
 public:
     // The alert that asks whether to quit; its second button quits.
@@ -58,6 +59,9 @@ private:
     // The focused node when it is still a target; otherwise the target nearest to where the
     // focus was, or (byDefault set) the dialog's first one.
     engine::Node* currentIn(const std::vector<engine::Node*>& targets, bool* byDefault);
+    // An arrow that finds no target that way scrolls the front dialog's list instead, so rows
+    // without buttons can be read as a finger dragging the list would show them.
+    void scrollFrontList(engine::EventKeyboard::KeyCode key);
     void press(engine::Node* node);
     void pressBack();
     void updateRing(float dt);
