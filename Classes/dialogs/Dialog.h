@@ -232,6 +232,12 @@ private:
     engine::Vec2 positionFor(DialogPosition::Type position, bool asEnd,
                              const engine::Vec2& unchanged) const;
     void releaseCustomListeners();
+    // A reduced-motion transition fades the whole dialog: for its length every node under it
+    // passes its opacity on; the nodes that did not are put back afterwards.
+    void beginFade();
+    void endFade();
+    std::vector<engine::Node*> _fadeCascaded;  // retained while a fade runs
+    bool _fadeCascadedSelf = false;
 
     engine::EventListenerTouchOneByOne* _backgroundListener = nullptr;  // retained
 };

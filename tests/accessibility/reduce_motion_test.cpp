@@ -76,3 +76,41 @@ TEST_P(ReduceMotionTest, NoElasticOrbitShakeJumpOrParticlesRunAnywhere) {
 
 INSTANTIATE_TEST_SUITE_P(Switch, ReduceMotionTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
+
+namespace {
+using ReducedTransitionTest = KeyboardFixture;
+}  // namespace
+
+// With reduced motion a dialog does not slide: it fades in where it ends, briefly, and its
+// nodes pass opacity on only while the fade runs; leaving, it fades out where it stands.
+TEST_F(ReducedTransitionTest, DialogsFadeInPlaceInsteadOfSliding) {
+    Pref::getInstance()->setReduceMotion(true);
+    bootToMenu();
+    testsupport::tap(testsupport::findByTag(menu(), MainDialog::kSettingsButton));
+    engine::Node* settings = nullptr;
+    bool sawHalfway = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        advanceFrames(1);
+        settings = dialog(DialogTag::SettingsDialog);
+        if (!settings || !settings->isVisible())
+            continue;
+        EXPECT_EQ(settings->getPosition(), engine::Vec2(0.f, 0.f)) << frame;
+        sawHalfway |= settings->getOpacity() > 0 && settings->getOpacity() < 255;
+    }
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(sawHalfway);
+    EXPECT_EQ(settings->getOpacity(), 255);
+    engine::Node* panel = settings->getChildByTag(NodeTag::DialogPanel);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isCascadeOpacityEnabled());  // put back after the fade
+
+    testsupport::pressKey(SDLK_ESCAPE);
+    bool fadedOut = false;
+    for (int frame = 0; frame < 40 && dialog(DialogTag::SettingsDialog); ++frame) {
+        advanceFrames(1);
+        if (engine::Node* d = dialog(DialogTag::SettingsDialog))
+            fadedOut |= d->getOpacity() < 255 && d->getPosition() == engine::Vec2(0.f, 0.f);
+    }
+    EXPECT_TRUE(fadedOut);
+    EXPECT_EQ(dialog(DialogTag::SettingsDialog), nullptr);
+}
