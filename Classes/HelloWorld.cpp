@@ -27,6 +27,7 @@
 #include "framework/ZunConfig.h"
 #include "framework/ZunJson.h"
 #include "framework/ZunUtils.h"
+#include "game/DailyTries.h"
 
 using engine::Director;
 
@@ -213,6 +214,9 @@ const std::vector<std::string> kUserTags = {
     "_user_create",   "_user_create_silent",   "_user_data_sync", "_user_data_sync_silent"};
 const std::vector<std::string> kApplicationTags = {"_server_time", "_app_data_sync"};
 const std::vector<std::string> kLeaderboardTags = {"_leaderboard", "_leaderboard_silent"};
+// The daily board's answers (signed, like every backend answer).
+const std::vector<std::string> kDailyTags = {
+    NotificationName::DailyGet, NotificationName::DailySubmit, NotificationName::DailyLeaderboard};
 // Responses whose hash is verified: every backend answer (the backend signs them all), the
 // fetched record included, so nobody on the path can replace the player's record.
 const std::vector<std::string> kSignedTags = {
@@ -253,7 +257,7 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
             code == 0 ? NotificationCode::NetCheckSucceeded : NotificationCode::NetCheckFailed, t);
         return;
     }
-    if (code == 0 && isOneOf(t, kSignedTags)) {
+    if (code == 0 && (isOneOf(t, kSignedTags) || isOneOf(t, kDailyTags))) {
         const std::string computed =
             ZUNApiService::getInstance()->getZunHashForData(std::string(hashPrefix) + body);
         if (computed != expectedHash(headers)) {
@@ -279,6 +283,13 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
     }
     if (isOneOf(t, kLeaderboardTags)) {
         ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body);
+        return;
+    }
+    // The daily board's answers go to the screen that asked, with the answer's text.
+    if (isOneOf(t, kDailyTags)) {
+        if (t == NotificationName::DailySubmit)
+            settlePendingDailySubmission(code);
+        ZunUtils::sendNotification(code, t, body);
         return;
     }
     int message = -1;
@@ -367,7 +378,9 @@ void HelloWorld::onGameServiceResponse(const char*, int code, const char*) {
         GameServiceSignInDialog::checkGameServiceId();
         ZUNUserData* record = ZUNUserData::getInstance();
         const std::string id = record->getStringForKey("_gs_id", false);
-        ZunUtils::sendNotification(-141, id);
+        // The id is the game service's text: it travels as data under the fixed name, never as
+        // a name that other listeners would act on.
+        ZunUtils::sendNotification(-141, NotificationName::GameService, id.c_str());
         record->bindUser("gs", id, false);
     }
 }

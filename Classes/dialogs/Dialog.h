@@ -240,4 +240,5 @@ private:
     bool _fadeCascadedSelf = false;
 
     engine::EventListenerTouchOneByOne* _backgroundListener = nullptr;  // retained
+    engine::LayerColor* _shade = nullptr;  // this pop-up's shade in the holder, retained
 };

@@ -33,9 +33,9 @@ constexpr float kRingWidth = 0.007f;  // of the safe width, each band
 const engine::Color4F kRingOuter(0.09f, 0.07f, 0.05f, 1.f);
 const engine::Color4F kRingInner(1.f, 0.84f, 0.f, 1.f);
 // Text ids of the quit question: message, then the buttons "stay" and "quit".
-constexpr int kQuitQuestionText = 105;
-constexpr int kStayText = 106;
-constexpr int kQuitText = 107;
+constexpr int kQuitQuestionText = 114;
+constexpr int kStayText = 115;
+constexpr int kQuitText = 116;
 
 // Back and close buttons, the most specific first: a page's back button before the dialog's
 // close button, which comes before a button that leaves for the main menu.

@@ -8,6 +8,7 @@
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/NotificationNames.h"
+#include "dialogs/PopUpParts.h"
 #include "dialogs/WebViewDialog.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -27,11 +28,8 @@
 
 namespace {
 constexpr int kMusicId = 55021;
-constexpr int kTitleSound = 55022;
 constexpr float kCreditsScrollTime = 10.f;
-constexpr float kHeaderDelay = 0.5f;
 constexpr int kButtonZ = 1;
-constexpr int kHeaderZ = 100;
 constexpr int kCaptionSizePt = 32;
 constexpr float kButtonWidth = 0.5f;     // of the safe width
 constexpr float kButtonHeight = 0.125f;  // of the safe width
@@ -45,8 +43,8 @@ constexpr float kSwitchX = 0.42f;
 constexpr float kSwitchWidth = 0.62f;  // of the safe width
 constexpr float kMarkX = 0.86f;
 constexpr float kSwitchRowY[] = {0.715f, 0.575f, 0.435f, 0.295f};
-constexpr int kSwitchTextIds[] = {101, 102, 103, 104};
-constexpr int kAccessibilityText = 100;
+constexpr int kSwitchTextIds[] = {110, 111, 112, 113};
+constexpr int kAccessibilityText = 109;
 const engine::Color4F kMarkInk(0.36f, 0.2f, 0.1f, 1.f);
 const engine::Color4F kMarkPaper(1.f, 0.98f, 0.92f, 1.f);
 // The language page: three columns of six rows and the back button under them.
@@ -141,7 +139,7 @@ void SettingsDialog::updateme(float) {
             ++_buildStep;
             [[fallthrough]];
         case 6:
-            showHeaderLater();
+            PopUpParts::showHeaderLater(_panel, "images/settingsheader.png");
             break;
         default:
             finishContentBuild();
@@ -152,15 +150,10 @@ void SettingsDialog::updateme(float) {
 }
 
 void SettingsDialog::buildPanel() {
-    auto* frames = engine::SpriteFrameCache::getInstance();
-    engine::SpriteFrame* frame = frames->getSpriteFrameByName(ThemeConfig::getInstance()->getBg1());
     engine::Scale9Sprite* bg =
-        frame ? engine::Scale9Sprite::createWithSpriteFrame(frame) : engine::Scale9Sprite::create();
-    const engine::Size own = bg->getContentSize();
-    bg->setCapInsets(engine::Rect(own.width / 2.5f, own.height / 2.68f,
-                                  own.width - 2.f * own.width / 2.5f,
-                                  own.height - 2.f * own.height / 2.68f));
-    bg->setContentSize(engine::Size(ZunNode::getWidthSafe(0.95f), ZunNode::getHeightSafe(0.6f)));
+        PopUpParts::createPanelOrBlank(ThemeConfig::getInstance()->getBg1(), 0.95f, 0.6f);
+    if (!bg)
+        return;
     addChild(bg, 1, NodeTag::DialogPanel);
     ZunNode::setPositionRelative(bg, 0.5f, 0.5f);
     _panel = bg;
@@ -478,19 +471,6 @@ void SettingsDialog::buildCredits() {
     page->addChild(back, kButtonZ);
 
     list->scrollToBottom(kCreditsScrollTime, false);
-}
-
-void SettingsDialog::showHeaderLater() {
-    runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kHeaderDelay), engine::CallFunc::create([this] {
-             engine::Sprite* header = engine::Sprite::create("images/settingsheader.png");
-             if (!header || !_panel)
-                 return;
-             _panel->addChild(header, kHeaderZ);
-             ZunNode::setPositionRelative(header, 0.5f, 0.98f);
-             ZunUtils::elasticShow(header);
-             SndProcessor::getInstance()->playSound(kTitleSound);
-         })}));
 }
 
 void SettingsDialog::postShowHideHandler(DialogState::Type state) {

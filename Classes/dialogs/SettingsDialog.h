@@ -75,7 +75,6 @@ private:
     static bool isAccessibilitySwitchOn(int index);
     // Draws each switch's box, with a tick while it is on.
     void markAccessibilitySwitches();
-    void showHeaderLater();
     void toggleMusic();
     void toggleSound();
     void chooseLanguage(int language);

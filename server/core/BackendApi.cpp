@@ -3,12 +3,14 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <chrono>
 #include <ctime>
 #include <limits>
 
 #include "framework/ZunCipher.h"
 #include "server/core/ApplicationRecord.h"
 #include "server/core/ConstantTime.h"
+#include "server/core/DailyApi.h"
 #include "server/core/Json.h"
 #include "server/core/Random.h"
 #include "server/core/RequestTarget.h"
@@ -95,6 +97,15 @@ ApiResponse BackendApi::errorResponse(int error, const std::string& message) con
 }
 
 ApiResponse BackendApi::handle(const ApiRequest& request) {
+    auto start = std::chrono::steady_clock::now();
+    ApiResponse response = route(request);
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    _metrics.record(response.status,
+                    std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+    return response;
+}
+
+ApiResponse BackendApi::route(const ApiRequest& request) {
     // A request that is not verified gets a fresh random prefix: its own hash header is chosen by
     // the sender and must never become part of a text the server signs.
     if (request.method != "GET" && request.method != "POST")
@@ -180,6 +191,13 @@ ApiResponse BackendApi::handle(const ApiRequest& request) {
                     ok = readInts(3) && numbers[0] > 0;
                     if (ok)
                         response = leaderboard(numbers[0], numbers[1], numbers[2], prefix);
+                    break;
+                case Endpoint::DailyGet:
+                case Endpoint::DailySubmit:
+                case Endpoint::DailyLeaderboard:
+                    ok = true;
+                    response = DailyApi(*this, _now ? _now : systemNow)
+                                   .handle(call.endpoint, call.params, prefix);
                     break;
                 default:
                     break;
