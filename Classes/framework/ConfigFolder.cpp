@@ -23,9 +23,8 @@ std::string installedConfigDirectory() {
     return fs::weakly_canonical(dir, ec).string() + "/";
 }
 
-// The folder compiled in, ending with "/": CMake keeps folder settings without their trailing
-// slash, and "config" + "dev.json" would name a file beside the folder.
-std::string compiledConfigDirectory() {
+// The folder the build names; CMake drops the closing slash of a path it caches.
+std::string fallbackConfigDirectory() {
     std::string dir = PAWPAIRS_CONFIG_DIR;
     if (!dir.empty() && dir.back() != '/')
         dir += '/';
@@ -36,7 +35,7 @@ std::string compiledConfigDirectory() {
 
 std::string buildConfigDirectory() {
     std::string installed = installedConfigDirectory();
-    return installed.empty() ? compiledConfigDirectory() : installed;
+    return installed.empty() ? fallbackConfigDirectory() : installed;
 }
 
 std::string buildSettingsPath() {
@@ -45,5 +44,5 @@ std::string buildSettingsPath() {
     std::string installed = installedConfigDirectory();
     if (!installed.empty())
         return installed + "settings.json";
-    return compiledConfigDirectory() + "dev.json";
+    return fallbackConfigDirectory() + "dev.json";
 }

@@ -134,6 +134,17 @@ std::size_t ActionManager::getNumberOfRunningActions() const {
     return count;
 }
 
+std::vector<Action*> ActionManager::getRunningActionsInTarget(const Node* target) const {
+    std::vector<Action*> out;
+    if (const Element* e = find(target)) {
+        for (const Slot& slot : e->actions) {
+            if (slot.action)
+                out.push_back(slot.action);
+        }
+    }
+    return out;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     if (Element* e = find(target))
         e->paused = true;

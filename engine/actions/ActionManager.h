@@ -24,6 +24,8 @@ public:
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     // The actions the next update advances: those of targets that are not paused.
     std::size_t getNumberOfRunningActions() const;
+    // The actions the target runs, in the order they were started.
+    std::vector<Action*> getRunningActionsInTarget(const Node* target) const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

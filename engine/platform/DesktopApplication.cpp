@@ -107,7 +107,16 @@ int DesktopApplication::runScreenshot(const std::string& pngPath, float seconds,
         return 1;
     // Exact frame steps; the last one takes the remainder so the clock ends on `seconds`.
     double done = 0.0;
+    std::size_t nextKey = 0;
+    std::stable_sort(_scriptedKeys.begin(), _scriptedKeys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     do {
+        while (nextKey < _scriptedKeys.size() && _scriptedKeys[nextKey].first <= done) {
+            SDL_Event key{};
+            key.type = SDL_KEYDOWN;
+            key.key.keysym.sym = _scriptedKeys[nextKey++].second;
+            _input.handleEvent(key);
+        }
         float step = static_cast<float>(std::min<double>(kFrameStep, seconds - done));
         if (step <= 0.f)
             step = kFrameStep;
@@ -128,6 +137,9 @@ bool DesktopApplication::startWindowed(const std::string& title, int frameWidth,
         return false;
     }
     _sdlVideo = true;
+    // Controllers are optional: without the subsystem the keyboard still works.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "engine: no game controller support: %s\n", SDL_GetError());
     if (!openWindow(title, frameWidth, frameHeight))
         return false;
     _sdlRenderer = SdlRenderer::createForWindow(_window, true, true);
@@ -162,6 +174,8 @@ int DesktopApplication::runWindowed(const std::string& title, int frameWidth, in
         last = now;
         dt = std::clamp(dt, 0.f, 0.25f);
         director->mainLoop(dt);
+        if (director->isQuitRequested())
+            _quit = true;
         // Vsync (where the driver has it) already waited in the frame; otherwise wait for input
         // until the next frame is due at the rate of what the screen shows.
         const double sinceInput = (SDL_GetPerformanceCounter() - lastInput) / frequency;
@@ -351,12 +365,15 @@ void DesktopApplication::handleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_KEYDOWN:
-            if (e.key.repeat)
-                break;
+            // F11 and Alt+Enter belong to the window; every other key goes to the game.
             if (e.key.keysym.sym == SDLK_F11 ||
                 ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
-                 (e.key.keysym.mod & KMOD_ALT)))
-                toggleFullscreen();
+                 (e.key.keysym.mod & KMOD_ALT))) {
+                if (!e.key.repeat)
+                    toggleFullscreen();
+            } else {
+                _input.handleEvent(e);
+            }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
@@ -404,6 +421,7 @@ void DesktopApplication::handleEvent(const SDL_Event& e) {
             }
             break;
         default:
+            _input.handleEvent(e);
             break;
     }
 }

@@ -3,10 +3,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/GLView.h"
 #include "engine/base/Ref.h"
 #include "engine/events/Event.h"
+#include "engine/platform/SdlInput.h"
 #include "engine/render/Renderer.h"
 
 union SDL_Event;
@@ -46,6 +49,11 @@ public:
     // The window, its renderer and the delegate's start, without the loop (runWindowed's first
     // part; tests drive the events and frames themselves).
     bool startWindowed(const std::string& title, int frameWidth, int frameHeight);
+    // Key presses (SDL key codes) a screenshot run makes at seconds of virtual time, so a
+    // picture can show a screen reached with the keyboard.
+    void setScriptedKeys(std::vector<std::pair<float, int>> keys) {
+        _scriptedKeys = std::move(keys);
+    }
     // Renders off-screen for `seconds` of virtual time and writes the last frame to a PNG file.
     int runScreenshot(const std::string& pngPath, float seconds, int width, int height);
 
@@ -92,6 +100,8 @@ private:
     NullRenderer _nullRenderer;
     std::unique_ptr<SdlRenderer> _sdlRenderer;
     SDL_Window* _window = nullptr;
+    SdlInput _input;
+    std::vector<std::pair<float, int>> _scriptedKeys;
     std::map<int, Touch> _touches;
     Ref* _hovered = nullptr;  // the button under the pointer, retained
     bool _quit = false;

@@ -215,19 +215,23 @@ void Button::onSizeChanged() {
 }
 
 void Button::updateTitleLocation() {
-    if (!_titleRenderer)
-        return;
-    _titleRenderer->setPosition(_contentSize.width / 2.f, _contentSize.height / 2.f);
-    const Size title = _titleRenderer->getContentSize();
-    float fit = 1.f;
-    if (_contentSize.width > 0.f && _contentSize.height > 0.f && title.width > 0.f &&
-        title.height > 0.f) {
-        fit = std::min({1.f, _contentSize.width * kTitleWidthFill / title.width,
-                        _contentSize.height * kTitleHeightFill / title.height});
+    if (_titleRenderer) {
+        _titleRenderer->setPosition(_contentSize.width / 2.f, _contentSize.height / 2.f);
+        refreshTitleFit();
     }
-    _titleFitScale = fit;
-    _titleRenderer->stopAllActions();
-    _titleRenderer->setScale(fit);
+}
+
+void Button::refreshTitleFit() {
+    _titleFitScale = 1.f;
+    if (!_titleRenderer || !_titleFitEnabled)
+        return;
+    const Size text = _titleRenderer->getContentSize();
+    if (text.width > 0.f && text.height > 0.f && _contentSize.width > 0.f &&
+        _contentSize.height > 0.f) {
+        _titleFitScale = std::min({1.f, _contentSize.width * kTitleFillWidth / text.width,
+                                   _contentSize.height * kTitleFillHeight / text.height});
+    }
+    _titleRenderer->setScale(_titleFitScale);
 }
 
 // ---- states ----
@@ -261,8 +265,7 @@ void Button::onPressStateChangedToNormal() {
             _buttonClickedRenderer->setScale(_pressedTextureScale.x, _pressedTextureScale.y);
             if (_titleRenderer) {
                 _titleRenderer->stopAllActions();
-                _titleRenderer->runAction(
-                    ScaleTo::create(kZoomActionTime, _titleFitScale, _titleFitScale));
+                _titleRenderer->runAction(ScaleTo::create(kZoomActionTime, 1.f, 1.f));
             }
         }
     } else {
@@ -270,7 +273,7 @@ void Button::onPressStateChangedToNormal() {
         _buttonNormalRenderer->setScale(_normalTextureScale.x, _normalTextureScale.y);
         if (_titleRenderer) {
             _titleRenderer->stopAllActions();
-            _titleRenderer->setScale(_titleFitScale);
+            _titleRenderer->setScale(1.f, 1.f);
         }
     }
 }
@@ -291,9 +294,8 @@ void Button::onPressStateChangedToPressed() {
                                             _pressedTextureScale.y + _zoomScale);
             if (_titleRenderer) {
                 _titleRenderer->stopAllActions();
-                _titleRenderer->runAction(ScaleTo::create(kZoomActionTime,
-                                                          _titleFitScale * (1.f + _zoomScale),
-                                                          _titleFitScale * (1.f + _zoomScale)));
+                _titleRenderer->runAction(
+                    ScaleTo::create(kZoomActionTime, 1.f + _zoomScale, 1.f + _zoomScale));
             }
         }
     } else {
@@ -306,7 +308,7 @@ void Button::onPressStateChangedToPressed() {
                                         _normalTextureScale.y + _zoomScale);
         if (_titleRenderer) {
             _titleRenderer->stopAllActions();
-            _titleRenderer->setScale(_titleFitScale * (1.f + _zoomScale));
+            _titleRenderer->setScale(1.f + _zoomScale, 1.f + _zoomScale);
         }
     }
 }
@@ -329,7 +331,7 @@ void Button::onPressStateChangedToDisabled() {
     _buttonClickedRenderer->setScale(_pressedTextureScale.x, _pressedTextureScale.y);
     if (_titleRenderer) {
         _titleRenderer->stopAllActions();
-        _titleRenderer->setScale(_titleFitScale);
+        _titleRenderer->setScale(1.f, 1.f);
     }
 }
 
@@ -395,7 +397,6 @@ void Button::setTitleFontSize(float size) {
     // A bitmap font keeps the size it was drawn at.
     if (!title->isBMFont())
         title->setSystemFontSize(size);
-    updateTitleLocation();
 }
 
 void Button::setTitleFontName(const std::string& fontName) {

@@ -69,8 +69,6 @@ public:
 
     // Title. The label is made on first use, centred on the button. A font name ending in ".fnt"
     // is a bitmap font (which keeps its own size); other names are system or TrueType fonts.
-    // A title too large for the button is shown smaller, so that it takes at most
-    // kTitleWidthFill of the button's width and kTitleHeightFill of its height.
     void setTitleText(const std::string& text);
     std::string getTitleText() const;
     void setTitleColor(const Color3B& color);
@@ -84,10 +82,18 @@ public:
     // Replaces the title label (null removes it).
     void setTitleLabel(Label* label);
     Label* getTitleLabel() const { return _titleRenderer; }
-    // The scale the title is shown at when the button is not pressed (1 when it fits).
+    // With title fitting on, a title wider or taller than the button (less a margin) is drawn
+    // smaller until it fits; the scale it needs is the title's resting scale. Laid out again
+    // whenever the size or the title changes, or on refreshTitleFit (after a text-scale change).
+    void setTitleFitEnabled(bool enabled) {
+        _titleFitEnabled = enabled;
+        refreshTitleFit();
+    }
+    bool isTitleFitEnabled() const { return _titleFitEnabled; }
     float getTitleFitScale() const { return _titleFitScale; }
-    static constexpr float kTitleWidthFill = 0.86f;
-    static constexpr float kTitleHeightFill = 0.8f;
+    void refreshTitleFit();
+    static constexpr float kTitleFillWidth = 0.86f;
+    static constexpr float kTitleFillHeight = 0.8f;
 
     // The mouse pointer rests over the button (desktop): its picture grows by kHoverGrowth
     // while it is usable and not pressed.
@@ -130,14 +136,15 @@ protected:
 
     bool _scale9Enabled = false;
     float _zoomScale = 0.1f;
-    float _titleFitScale = 1.f;
-    bool _hovered = false;
     bool _pressedActionEnabled = false;
 
     std::string _fontName;
     float _fontSize = 14.f;
     Color3B _titleColor = Color3B::WHITE;
 
+    bool _titleFitEnabled = false;
+    float _titleFitScale = 1.f;
+    bool _hovered = false;
     bool _normalGrey = false;
     Color3B _normalColorBeforeGrey;
 };

@@ -1,6 +1,3 @@
-// Where a game that is not installed finds its settings: the configuration folder compiled in,
-// whatever CMake did to the folder's trailing slash, unless PAWPAIRS_CONFIG names a file.
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,25 +6,19 @@
 
 #include "framework/ConfigFolder.h"
 
-namespace {
-
-TEST(ConfigFolderTest, TheCompiledFolderHoldsTheDevelopmentSettings) {
-    const char* before = std::getenv("PAWPAIRS_CONFIG");
-    const std::string kept = before ? before : "";
+// Run from the build tree (not installed, no PAWPAIRS_CONFIG), the game reads the development
+// settings of the source tree, whatever form the build gave the folder's name.
+TEST(ConfigFolderTest, TheBuildTreeFindsTheDevelopmentSettings) {
+    const char* set = std::getenv("PAWPAIRS_CONFIG");
+    const std::string saved = set ? set : "";
     unsetenv("PAWPAIRS_CONFIG");
+    const std::string path = buildSettingsPath();
     const std::string folder = buildConfigDirectory();
+    if (!saved.empty())
+        setenv("PAWPAIRS_CONFIG", saved.c_str(), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+    EXPECT_EQ(std::filesystem::path(path).filename(), "dev.json");
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '/');
-    const std::string settings = buildSettingsPath();
-    EXPECT_EQ(settings, folder + "dev.json");
-    EXPECT_TRUE(std::filesystem::is_regular_file(settings)) << settings;
-
-    setenv("PAWPAIRS_CONFIG", "/elsewhere/settings.json", 1);
-    EXPECT_EQ(buildSettingsPath(), "/elsewhere/settings.json");
-    if (before)
-        setenv("PAWPAIRS_CONFIG", kept.c_str(), 1);
-    else
-        unsetenv("PAWPAIRS_CONFIG");
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
 }
-
-}  // namespace

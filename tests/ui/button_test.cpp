@@ -322,6 +322,7 @@ namespace {
 
 TEST_F(ButtonTest, ATitleTooLargeForItsButtonIsShownSmallerAndKeepsThatWhilePressed) {
     Button* b = addButton(scene);  // 100 x 40
+    b->setTitleFitEnabled(true);
     b->setPressedActionEnabled(true);
     b->setZoomScale(-0.04f);
     b->setTitleFontName("AvenirNext-Regular");
