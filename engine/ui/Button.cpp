@@ -265,7 +265,8 @@ void Button::onPressStateChangedToNormal() {
             _buttonClickedRenderer->setScale(_pressedTextureScale.x, _pressedTextureScale.y);
             if (_titleRenderer) {
                 _titleRenderer->stopAllActions();
-                _titleRenderer->runAction(ScaleTo::create(kZoomActionTime, 1.f, 1.f));
+                _titleRenderer->runAction(
+                    ScaleTo::create(kZoomActionTime, _titleFitScale, _titleFitScale));
             }
         }
     } else {
@@ -273,7 +274,7 @@ void Button::onPressStateChangedToNormal() {
         _buttonNormalRenderer->setScale(_normalTextureScale.x, _normalTextureScale.y);
         if (_titleRenderer) {
             _titleRenderer->stopAllActions();
-            _titleRenderer->setScale(1.f, 1.f);
+            _titleRenderer->setScale(_titleFitScale);
         }
     }
 }
@@ -294,8 +295,9 @@ void Button::onPressStateChangedToPressed() {
                                             _pressedTextureScale.y + _zoomScale);
             if (_titleRenderer) {
                 _titleRenderer->stopAllActions();
-                _titleRenderer->runAction(
-                    ScaleTo::create(kZoomActionTime, 1.f + _zoomScale, 1.f + _zoomScale));
+                _titleRenderer->runAction(ScaleTo::create(kZoomActionTime,
+                                                          _titleFitScale * (1.f + _zoomScale),
+                                                          _titleFitScale * (1.f + _zoomScale)));
             }
         }
     } else {
@@ -308,7 +310,7 @@ void Button::onPressStateChangedToPressed() {
                                         _normalTextureScale.y + _zoomScale);
         if (_titleRenderer) {
             _titleRenderer->stopAllActions();
-            _titleRenderer->setScale(1.f + _zoomScale, 1.f + _zoomScale);
+            _titleRenderer->setScale(_titleFitScale * (1.f + _zoomScale));
         }
     }
 }
@@ -331,7 +333,7 @@ void Button::onPressStateChangedToDisabled() {
     _buttonClickedRenderer->setScale(_pressedTextureScale.x, _pressedTextureScale.y);
     if (_titleRenderer) {
         _titleRenderer->stopAllActions();
-        _titleRenderer->setScale(1.f, 1.f);
+        _titleRenderer->setScale(_titleFitScale);
     }
 }
 
