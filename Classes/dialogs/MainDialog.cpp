@@ -546,7 +546,8 @@ void MainDialog::refreshModes() {
             setScaledPosition(shadow, 0.5f, -0.12f);
         }
 
-        if (index >= 2) {
+        // Every board shows what it costs to start, the first one included.
+        if (index >= 1) {
             const std::string name(picture);
             const int cost = getModeCost(name[3] - '0', name[4] - '0');
             addToBothPictures(button, "bolt" + std::to_string(cost), engine::Vec2(0.5f, 0.5f),

@@ -11,10 +11,12 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
-#include "framework/ZUNCallbacks.h"
+#include "engine/scene/Scene.h"
 #include "framework/ConfigFolder.h"
+#include "framework/ZUNCallbacks.h"
 #include "platform/desktop/AnalyticsLog.h"
 #include "platform/desktop/HttpCodes.h"
+#include "platform/desktop/InGameAlert.h"
 #include "platform/desktop/LinkOpener.h"
 #include "platform/desktop/NativeDialogs.h"
 #include "platform/desktop/SandboxFiles.h"
@@ -86,9 +88,8 @@ struct DesktopPlatformSide::Impl {
           dialogs(log),
           links(options.linkOpener, log),
           analytics(writable, options.secretTexts, log),
-          store(options.storePricesFile.empty()
-                    ? buildConfigDirectory() + "store-sandbox.json"
-                    : options.storePricesFile,
+          store(options.storePricesFile.empty() ? buildConfigDirectory() + "store-sandbox.json"
+                                                : options.storePricesFile,
                 dialogs, log),
           gameService(writable, options.gameServiceOutcome, log),
           files(writable),
@@ -130,6 +131,22 @@ struct DesktopPlatformSide::Impl {
         ZUNCallbacks::onNetworkRequestResponse(tag.c_str(), answer.code, answer.body.c_str(),
                                                answer.headers.c_str(), answer.hashPrefix.c_str(),
                                                shared->network);
+    }
+
+    // Shows an alert and reports its button to the delegate: drawn by the game over the
+    // running scene when there is one and its pictures are loaded, otherwise the system's box
+    // (or, without a display, the queue of answers).
+    void alert(const std::string& tag, const std::string& title, const std::string& message,
+               const std::string& buttons, const std::string& text, ZUNDelegateHandle delegate) {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        std::shared_ptr<Shared> s = shared;
+        auto report = [s, tag, text, delegate](int clicked) {
+            if (s->alive)
+                ZUNCallbacks::onDialogButtonClick(tag.c_str(), clicked, text.c_str(), delegate);
+        };
+        if (scene && InGameAlert::show(scene, title, message, splitButtonLabels(buttons), report))
+            return;
+        report(dialogs.ask(title, message, buttons));
     }
 
     DesktopPlatformOptions options;
@@ -206,8 +223,7 @@ void DesktopPlatformSide::showDialog(const std::string& tag, const std::string& 
                                      ZUNDelegateHandle delegate) {
     Impl* impl = _impl.get();
     impl->later([impl, tag, title, message, buttons, delegate] {
-        int clicked = impl->dialogs.ask(title, message, buttons);
-        ZUNCallbacks::onDialogButtonClick(tag.c_str(), clicked, "", delegate);
+        impl->alert(tag, title, message, buttons, "", delegate);
     });
 }
 
@@ -219,8 +235,7 @@ void DesktopPlatformSide::showEditDialog(const std::string& tag, const std::stri
     Impl* impl = _impl.get();
     impl->later([impl, tag, title, message, buttons, text, delegate] {
         std::string shown = text.empty() ? message : message + "\n\n" + text;
-        int clicked = impl->dialogs.ask(title, shown, buttons);
-        ZUNCallbacks::onDialogButtonClick(tag.c_str(), clicked, text.c_str(), delegate);
+        impl->alert(tag, title, shown, buttons, text, delegate);
     });
 }
 

@@ -217,8 +217,9 @@ TEST_F(MainMenuTest, TheModeListShowsTheNineModesWithTheirEnergyCosts) {
         int d;
         int b;
     };
-    const Case cases[] = {{"dfc12", 1, 2}, {"dfc13", 1, 3}, {"dfc21", 2, 1}, {"dfc22", 2, 2},
-                          {"dfc23", 2, 3}, {"dfc31", 3, 1}, {"dfc32", 3, 2}, {"dfc33", 3, 3}};
+    const Case cases[] = {{"dfc11", 1, 1}, {"dfc12", 1, 2}, {"dfc13", 1, 3},
+                          {"dfc21", 2, 1}, {"dfc22", 2, 2}, {"dfc23", 2, 3},
+                          {"dfc31", 3, 1}, {"dfc32", 3, 2}, {"dfc33", 3, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         const int cost = MainDialog::getModeCost(c.d, c.b);
@@ -231,8 +232,8 @@ TEST_F(MainMenuTest, TheModeListShowsTheNineModesWithTheirEnergyCosts) {
             button->getVirtualRenderer(0)->getColor() == engine::Color3B(180, 180, 180);
         EXPECT_EQ(dimmed, cost > 3);
     }
-    // The first mode shows no cost, the back item is the list's first entry.
-    EXPECT_EQ(badgeOf(item(menu()->getModesPanel(), "dfc11")), "");
+    // The back item is the list's first entry and carries no cost.
+    EXPECT_EQ(badgeOf(item(menu()->getModesPanel(), "btnback2")), "");
     EXPECT_EQ(item(menu()->getModesPanel(), "btnback2")->getTag(), MainDialog::kBackItem);
 }
 
