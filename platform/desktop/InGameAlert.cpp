@@ -111,8 +111,9 @@ bool InGameAlert::build(const std::string& title, const std::string& message,
     _panel->setPosition(visible.size.width / 2.f, visible.size.height / 2.f);
     const engine::Size ps = _panel->getContentSize();
 
-    // Title and message from the top down, both centred; what is left holds the buttons.
-    float y = ps.height - padding;
+    // Title and message from the top down, both centred, the pair in the middle of the room
+    // above the buttons when the panel is taller than they need; the buttons along the bottom.
+    float y = ps.height - padding - std::max(0.f, (height - frame - heightOf(_message)) / 2.f);
     if (_title) {
         _panel->addChild(_title, 2);
         _title->setPosition(ps.width / 2.f, y);
