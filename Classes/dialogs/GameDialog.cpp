@@ -67,6 +67,11 @@ const engine::Color3B kHighContrastBackTint(70, 62, 58);
 constexpr const char* kHighContrastFrameName = "high_contrast_frame";
 // Shown in place of the clock's seconds (and on the result) for a relaxed game.
 constexpr int kRelaxedText = 117;
+// The captions of the counters under the board.
+constexpr int kMovesCaptionText = 118;
+constexpr int kClockCaptionText = 119;
+constexpr float kCaptionScale = 0.55f;
+constexpr const char* kCounterCaptionName = "counter_caption";
 constexpr int kPauseButtonTag = 20002;
 constexpr int kCounterBarTag = 1;
 constexpr int kMovesIconTag = 2;
@@ -136,6 +141,30 @@ engine::Label* makeCounterLabel(engine::Node* icon, const engine::Color3B& color
     icon->addChild(label, 0, kCounterLabelTag);
     ZunNode::setPositionRelative(label, 1.1f, 0.4f);
     return label;
+}
+
+// A small caption below a counter's icon and number, starting at the icon's left edge, no
+// wider than maxWidth of the bar (a longer translation is drawn smaller).
+void addCounterCaption(engine::Node* bar, int iconTag, int textId, const engine::Color3B& color,
+                       float maxWidth) {
+    engine::Node* icon = bar->getChildByTag(iconTag);
+    engine::Label* caption =
+        engine::Label::createWithBMFont("fonts/store.fnt", Translation::text(textId));
+    if (!icon || !caption)
+        return;
+    caption->setAnchorPoint(engine::Vec2(0.f, 1.f));
+    caption->setColor(color);
+    const float width = caption->getContentSize().width;
+    const float room = bar->getContentSize().width * maxWidth;
+    caption->setScale(width * kCaptionScale > room && width > 0.f ? room / width : kCaptionScale);
+    caption->setName(kCounterCaptionName);
+    // Below the lower of the icon and the number (whose line reaches under the icon).
+    const engine::Rect box = icon->getBoundingBox();
+    float bottom = box.getMinY();
+    if (engine::Node* number = icon->getChildByTag(kCounterLabelTag))
+        bottom = std::min(bottom, bar->convertToNodeSpace(number->convertToWorldSpace({})).y);
+    caption->setPosition(box.getMinX(), bottom - ZunNode::getHeightSafe(0.003f));
+    bar->addChild(caption, 0);
 }
 }  // namespace
 
@@ -248,6 +277,9 @@ void GameDialog::updateme(float) {
                 ZunNode::setPositionRelative(clock, 0.7f, 0.5f);
                 makeCounterLabel(clock, kClockColor);
             }
+            // What each number counts, under it: the misses still allowed and the time.
+            addCounterCaption(bar, kMovesIconTag, kMovesCaptionText, kMovesColor, 0.36f);
+            addCounterCaption(bar, kClockIconTag, kClockCaptionText, kClockColor, 0.25f);
             break;
         }
         case 4: {

@@ -14,6 +14,7 @@
 #include "content/Translation.h"
 #include "dialogs/AchievementDialog.h"
 #include "dialogs/BuyEnergyDialog.h"
+#include "dialogs/GameDialog.h"
 #include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/GiftDialog.h"
 #include "dialogs/LeagueLevelsDialog.h"
@@ -151,6 +152,28 @@ protected:
         }
         for (engine::Node* child : node->getChildren())
             walk(child, screen, texts);
+    }
+
+    // The texts under the board (the numbers and their captions) never overlap.
+    void expectCounterTextsApart(engine::Node* board) {
+        std::vector<engine::Label*> texts;
+        std::function<void(engine::Node*)> collect = [&](engine::Node* n) {
+            if (auto* label = dynamic_cast<engine::Label*>(n); label && n->isVisible())
+                texts.push_back(label);
+            for (engine::Node* child : n->getChildren())
+                collect(child);
+        };
+        engine::Node* bar = board->getChildByTag(1);
+        ASSERT_NE(bar, nullptr);
+        collect(bar);
+        EXPECT_EQ(texts.size(), 4u) << _code << ": two numbers and two captions";
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(
+                    testsupport::worldBox(texts[i]).intersectsRect(testsupport::worldBox(texts[j])))
+                    << _code << ": \"" << texts[i]->getString() << "\" overlaps \""
+                    << texts[j]->getString() << "\" " << describe(testsupport::worldBox(texts[i]))
+                    << " " << describe(testsupport::worldBox(texts[j]));
     }
 
     static std::string describe(const engine::Rect& r) {
@@ -294,6 +317,14 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
         check(signIn, "sign_in_" + std::to_string(state));
         signIn->removeFromParent();
     }
+
+    // The board: its counters' captions fit and lie apart from every number.
+    srand48(7);
+    auto* game = show<GameDialog>(DialogTag::GameDialog, false,
+                                  [](GameDialog* d) { d->setGameSettings(0, 2, 1, 1); });
+    check(game, "board");
+    expectCounterTextsApart(game);
+    game->removeFromParent();
 
     auto* leagues = show<LeagueLevelsDialog>(DialogTag::LeagueLevelsDialog, true);
     check(leagues, "league_levels", false);  // pictures only
