@@ -29,6 +29,12 @@
 namespace {
 constexpr int kBuyOneButton = 21001;
 constexpr int kBuyTenButton = 21003;
+// Where the rows of one and ten energy show their picture and price, of the panel's height.
+struct RowPlace {
+    float pictureY;
+    float priceY;
+};
+constexpr RowPlace kRows[] = {{0.49f, 0.55f}, {0.22f, 0.27f}};
 constexpr int kCoinBlock = 25001;
 constexpr int kEnergyBlock = 25003;
 constexpr int kStoreCoinContent = 25008;
@@ -150,11 +156,13 @@ void BuyEnergyDialog::updateme(float) {
             break;
         case 7:
             if (panel)
-                addRow("energy1x", 0.49f, 0.55f, 0.46f, _priceOne, kBuyOneButton);
+                addRow("energy1x", kRows[0].pictureY, kRows[0].priceY, 0.46f, _priceOne,
+                       kBuyOneButton);
             break;
         case 8:
             if (panel)
-                addRow("energy10x", 0.22f, 0.27f, 0.18f, _priceTen, kBuyTenButton);
+                addRow("energy10x", kRows[1].pictureY, kRows[1].priceY, 0.18f, _priceTen,
+                       kBuyTenButton);
             break;
         case 9:
             PopUpParts::showHeaderLater(getChildByTag(NodeTag::DialogPanel),
@@ -221,6 +229,7 @@ void BuyEnergyDialog::buy(engine::Node* button, int amount, int price) {
     coins->addEnergy(amount);
     coins->save();
     updateButtonsAndCounters(true);
+    showPurchase(button->getTag() == kBuyTenButton ? 1 : 0, amount, price);
     setDialogTouchEnabled(true, kWaitInterval);
 
     UserProgressManager* progress = UserProgressManager::getInstance();
@@ -232,6 +241,15 @@ void BuyEnergyDialog::buy(engine::Node* button, int amount, int price) {
     const std::string params = "{\"energy\":" + std::to_string(amount) + "}";
     ZUNInterface::logEvent("NameSpentCredits", params.c_str(), static_cast<float>(price));
     playPurchaseEffect();
+}
+
+void BuyEnergyDialog::showPurchase(int row, int amount, int price) {
+    engine::Node* panel = getChildByTag(NodeTag::DialogPanel);
+    // The energy gained over the row's picture, the coins paid over its price.
+    PopUpParts::showAmount(panel, amount, "boltmini",
+                           engine::Vec2(0.25f, kRows[row].pictureY + 0.07f));
+    PopUpParts::showAmount(panel, -price, "coinmini",
+                           engine::Vec2(0.64f, kRows[row].priceY + 0.07f));
 }
 
 void BuyEnergyDialog::playPurchaseEffect() {

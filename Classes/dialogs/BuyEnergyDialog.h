@@ -27,6 +27,8 @@ protected:
 private:
     void buy(engine::Node* button, int amount, int price);
     void openCoinStore();
+    // What the purchase gave and cost, shown on its row (0: one energy, 1: ten).
+    void showPurchase(int row, int amount, int price);
     void playPurchaseEffect();
 
     int _priceOne = 0;

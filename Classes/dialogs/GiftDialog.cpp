@@ -6,6 +6,7 @@
 #include "dialogs/DialogTags.h"
 #include "dialogs/Notification.h"
 #include "dialogs/PopUpParts.h"
+#include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -250,6 +251,7 @@ void GiftDialog::claimDay(engine::Node* button) {
         return;
     UserProgressManager* progress = UserProgressManager::getInstance();
     SndProcessor::getInstance()->playClick();
+    const int coinsBefore = CoinsManager::getInstance()->getCoins();
     if (!progress->completeDayGiftTask(kDays[day - 1].gift)) {
         // Refused (the server time is no longer known): nothing is paid, counted or synced.
         updateTaskButton();
@@ -257,6 +259,9 @@ void GiftDialog::claimDay(engine::Node* button) {
     }
     setStarPosition(button);
     updateTaskButton();
+    // What the gift gave, over the day's picture.
+    PopUpParts::showAmount(this, CoinsManager::getInstance()->getCoins() - coinsBefore, "coinmini",
+                           engine::Vec2(kDays[day - 1].x, 0.68f));
 
     // The cycle counter only moves on when the days are taken in order: 0 -> 1 -> 2 -> 3.
     const int counter = progress->getProgressValue(kGiftCycleCounter);

@@ -1,10 +1,13 @@
 #include "dialogs/PopUpParts.h"
 
+#include <algorithm>
+
 #include "content/SndProcessor.h"
 #include "dialogs/DialogTags.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
@@ -127,6 +130,49 @@ WobleButton* addPanelTextButton(engine::Node* panel, const std::string& normal,
     const float relY = panelSize.height > 0.f ? 0.9f * size.height / panelSize.height : 0.f;
     ZunNode::setPositionRelative(button, relX, relY);
     return button;
+}
+
+engine::Node* showAmount(engine::Node* panel, int amount, const std::string& icon,
+                         const engine::Vec2& relPosition) {
+    if (!panel)
+        return nullptr;
+    const std::string text =
+        (amount >= 0 ? "+" : "-") + ZunUtils::toStringWithSeparator(amount >= 0 ? amount : -amount);
+    engine::Label* label = engine::Label::createWithBMFont("fonts/store.fnt", text);
+    engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(icon);
+    if (!label)
+        return nullptr;
+    const float gap = ZunNode::getWidthSafe(0.01f);
+    const float textWidth = label->getContentSize().width;
+    const float iconWidth = picture ? picture->getContentSize().width : 0.f;
+    const float height =
+        std::max(label->getContentSize().height, picture ? picture->getContentSize().height : 0.f);
+    auto* amountNode = engine::Node::create();
+    amountNode->setCascadeOpacityEnabled(true);
+    amountNode->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    amountNode->setContentSize(engine::Size(textWidth + (picture ? gap + iconWidth : 0.f), height));
+    label->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+    label->setPosition(0.f, height / 2.f);
+    amountNode->addChild(label, 0);
+    if (picture) {
+        picture->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+        picture->setPosition(textWidth + gap, height / 2.f);
+        amountNode->addChild(picture, 0, kIconTag);
+    }
+    panel->addChild(amountNode, 50, kAmountTag);
+    ZunNode::setPositionRelative(amountNode, relPosition.x, relPosition.y);
+
+    const bool still = Pref::getInstance()->getReduceMotion();
+    if (!still)
+        ZunUtils::elasticShow(amountNode);
+    const float rise = still ? 0.f : ZunNode::getHeightSafe(0.04f);
+    amountNode->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(kAmountSeconds * 0.6f),
+         engine::Spawn::create(
+             {engine::MoveBy::create(kAmountSeconds * 0.4f, engine::Vec2(0.f, rise)),
+              engine::FadeOut::create(kAmountSeconds * 0.4f)}),
+         engine::RemoveSelf::create()}));
+    return amountNode;
 }
 
 engine::ParticleSystemQuad* addEffectToPanel(engine::Node* panel, const std::string& description,

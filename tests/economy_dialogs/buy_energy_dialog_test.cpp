@@ -4,6 +4,7 @@
 #include "content/Translation.h"
 #include "dialogs/BuyEnergyDialog.h"
 #include "dialogs/DialogTags.h"
+#include "dialogs/PopUpParts.h"
 #include "dialogs/StoreDialog.h"
 #include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
@@ -95,6 +96,25 @@ TEST_F(BuyEnergyDialogTest, AnAffordablePurchaseTradesCoinsForEnergyAndUpdatesTh
         advance(1.f);
         EXPECT_FALSE(isOpen(DialogTag::BuyEnergyDialog));
     }
+}
+
+TEST_F(BuyEnergyDialogTest, APurchaseShowsWhatItGaveAndCostOnItsRowThenTheAmountsGo) {
+    BuyEnergyDialog* dialog = openShop(1000);
+    ASSERT_NE(dialog, nullptr);
+    tap(button(dialog, kBuyTen));
+    advance(0.3f);
+    engine::Node* panel = dialog->getChildByTag(NodeTag::DialogPanel);
+    std::vector<std::string> shown;
+    for (engine::Node* child : panel->getChildren()) {
+        if (child->getTag() != PopUpParts::kAmountTag)
+            continue;
+        engine::Node* icon = child->getChildByTag(PopUpParts::kIconTag);
+        shown.push_back(testsupport::visibleTexts(child).at(0) + " " +
+                        (icon ? icon->describe() : std::string("no icon")));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"+10 Sprite(boltmini)", "-200 Sprite(coinmini)"}));
+    advance(PopUpParts::kAmountSeconds);
+    EXPECT_EQ(panel->getChildByTag(PopUpParts::kAmountTag), nullptr);
 }
 
 TEST_F(BuyEnergyDialogTest, EnergyBoughtAfterItsAchievementIsDoneIsNotCountedButStillSynced) {

@@ -6,6 +6,7 @@
 #include "content/GameData.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/GiftDialog.h"
+#include "dialogs/PopUpParts.h"
 #include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
 #include "engine/ui/Button.h"
@@ -94,6 +95,21 @@ TEST_F(GiftDialogTest, AFullCycleTakenDayAfterDayPaysEachDayOnceAndCountsTheCycl
     }
     const std::vector<int> sounds = playedSounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), 55009), sounds.end());
+}
+
+TEST_F(GiftDialogTest, AClaimShowsTheCoinsItGaveOverTheDay) {
+    GameData::runningTime = kStart;
+    GiftDialog* dialog = openGift();
+    ASSERT_NE(dialog, nullptr);
+    tap(take(dialog));
+    advance(0.3f);
+    engine::Node* amount = dialog->getChildByTag(PopUpParts::kAmountTag);
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(testsupport::visibleTexts(amount), std::vector<std::string>{"+100"});
+    ASSERT_NE(amount->getChildByTag(PopUpParts::kIconTag), nullptr);
+    EXPECT_EQ(amount->getChildByTag(PopUpParts::kIconTag)->describe(), "Sprite(coinmini)");
+    EXPECT_NEAR(testsupport::worldCenter(amount).x, testsupport::worldCenter(day(dialog, 1)).x,
+                day(dialog, 1)->getContentSize().width / 2.f);
 }
 
 TEST_F(GiftDialogTest, WithoutAServerTimeNothingIsDueAndNothingIsPaid) {
