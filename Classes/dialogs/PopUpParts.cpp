@@ -151,6 +151,8 @@ engine::Node* showAmount(engine::Node* panel, int amount, const std::string& ico
     amountNode->setCascadeOpacityEnabled(true);
     amountNode->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     amountNode->setContentSize(engine::Size(textWidth + (picture ? gap + iconWidth : 0.f), height));
+    // Gains in green, costs in red.
+    label->setColor(amount >= 0 ? engine::Color3B(150, 240, 120) : engine::Color3B(255, 130, 115));
     label->setAnchorPoint(engine::Vec2(0.f, 0.5f));
     label->setPosition(0.f, height / 2.f);
     amountNode->addChild(label, 0);

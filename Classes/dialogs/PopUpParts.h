@@ -62,9 +62,10 @@ WobleButton* addPanelTextButton(engine::Node* panel, const std::string& normal,
                                 float relX, engine::ui::Widget::ccWidgetTouchCallback callback);
 
 // What a claim or a purchase just gave or cost, on the panel: the signed amount ("+100",
-// "-200") in the store font with its icon frame to the right, centred at relPosition of the
-// panel (z 50, tag kAmountTag). It springs in, floats up a little and fades out after
-// kAmountSeconds, then removes itself; with reduced motion it only appears and fades.
+// "-200") in the store font, green for a gain and red for a cost, with its icon frame to the right,
+// centred at relPosition of the panel (z 50, tag kAmountTag). It springs in, floats up a little and
+// fades out after kAmountSeconds, then removes itself; with reduced motion it only appears and
+// fades.
 constexpr int kAmountTag = 25090;
 constexpr float kAmountSeconds = 1.6f;
 engine::Node* showAmount(engine::Node* panel, int amount, const std::string& icon,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/GameData.h"
 #include "content/Translation.h"
 #include "dialogs/AchievementDialog.h"
 #include "dialogs/BuyEnergyDialog.h"
@@ -20,6 +21,7 @@
 #include "dialogs/LeagueLevelsDialog.h"
 #include "dialogs/MessageDialog.h"
 #include "dialogs/OpenSetDialog.h"
+#include "dialogs/PopUpParts.h"
 #include "dialogs/ProfileDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/StoreDialog.h"
@@ -298,8 +300,24 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     check(gift, "gift");
     gift->removeFromParent();
 
+    // The gift just taken, with the coins it gave.
+    GameData::runningTime = 1'000'000;
+    gift = show<GiftDialog>(DialogTag::GiftDialog, true);
+    testsupport::tap(testsupport::findByTagPath(gift, {NodeTag::DialogPanel, 21004}));
+    testsupport::advance(0.4f);
+    ASSERT_NE(gift->getChildByTag(PopUpParts::kAmountTag), nullptr);
+    check(gift, "gift_claimed");
+    gift->removeFromParent();
+    GameData::runningTime = -1;
+
     auto* energy = show<BuyEnergyDialog>(DialogTag::BuyEnergyDialog, true);
     check(energy, "buy_energy");
+    // Ten energy just bought, with what they gave and cost.
+    testsupport::tap(testsupport::findByTagPath(energy, {NodeTag::DialogPanel, 21003}));
+    testsupport::advance(0.4f);
+    ASSERT_NE(testsupport::findByTagPath(energy, {NodeTag::DialogPanel, PopUpParts::kAmountTag}),
+              nullptr);
+    check(energy, "buy_energy_bought");
     energy->removeFromParent();
 
     for (bool cannotAfford : {false, true}) {
