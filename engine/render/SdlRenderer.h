@@ -75,6 +75,11 @@ private:
     void flush();
     void applyClip();
     Vec2 toOutput(const Vec2& world) const;
+    // Where a world point is drawn in the output (whole pixels in software).
+    Vec2 toDrawnOutput(const Vec2& world) const;
+    // False for a triangle that would change no pixel: transparent, outside the clip or flat.
+    bool isTriangleShown(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c, const Vec2& pa,
+                         const Vec2& pb, const Vec2& pc) const;
     static bool isTransposed(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void splitTriangle(int a, int b, int c);
 
