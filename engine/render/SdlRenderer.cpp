@@ -233,6 +233,12 @@ void SdlRenderer::flush() {
                            static_cast<int>(_batchVertices.size() / sizeof(SDL_Vertex)),
                            _batchIndices.data(), static_cast<int>(_batchIndices.size()));
         ++_drawCalls;
+        if (_recording) {
+            const ClipPixels& c = _clips.back();
+            _recording->push_back({native, c.x0, c.y0, std::max(0, c.x1 - c.x0),
+                                   std::max(0, c.y1 - c.y0), _blendMode == BlendMode::Additive,
+                                   _batchVertices, _batchIndices});
+        }
     }
     _batchVertices.clear();
     _batchIndices.clear();

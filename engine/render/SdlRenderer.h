@@ -67,6 +67,18 @@ public:
 
     // Geometry calls made in the last frame (one per batch).
     int getLastFrameDrawCalls() const { return _lastDrawCalls; }
+
+    // A copy of one geometry call as it went out to SDL, for measurements: replaying the calls
+    // with SDL alone, counting the pixels they cover.
+    struct RecordedCall {
+        SDL_Texture* texture = nullptr;
+        int clipX = 0, clipY = 0, clipW = 0, clipH = 0;  // output pixels
+        bool additive = false;
+        std::vector<uint8_t> vertices;  // SDL_Vertex records
+        std::vector<int> indices;
+    };
+    // While a list is set, every geometry call is appended to it; null stops recording.
+    void setRecording(std::vector<RecordedCall>* calls) { _recording = calls; }
     SDL_Renderer* getSDLRenderer() const { return _renderer; }
 
 private:
@@ -109,6 +121,7 @@ private:
     std::vector<int> _batchIndices;
     int _drawCalls = 0;
     int _lastDrawCalls = 0;
+    std::vector<RecordedCall>* _recording = nullptr;
 };
 
 }  // namespace engine
