@@ -13,8 +13,10 @@ struct SDL_Texture;
 
 namespace engine {
 
-// A picture in memory: RGBA pixels (straight alpha) kept as an SDL surface, so it can be sized,
-// sampled and tested without any renderer, plus the GPU copy a renderer makes on first use.
+// A picture: RGBA pixels (straight alpha) decoded into an SDL surface, and the copy a renderer
+// makes on first use. Once that copy exists the surface is freed, so each picture is held once;
+// reading pixels (pixelAt, getSurface) reads them back from the renderer's copy when needed,
+// and a renderer going away hands its pictures back to memory first.
 class Texture2D : public Ref {
 public:
     // Reads a PNG (or any format SDL_image knows) from a full path; null when it cannot be read.
@@ -34,10 +36,18 @@ public:
     const std::string& getPath() const { return _path; }
     // RGBA of one pixel (x from the left, y from the top); zero outside the picture.
     uint32_t pixelAt(int x, int y) const;
-    SDL_Surface* getSurface() const { return _surface; }
+    // The pixels in memory, read back from the renderer's copy when the surface was freed; null
+    // only when neither exists. A caller that changes them calls markPixelsChanged.
+    SDL_Surface* getSurface() const;
+    // Whether the decoded pixels are in memory now (false once only the renderer's copy is).
+    bool hasPixelsInMemory() const { return _surface != nullptr; }
 
-    // Pixels changed in the surface: the GPU copy is made again at the next draw.
-    void markPixelsChanged() { ++_version; }
+    // Pixels changed in the surface: the GPU copy is made again at the next draw, and the
+    // surface is kept from then on (its owner writes to it).
+    void markPixelsChanged() {
+        ++_version;
+        _keepSurface = true;
+    }
 
     // The GPU copy for a renderer, made (or remade after a change) on demand; null on failure.
     // linear: sample with bilinear filtering instead of nearest neighbour.
@@ -49,8 +59,11 @@ private:
     Texture2D() = default;
     bool initWithSurface(SDL_Surface* surface);
     void dropNative();
+    // Copies the renderer's copy back into a new surface; null when that fails.
+    SDL_Surface* readBackNative() const;
 
-    SDL_Surface* _surface = nullptr;
+    mutable SDL_Surface* _surface = nullptr;
+    bool _keepSurface = false;
     int _width = 0, _height = 0;
     std::string _path;
     unsigned _version = 0;
