@@ -13,7 +13,9 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/render/FontCache.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "framework/ZUNApplicationData.h"
@@ -27,6 +29,28 @@ constexpr int kBarFillTag = 111;
 constexpr int kCaptionTag = 112;
 constexpr float kStepDelay = 0.1f;
 constexpr int kReady = -1;
+// Loaded by the steps below and by the main menu this screen hands over to.
+constexpr const char* kSheets[] = {"sheets/gui_sheet.plist", "sheets/set_sheet.plist",
+                                   "sheets/gift_profile_sheet.plist"};
+constexpr const char* kMenuFonts[] = {"fonts/store.fnt", "fonts/button.fnt"};
+constexpr const char* kCaptionFont = "fonts/credits.fnt";
+
+// The pictures of the start are decoded on worker threads (textures are still made on the main
+// thread), so that no frame waits for a whole decoding: this screen's own pictures in parallel
+// before its first frame, the rest while the steps run.
+void preloadScreenPictures(const std::string& logo) {
+    engine::TextureCache::getInstance()->preloadImages(
+        {logo, "images/progress_bar.png", "images/loading.png"});
+    engine::FontCache::getInstance()->preloadBMFont(kCaptionFont);
+    engine::SpriteFrameCache::getInstance()->preloadSpriteFramesFile(kSheets[0]);
+}
+
+void preloadMenuPictures() {
+    for (const char* font : kMenuFonts)
+        engine::FontCache::getInstance()->preloadBMFont(font);
+    engine::SpriteFrameCache::getInstance()->preloadSpriteFramesFile(kSheets[1]);
+    engine::SpriteFrameCache::getInstance()->preloadSpriteFramesFile(kSheets[2]);
+}
 }  // namespace
 
 LoadingDialog* LoadingDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
@@ -48,8 +72,10 @@ void LoadingDialog::onEnter() {
     const int themeId = ZUNApplicationData::getInstance()->getOption("themeId");
     theme->switchToTheme(themeId == -1 ? 1 : themeId);
     setBackgroundColor(theme->getDialogStartColor(), theme->getDialogEndColor(), 255);
+    const std::string logoName = "images/" + theme->getLogo1();
+    preloadScreenPictures(logoName);
 
-    if (engine::Sprite* logo = engine::Sprite::create("images/" + theme->getLogo1())) {
+    if (engine::Sprite* logo = engine::Sprite::create(logoName)) {
         addChild(logo, 0);
         ZunNode::setPositionRelative(logo, 0.5f, 0.7f);
     }
@@ -64,7 +90,7 @@ void LoadingDialog::onEnter() {
             frame->addChild(_fill, 1, kBarFillTag);
             ZunNode::setPositionRelative(_fill, 0.138f, 0.551f);
         }
-        _caption = engine::Label::createWithBMFont("fonts/credits.fnt", Translation::text(0),
+        _caption = engine::Label::createWithBMFont(kCaptionFont, Translation::text(0),
                                                    engine::TextHAlignment::CENTER);
         if (_caption) {
             frame->addChild(_caption, 2, kCaptionTag);
@@ -99,6 +125,7 @@ void LoadingDialog::updateme(float) {
         case 0:
             _progressPercent = 40.f;
             _buildStep = 1;
+            preloadMenuPictures();
             ZUNApplicationData::getInstance()->checkApiStatus("loading");
             return;  // the check's notification schedules the next update
         case 1:
@@ -114,7 +141,7 @@ void LoadingDialog::updateme(float) {
         case 3:
             _progressPercent = 80.f;
             _progressDuration = 0.3f;
-            frames->addSpriteFramesWithFile("sheets/gui_sheet.plist");
+            frames->addSpriteFramesWithFile(kSheets[0]);
             if (_online) {
                 ZUNUserData::getInstance()->createUser(false);
                 return;  // "_user_create" schedules the next update
@@ -122,7 +149,7 @@ void LoadingDialog::updateme(float) {
             _buildStep = 4;
             break;
         case 4:
-            frames->addSpriteFramesWithFile("sheets/set_sheet.plist");
+            frames->addSpriteFramesWithFile(kSheets[1]);
             _progressPercent = 82.f;
             _buildStep = 5;
             break;
@@ -132,7 +159,7 @@ void LoadingDialog::updateme(float) {
             break;
         case 6:
             _progressPercent = 85.f;
-            frames->addSpriteFramesWithFile("sheets/gift_profile_sheet.plist");
+            frames->addSpriteFramesWithFile(kSheets[2]);
             _buildStep = 7;
             break;
         case 7:

@@ -17,14 +17,17 @@ std::set<Texture2D*>& liveTextures() {
 }
 }  // namespace
 
-Texture2D* Texture2D::createWithImageFile(const std::string& fullPath) {
+SDL_Surface* Texture2D::decodeImageFile(const std::string& fullPath) {
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
-    if (!loaded)
-        return nullptr;
-    Texture2D* t = createWithSurface(loaded);
-    if (t)
-        t->_path = fullPath;
-    return t;
+    if (!loaded || loaded->format->format == SDL_PIXELFORMAT_RGBA32)
+        return loaded;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return rgba;
+}
+
+Texture2D* Texture2D::createWithImageFile(const std::string& fullPath) {
+    return createWithSurface(decodeImageFile(fullPath), fullPath);
 }
 
 Texture2D* Texture2D::createWithRGBA(const uint8_t* pixels, int width, int height) {
@@ -40,7 +43,7 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* pixels, int width, int heigh
     return createWithSurface(s);
 }
 
-Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
+Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& sourcePath) {
     if (!surface)
         return nullptr;
     auto* t = new Texture2D();
@@ -48,6 +51,7 @@ Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
         delete t;
         return nullptr;
     }
+    t->_path = sourcePath;
     t->autorelease();
     return t;
 }

@@ -23,8 +23,12 @@ public:
     static Texture2D* createWithImageFile(const std::string& fullPath);
     // Copies width * height RGBA bytes (row by row, top row first).
     static Texture2D* createWithRGBA(const uint8_t* pixels, int width, int height);
-    // Takes ownership of the surface (converted to RGBA when it is not).
-    static Texture2D* createWithSurface(SDL_Surface* surface);
+    // Takes ownership of the surface (converted to RGBA when it is not); sourcePath is the file
+    // it was decoded from, if any.
+    static Texture2D* createWithSurface(SDL_Surface* surface, const std::string& sourcePath = "");
+    // Decodes a picture file into an RGBA surface the caller owns; null when it cannot be read.
+    // Safe on any thread (no renderer involved), so pictures can be decoded ahead on workers.
+    static SDL_Surface* decodeImageFile(const std::string& fullPath);
     ~Texture2D() override;
 
     int getPixelsWide() const { return _width; }
