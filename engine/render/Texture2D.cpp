@@ -189,6 +189,17 @@ SDL_Surface* Texture2D::readBackNative() const {
     return out;
 }
 
+Texture2D::PixelBytes Texture2D::pixelBytesHeld() {
+    PixelBytes held;
+    for (const Texture2D* t : liveTextures()) {
+        const std::size_t bytes = static_cast<std::size_t>(t->_width) * t->_height * 4;
+        held.inMemory += t->_surface ? bytes : 0;
+        held.inRenderers += t->_native ? bytes : 0;
+        ++held.pictures;
+    }
+    return held;
+}
+
 void Texture2D::releaseNativeTextures(SDL_Renderer* renderer) {
     for (Texture2D* t : liveTextures()) {
         if (t->_nativeOwner != renderer)

@@ -59,6 +59,14 @@ public:
     // Drops every GPU copy made for this renderer (called before the renderer goes away).
     static void releaseNativeTextures(SDL_Renderer* renderer);
 
+    // Pixel bytes held by every live picture: decoded surfaces in memory and renderers' copies.
+    struct PixelBytes {
+        std::size_t inMemory = 0;
+        std::size_t inRenderers = 0;
+        int pictures = 0;
+    };
+    static PixelBytes pixelBytesHeld();
+
 private:
     Texture2D() = default;
     bool initWithSurface(SDL_Surface* surface);
