@@ -219,11 +219,14 @@ void BuyEnergyDialog::buy(engine::Node* button, int amount, int price) {
     disableDialogToucHandler();
     SndProcessor::getInstance()->playClick();
     auto* woble = dynamic_cast<WobleButton*>(button);
-    if (!woble || woble->getIntProperty() != 0) {
+    CoinsManager* coins = CoinsManager::getInstance();
+    // The button was drawn for an earlier balance; the coins are checked again now, so a balance
+    // that dropped since (a record taken over from the backend) never goes below zero.
+    if (!woble || woble->getIntProperty() != 0 || coins->getCoins() < price) {
+        updateButtonsAndCounters(false);
         openCoinStore();
         return;
     }
-    CoinsManager* coins = CoinsManager::getInstance();
     coins->substractCoins(price);
     coins->addEnergy(amount);
     coins->save();

@@ -10,6 +10,8 @@
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
 #include "content/ThemeConfig.h"
+#include "content/Translation.h"
+#include "dialogs/DailyResultDialog.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/PauseDialog.h"
 #include "dialogs/WinDialog.h"
@@ -33,6 +35,7 @@
 #include "framework/ZunUtils.h"
 #include "game/BoardGrid.h"
 #include "game/CardFaces.h"
+#include "game/DailyTries.h"
 #include "game/FlipState.h"
 #include "game/GameScoring.h"
 #include "game/GravityMoves.h"
@@ -53,6 +56,9 @@ constexpr int kHeaderZ = 999;
 constexpr int kHeaderLineZ = 1000;
 constexpr float kHeaderHeight = 0.12f;  // of the safe height
 constexpr const char* kClockKey = "game_clock";
+constexpr int kDailyCaptionTag = 30;
+constexpr int kTextDaily = 100;
+constexpr int kTextPractice = 108;
 
 const engine::Color3B kMovesColor(0, 128, 21);
 const engine::Color3B kClockColor(0, 163, 191);
@@ -116,6 +122,8 @@ GameDialog* GameDialog::create(engine::Ref* target, DialogCallback callback, int
 }
 
 void GameDialog::setGameSettings(int setId, int boardSize, int difficulty, int energyCost) {
+    _isDaily = false;
+    _dailyScored = false;
     _setId = setId;
     _result.boardSize = boardSize;
     _result.difficulty = difficulty;
@@ -125,6 +133,12 @@ void GameDialog::setGameSettings(int setId, int boardSize, int difficulty, int e
     _result.timeLimit =
         winScoreAt(GameData::kqWinScore, WinScoreRow::TimeLimit, _result.modeColumn);
     _timeLeft = _result.timeLimit;
+}
+
+void GameDialog::setDailyGame(const DailyBoard& board) {
+    setGameSettings(board.setId, board.boardSize, board.difficulty, 0);
+    _isDaily = true;
+    _dailyBoard = board;
 }
 
 engine::Node* GameDialog::getCard(int tag) const {
@@ -265,7 +279,20 @@ void GameDialog::setupGame() {
     const engine::ValueMap plist = engine::FileUtils::getInstance()->getValueMapFromFile(sheet);
     _backFrame = "top" + std::to_string(_setId);
     _cardFaces = pickCardFaces(plist.at("frames").asValueMap(), _backFrame, grid.pairs());
-    shuffleCardFaces(_cardFaces);
+    if (_isDaily) {
+        dealDailyFaces(_cardFaces, _dailyBoard.seed);
+        // The swaps of difficulty 3 follow the day's seed too.
+        engine::RandomHelper::seed(_dailyBoard.seed);
+        DailyTryRecord record = loadDailyTryRecord();
+        _dailyScored = claimScoredTry(record, _dailyBoard.day);
+        if (_dailyScored)
+            saveDailyTryRecord(record);
+        showDailyCaption();
+    } else {
+        shuffleCardFaces(_cardFaces);
+        if (engine::Node* header = getChildByTag(kHeaderTag))
+            header->removeChildByTag(kDailyCaptionTag);
+    }
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
 
     // A sheet with fewer faces than pairs cannot fill the board: lay out only the pairs it has,
@@ -321,6 +348,7 @@ void GameDialog::resetGame() {
     _cardFaces.clear();
     _cardTags.clear();
     _matchedCards.clear();
+    _turns.clear();
     // The board registers no custom listeners of its own, so that list has nothing to empty.
 
     _cardsUp = 0;
@@ -541,6 +569,7 @@ void GameDialog::incremetnGoodMatch() {
     ++_comboCount;
     ++_result.goodMatches;
     ++_result.moves;
+    _turns.push_back(true);
 
     const std::vector<int> pair = _openCards;
     engine::Vec2 firstPosition;
@@ -630,6 +659,7 @@ void GameDialog::incremetnBadMatch() {
     _comboCount = 0;
     ++_result.badMatches;
     ++_result.moves;
+    _turns.push_back(false);
 
     const std::vector<int> pair = _openCards;
     for (int tag : pair) {
@@ -700,6 +730,10 @@ void GameDialog::updatetime(float) {
 
 void GameDialog::showGameEnd(engine::Node*) {
     stopClock();
+    if (_isDaily) {
+        showDailyEnd(_timeLeft);
+        return;
+    }
     UserProgressManager* progress = UserProgressManager::getInstance();
     const int good = _result.goodMatches;
     const int bad = _result.badMatches;
@@ -788,6 +822,59 @@ void GameDialog::showGameEnd(engine::Node*) {
     win->setPositions(DialogPosition::Right, DialogPosition::Origin);
     win->setPreDeactivateTags(DialogTag::GameDialog);
     win->run();
+}
+
+void GameDialog::showDailyCaption() {
+    engine::Node* header = getChildByTag(kHeaderTag);
+    if (!header)
+        return;
+    auto* caption = dynamic_cast<engine::Label*>(header->getChildByTag(kDailyCaptionTag));
+    if (!caption) {
+        caption =
+            engine::Label::createWithBMFont("fonts/button.fnt", "", engine::TextHAlignment::CENTER);
+        if (!caption)
+            return;
+        caption->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        header->addChild(caption, 1, kDailyCaptionTag);
+        ZunNode::setPositionRelative(caption, 0.6f, 0.5f);
+    }
+    // A later try of the day says so from its first card on: it is not ranked.
+    caption->setString(Translation::text(_dailyScored ? kTextDaily : kTextPractice));
+    const float room = header->getContentSize().width * 0.38f;
+    const float width = caption->getContentSize().width;
+    caption->setScale(width > room && width > 0.f ? room / width : 1.f);
+}
+
+void GameDialog::showDailyEnd(int clock) {
+    _needReset = true;
+    _timeLeft = 0;
+    // A daily game pays nothing and costs nothing: only its own ranking counts it.
+    scoreFinishedGame(_result, clock, 0, GameData::kqWinScore, GameData::kqStars);
+    _result.trophies = 0;
+    _result.energyReward = 0;
+    if (_dailyScored) {
+        DailyTryRecord record = loadDailyTryRecord();
+        countStreakDay(record, _dailyBoard.day);
+        saveDailyTryRecord(record);
+    }
+
+    DailyResult daily;
+    daily.board = _dailyBoard;
+    daily.result = _result;
+    daily.scored = _dailyScored;
+    daily.timePlayed = _timePlayed;
+    daily.turns = _turns;
+    daily.streak = streakOn(loadDailyTryRecord(), _dailyBoard.day);
+    auto* shown = dynamic_cast<DailyResultDialog*>(getDialogByTag(DialogTag::DailyResultDialog));
+    if (!shown)
+        shown = DailyResultDialog::create(_target, _callback, DialogTag::DailyResultDialog);
+    if (!shown)
+        return;
+    shown->setDailyResult(daily);
+    shown->setStates(DialogState::Show, DialogState::Show);
+    shown->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    shown->setPreDeactivateTags(DialogTag::GameDialog);
+    shown->run();
 }
 
 // ---- lifecycle ----

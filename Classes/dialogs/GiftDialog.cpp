@@ -260,7 +260,11 @@ void GiftDialog::claimDay(engine::Node* button) {
         return;
     UserProgressManager* progress = UserProgressManager::getInstance();
     SndProcessor::getInstance()->playClick();
-    progress->completeDayGiftTask(kDays[day - 1].gift);
+    if (!progress->completeDayGiftTask(kDays[day - 1].gift)) {
+        // Refused (the server time is no longer known): nothing is paid, counted or synced.
+        updateTaskButton();
+        return;
+    }
     setStarPosition(button);
     updateTaskButton();
 

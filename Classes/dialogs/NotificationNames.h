@@ -33,6 +33,10 @@ constexpr const char* ForceSync = "_force_sync";
 constexpr const char* SetUnlocked = "_set_unlocked";
 constexpr const char* ThemeChanged = "_theme_changed";
 constexpr const char* RateApp = "_rate_app";
+// Backend answers of the daily board, passed on with the answer's text as their data.
+constexpr const char* DailyGet = "_daily_get";
+constexpr const char* DailySubmit = "_daily_submit";
+constexpr const char* DailyLeaderboard = "_daily_leaderboard";
 }  // namespace NotificationName
 
 namespace NotificationCode {

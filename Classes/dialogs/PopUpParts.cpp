@@ -68,6 +68,23 @@ LabelCounter* getCounter(engine::Node* parent, int blockTag) {
     return block ? dynamic_cast<LabelCounter*>(block->getChildByTag(kCounterTag)) : nullptr;
 }
 
+WobleButton* addPanelTextButton(engine::Node* panel, const std::string& normal,
+                                const std::string& disabled, int tag, const std::string& title,
+                                float relX, engine::ui::Widget::ccWidgetTouchCallback callback) {
+    WobleButton* button = createUiButton(
+        normal, normal, disabled, engine::ui::TextureResType::PLIST, std::move(callback), tag,
+        title, "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
+    if (!button)
+        return nullptr;
+    const engine::Size panelSize = panel->getContentSize();
+    const engine::Size size(0.45f * panelSize.width, ZunNode::getWidthSafe(0.14f));
+    button->setContentSize(size);
+    panel->addChild(button, 1);
+    const float relY = panelSize.height > 0.f ? 0.9f * size.height / panelSize.height : 0.f;
+    ZunNode::setPositionRelative(button, relX, relY);
+    return button;
+}
+
 engine::ParticleSystemQuad* addPanelEffect(engine::Node* panel, const std::string& description) {
     engine::ParticleSystemQuad* effect = engine::ParticleSystemQuad::create(description);
     if (!effect)

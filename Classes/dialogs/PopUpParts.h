@@ -42,6 +42,13 @@ engine::Node* addCounterBlock(engine::Node* parent, int tag, float widthSafe, fl
 // The counting label of a block, or null.
 LabelCounter* getCounter(engine::Node* parent, int blockTag);
 
+// A captioned button of a result panel: 0.45 of the panel's width by 0.14 safe width, its centre
+// at relX and 0.9 of its own height above the panel's lower edge, the title in the button font at
+// 32 x ptmscale. disabled may be empty. Added to the panel at z 1.
+WobleButton* addPanelTextButton(engine::Node* panel, const std::string& normal,
+                                const std::string& disabled, int tag, const std::string& title,
+                                float relX, engine::ui::Widget::ccWidgetTouchCallback callback);
+
 // A particle effect of the description on the panel's batch node (tag 8011, z 5, created from
 // the effect's texture with room for 500 particles when missing), tag 8001, removed when it
 // finishes, particles 0.03 safe width, at the panel's top middle (0.5, 0.9). Null when the

@@ -11,7 +11,6 @@
 #include "dialogs/OnlineScreenParts.h"
 #include "dialogs/OpenSetDialog.h"
 #include "economy/CoinsManager.h"
-#include "economy/UserProgressManager.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Label.h"
@@ -43,7 +42,6 @@ constexpr int kBuyProductButton = 20217;
 constexpr int kRetryButton = 20213;
 constexpr int kBadgeTag = 10;
 constexpr int kStoreVisitTask = 1;
-constexpr int kOwnedSets = 30;
 constexpr int kSoundCoins = 55009;
 constexpr int kSoundCounter = 55013;
 const engine::Color3B kShortOfCoins(231, 8, 16);
@@ -234,8 +232,7 @@ void StoreDialog::refreshCoinsStore() {
         if (price == 0) {
             addBadge(bg, "productfree");
         } else {
-            owned = id >= 0 && id < 31 &&
-                    ((UserProgressManager::getInstance()->getProgressValue(kOwnedSets) >> id) & 1);
+            owned = coins->isSetOwned(id);
             if (row[4].asBool())
                 addBadge(bg, "productnew");
             if (owned) {

@@ -24,8 +24,8 @@ public:
     std::string getZunHash();
     // The same keyed hash of any text (responses are checked with it).
     std::string getZunHashForData(const std::string& data) const;
-    // Parses body into doc: 1 when it is not a JSON object with an integer "error", otherwise
-    // the value of "error" (0 for success).
+    // Parses body into doc: 1 when it is not a JSON object with an integer "error" (or is
+    // nested deeper than kMaxJsonDepth), otherwise the value of "error" (0 for success).
     int checkResponseData(const std::string& body, rapidjson::Document& doc) const;
 
     const std::string& getUrl() const { return _url; }

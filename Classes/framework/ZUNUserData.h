@@ -6,13 +6,18 @@
 // keeps the last leaderboard fetched (in memory only).
 //
 // Dirty flag: every setter that stores a value marks the record dirty; only taking over a
-// backend record clears it. sync uploads only a dirty record.
+// backend record clears it. sync uploads only a dirty record. An answer to a request that left
+// before the latest local change lends only its uid and version: the change it lacks stays, and
+// stays dirty, so the next upload carries it.
 // Bind flag: the key-value store integer "_gs_id_was_changed"; bindUser calls the backend only
 // while it is non-zero, and a successful bind answer resets it to 0.
 // Main thread only.
 
 #include <rapidjson/document.h>
 
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,6 +78,11 @@ public:
 
 private:
     ZUNUserData();
+    // Sends one user call and remembers how many local changes had been made when it left.
+    void sendUserCall(const std::string& tag, const char* path,
+                      const std::vector<std::string>& params, const std::string& postData = "");
+    // Marks the record dirty and counts the change.
+    void markChanged();
     void onUserResponse(const std::string& tag, int code, const std::string& body);
     void onLeaderBoardResponse(int code, const std::string& body);
     // Replaces the whole record by record, saves it and clears the dirty flag.
@@ -81,6 +91,9 @@ private:
 
     static ZUNUserData* _userData;
     ZUNLocalData _data;
+    std::uint64_t _changes = 0;  // local changes made in this run
+    // For each tag, the change count at each unanswered request, oldest first.
+    std::map<std::string, std::deque<std::uint64_t>> _changesAtSend;
     rapidjson::Document _leaderBoard;      // the last leaderboard answer, or an empty object
     rapidjson::Document _leaderBoardList;  // its "list", or an empty array
 };

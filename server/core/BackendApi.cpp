@@ -9,6 +9,7 @@
 #include "framework/ZunCipher.h"
 #include "server/core/ApplicationRecord.h"
 #include "server/core/ConstantTime.h"
+#include "server/core/DailyApi.h"
 #include "server/core/Json.h"
 #include "server/core/Random.h"
 #include "server/core/RequestTarget.h"
@@ -180,6 +181,13 @@ ApiResponse BackendApi::handle(const ApiRequest& request) {
                     ok = readInts(3) && numbers[0] > 0;
                     if (ok)
                         response = leaderboard(numbers[0], numbers[1], numbers[2], prefix);
+                    break;
+                case Endpoint::DailyGet:
+                case Endpoint::DailySubmit:
+                case Endpoint::DailyLeaderboard:
+                    ok = true;
+                    response = DailyApi(*this, _now ? _now : systemNow)
+                                   .handle(call.endpoint, call.params, prefix);
                     break;
                 default:
                     break;

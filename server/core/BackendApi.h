@@ -11,6 +11,8 @@
 // It carries a hash prefix (the request's verified hash, or a random token when the request was
 // not verified) and "X-Zun-Hash" = HMAC-SHA1 (hex) under the secret key of prefix + body.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "server/core/BackendKeys.h"
@@ -53,7 +55,12 @@ public:
 
     const BackendKeys& keys() const { return _keys; }
 
+    // The clock the daily board's days follow (Unix seconds); the system clock unless set.
+    void setClock(std::function<int64_t()> now) { _now = std::move(now); }
+
 private:
+    friend class DailyApi;
+
     ApiResponse sign(int status, std::string body, std::string prefix) const;
     ApiResponse success(const std::string& dataJson, const std::string& prefix,
                         const std::string& message = {}) const;
@@ -78,6 +85,7 @@ private:
     BackendKeys _keys;
     Storage& _storage;
     Logger& _log;
+    std::function<int64_t()> _now;
 };
 
 }  // namespace server

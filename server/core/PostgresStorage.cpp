@@ -31,6 +31,18 @@ CREATE TABLE IF NOT EXISTS bindings (
   uid INTEGER NOT NULL REFERENCES users (uid),
   PRIMARY KEY (type, id)
 );
+CREATE TABLE IF NOT EXISTS daily_scores (
+  day BIGINT NOT NULL,
+  uid INTEGER NOT NULL REFERENCES users (uid),
+  total INTEGER NOT NULL,
+  stars INTEGER NOT NULL,
+  moves INTEGER NOT NULL,
+  time_played INTEGER NOT NULL,
+  submitted_at BIGINT NOT NULL,
+  PRIMARY KEY (day, uid)
+);
+CREATE INDEX IF NOT EXISTS daily_scores_rank
+  ON daily_scores (day, total DESC, time_played, moves, uid);
 )SQL";
 
 // Parameters of the ranking statements: $1 trophies, $2 games, $3 user id, $4 limit.
@@ -56,6 +68,32 @@ constexpr const char* kRankTop =
 
 #undef PAWPAIRS_ABOVE
 #undef PAWPAIRS_BELOW
+
+// Daily board. $1 day, $2 uid, $3 total, $4 stars, $5 moves, $6 time, $7 now: the stored row is
+// replaced only by a better result.
+constexpr const char* kSubmitDaily =
+    "INSERT INTO daily_scores AS d (day, uid, total, stars, moves, time_played, submitted_at) "
+    "VALUES ($1::bigint, $2::integer, $3::integer, $4::integer, $5::integer, $6::integer, "
+    "$7::bigint) ON CONFLICT (day, uid) DO UPDATE SET total = EXCLUDED.total, "
+    "stars = EXCLUDED.stars, moves = EXCLUDED.moves, time_played = EXCLUDED.time_played, "
+    "submitted_at = EXCLUDED.submitted_at WHERE EXCLUDED.total > d.total OR "
+    "(EXCLUDED.total = d.total AND (EXCLUDED.time_played < d.time_played OR "
+    "(EXCLUDED.time_played = d.time_played AND EXCLUDED.moves < d.moves)))";
+constexpr const char* kDailyColumns =
+    "SELECT d.uid, u.name, d.total, d.stars, d.moves, d.time_played FROM daily_scores d "
+    "JOIN users u ON u.uid = d.uid ";
+// $1 day, $2 limit.
+constexpr const char* kDailyTopWhere =
+    "WHERE d.day = $1::bigint ORDER BY d.total DESC, d.time_played ASC, d.moves ASC, "
+    "d.uid ASC LIMIT $2::integer";
+// $1 day, $2 uid.
+constexpr const char* kDailyOwnWhere = "WHERE d.day = $1::bigint AND d.uid = $2::integer";
+// $1 day, $2 total, $3 time, $4 moves, $5 uid: the results ranked above.
+constexpr const char* kDailyAbove =
+    "SELECT COUNT(*) FROM daily_scores WHERE day = $1::bigint AND (total > $2::integer OR "
+    "(total = $2::integer AND (time_played < $3::integer OR (time_played = $3::integer AND "
+    "(moves < $4::integer OR (moves = $4::integer AND uid < $5::integer))))))";
+constexpr const char* kDailyCount = "SELECT COUNT(*) FROM daily_scores WHERE day = $1::bigint";
 
 std::vector<std::string> columnParams(int uid, int version, const UserColumns& c) {
     return {std::to_string(uid),
@@ -279,6 +317,78 @@ StorageStatus PostgresStorage::rank(const RankQuery& query, RankResult& out) {
         status = readRanked(kRankBelow, query, query.windowCount, out.below);
     }
     run(status == StorageStatus::Ok ? "COMMIT" : "ROLLBACK", {});
+    return status;
+}
+
+namespace {
+
+DailyScore dailyRowAt(const PGresult* r, int row) {
+    DailyScore score;
+    score.uid = toInt(PQgetvalue(r, row, 0));
+    score.name = std::string(PQgetvalue(r, row, 1), PQgetlength(r, row, 1));
+    score.total = toInt(PQgetvalue(r, row, 2));
+    score.stars = toInt(PQgetvalue(r, row, 3));
+    score.moves = toInt(PQgetvalue(r, row, 4));
+    score.timePlayed = toInt(PQgetvalue(r, row, 5));
+    return score;
+}
+
+}  // namespace
+
+StorageStatus PostgresStorage::submitDailyScore(int64_t day, const DailyScore& score, bool& kept) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Result r = run(kSubmitDaily, {std::to_string(day), std::to_string(score.uid),
+                                  std::to_string(score.total), std::to_string(score.stars),
+                                  std::to_string(score.moves), std::to_string(score.timePlayed),
+                                  std::to_string(static_cast<long long>(std::time(nullptr)))});
+    if (!r.ok()) {
+        // 23503: foreign key violation, the user is unknown.
+        const char* state = r.value ? PQresultErrorField(r.value.get(), PG_DIAG_SQLSTATE) : nullptr;
+        return state != nullptr && std::string(state) == "23503" ? StorageStatus::NotFound
+                                                                 : StorageStatus::Failed;
+    }
+    kept = r.changed() == 1;
+    return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::dailyTop(int64_t day, int limit, std::vector<DailyScore>& out) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Result r = run((std::string(kDailyColumns) + kDailyTopWhere).c_str(),
+                   {std::to_string(day), std::to_string(limit)});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    out.clear();
+    for (int row = 0; row < r.rows(); ++row)
+        out.push_back(dailyRowAt(r.value.get(), row));
+    return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
+                                          int64_t& players) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    // One snapshot for the count and the place.
+    if (!run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}).ok())
+        return StorageStatus::Failed;
+    StorageStatus status = StorageStatus::Failed;
+    Result count = run(kDailyCount, {std::to_string(day)});
+    if (count.ok() && count.rows() == 1) {
+        players = std::strtoll(count.at(0, 0), nullptr, 10);
+        Result own = run((std::string(kDailyColumns) + kDailyOwnWhere).c_str(),
+                         {std::to_string(day), std::to_string(uid)});
+        if (own.ok())
+            status = own.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Ok;
+        if (status == StorageStatus::Ok) {
+            out = dailyRowAt(own.value.get(), 0);
+            Result above = run(kDailyAbove, {std::to_string(day), std::to_string(out.total),
+                                             std::to_string(out.timePlayed),
+                                             std::to_string(out.moves), std::to_string(uid)});
+            if (above.ok() && above.rows() == 1)
+                place = std::strtoll(above.at(0, 0), nullptr, 10) + 1;
+            else
+                status = StorageStatus::Failed;
+        }
+    }
+    run(status == StorageStatus::Failed ? "ROLLBACK" : "COMMIT", {});
     return status;
 }
 

@@ -29,6 +29,18 @@ CREATE TABLE IF NOT EXISTS bindings (
   uid INTEGER NOT NULL REFERENCES users (uid),
   PRIMARY KEY (type, id)
 );
+CREATE TABLE IF NOT EXISTS daily_scores (
+  day INTEGER NOT NULL,
+  uid INTEGER NOT NULL REFERENCES users (uid),
+  total INTEGER NOT NULL,
+  stars INTEGER NOT NULL,
+  moves INTEGER NOT NULL,
+  time_played INTEGER NOT NULL,
+  submitted_at INTEGER NOT NULL,
+  PRIMARY KEY (day, uid)
+);
+CREATE INDEX IF NOT EXISTS daily_scores_rank
+  ON daily_scores (day, total DESC, time_played, moves, uid);
 )SQL";
 
 // Parameters of the ranking statements: ?1 trophies, ?2 games, ?3 user id, ?4 limit.
@@ -58,6 +70,27 @@ constexpr const char* kStatements[] = {
     // Binds ?1 and ?2 as well (unused here), like the other ranking statements.
     "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND uid <> ?3 "
     "ORDER BY trophies DESC, games DESC, uid ASC LIMIT ?4",
+    // Daily board. ?1 day, ?2 uid, ?3 total, ?4 stars, ?5 moves, ?6 time, ?7 now: the stored
+    // row is replaced only by a better result.
+    "INSERT INTO daily_scores (day, uid, total, stars, moves, time_played, submitted_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (day, uid) DO UPDATE SET "
+    "total = excluded.total, stars = excluded.stars, moves = excluded.moves, "
+    "time_played = excluded.time_played, submitted_at = excluded.submitted_at "
+    "WHERE excluded.total > daily_scores.total OR (excluded.total = daily_scores.total AND "
+    "(excluded.time_played < daily_scores.time_played OR (excluded.time_played = "
+    "daily_scores.time_played AND excluded.moves < daily_scores.moves)))",
+    // ?1 day, ?2 limit.
+    "SELECT d.uid, u.name, d.total, d.stars, d.moves, d.time_played FROM daily_scores d "
+    "JOIN users u ON u.uid = d.uid WHERE d.day = ?1 "
+    "ORDER BY d.total DESC, d.time_played ASC, d.moves ASC, d.uid ASC LIMIT ?2",
+    // ?1 day, ?2 uid.
+    "SELECT d.uid, u.name, d.total, d.stars, d.moves, d.time_played FROM daily_scores d "
+    "JOIN users u ON u.uid = d.uid WHERE d.day = ?1 AND d.uid = ?2",
+    // ?1 day, ?2 total, ?3 time, ?4 moves, ?5 uid: the results ranked above.
+    "SELECT COUNT(*) FROM daily_scores WHERE day = ?1 AND (total > ?2 OR (total = ?2 AND "
+    "(time_played < ?3 OR (time_played = ?3 AND (moves < ?4 OR (moves = ?4 AND uid < ?5))))))",
+    // ?1 day.
+    "SELECT COUNT(*) FROM daily_scores WHERE day = ?1",
 };
 
 #undef PAWPAIRS_ABOVE
@@ -82,6 +115,8 @@ bool bindText(sqlite3_stmt* s, int index, const std::string& text) {
                              SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
+DailyScore dailyRow(sqlite3_stmt* s);
+
 std::string columnText(sqlite3_stmt* s, int column) {
     const unsigned char* text = sqlite3_column_text(s, column);
     int size = sqlite3_column_bytes(s, column);
@@ -93,6 +128,18 @@ bool bindColumns(sqlite3_stmt* s, const UserColumns& c) {
            sqlite3_bind_int(s, 5, c.trophies) == SQLITE_OK &&
            sqlite3_bind_int(s, 6, c.gamesPlayed) == SQLITE_OK && bindText(s, 7, c.name) &&
            sqlite3_bind_int64(s, 8, static_cast<sqlite3_int64>(std::time(nullptr))) == SQLITE_OK;
+}
+
+// A daily_scores row joined with its user: uid, name, total, stars, moves, time.
+DailyScore dailyRow(sqlite3_stmt* s) {
+    DailyScore score;
+    score.uid = sqlite3_column_int(s, 0);
+    score.name = columnText(s, 1);
+    score.total = sqlite3_column_int(s, 2);
+    score.stars = sqlite3_column_int(s, 3);
+    score.moves = sqlite3_column_int(s, 4);
+    score.timePlayed = sqlite3_column_int(s, 5);
+    return score;
 }
 
 }  // namespace
@@ -316,6 +363,85 @@ StorageStatus SqliteStorage::rank(const RankQuery& query, RankResult& out) {
         std::vector<RankedUser> reversed(out.above.rbegin(), out.above.rend());
         out.above = std::move(reversed);
         status = readRanked(RankBelow, query, query.windowCount, out.below);
+    }
+    sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    return status;
+}
+
+StorageStatus SqliteStorage::submitDailyScore(int64_t day, const DailyScore& score, bool& kept) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    Use s(_statements[SubmitDaily]);
+    if (sqlite3_bind_int64(*s, 1, day) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 2, score.uid) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 3, score.total) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 4, score.stars) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 5, score.moves) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 6, score.timePlayed) != SQLITE_OK ||
+        sqlite3_bind_int64(*s, 7, static_cast<sqlite3_int64>(std::time(nullptr))) != SQLITE_OK)
+        return StorageStatus::Failed;
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_CONSTRAINT)
+        return StorageStatus::NotFound;  // no such user
+    if (rc != SQLITE_DONE)
+        return StorageStatus::Failed;
+    kept = sqlite3_changes(_db) == 1;
+    return StorageStatus::Ok;
+}
+
+StorageStatus SqliteStorage::dailyTop(int64_t day, int limit, std::vector<DailyScore>& out) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    Use s(_statements[DailyTop]);
+    if (sqlite3_bind_int64(*s, 1, day) != SQLITE_OK || sqlite3_bind_int(*s, 2, limit) != SQLITE_OK)
+        return StorageStatus::Failed;
+    out.clear();
+    int rc;
+    while ((rc = sqlite3_step(*s)) == SQLITE_ROW)
+        out.push_back(dailyRow(*s));
+    return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus SqliteStorage::dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
+                                        int64_t& players) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    // One read transaction so that the count and the place see the same results.
+    if (sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return StorageStatus::Failed;
+    StorageStatus status = StorageStatus::Ok;
+    {
+        Use s(_statements[DailyCount]);
+        if (sqlite3_bind_int64(*s, 1, day) != SQLITE_OK || sqlite3_step(*s) != SQLITE_ROW)
+            status = StorageStatus::Failed;
+        else
+            players = sqlite3_column_int64(*s, 0);
+    }
+    if (status == StorageStatus::Ok) {
+        Use s(_statements[DailyOwn]);
+        int rc = SQLITE_ERROR;
+        if (sqlite3_bind_int64(*s, 1, day) == SQLITE_OK &&
+            sqlite3_bind_int(*s, 2, uid) == SQLITE_OK)
+            rc = sqlite3_step(*s);
+        if (rc == SQLITE_ROW)
+            out = dailyRow(*s);
+        status = rc == SQLITE_ROW    ? StorageStatus::Ok
+                 : rc == SQLITE_DONE ? StorageStatus::NotFound
+                                     : StorageStatus::Failed;
+    }
+    if (status == StorageStatus::Ok) {
+        Use s(_statements[DailyAbove]);
+        if (sqlite3_bind_int64(*s, 1, day) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 2, out.total) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 3, out.timePlayed) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 4, out.moves) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 5, uid) != SQLITE_OK || sqlite3_step(*s) != SQLITE_ROW)
+            status = StorageStatus::Failed;
+        else
+            place = sqlite3_column_int64(*s, 0) + 1;
     }
     sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
     return status;

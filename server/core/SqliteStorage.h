@@ -30,6 +30,10 @@ public:
     StorageStatus findBinding(const std::string& type, const std::string& id, int& uid) override;
     StorageStatus insertBinding(const std::string& type, const std::string& id, int uid) override;
     StorageStatus rank(const RankQuery& query, RankResult& out) override;
+    StorageStatus submitDailyScore(int64_t day, const DailyScore& score, bool& kept) override;
+    StorageStatus dailyTop(int64_t day, int limit, std::vector<DailyScore>& out) override;
+    StorageStatus dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
+                             int64_t& players) override;
 
 private:
     enum Statement {
@@ -45,6 +49,11 @@ private:
         RankAbove,
         RankBelow,
         RankTop,
+        SubmitDaily,
+        DailyTop,
+        DailyOwn,
+        DailyAbove,
+        DailyCount,
         StatementCount
     };
 

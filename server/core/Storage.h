@@ -1,9 +1,9 @@
 #pragma once
 
 // The backend's storage: the application record, the users' records with their versions, the
-// game-service bindings and the trophy ranking. Implementations (SQLite, PostgreSQL) pass every
-// value from outside as a bound parameter; none builds SQL text from input. Every operation is
-// safe to call from several request threads at once.
+// game-service bindings, the trophy ranking and the daily board's results. Implementations (SQLite,
+// PostgreSQL) pass every value from outside as a bound parameter; none builds SQL text from input.
+// Every operation is safe to call from several request threads at once.
 
 #include <cstdint>
 #include <string>
@@ -58,6 +58,17 @@ struct RankResult {
     std::vector<RankedUser> below;  // the closest first
 };
 
+// One player's best daily-board result of a day. Results rank by total (more first), then
+// playing time (less first), then moves (fewer first), then user id (lower first).
+struct DailyScore {
+    int uid = 0;
+    std::string name;  // the player's stored name; empty when it has none
+    int total = 0;
+    int stars = 0;
+    int moves = 0;
+    int timePlayed = 0;
+};
+
 class Storage {
 public:
     virtual ~Storage() = default;
@@ -86,6 +97,16 @@ public:
                                         int uid) = 0;
 
     virtual StorageStatus rank(const RankQuery& query, RankResult& out) = 0;
+
+    // Daily board: keeps the better of the stored and the given result of (day, player) in the
+    // ranking order above; `kept` tells whether the given one is now stored.
+    virtual StorageStatus submitDailyScore(int64_t day, const DailyScore& score, bool& kept) = 0;
+    // The best results of a day in ranking order, at most `limit`.
+    virtual StorageStatus dailyTop(int64_t day, int limit, std::vector<DailyScore>& out) = 0;
+    // A player's result of a day, its place (1 for the best) and the number of players of the
+    // day; NotFound when the player has no result that day (`players` is still set).
+    virtual StorageStatus dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
+                                     int64_t& players) = 0;
 };
 
 }  // namespace server

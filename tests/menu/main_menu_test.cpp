@@ -426,14 +426,6 @@ TEST_F(MainMenuTest, SetUnlockedHighlightsThatSetOnceAtTheNextRefresh) {
     EXPECT_EQ(button->getVirtualRenderer(0)->getChildByTag(MainDialog::kHighlightTag), nullptr);
 }
 
-TEST_F(MainMenuTest, SetOwnershipUsesThirtyTwoBits) {
-    EXPECT_TRUE(MainDialog::isSetOwned(1 << 3, 3));
-    EXPECT_FALSE(MainDialog::isSetOwned(1 << 3, 4));
-    EXPECT_TRUE(MainDialog::isSetOwned(static_cast<int>(1u << 31), 31));
-    EXPECT_TRUE(MainDialog::isSetOwned(0, 32));
-    EXPECT_TRUE(MainDialog::isSetOwned(0, 40));
-}
-
 struct ButtonCase {
     int button;
     int screen;

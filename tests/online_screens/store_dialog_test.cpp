@@ -299,6 +299,29 @@ TEST_F(StoreSetRowsTest, BadgesTicksAndButtonsFollowPriceAndOwnership) {
     EXPECT_NE(rowOf(dialog, 1)->getChildByTag(20218), nullptr);
 }
 
+// The top bit of the owned mask is a set like any other, and an id past the mask is never for
+// sale: neither offers a button, and pressing where one was takes nothing.
+TEST_F(StoreSetRowsTest, TheLastSetOfTheMaskOwnedAndIdsPastItAreNeverSold) {
+    auto row = [](int id, const char* price) {
+        return engine::ValueVector{engine::Value(id),   engine::Value("Set"), engine::Value(price),
+                                   engine::Value(true), engine::Value(false), engine::Value(true)};
+    };
+    GameData::kqSets = {row(31, "500"), row(32, "50"), row(40, "50")};
+    UserProgressManager::getInstance()->setProgressValue(30, static_cast<int>(1u << 31));
+    CoinsManager* cm = CoinsManager::getInstance();
+    cm->addCoins(1000 - cm->getCoins());
+    StoreDialog* dialog = store(StoreDialog::kCoinsPage);
+    ASSERT_EQ(rowsOf(dialog->getCoinsContent()).size(), 3u);
+    for (int id : {31, 32, 40}) {
+        SCOPED_TRACE(id);
+        engine::Node* shown = rowOf(dialog, id);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getChildByTag(20218), nullptr);
+        EXPECT_FALSE(cm->buySetWithId(id));
+    }
+    EXPECT_EQ(cm->getCoins(), 1000);
+}
+
 TEST(StorePriceText, ASpaceBeforeEveryThirdDigitFromTheRight) {
     const struct {
         const char* digits;

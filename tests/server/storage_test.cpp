@@ -169,6 +169,63 @@ TEST_P(StorageContract, SqlTextInValuesIsStoredAsItIs) {
     EXPECT_EQ(result.above[0].name, hostile);
 }
 
+TEST_P(StorageContract, DailyKeepsEachPlayersBestOfTheDayAndRanksIt) {
+    for (int uid = 1; uid <= 4; ++uid)
+        ASSERT_EQ(_storage->insertUser(uid, 1, columns(0, 0, "p" + std::to_string(uid))),
+                  StorageStatus::Ok);
+    auto score = [](int uid, int total, int moves, int seconds) {
+        server::DailyScore s;
+        s.uid = uid;
+        s.total = total;
+        s.stars = 2;
+        s.moves = moves;
+        s.timePlayed = seconds;
+        return s;
+    };
+    struct Submit {
+        server::DailyScore score;
+        bool kept;
+    };
+    const Submit submits[] = {
+        {score(1, 300, 20, 60), true},  {score(1, 250, 18, 50), false},  // lower total
+        {score(1, 300, 19, 61), false},                                  // same total, slower
+        {score(1, 300, 19, 60), true},  // same total and time, fewer moves
+        {score(2, 300, 19, 60), true},  // ties with player 1: the lower id ranks first
+        {score(3, 400, 30, 90), true},  {score(4, 100, 40, 99), true},
+    };
+    for (const Submit& submit : submits) {
+        bool kept = !submit.kept;
+        ASSERT_EQ(_storage->submitDailyScore(20000, submit.score, kept), StorageStatus::Ok);
+        EXPECT_EQ(kept, submit.kept) << submit.score.uid << " " << submit.score.total;
+    }
+    // Another day is ranked on its own.
+    bool kept = false;
+    ASSERT_EQ(_storage->submitDailyScore(20001, score(4, 999, 15, 10), kept), StorageStatus::Ok);
+
+    std::vector<server::DailyScore> top;
+    ASSERT_EQ(_storage->dailyTop(20000, 3, top), StorageStatus::Ok);
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(top[0].uid, 3);
+    EXPECT_EQ(top[1].uid, 1);
+    EXPECT_EQ(top[1].moves, 19);
+    EXPECT_EQ(top[1].name, "p1");
+    EXPECT_EQ(top[2].uid, 2);
+
+    server::DailyScore own;
+    int64_t place = 0, players = 0;
+    ASSERT_EQ(_storage->dailyPlace(20000, 4, own, place, players), StorageStatus::Ok);
+    EXPECT_EQ(place, 4);
+    EXPECT_EQ(players, 4);
+    EXPECT_EQ(own.total, 100);
+    ASSERT_EQ(_storage->dailyPlace(20000, 2, own, place, players), StorageStatus::Ok);
+    EXPECT_EQ(place, 3);
+    EXPECT_EQ(_storage->dailyPlace(20002, 2, own, place, players), StorageStatus::NotFound);
+    EXPECT_EQ(players, 0);
+    // A result for a user the storage does not know is not kept.
+    EXPECT_EQ(_storage->submitDailyScore(20000, score(77, 1, 15, 1), kept),
+              StorageStatus::NotFound);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StorageContract, ::testing::Values(Kind::Sqlite, Kind::Postgres),
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return info.param == Kind::Sqlite ? "Sqlite" : "Postgres";
