@@ -4,9 +4,11 @@
 // played as a person would: offline start, the main menu, a set and a mode, then cards.
 
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -139,5 +141,28 @@ private:
         return true;
     }
 };
+
+// Runs one measurement once, with the renderer named by --renderer= (default "gl"): for what
+// belongs to a whole process (its start, its peak memory), one run per process.
+inline int runOncePerProcess(int argc, char** argv, const std::string& name,
+                             void (*measure)(benchmark::State&, const std::string& renderer),
+                             bool manualTime) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string renderer = "gl";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--renderer=", 11) == 0)
+            renderer = argv[i] + 11;
+    }
+    benchmark::Initialize(&argc, argv);
+    auto* run = benchmark::RegisterBenchmark(
+        (name + "/" + renderer).c_str(),
+        [measure, renderer](benchmark::State& state) { measure(state, renderer); });
+    run->Iterations(1)->Unit(benchmark::kMillisecond);
+    if (manualTime)
+        run->UseManualTime();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace bench

@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -15,8 +14,6 @@
 #include "engine/render/Texture2D.h"
 
 namespace {
-
-std::string gRenderer = "gl";
 
 // A field of /proc/self/status in kB ("VmHWM": the peak resident set, "VmRSS": the current).
 double statusKilobytes(const std::string& field) {
@@ -36,9 +33,9 @@ void frames(bench::GameSession& game, engine::SdlRenderer* renderer, float secon
     }
 }
 
-void BM_PeakMemory(benchmark::State& state) {
+void BM_PeakMemory(benchmark::State& state, const std::string& kind) {
     for (auto _ : state) {
-        auto renderer = bench::makeRenderer(gRenderer);
+        auto renderer = bench::makeRenderer(kind);
         if (!renderer) {
             state.SkipWithError("no renderer of this kind");
             return;
@@ -81,16 +78,5 @@ void BM_PeakMemory(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--renderer=", 11) == 0)
-            gRenderer = argv[i] + 11;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark(("PeakMemory/" + gRenderer).c_str(), BM_PeakMemory)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runOncePerProcess(argc, argv, "PeakMemory", BM_PeakMemory, false);
 }

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -39,8 +38,6 @@ double secondsSinceProcessStart() {
     const double started = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
     return now.tv_sec + now.tv_nsec * 1e-9 - started;
 }
-
-std::string gRenderer = "gl";
 
 struct StartRun {
     double wallToMenu = 0.0;     // process start to the menu answering
@@ -102,12 +99,12 @@ double scriptedTime(bench::GameSession& game) {
     return director->getTotalTime();
 }
 
-void BM_StartToMenu(benchmark::State& state) {
+void BM_StartToMenu(benchmark::State& state, const std::string& kind) {
     for (auto _ : state) {
         const double beforeRenderer = secondsSinceProcessStart();
         // "none" draws nothing: the start's own work alone (for profiling).
-        auto renderer = bench::makeRenderer(gRenderer);
-        if (!renderer && gRenderer != "none") {
+        auto renderer = bench::makeRenderer(kind);
+        if (!renderer && kind != "none") {
             state.SkipWithError("no renderer of this kind");
             return;
         }
@@ -158,17 +155,5 @@ void BM_StartToMenu(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--renderer=", 11) == 0)
-            gRenderer = argv[i] + 11;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark(("StartToMenu/" + gRenderer).c_str(), BM_StartToMenu)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runOncePerProcess(argc, argv, "StartToMenu", BM_StartToMenu, true);
 }

@@ -16,6 +16,17 @@ Texture2D* stripes() {
     });
 }
 
+// The picture at twice its size with its lower-left corner at (10, 5).
+Node* scaledUp(Texture2D* tex) {
+    Node* root = Node::create();
+    Sprite* s = Sprite::createWithTexture(tex);
+    s->setAnchorPoint(Vec2::ZERO);
+    s->setPosition(10, 5);
+    s->setScale(2.f);
+    root->addChild(s);
+    return root;
+}
+
 class HeldOnce : public testsupport::EngineFixture {};
 
 }  // namespace
@@ -29,12 +40,7 @@ TEST_F(HeldOnce, AFreedSurfaceStillGivesACorrectScreenshotAndItsPixels) {
     std::vector<uint8_t> first;
     {
         PixelCanvas canvas(40, 20);
-        Node* root = Node::create();
-        Sprite* s = Sprite::createWithTexture(tex);
-        s->setAnchorPoint(Vec2::ZERO);
-        s->setPosition(10, 5);
-        s->setScale(2.f);
-        root->addChild(s);
+        Node* root = scaledUp(tex);
         canvas.render(root);
         // The renderer has its copy: the decoded surface is gone.
         EXPECT_FALSE(tex->hasPixelsInMemory());
@@ -64,13 +70,7 @@ TEST_F(HeldOnce, AFreedSurfaceStillGivesACorrectScreenshotAndItsPixels) {
     // The renderer is gone, the picture is not: another renderer draws it the same.
     ASSERT_TRUE(tex->hasPixelsInMemory());
     PixelCanvas again(40, 20);
-    Node* root = Node::create();
-    Sprite* s = Sprite::createWithTexture(tex);
-    s->setAnchorPoint(Vec2::ZERO);
-    s->setPosition(10, 5);
-    s->setScale(2.f);
-    root->addChild(s);
-    again.render(root);
+    again.render(scaledUp(tex));
     std::vector<uint8_t> second;
     int w = 0, h = 0;
     again.renderer()->readPixels(second, w, h);
