@@ -363,7 +363,9 @@ void HelloWorld::onGameServiceResponse(const char*, int code, const char*) {
         GameServiceSignInDialog::checkGameServiceId();
         ZUNUserData* record = ZUNUserData::getInstance();
         const std::string id = record->getStringForKey("_gs_id", false);
-        ZunUtils::sendNotification(-141, id);
+        // The id is the game service's text: it travels as data under the fixed name, never as
+        // a name that other listeners would act on.
+        ZunUtils::sendNotification(-141, NotificationName::GameService, id.c_str());
         record->bindUser("gs", id, false);
     }
 }

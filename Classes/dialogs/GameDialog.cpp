@@ -15,6 +15,7 @@
 #include "dialogs/DialogTags.h"
 #include "dialogs/PauseDialog.h"
 #include "dialogs/WinDialog.h"
+#include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"
@@ -255,9 +256,11 @@ void GameDialog::updateme(float) {
 
 // ---- layout ----
 
-void GameDialog::setupGame() {
-    if (!_needsSetup || !_board)
-        return;
+bool GameDialog::setupGame() {
+    if (!_board)
+        return false;
+    if (!_needsSetup)
+        return true;
     _needsSetup = false;
 
     _board->setScale(1.f);
@@ -275,9 +278,9 @@ void GameDialog::setupGame() {
     if (engine::Label* clock = clockLabel())
         clock->setColor(kClockColor);
 
-    const std::string sheet = "sheets/set" + std::to_string(_setId) + ".plist";
+    const std::string sheet = cardSheetName(_setId);
     const engine::ValueMap plist = engine::FileUtils::getInstance()->getValueMapFromFile(sheet);
-    _backFrame = "top" + std::to_string(_setId);
+    _backFrame = cardBackFrame(_setId);
     _cardFaces = pickCardFaces(plist.at("frames").asValueMap(), _backFrame, grid.pairs());
     if (_isDaily) {
         dealDailyFaces(_cardFaces, _dailyBoard.seed);
@@ -318,6 +321,8 @@ void GameDialog::setupGame() {
             _board->addChild(sprite);
         }
     }
+    // Only the cards that could be made count: a back frame missing from the cache gives none.
+    _cardsLeft = static_cast<int>(_cardTags.size());
     for (int tag : _cardTags) {
         engine::Node* sprite = getCard(tag);
         auto* listener = engine::EventListenerTouchOneByOne::create();
@@ -335,6 +340,7 @@ void GameDialog::setupGame() {
     ZunUtils::scaleNodeToNode(_board, engine::Size(visible.width * 0.94f, visible.height * 0.658f),
                               1);
     _board->runAction(engine::FadeIn::create(0.3f));
+    return _cardsLeft >= 2;
 }
 
 void GameDialog::resetGame() {
@@ -730,6 +736,8 @@ void GameDialog::updatetime(float) {
 
 void GameDialog::showGameEnd(engine::Node*) {
     stopClock();
+    if (auto* pause = dynamic_cast<PauseDialog*>(getDialogByTag(DialogTag::PauseDialog)))
+        pause->closeForGameEnd();
     if (_isDaily) {
         showDailyEnd(_timeLeft);
         return;
@@ -896,7 +904,10 @@ void GameDialog::postShowHideHandler(DialogState::Type state) {
     if (_needReset) {
         playSound(Sound::NewGame);
         resetGame();
-        setupGame();
+        if (!setupGame()) {
+            closeWithoutPairs();
+            return;
+        }
         // The board has just been laid out: a later activation must not lay it out again.
         _needReset = false;
         if (engine::Node* bar = getChildByTag(kCounterBarTag))
@@ -908,6 +919,22 @@ void GameDialog::postShowHideHandler(DialogState::Type state) {
     if (auto* pause = dynamic_cast<engine::ui::Button*>(findPauseButton()))
         setGrayButton(pause, false);
     startClock();
+}
+
+void GameDialog::closeWithoutPairs() {
+    CoinsManager* coins = CoinsManager::getInstance();
+    coins->addEnergy(_result.energyCost);
+    coins->save();
+    _needReset = false;
+    _postHideTags.clear();
+    setStates(DialogState::Idle, DialogState::Close);
+    setPositions(DialogPosition::Current, DialogPosition::Right);
+    run();
+    if (auto* menu = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::MainDialog))) {
+        menu->setStates(DialogState::Unhide, DialogState::Show);
+        menu->setPositions(DialogPosition::Current, DialogPosition::Current);
+        menu->run();
+    }
 }
 
 engine::Node* GameDialog::findPauseButton() const {

@@ -32,7 +32,8 @@ public:
     void setNeedReset(bool needReset) { _needReset = needReset; }
 
     // Lays out a new board (only when one is needed) and clears it again.
-    void setupGame();
+    // Lays out a new board; false when it holds no pair (a set whose sheet gives no faces).
+    bool setupGame();
     void resetGame();
 
     // Turns a card: advances its flip state when asked, then runs the flip animation.
@@ -98,6 +99,9 @@ private:
     engine::Label* movesLabel() const;
     engine::Label* clockLabel() const;
     engine::Node* findPauseButton() const;
+    // The board got no pair to lay out: it closes at once, the menu comes back and the energy
+    // the game cost is given back.
+    void closeWithoutPairs();
     void startClock();
     void stopClock();
     // The header's caption of a daily game: the challenge's name, or practice for a later try.

@@ -39,6 +39,7 @@
 #include "framework/ZUNInterface.h"
 #include "framework/ZUNUserData.h"
 #include "framework/ZunUtils.h"
+#include "game/CardFaces.h"
 #include "game/DailyTries.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/LabelCounter.h"
@@ -465,6 +466,9 @@ void MainDialog::refreshSets() {
         else if (cellBool(row, 4))
             addToBothPictures(button, "productnewmini", topRight, 0.939f, 0.95f, kItemBadgeTag);
 
+        // A set whose sheet gives no pair cannot be played: shown dimmed, it does not react.
+        if (!isCardSetPlayable(id))
+            tintBothPictures(button, kDimmed);
         if (!coins->isSetOwned(id)) {
             if (!coins->canBuySetWithId(id))
                 tintBothPictures(button, kDimmed);
@@ -931,6 +935,8 @@ void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventT
 
 void MainDialog::chooseSet(engine::Node* item) {
     const int id = ZunUtils::toNumber<int>(item->getName());
+    if (!isCardSetPlayable(id))
+        return;
     CoinsManager* coins = CoinsManager::getInstance();
     const engine::ValueVector row = coins->getSetProperties(id);
     const bool mustBuy = cellBool(row, 5) || cell(row, 5) != 0;
@@ -980,6 +986,9 @@ void MainDialog::startGame(engine::Node* item) {
     const int difficulty = name[3] - '0';
     const int boardSize = name[4] - '0';
     const int cost = getModeCost(difficulty, boardSize);
+    // Checked before anything is spent: a board without pairs would never end.
+    if (!isCardSetPlayable(_selectedSet))
+        return;
     CoinsManager* coins = CoinsManager::getInstance();
     if (coins->getEnergy() < cost) {
         if (auto* d = findOrCreate<BuyEnergyDialog>(this, DialogTag::BuyEnergyDialog)) {

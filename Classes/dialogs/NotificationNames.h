@@ -27,7 +27,7 @@ constexpr const char* NetWarning = "_net_warning";
 constexpr const char* FileWarning = "_file_warning";
 constexpr const char* StoreOpen = "_store_open";
 constexpr const char* StoreTransaction = "_store_transaction";
-// Game-service responses other than a sign-in.
+// Game-service responses; a sign-in (-141) carries the player id as its data.
 constexpr const char* GameService = "X";
 constexpr const char* ForceSync = "_force_sync";
 constexpr const char* SetUnlocked = "_set_unlocked";

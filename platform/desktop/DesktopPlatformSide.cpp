@@ -92,8 +92,8 @@ struct DesktopPlatformSide::Impl {
                 dialogs, log),
           gameService(writable, options.gameServiceOutcome, log),
           files(writable),
-          httpPool(options.httpWorkers),
-          filePool(1) {}
+          httpPool(options.httpWorkers, DesktopPlatformSide::kHttpThreadName),
+          filePool(1, "pawpairs-files") {}
 
     static Post defaultPost() {
         engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();

@@ -3,6 +3,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <chrono>
 #include <ctime>
 #include <limits>
 
@@ -96,6 +97,15 @@ ApiResponse BackendApi::errorResponse(int error, const std::string& message) con
 }
 
 ApiResponse BackendApi::handle(const ApiRequest& request) {
+    auto start = std::chrono::steady_clock::now();
+    ApiResponse response = route(request);
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    _metrics.record(response.status,
+                    std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+    return response;
+}
+
+ApiResponse BackendApi::route(const ApiRequest& request) {
     // A request that is not verified gets a fresh random prefix: its own hash header is chosen by
     // the sender and must never become part of a text the server signs.
     if (request.method != "GET" && request.method != "POST")

@@ -17,6 +17,7 @@
 
 #include "server/core/BackendKeys.h"
 #include "server/core/Logger.h"
+#include "server/core/RequestMetrics.h"
 #include "server/core/Storage.h"
 
 namespace server {
@@ -48,17 +49,21 @@ public:
     BackendApi(BackendKeys keys, Storage& storage, Logger& log)
         : _keys(std::move(keys)), _storage(storage), _log(log) {}
 
+    // Answers one request and counts it in the metrics.
     ApiResponse handle(const ApiRequest& request);
 
     // A signed error answer, for failures found outside handle (oversized body, unknown method).
     ApiResponse errorResponse(int error, const std::string& message) const;
 
     const BackendKeys& keys() const { return _keys; }
+    // The last minute's requests, errors and handling times, for the operator's live view.
+    const RequestMetrics& metrics() const { return _metrics; }
 
     // The clock the daily board's days follow (Unix seconds); the system clock unless set.
     void setClock(std::function<int64_t()> now) { _now = std::move(now); }
 
 private:
+    ApiResponse route(const ApiRequest& request);
     friend class DailyApi;
 
     ApiResponse sign(int status, std::string body, std::string prefix) const;
@@ -85,6 +90,7 @@ private:
     BackendKeys _keys;
     Storage& _storage;
     Logger& _log;
+    RequestMetrics _metrics;
     std::function<int64_t()> _now;
 };
 

@@ -8,7 +8,10 @@ namespace server {
 
 namespace {
 
+// The lock (held to the end of the statement list's implicit transaction) lets instances that
+// start together create the tables one after another.
 constexpr const char* kSchema = R"SQL(
+SELECT pg_advisory_xact_lock(7263001);
 CREATE TABLE IF NOT EXISTS application (
   id INTEGER PRIMARY KEY CHECK (id = 1),
   version INTEGER NOT NULL,
@@ -156,6 +159,8 @@ bool PostgresStorage::open(std::string& error) {
     PQsetNoticeProcessor(
         _conn, [](void*, const char*) {}, nullptr);
     Result r{{PQexec(_conn, kSchema), &PQclear}};
+    if (r.ok())
+        r = Result{{PQexec(_conn, operatorSchema()), &PQclear}};
     if (!r.ok()) {
         error = std::string("postgresql: ") + PQerrorMessage(_conn);
         return false;
@@ -390,6 +395,124 @@ StorageStatus PostgresStorage::dailyPlace(int64_t day, int uid, DailyScore& out,
     }
     run(status == StorageStatus::Failed ? "ROLLBACK" : "COMMIT", {});
     return status;
+}
+
+}  // namespace server
+
+// The operator's tools; see SqliteStorage for the same tables.
+namespace server {
+
+// One implicit transaction; the lock makes instances that start together create the function and
+// the trigger one after another instead of failing on each other's half-made catalog rows.
+const char* PostgresStorage::operatorSchema() {
+    return R"SQL(
+SELECT pg_advisory_xact_lock(7263001);
+CREATE TABLE IF NOT EXISTS audit_log (
+  id BIGSERIAL PRIMARY KEY,
+  time BIGINT NOT NULL,
+  operator TEXT NOT NULL,
+  action TEXT NOT NULL,
+  detail TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  peer TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS operator_settings (
+  name TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS user_versions (
+  uid INTEGER NOT NULL,
+  version INTEGER NOT NULL,
+  stored_at BIGINT NOT NULL,
+  record TEXT NOT NULL,
+  PRIMARY KEY (uid, version)
+);
+CREATE OR REPLACE FUNCTION pawpairs_keep_user_version() RETURNS trigger AS $$
+BEGIN
+  INSERT INTO user_versions (uid, version, stored_at, record)
+    VALUES (NEW.uid, NEW.version, NEW.updated_at, NEW.record)
+    ON CONFLICT (uid, version) DO UPDATE SET stored_at = EXCLUDED.stored_at,
+                                             record = EXCLUDED.record;
+  DELETE FROM user_versions WHERE uid = NEW.uid AND version <= NEW.version - 50;
+  RETURN NULL;
+END
+$$ LANGUAGE plpgsql;
+CREATE OR REPLACE TRIGGER users_keep_versions AFTER INSERT OR UPDATE ON users
+  FOR EACH ROW EXECUTE FUNCTION pawpairs_keep_user_version();
+)SQL";
+}
+
+StorageStatus PostgresStorage::appendAudit(const AuditEntry& entry) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    int64_t time = entry.time != 0 ? entry.time : static_cast<int64_t>(std::time(nullptr));
+    Result r =
+        run("INSERT INTO audit_log (time, operator, action, detail, reason, peer) "
+            "VALUES ($1::bigint, $2, $3, $4, $5, $6)",
+            {std::to_string(time), entry.operatorName, entry.action, entry.detail, entry.reason,
+             entry.peer});
+    return r.ok() ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus PostgresStorage::readAudit(int limit, std::vector<AuditEntry>& out) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Result r =
+        run("SELECT id, time, operator, action, detail, reason, peer FROM audit_log "
+            "ORDER BY id DESC LIMIT $1::integer",
+            {std::to_string(limit)});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    out.clear();
+    for (int row = 0; row < r.rows(); ++row) {
+        AuditEntry e;
+        e.id = std::strtoll(r.at(row, 0), nullptr, 10);
+        e.time = std::strtoll(r.at(row, 1), nullptr, 10);
+        e.operatorName = r.text(row, 2);
+        e.action = r.text(row, 3);
+        e.detail = r.text(row, 4);
+        e.reason = r.text(row, 5);
+        e.peer = r.text(row, 6);
+        out.push_back(std::move(e));
+    }
+    return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::readOperatorPassword(std::string& hash) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Result r = run("SELECT value FROM operator_settings WHERE name = 'password'", {});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    if (r.rows() == 0)
+        return StorageStatus::NotFound;
+    hash = r.text(0, 0);
+    return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::writeOperatorPassword(const std::string& hash) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Result r =
+        run("INSERT INTO operator_settings (name, value) VALUES ('password', $1) "
+            "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value",
+            {hash});
+    return r.ok() ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus PostgresStorage::readUserHistory(int uid, int limit, std::vector<UserVersion>& out) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Result r =
+        run("SELECT version, stored_at, record FROM user_versions WHERE uid = $1::integer "
+            "ORDER BY version DESC LIMIT $2::integer",
+            {std::to_string(uid), std::to_string(limit)});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    out.clear();
+    for (int row = 0; row < r.rows(); ++row) {
+        UserVersion v;
+        v.version = toInt(r.at(row, 0));
+        v.storedAt = std::strtoll(r.at(row, 1), nullptr, 10);
+        v.record = r.text(row, 2);
+        out.push_back(std::move(v));
+    }
+    return StorageStatus::Ok;
 }
 
 }  // namespace server

@@ -174,7 +174,8 @@ bool SqliteStorage::open(std::string& error) {
         "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
         "PRAGMA foreign_keys = ON;";
     if (sqlite3_exec(_db, setup, nullptr, nullptr, &message) != SQLITE_OK ||
-        sqlite3_exec(_db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+        sqlite3_exec(_db, kSchema, nullptr, nullptr, &message) != SQLITE_OK ||
+        sqlite3_exec(_db, operatorSchema(), nullptr, nullptr, &message) != SQLITE_OK) {
         error = std::string("sqlite: ") + (message != nullptr ? message : "setup failed");
         sqlite3_free(message);
         close();
@@ -445,6 +446,160 @@ StorageStatus SqliteStorage::dailyPlace(int64_t day, int uid, DailyScore& out, i
     }
     sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
     return status;
+}
+
+}  // namespace server
+
+// The operator's tools. Their statements are prepared per call: they run a few times a minute at
+// most, never on the game's request path.
+namespace server {
+
+namespace {
+
+// A statement prepared for one call, finalised when the scope ends.
+class Prepared {
+public:
+    Prepared(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr) != SQLITE_OK)
+            _statement = nullptr;
+    }
+    ~Prepared() { sqlite3_finalize(_statement); }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    explicit operator bool() const { return _statement != nullptr; }
+    sqlite3_stmt* operator*() const { return _statement; }
+
+private:
+    sqlite3_stmt* _statement = nullptr;
+};
+
+}  // namespace
+
+// Every insert or update of a player's record keeps a copy of that version; the oldest copies
+// beyond the kept count are dropped.
+const char* SqliteStorage::operatorSchema() {
+    return R"SQL(
+CREATE TABLE IF NOT EXISTS audit_log (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  time INTEGER NOT NULL,
+  operator TEXT NOT NULL,
+  action TEXT NOT NULL,
+  detail TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  peer TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS operator_settings (
+  name TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS user_versions (
+  uid INTEGER NOT NULL,
+  version INTEGER NOT NULL,
+  stored_at INTEGER NOT NULL,
+  record TEXT NOT NULL,
+  PRIMARY KEY (uid, version)
+);
+CREATE TRIGGER IF NOT EXISTS users_keep_inserted AFTER INSERT ON users BEGIN
+  INSERT OR REPLACE INTO user_versions (uid, version, stored_at, record)
+    VALUES (NEW.uid, NEW.version, NEW.updated_at, NEW.record);
+  DELETE FROM user_versions WHERE uid = NEW.uid AND version <= NEW.version - 50;
+END;
+CREATE TRIGGER IF NOT EXISTS users_keep_updated AFTER UPDATE ON users BEGIN
+  INSERT OR REPLACE INTO user_versions (uid, version, stored_at, record)
+    VALUES (NEW.uid, NEW.version, NEW.updated_at, NEW.record);
+  DELETE FROM user_versions WHERE uid = NEW.uid AND version <= NEW.version - 50;
+END;
+)SQL";
+}
+
+StorageStatus SqliteStorage::appendAudit(const AuditEntry& entry) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    Prepared s(_db,
+               "INSERT INTO audit_log (time, operator, action, detail, reason, peer) "
+               "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    int64_t time = entry.time != 0 ? entry.time : static_cast<int64_t>(std::time(nullptr));
+    if (!s || sqlite3_bind_int64(*s, 1, time) != SQLITE_OK ||
+        !bindText(*s, 2, entry.operatorName) || !bindText(*s, 3, entry.action) ||
+        !bindText(*s, 4, entry.detail) || !bindText(*s, 5, entry.reason) ||
+        !bindText(*s, 6, entry.peer))
+        return StorageStatus::Failed;
+    return sqlite3_step(*s) == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus SqliteStorage::readAudit(int limit, std::vector<AuditEntry>& out) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    Prepared s(_db,
+               "SELECT id, time, operator, action, detail, reason, peer FROM audit_log "
+               "ORDER BY id DESC LIMIT ?1");
+    if (!s || sqlite3_bind_int(*s, 1, limit) != SQLITE_OK)
+        return StorageStatus::Failed;
+    out.clear();
+    int rc;
+    while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+        AuditEntry e;
+        e.id = sqlite3_column_int64(*s, 0);
+        e.time = sqlite3_column_int64(*s, 1);
+        e.operatorName = columnText(*s, 2);
+        e.action = columnText(*s, 3);
+        e.detail = columnText(*s, 4);
+        e.reason = columnText(*s, 5);
+        e.peer = columnText(*s, 6);
+        out.push_back(std::move(e));
+    }
+    return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus SqliteStorage::readOperatorPassword(std::string& hash) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    Prepared s(_db, "SELECT value FROM operator_settings WHERE name = 'password'");
+    if (!s)
+        return StorageStatus::Failed;
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_DONE)
+        return StorageStatus::NotFound;
+    if (rc != SQLITE_ROW)
+        return StorageStatus::Failed;
+    hash = columnText(*s, 0);
+    return StorageStatus::Ok;
+}
+
+StorageStatus SqliteStorage::writeOperatorPassword(const std::string& hash) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    Prepared s(_db,
+               "INSERT OR REPLACE INTO operator_settings (name, value) VALUES ('password', ?1)");
+    if (!s || !bindText(*s, 1, hash))
+        return StorageStatus::Failed;
+    return sqlite3_step(*s) == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus SqliteStorage::readUserHistory(int uid, int limit, std::vector<UserVersion>& out) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db == nullptr)
+        return StorageStatus::Failed;
+    Prepared s(_db,
+               "SELECT version, stored_at, record FROM user_versions WHERE uid = ?1 "
+               "ORDER BY version DESC LIMIT ?2");
+    if (!s || sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 2, limit) != SQLITE_OK)
+        return StorageStatus::Failed;
+    out.clear();
+    int rc;
+    while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+        UserVersion v;
+        v.version = sqlite3_column_int(*s, 0);
+        v.storedAt = sqlite3_column_int64(*s, 1);
+        v.record = columnText(*s, 2);
+        out.push_back(std::move(v));
+    }
+    return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
 }  // namespace server

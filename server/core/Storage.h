@@ -51,6 +51,28 @@ struct RankQuery {
     int windowCount = 10;  // entries right above and right below the player
 };
 
+// One change made by an operator (console or admin command): who, what, why, from where.
+struct AuditEntry {
+    int64_t id = 0;    // set by the storage, rising
+    int64_t time = 0;  // seconds since the epoch
+    std::string operatorName;
+    std::string action;  // e.g. "set-maintenance"
+    std::string detail;  // what changed, e.g. "on"
+    std::string reason;
+    std::string peer;  // the console client's address, or "command line"
+};
+
+// One stored version of a player's record.
+struct UserVersion {
+    int version = 0;
+    int64_t storedAt = 0;  // seconds since the epoch
+    std::string record;
+};
+
+// Versions of a player's record kept for the console's history; older ones are dropped (the
+// storages' triggers hold the same number).
+constexpr int kKeptUserVersions = 50;
+
 struct RankResult {
     int64_t aboveCount = 0;         // players ranked above the asking player
     std::vector<RankedUser> top;    // from rank 1 on
@@ -97,6 +119,20 @@ public:
                                         int uid) = 0;
 
     virtual StorageStatus rank(const RankQuery& query, RankResult& out) = 0;
+
+    // The operator's audit log: append one entry (its id and, when 0, its time are set here);
+    // read the newest `limit` entries, newest first.
+    virtual StorageStatus appendAudit(const AuditEntry& entry) = 0;
+    virtual StorageStatus readAudit(int limit, std::vector<AuditEntry>& out) = 0;
+
+    // The console's operator password as a salted slow hash (never the password itself);
+    // NotFound while none is set.
+    virtual StorageStatus readOperatorPassword(std::string& hash) = 0;
+    virtual StorageStatus writeOperatorPassword(const std::string& hash) = 0;
+
+    // The last stored versions of a player's record (every insert and update keeps one, up to
+    // kKeptUserVersions), newest first.
+    virtual StorageStatus readUserHistory(int uid, int limit, std::vector<UserVersion>& out) = 0;
 
     // Daily board: keeps the better of the stored and the given result of (day, player) in the
     // ranking order above; `kept` tells whether the given one is now stored.

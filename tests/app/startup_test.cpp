@@ -105,18 +105,16 @@ TEST_F(StartupTest, TheServerClockRunsOnlyOnceATimeHasArrived) {
 
 TEST_F(StartupTest, RestartingTwiceLeavesOneMainSceneListener) {
     boot();
-    int mainSceneReactions = 0;
     HelloWorld* first = mainLayer();
     ZunUtils::sendNotification(2, "_app_need_restart");
     advance(0.1f);
     ZunUtils::sendNotification(2, "_app_need_restart");
     advance(0.1f);
     EXPECT_NE(mainLayer(), first);
-    // Exactly one main scene reacts: one server time sets the clock once.
-    ZunUtils::sendNotification(100, "_server_time");
-    advance(5.f);
-    mainSceneReactions = GameData::runningTime == 105 ? 1 : 0;
-    EXPECT_EQ(mainSceneReactions, 1);
+    // Exactly one main scene reacts: one rating request shows one alert.
+    platform().clearCalls();
+    ZunUtils::sendNotification(2, "_rate_app");
+    EXPECT_EQ(platform().countOf("showDialog"), 1);
     // A second restart request while one is pending replaces the scene once, not twice.
     EXPECT_EQ(scene()->getChildrenCount(), 1u);
     EXPECT_EQ(holder()->getChildrenCount(), 1u);  // only the new loading dialog

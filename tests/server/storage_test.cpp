@@ -4,6 +4,8 @@
 #include <libpq-fe.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <thread>
 
 #include "ServerFixture.h"
 #include "server/core/PostgresStorage.h"
@@ -167,6 +169,88 @@ TEST_P(StorageContract, SqlTextInValuesIsStoredAsItIs) {
     ASSERT_EQ(_storage->rank(query, result), StorageStatus::Ok);
     ASSERT_EQ(result.above.size(), 1u);
     EXPECT_EQ(result.above[0].name, hostile);
+}
+
+TEST_P(StorageContract, AuditLogKeepsEveryFieldNewestFirst) {
+    const std::string hostile = "x'); DROP TABLE audit_log; --";
+    for (int i = 1; i <= 3; ++i) {
+        server::AuditEntry e;
+        e.time = 1000 + i;
+        e.operatorName = "ops" + std::to_string(i);
+        e.action = "set-option";
+        e.detail = hostile;
+        e.reason = "because " + std::to_string(i);
+        e.peer = "127.0.0.1";
+        ASSERT_EQ(_storage->appendAudit(e), StorageStatus::Ok);
+    }
+    server::AuditEntry untimed;
+    untimed.action = "set-maintenance";
+    ASSERT_EQ(_storage->appendAudit(untimed), StorageStatus::Ok);
+
+    std::vector<server::AuditEntry> entries;
+    ASSERT_EQ(_storage->readAudit(3, entries), StorageStatus::Ok);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].action, "set-maintenance");
+    EXPECT_NEAR(static_cast<double>(entries[0].time), static_cast<double>(std::time(nullptr)), 5);
+    EXPECT_EQ(entries[1].operatorName, "ops3");
+    EXPECT_EQ(entries[1].time, 1003);
+    EXPECT_EQ(entries[1].detail, hostile);
+    EXPECT_EQ(entries[1].reason, "because 3");
+    EXPECT_EQ(entries[1].peer, "127.0.0.1");
+    EXPECT_EQ(entries[2].operatorName, "ops2");
+    EXPECT_GT(entries[0].id, entries[1].id);
+    EXPECT_GT(entries[1].id, entries[2].id);
+}
+
+TEST_P(StorageContract, OperatorPasswordIsReplacedNotAdded) {
+    std::string hash;
+    EXPECT_EQ(_storage->readOperatorPassword(hash), StorageStatus::NotFound);
+    ASSERT_EQ(_storage->writeOperatorPassword("first"), StorageStatus::Ok);
+    ASSERT_EQ(_storage->writeOperatorPassword("second"), StorageStatus::Ok);
+    ASSERT_EQ(_storage->readOperatorPassword(hash), StorageStatus::Ok);
+    EXPECT_EQ(hash, "second");
+}
+
+TEST_P(StorageContract, EveryStoredVersionOfARecordIsKeptUpToTheLimit) {
+    ASSERT_EQ(_storage->insertUser(7, 1, columns(0, 0, "", "{\"v\":1}")), StorageStatus::Ok);
+    ASSERT_EQ(_storage->insertUser(8, 1, columns(0, 0)), StorageStatus::Ok);
+    std::vector<server::UserVersion> history;
+    ASSERT_EQ(_storage->readUserHistory(7, 100, history), StorageStatus::Ok);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].version, 1);
+    EXPECT_EQ(history[0].record, "{\"v\":1}");
+
+    const int updates = server::kKeptUserVersions + 5;
+    for (int v = 1; v <= updates; ++v) {
+        std::string record = "{\"v\":" + std::to_string(v + 1) + "}";
+        ASSERT_EQ(_storage->updateUser(7, v, columns(v, v, "", record)), StorageStatus::Ok);
+    }
+    ASSERT_EQ(_storage->readUserHistory(7, 100, history), StorageStatus::Ok);
+    ASSERT_EQ(history.size(), static_cast<size_t>(server::kKeptUserVersions));
+    EXPECT_EQ(history.front().version, updates + 1);
+    EXPECT_EQ(history.front().record, "{\"v\":" + std::to_string(updates + 1) + "}");
+    EXPECT_EQ(history.back().version, updates + 2 - server::kKeptUserVersions);
+    ASSERT_EQ(_storage->readUserHistory(7, 3, history), StorageStatus::Ok);
+    EXPECT_EQ(history.size(), 3u);
+    ASSERT_EQ(_storage->readUserHistory(8, 100, history), StorageStatus::Ok);
+    EXPECT_EQ(history.size(), 1u);
+}
+
+// Several instances of the backend starting at once against one database.
+TEST_P(StorageContract, StoragesOpeningTogetherAllSucceed) {
+    if (GetParam() != Kind::Postgres)
+        GTEST_SKIP() << "one SQLite file is opened by one backend";
+    std::vector<std::unique_ptr<server::Storage>> storages;
+    for (int i = 0; i < 4; ++i)
+        storages.push_back(std::make_unique<server::PostgresStorage>(_schema.connection()));
+    std::vector<std::string> errors(storages.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < storages.size(); ++i)
+        threads.emplace_back([&, i] { storages[i]->open(errors[i]); });
+    for (auto& t : threads)
+        t.join();
+    for (const std::string& error : errors)
+        EXPECT_EQ(error, "");
 }
 
 TEST_P(StorageContract, DailyKeepsEachPlayersBestOfTheDayAndRanksIt) {

@@ -13,6 +13,7 @@
 
 using synctest::okBody;
 using synctest::signedHeaders;
+using testsupport::advance;
 
 namespace {
 
@@ -378,7 +379,9 @@ TEST_F(RoutingTest, ASignInStoresTheIdentityAndBindsANewId) {
     Pref::getInstance()->setIntegerForKey("_gs_id_was_changed", 0);
     recorder.clear();
     platform().deliverSignIn(-141, "player-1", "Ann");
-    EXPECT_EQ(recorder.list(), std::vector<std::string>{"player-1:-141"});
+    EXPECT_EQ(recorder.list(), std::vector<std::string>{"X:-141"});
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].data, "player-1");
     ZUNUserData* u = ZUNUserData::getInstance();
     EXPECT_EQ(u->getStringForKey("_gs_id", false), "player-1");
     EXPECT_EQ(u->getStringForKey("_gs_name", false), "Ann");
@@ -389,10 +392,29 @@ TEST_F(RoutingTest, ASignInStoresTheIdentityAndBindsANewId) {
     Pref::getInstance()->setIntegerForKey("_gs_id_was_changed", 0);
     recorder.clear();
     platform().deliverSignIn(-141, "player-1", "Ann");
-    EXPECT_EQ(recorder.list(), (std::vector<std::string>{"player-1:-141", "_user_bind:2"}));
+    EXPECT_EQ(recorder.list(), (std::vector<std::string>{"X:-141", "_user_bind:2"}));
 
     recorder.clear();
     platform().deliverGameServiceResponse(-142);
     platform().deliverGameServiceResponse(-140);
     EXPECT_EQ(recorder.list(), std::vector<std::string>{"X:-142"});
+}
+
+// A player id is the game service's text, not a notification name: ids that read like the
+// program's own names set no clock, restart nothing and show no alert.
+TEST_F(RoutingTest, APlayerIdThatLooksLikeANotificationNameIsOnlyData) {
+    givePlayer();
+    HelloWorld* scene = mainLayer();
+    for (const char* id : {"_server_time", "_app_need_restart", "_rate_app"}) {
+        GameData::runningTime = -1;
+        recorder.clear();
+        platform().deliverSignIn(-141, id, "Ann");
+        advance(0.1f);
+        EXPECT_EQ(GameData::runningTime, -1) << id;
+        EXPECT_EQ(mainLayer(), scene) << id;
+        EXPECT_TRUE(platform().pendingDialogTags().empty()) << id;
+        ASSERT_FALSE(recorder.seen.empty()) << id;
+        EXPECT_EQ(recorder.seen[0].name, "X") << id;
+        EXPECT_EQ(recorder.seen[0].data, id);
+    }
 }
