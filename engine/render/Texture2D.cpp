@@ -81,6 +81,8 @@ Texture2D::~Texture2D() {
 SDL_Surface* Texture2D::getSurface() const {
     if (!_surface && _native)
         _surface = readBackNative();
+    if (!_surface && !_path.empty())
+        _surface = decodeImageFile(_path);  // its renderer went away: the file has it
     return _surface;
 }
 
@@ -204,8 +206,10 @@ void Texture2D::releaseNativeTextures(SDL_Renderer* renderer) {
     for (Texture2D* t : liveTextures()) {
         if (t->_nativeOwner != renderer)
             continue;
-        // The picture outlives the renderer: its pixels come back to memory first.
-        t->getSurface();
+        // The picture outlives the renderer: a generated one is read back into memory first;
+        // one from a file is decoded again if it is drawn again.
+        if (t->_path.empty())
+            t->getSurface();
         t->dropNative();
     }
 }

@@ -15,8 +15,9 @@ namespace engine {
 
 // A picture: RGBA pixels (straight alpha) decoded into an SDL surface, and the copy a renderer
 // makes on first use. Once that copy exists the surface is freed, so each picture is held once;
-// reading pixels (pixelAt, getSurface) reads them back from the renderer's copy when needed,
-// and a renderer going away hands its pictures back to memory first.
+// reading pixels (pixelAt, getSurface) reads them back from the renderer's copy when needed.
+// When a renderer goes away, generated pictures are read back into memory first; pictures from
+// files are decoded again from their file when next needed.
 class Texture2D : public Ref {
 public:
     // Reads a PNG (or any format SDL_image knows) from a full path; null when it cannot be read.
@@ -40,8 +41,9 @@ public:
     const std::string& getPath() const { return _path; }
     // RGBA of one pixel (x from the left, y from the top); zero outside the picture.
     uint32_t pixelAt(int x, int y) const;
-    // The pixels in memory, read back from the renderer's copy when the surface was freed; null
-    // only when neither exists. A caller that changes them calls markPixelsChanged.
+    // The pixels in memory, read back from the renderer's copy (or decoded again from the file)
+    // when the surface was freed; null only when none of them exists. A caller that changes them
+    // calls markPixelsChanged.
     SDL_Surface* getSurface() const;
     // Whether the decoded pixels are in memory now (false once only the renderer's copy is).
     bool hasPixelsInMemory() const { return _surface != nullptr; }

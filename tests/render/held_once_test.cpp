@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PixelCanvas.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -27,7 +28,23 @@ Node* scaledUp(Texture2D* tex) {
     return root;
 }
 
-class HeldOnce : public testsupport::EngineFixture {};
+class HeldOnce : public testsupport::EngineFixture {
+protected:
+    void TearDown() override {
+        TextureCache::getInstance()->removeAllTextures();
+        testsupport::EngineFixture::TearDown();
+    }
+};
+
+// The frame's bytes of the picture drawn by a renderer made for it alone.
+std::vector<uint8_t> drawnByANewRenderer(Texture2D* tex) {
+    PixelCanvas canvas(40, 20);
+    canvas.render(scaledUp(tex));
+    std::vector<uint8_t> bytes;
+    int w = 0, h = 0;
+    canvas.renderer()->readPixels(bytes, w, h);
+    return bytes;
+}
 
 }  // namespace
 
@@ -67,13 +84,21 @@ TEST_F(HeldOnce, AFreedSurfaceStillGivesACorrectScreenshotAndItsPixels) {
         int w = 0, h = 0;
         canvas.renderer()->readPixels(first, w, h);
     }
-    // The renderer is gone, the picture is not: another renderer draws it the same.
-    ASSERT_TRUE(tex->hasPixelsInMemory());
-    PixelCanvas again(40, 20);
-    again.render(scaledUp(tex));
-    std::vector<uint8_t> second;
-    int w = 0, h = 0;
-    again.renderer()->readPixels(second, w, h);
-    EXPECT_EQ(first, second);
+    // The renderer is gone, the picture is not: a generated one was read back into memory, and
+    // another renderer draws it the same.
+    EXPECT_TRUE(tex->hasPixelsInMemory());
+    EXPECT_EQ(drawnByANewRenderer(tex), first);
     tex->release();
+}
+
+TEST_F(HeldOnce, APictureFromAFileOutlivesItsRendererWithoutBeingReadBack) {
+    const std::string file = writableDir() + "stripes.png";
+    ASSERT_TRUE(savePng(stripes(), file));
+    Texture2D* tex = TextureCache::getInstance()->addImage(file);
+    ASSERT_NE(tex, nullptr);
+    const std::vector<uint8_t> first = drawnByANewRenderer(tex);
+    // Nothing was read back when the renderer went: the file is decoded again when needed.
+    EXPECT_FALSE(tex->hasPixelsInMemory());
+    EXPECT_EQ(drawnByANewRenderer(tex), first);
+    EXPECT_EQ(tex->pixelAt(4, 1), 0x0000ffffu);
 }
