@@ -47,14 +47,13 @@ void preloadScreenPictures(const std::string& logo) {
     engine::TextureCache::getInstance()->preloadImages(
         {logo, "images/progress_bar.png", "images/loading.png"});
     engine::FontCache::getInstance()->preloadBMFont(kCaptionFont);
-    engine::SpriteFrameCache::getInstance()->preloadSpriteFramesFile(kSheets[0]);
 }
 
 void preloadMenuPictures() {
+    for (const char* sheet : kSheets)
+        engine::SpriteFrameCache::getInstance()->preloadSpriteFramesFile(sheet);
     for (const char* font : kMenuFonts)
         engine::FontCache::getInstance()->preloadBMFont(font);
-    engine::SpriteFrameCache::getInstance()->preloadSpriteFramesFile(kSheets[1]);
-    engine::SpriteFrameCache::getInstance()->preloadSpriteFramesFile(kSheets[2]);
 }
 
 }  // namespace
