@@ -79,10 +79,12 @@ Texture2D::~Texture2D() {
 }
 
 SDL_Surface* Texture2D::getSurface() const {
+    // A picture from a file is decoded again (exact, whatever the renderer's formats); one made
+    // in memory is read back from the renderer that holds it.
+    if (!_surface && !_path.empty())
+        _surface = decodeImageFile(_path);
     if (!_surface && _native)
         _surface = readBackNative();
-    if (!_surface && !_path.empty())
-        _surface = decodeImageFile(_path);  // its renderer went away: the file has it
     return _surface;
 }
 
