@@ -19,6 +19,8 @@ struct ServerSettings {
     std::string databaseFile = "pawpairs.sqlite3";  // a plain file name inside dataDir
     std::string postgresConnection;                 // empty: SQLite
     LogLevel logLevel = LogLevel::Info;
+    int workerThreads = 8;       // request handlers at once, each with its own database connection
+    int maxConnections = 10000;  // open connections; more are answered 503
 };
 
 // Parses the settings text; members that are absent keep their defaults. False with a message

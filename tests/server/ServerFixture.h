@@ -97,7 +97,7 @@ protected:
         ASSERT_TRUE(_storage->open(error)) << error;
         ASSERT_TRUE(server::ensureApplicationRecord(*_storage));
         _api = std::make_unique<server::BackendApi>(_keys, *_storage, _log);
-        _http = std::make_unique<server::HttpServer>(*_api, _log);
+        _http = std::make_unique<server::HttpServer>(*_api, _log, httpLimits());
         int port = _http->bind("127.0.0.1", 0);
         ASSERT_GT(port, 0);
         ASSERT_TRUE(_http->start());
@@ -105,6 +105,9 @@ protected:
         _client->set_tcp_nodelay(true);
         _client->set_keep_alive(true);
     }
+
+    // The transport limits the server runs with; tests of the limits make them small.
+    virtual server::HttpLimits httpLimits() const { return server::backendHttpLimits(8); }
 
     void TearDown() override {
         _client.reset();
