@@ -8,7 +8,10 @@ namespace server {
 
 namespace {
 
+// Run in one transaction under an advisory lock, so that instances starting together do not
+// race on creating the same objects.
 constexpr const char* kSchema = R"SQL(
+SELECT pg_advisory_xact_lock(7261001);
 CREATE TABLE IF NOT EXISTS application (
   id INTEGER PRIMARY KEY CHECK (id = 1),
   version INTEGER NOT NULL,
@@ -24,38 +27,122 @@ CREATE TABLE IF NOT EXISTS users (
   name TEXT NOT NULL,
   updated_at BIGINT NOT NULL
 );
-CREATE INDEX IF NOT EXISTS users_rank ON users (has_progress, trophies, games, uid);
+DROP INDEX IF EXISTS users_rank;
+CREATE INDEX IF NOT EXISTS users_ranking ON users (has_progress, trophies DESC, games DESC, uid);
 CREATE TABLE IF NOT EXISTS bindings (
   type TEXT NOT NULL,
   id TEXT NOT NULL,
   uid INTEGER NOT NULL REFERENCES users (uid),
   PRIMARY KEY (type, id)
 );
+CREATE TABLE IF NOT EXISTS rank_trophies (
+  trophies INTEGER PRIMARY KEY,
+  players BIGINT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS rank_games (
+  trophies INTEGER NOT NULL,
+  games INTEGER NOT NULL,
+  players BIGINT NOT NULL,
+  PRIMARY KEY (trophies, games)
+);
+-- Keeps the count tables in step with every write of a player. Count rows are locked in one
+-- order (trophy counts before game counts, lower values first), so that concurrent writes
+-- never wait on each other in a cycle.
+CREATE OR REPLACE FUNCTION pawpairs_rank_counts() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  had boolean := false;
+  has boolean := false;
+BEGIN
+  IF TG_OP <> 'INSERT' THEN had := OLD.has_progress = 1; END IF;
+  IF TG_OP <> 'DELETE' THEN has := NEW.has_progress = 1; END IF;
+  IF NOT (had AND has AND OLD.trophies = NEW.trophies) THEN
+    IF had AND (NOT has OR OLD.trophies < NEW.trophies) THEN
+      UPDATE rank_trophies SET players = players - 1 WHERE trophies = OLD.trophies;
+    END IF;
+    IF has THEN
+      INSERT INTO rank_trophies (trophies, players) VALUES (NEW.trophies, 1)
+        ON CONFLICT (trophies) DO UPDATE SET players = rank_trophies.players + 1;
+    END IF;
+    IF had AND has AND OLD.trophies > NEW.trophies THEN
+      UPDATE rank_trophies SET players = players - 1 WHERE trophies = OLD.trophies;
+    END IF;
+  END IF;
+  IF NOT (had AND has AND OLD.trophies = NEW.trophies AND OLD.games = NEW.games) THEN
+    IF had AND (NOT has OR (OLD.trophies, OLD.games) < (NEW.trophies, NEW.games)) THEN
+      UPDATE rank_games SET players = players - 1
+        WHERE trophies = OLD.trophies AND games = OLD.games;
+    END IF;
+    IF has THEN
+      INSERT INTO rank_games (trophies, games, players) VALUES (NEW.trophies, NEW.games, 1)
+        ON CONFLICT (trophies, games) DO UPDATE SET players = rank_games.players + 1;
+    END IF;
+    IF had AND has AND (OLD.trophies, OLD.games) > (NEW.trophies, NEW.games) THEN
+      UPDATE rank_games SET players = players - 1
+        WHERE trophies = OLD.trophies AND games = OLD.games;
+    END IF;
+  END IF;
+  RETURN NULL;
+END
+$$;
+CREATE OR REPLACE TRIGGER users_rank_counts
+  AFTER INSERT OR DELETE OR UPDATE OF has_progress, trophies, games ON users
+  FOR EACH ROW EXECUTE FUNCTION pawpairs_rank_counts();
+-- A database filled before the count tables existed: count its players once.
+DO $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM rank_trophies) AND
+     EXISTS (SELECT 1 FROM users WHERE has_progress = 1) THEN
+    INSERT INTO rank_trophies (trophies, players)
+      SELECT trophies, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies;
+    DELETE FROM rank_games;
+    INSERT INTO rank_games (trophies, games, players)
+      SELECT trophies, games, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies, games;
+  END IF;
+END
+$$;
 )SQL";
 
-// Parameters of the ranking statements: $1 trophies, $2 games, $3 user id, $4 limit.
-#define PAWPAIRS_ABOVE                                                                    \
-    "has_progress = 1 AND uid <> $3::integer AND (trophies > $1::integer OR (trophies = " \
-    "$1::integer AND (games > $2::integer OR (games = $2::integer AND uid < $3::integer))))"
-#define PAWPAIRS_BELOW                                                                    \
-    "has_progress = 1 AND uid <> $3::integer AND (trophies < $1::integer OR (trophies = " \
-    "$1::integer AND (games < $2::integer OR (games = $2::integer AND uid > $3::integer))))"
+// Parameters of the ranking statements: $1 trophies, $2 games, $3 user id, $4 limit. As in the
+// SQLite storage: the index holds the ranking order, each statement reads one index range, and
+// players above are counted from the count tables plus the player's exact ties.
+#define PAWPAIRS_RANKED                                                        \
+    "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND " \
+    "$1::integer IS NOT NULL AND $2::integer IS NOT NULL AND $3::integer IS NOT NULL AND "
 
-constexpr const char* kCountAbove = "SELECT COUNT(*) FROM users WHERE " PAWPAIRS_ABOVE;
-constexpr const char* kRankAbove =
-    "SELECT uid, name, trophies, games FROM users WHERE " PAWPAIRS_ABOVE
-    " ORDER BY trophies ASC, games ASC, uid DESC LIMIT $4::integer";
-constexpr const char* kRankBelow =
-    "SELECT uid, name, trophies, games FROM users WHERE " PAWPAIRS_BELOW
-    " ORDER BY trophies DESC, games DESC, uid ASC LIMIT $4::integer";
-// $1 and $2 are passed to every ranking statement; this one only states their types.
+constexpr const char* kCountAbove =
+    "SELECT (SELECT COALESCE(SUM(players), 0) FROM rank_trophies WHERE trophies > $1::integer) "
+    "+ (SELECT COALESCE(SUM(players), 0) FROM rank_games WHERE trophies = $1::integer AND "
+    "games > $2::integer) + (SELECT COUNT(*) FROM users WHERE has_progress = 1 AND trophies = "
+    "$1::integer AND games = $2::integer AND uid < $3::integer) - (SELECT COUNT(*) FROM users "
+    "WHERE uid = $3::integer AND has_progress = 1 AND (trophies > $1::integer OR (trophies = "
+    "$1::integer AND games > $2::integer)))";
+// Above the player, the closest first; then below it, the closest first.
+constexpr const char* kRankAbove[] = {
+    PAWPAIRS_RANKED
+    "trophies = $1 AND games = $2 AND uid < $3 ORDER BY trophies ASC, "
+    "games ASC, uid DESC LIMIT $4::integer",
+    PAWPAIRS_RANKED
+    "trophies = $1 AND games > $2 AND uid <> $3 ORDER BY trophies ASC, "
+    "games ASC, uid DESC LIMIT $4::integer",
+    PAWPAIRS_RANKED
+    "trophies > $1 AND uid <> $3 ORDER BY trophies ASC, games ASC, uid DESC "
+    "LIMIT $4::integer",
+};
+constexpr const char* kRankBelow[] = {
+    PAWPAIRS_RANKED
+    "trophies = $1 AND games = $2 AND uid > $3 ORDER BY trophies DESC, "
+    "games DESC, uid ASC LIMIT $4::integer",
+    PAWPAIRS_RANKED
+    "trophies = $1 AND games < $2 AND uid <> $3 ORDER BY trophies DESC, "
+    "games DESC, uid ASC LIMIT $4::integer",
+    PAWPAIRS_RANKED
+    "trophies < $1 AND uid <> $3 ORDER BY trophies DESC, games DESC, uid ASC "
+    "LIMIT $4::integer",
+};
 constexpr const char* kRankTop =
-    "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND uid <> $3::integer "
-    "AND $1::integer IS NOT NULL AND $2::integer IS NOT NULL "
-    "ORDER BY trophies DESC, games DESC, uid ASC LIMIT $4::integer";
+    PAWPAIRS_RANKED "uid <> $3 ORDER BY trophies DESC, games DESC, uid ASC LIMIT $4::integer";
 
-#undef PAWPAIRS_ABOVE
-#undef PAWPAIRS_BELOW
+#undef PAWPAIRS_RANKED
 
 std::vector<std::string> columnParams(int uid, int version, const UserColumns& c) {
     return {std::to_string(uid),
@@ -247,7 +334,6 @@ StorageStatus PostgresStorage::readRanked(const char* sql, const RankQuery& quer
                          std::to_string(query.uid), std::to_string(limit)});
     if (!r.ok())
         return StorageStatus::Failed;
-    out.clear();
     for (int row = 0; row < r.rows(); ++row) {
         RankedUser user;
         user.uid = toInt(r.at(row, 0));
@@ -255,6 +341,19 @@ StorageStatus PostgresStorage::readRanked(const char* sql, const RankQuery& quer
         user.trophies = toInt(r.at(row, 2));
         user.gamesPlayed = toInt(r.at(row, 3));
         out.push_back(std::move(user));
+    }
+    return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::readWindow(const char* const (&parts)[3], const RankQuery& query,
+                                          std::vector<RankedUser>& out) {
+    out.clear();
+    for (const char* part : parts) {
+        int missing = query.windowCount - static_cast<int>(out.size());
+        if (missing <= 0)
+            break;
+        if (readRanked(part, query, missing, out) != StorageStatus::Ok)
+            return StorageStatus::Failed;
     }
     return StorageStatus::Ok;
 }
@@ -269,14 +368,15 @@ StorageStatus PostgresStorage::rank(const RankQuery& query, RankResult& out) {
                                      std::to_string(query.gamesPlayed), std::to_string(query.uid)});
     if (count.ok() && count.rows() == 1) {
         out.aboveCount = std::strtoll(count.at(0, 0), nullptr, 10);
+        out.top.clear();
         status = readRanked(kRankTop, query, query.topCount, out.top);
     }
     if (status == StorageStatus::Ok)
-        status = readRanked(kRankAbove, query, query.windowCount, out.above);
+        status = readWindow(kRankAbove, query, out.above);
     if (status == StorageStatus::Ok) {
         std::vector<RankedUser> reversed(out.above.rbegin(), out.above.rend());
         out.above = std::move(reversed);
-        status = readRanked(kRankBelow, query, query.windowCount, out.below);
+        status = readWindow(kRankBelow, query, out.below);
     }
     run(status == StorageStatus::Ok ? "COMMIT" : "ROLLBACK", {});
     return status;

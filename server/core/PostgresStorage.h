@@ -38,7 +38,11 @@ private:
     // Runs one parameterised statement; reconnects once when the connection was lost.
     Result run(const char* sql, const std::vector<std::string>& params);
     bool ensureConnected();
+    // Appends up to limit players from one ranking statement.
     StorageStatus readRanked(const char* sql, const RankQuery& query, int limit,
+                             std::vector<RankedUser>& out);
+    // The window above or below the player, from its three parts in order.
+    StorageStatus readWindow(const char* const (&parts)[3], const RankQuery& query,
                              std::vector<RankedUser>& out);
 
     std::string _connection;

@@ -22,22 +22,70 @@ CREATE TABLE IF NOT EXISTS users (
   name TEXT NOT NULL,
   updated_at INTEGER NOT NULL
 );
-CREATE INDEX IF NOT EXISTS users_rank ON users (has_progress, trophies, games, uid);
+DROP INDEX IF EXISTS users_rank;
+CREATE INDEX IF NOT EXISTS users_ranking ON users (has_progress, trophies DESC, games DESC, uid);
 CREATE TABLE IF NOT EXISTS bindings (
   type TEXT NOT NULL,
   id TEXT NOT NULL,
   uid INTEGER NOT NULL REFERENCES users (uid),
   PRIMARY KEY (type, id)
 );
+CREATE TABLE IF NOT EXISTS rank_trophies (
+  trophies INTEGER PRIMARY KEY,
+  players INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS rank_games (
+  trophies INTEGER NOT NULL,
+  games INTEGER NOT NULL,
+  players INTEGER NOT NULL,
+  PRIMARY KEY (trophies, games)
+);
+CREATE TRIGGER IF NOT EXISTS users_rank_add AFTER INSERT ON users WHEN NEW.has_progress = 1
+BEGIN
+  INSERT INTO rank_trophies (trophies, players) VALUES (NEW.trophies, 1)
+    ON CONFLICT (trophies) DO UPDATE SET players = players + 1;
+  INSERT INTO rank_games (trophies, games, players) VALUES (NEW.trophies, NEW.games, 1)
+    ON CONFLICT (trophies, games) DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS users_rank_move AFTER UPDATE OF has_progress, trophies, games ON users
+BEGIN
+  UPDATE rank_trophies SET players = players - 1
+    WHERE OLD.has_progress = 1 AND trophies = OLD.trophies;
+  UPDATE rank_games SET players = players - 1
+    WHERE OLD.has_progress = 1 AND trophies = OLD.trophies AND games = OLD.games;
+  INSERT INTO rank_trophies (trophies, players) SELECT NEW.trophies, 1 WHERE NEW.has_progress = 1
+    ON CONFLICT (trophies) DO UPDATE SET players = players + 1;
+  INSERT INTO rank_games (trophies, games, players)
+    SELECT NEW.trophies, NEW.games, 1 WHERE NEW.has_progress = 1
+    ON CONFLICT (trophies, games) DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS users_rank_remove AFTER DELETE ON users WHEN OLD.has_progress = 1
+BEGIN
+  UPDATE rank_trophies SET players = players - 1 WHERE trophies = OLD.trophies;
+  UPDATE rank_games SET players = players - 1
+    WHERE trophies = OLD.trophies AND games = OLD.games;
+END;
 )SQL";
 
-// Parameters of the ranking statements: ?1 trophies, ?2 games, ?3 user id, ?4 limit.
-#define PAWPAIRS_ABOVE                                                                        \
-    "has_progress = 1 AND uid <> ?3 AND (trophies > ?1 OR (trophies = ?1 AND (games > ?2 OR " \
-    "(games = ?2 AND uid < ?3))))"
-#define PAWPAIRS_BELOW                                                                        \
-    "has_progress = 1 AND uid <> ?3 AND (trophies < ?1 OR (trophies = ?1 AND (games < ?2 OR " \
-    "(games = ?2 AND uid > ?3))))"
+// A file written before the counts existed has players but no counts: count them once.
+constexpr const char* kRebuildCounts = R"SQL(
+DELETE FROM rank_trophies;
+DELETE FROM rank_games;
+INSERT INTO rank_trophies (trophies, players)
+  SELECT trophies, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies;
+INSERT INTO rank_games (trophies, games, players)
+  SELECT trophies, games, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies, games;
+)SQL";
+constexpr const char* kCountsMissing =
+    "SELECT NOT EXISTS (SELECT 1 FROM rank_trophies) AND "
+    "EXISTS (SELECT 1 FROM users WHERE has_progress = 1)";
+
+// Parameters of the ranking statements: ?1 trophies, ?2 games, ?3 user id, ?4 limit. The
+// ranking is trophies (more first), games (more first), uid (lower first); the index holds
+// exactly that order, so each statement reads one index range and stops at its limit. Players
+// above are counted from the count tables plus the ties in the player's own (trophies, games)
+// group, without visiting the players themselves.
+#define PAWPAIRS_RANKED "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND "
 
 constexpr const char* kStatements[] = {
     "SELECT record, version FROM application WHERE id = 1",
@@ -50,18 +98,33 @@ constexpr const char* kStatements[] = {
     "games = ?6, name = ?7, updated_at = ?8 WHERE uid = ?1 AND version = ?2",
     "SELECT uid FROM bindings WHERE type = ?1 AND id = ?2",
     "INSERT INTO bindings (type, id, uid) VALUES (?1, ?2, ?3)",
-    "SELECT COUNT(*) FROM users WHERE " PAWPAIRS_ABOVE,
-    "SELECT uid, name, trophies, games FROM users WHERE " PAWPAIRS_ABOVE
-    " ORDER BY trophies ASC, games ASC, uid DESC LIMIT ?4",
-    "SELECT uid, name, trophies, games FROM users WHERE " PAWPAIRS_BELOW
-    " ORDER BY trophies DESC, games DESC, uid ASC LIMIT ?4",
-    // Binds ?1 and ?2 as well (unused here), like the other ranking statements.
-    "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND uid <> ?3 "
+    "SELECT (SELECT COALESCE(SUM(players), 0) FROM rank_trophies WHERE trophies > ?1) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_games WHERE trophies = ?1 AND games > ?2) + "
+    "(SELECT COUNT(*) FROM users WHERE has_progress = 1 AND trophies = ?1 AND games = ?2 AND "
+    "uid < ?3) - (SELECT COUNT(*) FROM users WHERE uid = ?3 AND has_progress = 1 AND "
+    "(trophies > ?1 OR (trophies = ?1 AND games > ?2)))",
+    // Above the player, the closest first: its ties with a lower uid, then its trophies with
+    // more games, then more trophies.
+    PAWPAIRS_RANKED "trophies = ?1 AND games = ?2 AND uid < ?3 ORDER BY uid DESC LIMIT ?4",
+    PAWPAIRS_RANKED
+    "trophies = ?1 AND games > ?2 AND uid <> ?3 "
+    "ORDER BY games ASC, uid DESC LIMIT ?4",
+    PAWPAIRS_RANKED
+    "trophies > ?1 AND uid <> ?3 "
+    "ORDER BY trophies ASC, games ASC, uid DESC LIMIT ?4",
+    // Below the player, the closest first.
+    PAWPAIRS_RANKED "trophies = ?1 AND games = ?2 AND uid > ?3 ORDER BY uid ASC LIMIT ?4",
+    PAWPAIRS_RANKED
+    "trophies = ?1 AND games < ?2 AND uid <> ?3 "
+    "ORDER BY games DESC, uid ASC LIMIT ?4",
+    PAWPAIRS_RANKED
+    "trophies < ?1 AND uid <> ?3 "
     "ORDER BY trophies DESC, games DESC, uid ASC LIMIT ?4",
+    // Binds ?1 and ?2 as well (unused here), like the other ranking statements.
+    PAWPAIRS_RANKED "uid <> ?3 ORDER BY trophies DESC, games DESC, uid ASC LIMIT ?4",
 };
 
-#undef PAWPAIRS_ABOVE
-#undef PAWPAIRS_BELOW
+#undef PAWPAIRS_RANKED
 
 // Resets a statement when the scope ends, so that it never holds a read lock between calls.
 class Use {
@@ -93,6 +156,28 @@ bool bindColumns(sqlite3_stmt* s, const UserColumns& c) {
            sqlite3_bind_int(s, 5, c.trophies) == SQLITE_OK &&
            sqlite3_bind_int(s, 6, c.gamesPlayed) == SQLITE_OK && bindText(s, 7, c.name) &&
            sqlite3_bind_int64(s, 8, static_cast<sqlite3_int64>(std::time(nullptr))) == SQLITE_OK;
+}
+
+// The tables, their triggers and, for a file from before the count tables, the counts: all in
+// one transaction, so that no write lands between the triggers and the counting.
+bool createSchema(sqlite3* db, char** message) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, message) != SQLITE_OK)
+        return false;
+    bool ok = sqlite3_exec(db, kSchema, nullptr, nullptr, message) == SQLITE_OK;
+    bool missing = false;
+    if (ok) {
+        ok = sqlite3_exec(
+                 db, kCountsMissing,
+                 [](void* flag, int, char** values, char**) {
+                     *static_cast<bool*>(flag) = values[0] != nullptr && values[0][0] == '1';
+                     return 0;
+                 },
+                 &missing, message) == SQLITE_OK;
+    }
+    if (ok && missing)
+        ok = sqlite3_exec(db, kRebuildCounts, nullptr, nullptr, message) == SQLITE_OK;
+    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
 }
 
 }  // namespace
@@ -127,7 +212,7 @@ bool SqliteStorage::open(std::string& error) {
         "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
         "PRAGMA foreign_keys = ON;";
     if (sqlite3_exec(_db, setup, nullptr, nullptr, &message) != SQLITE_OK ||
-        sqlite3_exec(_db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+        !createSchema(_db, &message)) {
         error = std::string("sqlite: ") + (message != nullptr ? message : "setup failed");
         sqlite3_free(message);
         close();
@@ -277,7 +362,6 @@ StorageStatus SqliteStorage::readRanked(Statement which, const RankQuery& query,
         sqlite3_bind_int(*s, 3, query.uid) != SQLITE_OK ||
         sqlite3_bind_int(*s, 4, limit) != SQLITE_OK)
         return StorageStatus::Failed;
-    out.clear();
     int rc;
     while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
         RankedUser user;
@@ -288,6 +372,19 @@ StorageStatus SqliteStorage::readRanked(Statement which, const RankQuery& query,
         out.push_back(std::move(user));
     }
     return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus SqliteStorage::readWindow(const Statement (&parts)[3], const RankQuery& query,
+                                        std::vector<RankedUser>& out) {
+    out.clear();
+    for (Statement part : parts) {
+        int missing = query.windowCount - static_cast<int>(out.size());
+        if (missing <= 0)
+            break;
+        if (readRanked(part, query, missing, out) != StorageStatus::Ok)
+            return StorageStatus::Failed;
+    }
+    return StorageStatus::Ok;
 }
 
 StorageStatus SqliteStorage::rank(const RankQuery& query, RankResult& out) {
@@ -307,15 +404,16 @@ StorageStatus SqliteStorage::rank(const RankQuery& query, RankResult& out) {
         else
             out.aboveCount = sqlite3_column_int64(*s, 0);
     }
+    out.top.clear();
     if (status == StorageStatus::Ok)
         status = readRanked(RankTop, query, query.topCount, out.top);
     if (status == StorageStatus::Ok)
-        status = readRanked(RankAbove, query, query.windowCount, out.above);
+        status = readWindow({RankAboveTies, RankAboveGames, RankAboveTrophies}, query, out.above);
     if (status == StorageStatus::Ok) {
-        // The statement yields the closest first; the result keeps the closest last.
+        // The statements yield the closest first; the result keeps the closest last.
         std::vector<RankedUser> reversed(out.above.rbegin(), out.above.rend());
         out.above = std::move(reversed);
-        status = readRanked(RankBelow, query, query.windowCount, out.below);
+        status = readWindow({RankBelowTies, RankBelowGames, RankBelowTrophies}, query, out.below);
     }
     sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
     return status;

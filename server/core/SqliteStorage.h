@@ -42,14 +42,22 @@ private:
         FindBinding,
         InsertBinding,
         CountAbove,
-        RankAbove,
-        RankBelow,
+        RankAboveTies,
+        RankAboveGames,
+        RankAboveTrophies,
+        RankBelowTies,
+        RankBelowGames,
+        RankBelowTrophies,
         RankTop,
         StatementCount
     };
 
     void close();
+    // Appends up to limit players from one ranking statement.
     StorageStatus readRanked(Statement which, const RankQuery& query, int limit,
+                             std::vector<RankedUser>& out);
+    // The window above or below the player, from its three parts in order.
+    StorageStatus readWindow(const Statement (&parts)[3], const RankQuery& query,
                              std::vector<RankedUser>& out);
 
     std::string _path;
