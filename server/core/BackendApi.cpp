@@ -196,11 +196,8 @@ ApiResponse BackendApi::handle(const ApiRequest& request) {
 }
 
 bool BackendApi::inMaintenance() {
-    rapidjson::Document record;
-    if (!readApplicationRecord(_storage, record))
-        return false;
-    auto it = record.FindMember("maintenance");
-    return it != record.MemberEnd() && it->value.IsInt() && it->value.GetInt() != 0;
+    auto record = _application.current();
+    return record && record->maintenance;
 }
 
 ApiResponse BackendApi::hello(const std::string& prefix) {
@@ -213,14 +210,14 @@ ApiResponse BackendApi::applicationTime(const std::string& prefix) {
 }
 
 ApiResponse BackendApi::applicationData(const std::string& prefix) {
-    rapidjson::Document record;
-    if (!readApplicationRecord(_storage, record)) {
-        if (!ensureApplicationRecord(_storage) || !readApplicationRecord(_storage, record)) {
-            _log.error("application record: storage failure");
-            return failure(kErrorStorage, "storage failure", prefix);
-        }
+    auto record = _application.current();
+    if (!record && ensureApplicationRecord(_storage))
+        record = _application.current();
+    if (!record) {
+        _log.error("application record: storage failure");
+        return failure(kErrorStorage, "storage failure", prefix);
     }
-    return success(writeJson(record), prefix);
+    return success(record->json, prefix);
 }
 
 ApiResponse BackendApi::userCreate(const std::string& prefix) {

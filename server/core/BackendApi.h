@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "server/core/ApplicationCache.h"
 #include "server/core/BackendKeys.h"
 #include "server/core/Logger.h"
 #include "server/core/Storage.h"
@@ -78,6 +79,7 @@ private:
     BackendKeys _keys;
     Storage& _storage;
     Logger& _log;
+    ApplicationCache _application{_storage};
 };
 
 }  // namespace server

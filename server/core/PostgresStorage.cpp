@@ -177,43 +177,54 @@ struct PostgresStorage::Result {
     int changed() const { return value ? toInt(PQcmdTuples(value.get())) : 0; }
 };
 
-PostgresStorage::~PostgresStorage() {
-    if (_conn != nullptr)
-        PQfinish(_conn);
+PostgresStorage::Connection::~Connection() {
+    if (conn != nullptr)
+        PQfinish(conn);
 }
 
-bool PostgresStorage::ensureConnected() {
-    if (_conn != nullptr && PQstatus(_conn) == CONNECTION_OK)
+bool PostgresStorage::ensureConnected(Connection& c) {
+    if (c.conn != nullptr && PQstatus(c.conn) == CONNECTION_OK)
         return true;
-    if (_conn != nullptr) {
-        PQreset(_conn);
-        return PQstatus(_conn) == CONNECTION_OK;
+    if (c.conn != nullptr) {
+        PQreset(c.conn);
+    } else {
+        c.conn = PQconnectdb(_connection.c_str());
+        if (c.conn == nullptr)
+            return false;
     }
-    _conn = PQconnectdb(_connection.c_str());
-    return _conn != nullptr && PQstatus(_conn) == CONNECTION_OK;
+    if (PQstatus(c.conn) != CONNECTION_OK)
+        return false;
+    PQsetClientEncoding(c.conn, "UTF8");
+    // Quiet the server's notices (for example "relation already exists, skipping").
+    PQsetNoticeProcessor(
+        c.conn, [](void*, const char*) {}, nullptr);
+    return true;
 }
 
 bool PostgresStorage::open(std::string& error) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (!ensureConnected()) {
-        // libpq's message can quote parts of the connection string; show only that it failed.
-        error = "postgresql: cannot connect to the configured server";
-        return false;
+    _pool.reset({});
+    std::vector<std::unique_ptr<Connection>> connections;
+    for (int n = 0; n < _connections; ++n) {
+        connections.push_back(std::make_unique<Connection>());
+        if (!ensureConnected(*connections.back())) {
+            // libpq's message can quote parts of the connection string; show only that it
+            // failed.
+            error = "postgresql: cannot connect to the configured server";
+            return false;
+        }
     }
-    PQsetClientEncoding(_conn, "UTF8");
-    // Quiet the server's notices (for example "relation already exists, skipping").
-    PQsetNoticeProcessor(
-        _conn, [](void*, const char*) {}, nullptr);
-    Result r{{PQexec(_conn, kSchema), &PQclear}};
+    PGconn* first = connections.front()->conn;
+    Result r{{PQexec(first, kSchema), &PQclear}};
     if (!r.ok()) {
-        error = std::string("postgresql: ") + PQerrorMessage(_conn);
+        error = std::string("postgresql: ") + PQerrorMessage(first);
         return false;
     }
+    _pool.reset(std::move(connections));
     error.clear();
     return true;
 }
 
-PostgresStorage::Result PostgresStorage::run(const char* sql,
+PostgresStorage::Result PostgresStorage::run(Connection& c, const char* sql,
                                              const std::vector<std::string>& params) {
     std::vector<const char*> values;
     std::vector<int> lengths;
@@ -222,20 +233,22 @@ PostgresStorage::Result PostgresStorage::run(const char* sql,
         lengths.push_back(static_cast<int>(p.size()));
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!ensureConnected())
+        if (!ensureConnected(c))
             return Result{};
-        Result r{{PQexecParams(_conn, sql, static_cast<int>(params.size()), nullptr, values.data(),
+        Result r{{PQexecParams(c.conn, sql, static_cast<int>(params.size()), nullptr, values.data(),
                                lengths.data(), nullptr, 0),
                   &PQclear}};
-        if (PQstatus(_conn) == CONNECTION_OK || attempt == 1)
+        if (PQstatus(c.conn) == CONNECTION_OK || attempt == 1)
             return r;
     }
     return Result{};
 }
 
 StorageStatus PostgresStorage::readApplication(std::string& record, int& version) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Result r = run("SELECT record, version FROM application WHERE id = 1", {});
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, "SELECT record, version FROM application WHERE id = 1", {});
     if (!r.ok())
         return StorageStatus::Failed;
     if (r.rows() == 0)
@@ -247,35 +260,46 @@ StorageStatus PostgresStorage::readApplication(std::string& record, int& version
 
 StorageStatus PostgresStorage::writeApplication(const std::string& record, int expectedVersion,
                                                 int newVersion) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
     Result r = expectedVersion == 0
-                   ? run("INSERT INTO application (id, version, record) VALUES (1, $2::integer, "
+                   ? run(*c,
+                         "INSERT INTO application (id, version, record) VALUES (1, $2::integer, "
                          "$1) ON CONFLICT (id) DO NOTHING",
                          {record, std::to_string(newVersion)})
-                   : run("UPDATE application SET record = $1, version = $2::integer WHERE id = 1 "
+                   : run(*c,
+                         "UPDATE application SET record = $1, version = $2::integer WHERE id = 1 "
                          "AND version = $3::integer",
                          {record, std::to_string(newVersion), std::to_string(expectedVersion)});
     if (!r.ok())
         return StorageStatus::Failed;
-    return r.changed() == 1 ? StorageStatus::Ok : StorageStatus::Conflict;
+    if (r.changed() != 1)
+        return StorageStatus::Conflict;
+    noteApplicationWrite();
+    return StorageStatus::Ok;
 }
 
 StorageStatus PostgresStorage::insertUser(int uid, int version, const UserColumns& columns) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Result r =
-        run("INSERT INTO users (uid, version, record, has_progress, trophies, games, name, "
-            "updated_at) VALUES ($1::integer, $2::integer, $3, $4::integer, $5::integer, "
-            "$6::integer, $7, $8::bigint) ON CONFLICT (uid) DO NOTHING",
-            columnParams(uid, version, columns));
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c,
+                   "INSERT INTO users (uid, version, record, has_progress, trophies, games, name, "
+                   "updated_at) VALUES ($1::integer, $2::integer, $3, $4::integer, $5::integer, "
+                   "$6::integer, $7, $8::bigint) ON CONFLICT (uid) DO NOTHING",
+                   columnParams(uid, version, columns));
     if (!r.ok())
         return StorageStatus::Failed;
     return r.changed() == 1 ? StorageStatus::Ok : StorageStatus::Conflict;
 }
 
 StorageStatus PostgresStorage::readUser(int uid, StoredUser& out) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
     Result r =
-        run("SELECT version, record FROM users WHERE uid = $1::integer", {std::to_string(uid)});
+        run(*c, "SELECT version, record FROM users WHERE uid = $1::integer", {std::to_string(uid)});
     if (!r.ok())
         return StorageStatus::Failed;
     if (r.rows() == 0)
@@ -288,9 +312,12 @@ StorageStatus PostgresStorage::readUser(int uid, StoredUser& out) {
 
 StorageStatus PostgresStorage::updateUser(int uid, int expectedVersion,
                                           const UserColumns& columns) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
     Result r =
-        run("UPDATE users SET version = version + 1, record = $3, has_progress = $4::integer, "
+        run(*c,
+            "UPDATE users SET version = version + 1, record = $3, has_progress = $4::integer, "
             "trophies = $5::integer, games = $6::integer, name = $7, updated_at = $8::bigint "
             "WHERE uid = $1::integer AND version = $2::integer",
             columnParams(uid, expectedVersion, columns));
@@ -298,7 +325,7 @@ StorageStatus PostgresStorage::updateUser(int uid, int expectedVersion,
         return StorageStatus::Failed;
     if (r.changed() == 1)
         return StorageStatus::Ok;
-    Result exists = run("SELECT 1 FROM users WHERE uid = $1::integer", {std::to_string(uid)});
+    Result exists = run(*c, "SELECT 1 FROM users WHERE uid = $1::integer", {std::to_string(uid)});
     if (!exists.ok())
         return StorageStatus::Failed;
     return exists.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Conflict;
@@ -306,8 +333,10 @@ StorageStatus PostgresStorage::updateUser(int uid, int expectedVersion,
 
 StorageStatus PostgresStorage::findBinding(const std::string& type, const std::string& id,
                                            int& uid) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Result r = run("SELECT uid FROM bindings WHERE type = $1 AND id = $2", {type, id});
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, "SELECT uid FROM bindings WHERE type = $1 AND id = $2", {type, id});
     if (!r.ok())
         return StorageStatus::Failed;
     if (r.rows() == 0)
@@ -318,20 +347,23 @@ StorageStatus PostgresStorage::findBinding(const std::string& type, const std::s
 
 StorageStatus PostgresStorage::insertBinding(const std::string& type, const std::string& id,
                                              int uid) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Result r =
-        run("INSERT INTO bindings (type, id, uid) VALUES ($1, $2, $3::integer) "
-            "ON CONFLICT (type, id) DO NOTHING",
-            {type, id, std::to_string(uid)});
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c,
+                   "INSERT INTO bindings (type, id, uid) VALUES ($1, $2, $3::integer) "
+                   "ON CONFLICT (type, id) DO NOTHING",
+                   {type, id, std::to_string(uid)});
     if (!r.ok())
         return StorageStatus::Failed;
     return r.changed() == 1 ? StorageStatus::Ok : StorageStatus::Conflict;
 }
 
-StorageStatus PostgresStorage::readRanked(const char* sql, const RankQuery& query, int limit,
-                                          std::vector<RankedUser>& out) {
-    Result r = run(sql, {std::to_string(query.trophies), std::to_string(query.gamesPlayed),
-                         std::to_string(query.uid), std::to_string(limit)});
+StorageStatus PostgresStorage::readRanked(Connection& c, const char* sql, const RankQuery& query,
+                                          int limit, std::vector<RankedUser>& out) {
+    Result r = run(c, sql,
+                   {std::to_string(query.trophies), std::to_string(query.gamesPlayed),
+                    std::to_string(query.uid), std::to_string(limit)});
     if (!r.ok())
         return StorageStatus::Failed;
     for (int row = 0; row < r.rows(); ++row) {
@@ -345,40 +377,43 @@ StorageStatus PostgresStorage::readRanked(const char* sql, const RankQuery& quer
     return StorageStatus::Ok;
 }
 
-StorageStatus PostgresStorage::readWindow(const char* const (&parts)[3], const RankQuery& query,
-                                          std::vector<RankedUser>& out) {
+StorageStatus PostgresStorage::readWindow(Connection& c, const char* const (&parts)[3],
+                                          const RankQuery& query, std::vector<RankedUser>& out) {
     out.clear();
     for (const char* part : parts) {
         int missing = query.windowCount - static_cast<int>(out.size());
         if (missing <= 0)
             break;
-        if (readRanked(part, query, missing, out) != StorageStatus::Ok)
+        if (readRanked(c, part, query, missing, out) != StorageStatus::Ok)
             return StorageStatus::Failed;
     }
     return StorageStatus::Ok;
 }
 
 StorageStatus PostgresStorage::rank(const RankQuery& query, RankResult& out) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
     // One snapshot for the count and the three lists.
-    if (!run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}).ok())
+    if (!run(*c, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}).ok())
         return StorageStatus::Failed;
     StorageStatus status = StorageStatus::Failed;
-    Result count = run(kCountAbove, {std::to_string(query.trophies),
-                                     std::to_string(query.gamesPlayed), std::to_string(query.uid)});
+    Result count = run(*c, kCountAbove,
+                       {std::to_string(query.trophies), std::to_string(query.gamesPlayed),
+                        std::to_string(query.uid)});
     if (count.ok() && count.rows() == 1) {
         out.aboveCount = std::strtoll(count.at(0, 0), nullptr, 10);
         out.top.clear();
-        status = readRanked(kRankTop, query, query.topCount, out.top);
+        status = readRanked(*c, kRankTop, query, query.topCount, out.top);
     }
     if (status == StorageStatus::Ok)
-        status = readWindow(kRankAbove, query, out.above);
+        status = readWindow(*c, kRankAbove, query, out.above);
     if (status == StorageStatus::Ok) {
         std::vector<RankedUser> reversed(out.above.rbegin(), out.above.rend());
         out.above = std::move(reversed);
-        status = readWindow(kRankBelow, query, out.below);
+        status = readWindow(*c, kRankBelow, query, out.below);
     }
-    run(status == StorageStatus::Ok ? "COMMIT" : "ROLLBACK", {});
+    run(*c, status == StorageStatus::Ok ? "COMMIT" : "ROLLBACK", {});
     return status;
 }
 

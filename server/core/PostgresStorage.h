@@ -1,8 +1,9 @@
 #pragma once
 
-// Storage in PostgreSQL through libpq, for deployments with many players. One connection,
-// guarded by a mutex and re-established when it drops; every value from outside travels as a
-// query parameter. The connection string may hold a password: it is never logged or shown.
+// Storage in PostgreSQL through libpq, for deployments with many players and many backend
+// instances. A pool of connections, one per request thread, each re-established when it drops;
+// every value from outside travels as a query parameter. The connection string may hold a password:
+// it is never logged or shown.
 
 #include <libpq-fe.h>
 
@@ -10,14 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "server/core/ConnectionPool.h"
 #include "server/core/Storage.h"
 
 namespace server {
 
 class PostgresStorage : public Storage {
 public:
-    explicit PostgresStorage(std::string connection) : _connection(std::move(connection)) {}
-    ~PostgresStorage() override;
+    // connections: how many operations may run at once (at least one).
+    explicit PostgresStorage(std::string connection, int connections = 1)
+        : _connection(std::move(connection)), _connections(connections < 1 ? 1 : connections) {}
     PostgresStorage(const PostgresStorage&) = delete;
     PostgresStorage& operator=(const PostgresStorage&) = delete;
 
@@ -35,19 +38,23 @@ public:
 
 private:
     struct Result;
+    struct Connection {
+        PGconn* conn = nullptr;
+        ~Connection();
+    };
     // Runs one parameterised statement; reconnects once when the connection was lost.
-    Result run(const char* sql, const std::vector<std::string>& params);
-    bool ensureConnected();
+    Result run(Connection& c, const char* sql, const std::vector<std::string>& params);
+    bool ensureConnected(Connection& c);
     // Appends up to limit players from one ranking statement.
-    StorageStatus readRanked(const char* sql, const RankQuery& query, int limit,
+    StorageStatus readRanked(Connection& c, const char* sql, const RankQuery& query, int limit,
                              std::vector<RankedUser>& out);
     // The window above or below the player, from its three parts in order.
-    StorageStatus readWindow(const char* const (&parts)[3], const RankQuery& query,
+    StorageStatus readWindow(Connection& c, const char* const (&parts)[3], const RankQuery& query,
                              std::vector<RankedUser>& out);
 
     std::string _connection;
-    PGconn* _conn = nullptr;
-    std::mutex _mutex;
+    int _connections;
+    ConnectionPool<Connection> _pool;
 };
 
 }  // namespace server

@@ -182,59 +182,55 @@ bool createSchema(sqlite3* db, char** message) {
 
 }  // namespace
 
-SqliteStorage::~SqliteStorage() {
-    close();
-}
-
-void SqliteStorage::close() {
-    for (auto& statement : _statements) {
+SqliteStorage::Connection::~Connection() {
+    for (auto& statement : statements)
         sqlite3_finalize(statement);
-        statement = nullptr;
-    }
-    if (_db != nullptr)
-        sqlite3_close(_db);
-    _db = nullptr;
+    if (db != nullptr)
+        sqlite3_close(db);
 }
 
 bool SqliteStorage::open(std::string& error) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    close();
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(_path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
-        error = "sqlite: cannot open the database file";
-        close();
-        return false;
-    }
-    sqlite3_busy_timeout(_db, 5000);
-    char* message = nullptr;
-    // The pragmas and the schema are constant text; no input reaches them.
-    const char* setup =
-        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
-        "PRAGMA foreign_keys = ON;";
-    if (sqlite3_exec(_db, setup, nullptr, nullptr, &message) != SQLITE_OK ||
-        !createSchema(_db, &message)) {
-        error = std::string("sqlite: ") + (message != nullptr ? message : "setup failed");
-        sqlite3_free(message);
-        close();
-        return false;
-    }
-    for (int i = 0; i < StatementCount; ++i) {
-        if (sqlite3_prepare_v3(_db, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT, &_statements[i],
-                               nullptr) != SQLITE_OK) {
-            error = std::string("sqlite: ") + sqlite3_errmsg(_db);
-            close();
+    _pool.reset({});
+    std::vector<std::unique_ptr<Connection>> connections;
+    for (int n = 0; n < _connections; ++n) {
+        auto c = std::make_unique<Connection>();
+        // Each connection is used by one thread at a time (the pool hands it out alone).
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(_path.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
+            error = "sqlite: cannot open the database file";
             return false;
         }
+        sqlite3_busy_timeout(c->db, 5000);
+        char* message = nullptr;
+        // The pragmas and the schema are constant text; no input reaches them.
+        const char* setup =
+            "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
+            "PRAGMA foreign_keys = ON;";
+        if (sqlite3_exec(c->db, setup, nullptr, nullptr, &message) != SQLITE_OK ||
+            (n == 0 && !createSchema(c->db, &message))) {
+            error = std::string("sqlite: ") + (message != nullptr ? message : "setup failed");
+            sqlite3_free(message);
+            return false;
+        }
+        for (int i = 0; i < StatementCount; ++i) {
+            if (sqlite3_prepare_v3(c->db, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT,
+                                   &c->statements[i], nullptr) != SQLITE_OK) {
+                error = std::string("sqlite: ") + sqlite3_errmsg(c->db);
+                return false;
+            }
+        }
+        connections.push_back(std::move(c));
     }
+    _pool.reset(std::move(connections));
     error.clear();
     return true;
 }
 
 StorageStatus SqliteStorage::readApplication(std::string& record, int& version) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Use s(_statements[ReadApplication]);
+    Use s(c->statements[ReadApplication]);
     int rc = sqlite3_step(*s);
     if (rc == SQLITE_DONE)
         return StorageStatus::NotFound;
@@ -247,32 +243,42 @@ StorageStatus SqliteStorage::readApplication(std::string& record, int& version) 
 
 StorageStatus SqliteStorage::writeApplication(const std::string& record, int expectedVersion,
                                               int newVersion) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
+    // One writer at a time in this process: SQLite would make the others sleep and retry.
+    std::lock_guard<std::mutex> writing(_writeMutex);
     if (expectedVersion == 0) {
-        Use s(_statements[InsertApplication]);
+        Use s(c->statements[InsertApplication]);
         if (!bindText(*s, 1, record) || sqlite3_bind_int(*s, 2, newVersion) != SQLITE_OK)
             return StorageStatus::Failed;
         int rc = sqlite3_step(*s);
         if (rc == SQLITE_CONSTRAINT)
             return StorageStatus::Conflict;
-        return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+        if (rc != SQLITE_DONE)
+            return StorageStatus::Failed;
+        noteApplicationWrite();
+        return StorageStatus::Ok;
     }
-    Use s(_statements[UpdateApplication]);
+    Use s(c->statements[UpdateApplication]);
     if (!bindText(*s, 1, record) || sqlite3_bind_int(*s, 2, newVersion) != SQLITE_OK ||
         sqlite3_bind_int(*s, 3, expectedVersion) != SQLITE_OK)
         return StorageStatus::Failed;
     if (sqlite3_step(*s) != SQLITE_DONE)
         return StorageStatus::Failed;
-    return sqlite3_changes(_db) == 1 ? StorageStatus::Ok : StorageStatus::Conflict;
+    if (sqlite3_changes(c->db) != 1)
+        return StorageStatus::Conflict;
+    noteApplicationWrite();
+    return StorageStatus::Ok;
 }
 
 StorageStatus SqliteStorage::insertUser(int uid, int version, const UserColumns& columns) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Use s(_statements[InsertUser]);
+    // One writer at a time in this process: SQLite would make the others sleep and retry.
+    std::lock_guard<std::mutex> writing(_writeMutex);
+    Use s(c->statements[InsertUser]);
     if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
         sqlite3_bind_int(*s, 2, version) != SQLITE_OK || !bindColumns(*s, columns))
         return StorageStatus::Failed;
@@ -283,10 +289,10 @@ StorageStatus SqliteStorage::insertUser(int uid, int version, const UserColumns&
 }
 
 StorageStatus SqliteStorage::readUser(int uid, StoredUser& out) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Use s(_statements[ReadUser]);
+    Use s(c->statements[ReadUser]);
     if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK)
         return StorageStatus::Failed;
     int rc = sqlite3_step(*s);
@@ -301,21 +307,23 @@ StorageStatus SqliteStorage::readUser(int uid, StoredUser& out) {
 }
 
 StorageStatus SqliteStorage::updateUser(int uid, int expectedVersion, const UserColumns& columns) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
     {
-        Use s(_statements[UpdateUser]);
+        // One writer at a time in this process: SQLite would make the others sleep and retry.
+        std::lock_guard<std::mutex> writing(_writeMutex);
+        Use s(c->statements[UpdateUser]);
         if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
             sqlite3_bind_int(*s, 2, expectedVersion) != SQLITE_OK || !bindColumns(*s, columns))
             return StorageStatus::Failed;
         if (sqlite3_step(*s) != SQLITE_DONE)
             return StorageStatus::Failed;
-        if (sqlite3_changes(_db) == 1)
+        if (sqlite3_changes(c->db) == 1)
             return StorageStatus::Ok;
     }
     // Nothing changed: tell a missing user from a version that moved on.
-    Use s(_statements[ReadUser]);
+    Use s(c->statements[ReadUser]);
     if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK)
         return StorageStatus::Failed;
     int rc = sqlite3_step(*s);
@@ -325,10 +333,10 @@ StorageStatus SqliteStorage::updateUser(int uid, int expectedVersion, const User
 }
 
 StorageStatus SqliteStorage::findBinding(const std::string& type, const std::string& id, int& uid) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Use s(_statements[FindBinding]);
+    Use s(c->statements[FindBinding]);
     if (!bindText(*s, 1, type) || !bindText(*s, 2, id))
         return StorageStatus::Failed;
     int rc = sqlite3_step(*s);
@@ -342,10 +350,12 @@ StorageStatus SqliteStorage::findBinding(const std::string& type, const std::str
 
 StorageStatus SqliteStorage::insertBinding(const std::string& type, const std::string& id,
                                            int uid) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Use s(_statements[InsertBinding]);
+    // One writer at a time in this process: SQLite would make the others sleep and retry.
+    std::lock_guard<std::mutex> writing(_writeMutex);
+    Use s(c->statements[InsertBinding]);
     if (!bindText(*s, 1, type) || !bindText(*s, 2, id) || sqlite3_bind_int(*s, 3, uid) != SQLITE_OK)
         return StorageStatus::Failed;
     int rc = sqlite3_step(*s);
@@ -354,9 +364,9 @@ StorageStatus SqliteStorage::insertBinding(const std::string& type, const std::s
     return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
-StorageStatus SqliteStorage::readRanked(Statement which, const RankQuery& query, int limit,
-                                        std::vector<RankedUser>& out) {
-    Use s(_statements[which]);
+StorageStatus SqliteStorage::readRanked(Connection& c, Statement which, const RankQuery& query,
+                                        int limit, std::vector<RankedUser>& out) {
+    Use s(c.statements[which]);
     if (sqlite3_bind_int(*s, 1, query.trophies) != SQLITE_OK ||
         sqlite3_bind_int(*s, 2, query.gamesPlayed) != SQLITE_OK ||
         sqlite3_bind_int(*s, 3, query.uid) != SQLITE_OK ||
@@ -374,29 +384,29 @@ StorageStatus SqliteStorage::readRanked(Statement which, const RankQuery& query,
     return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
-StorageStatus SqliteStorage::readWindow(const Statement (&parts)[3], const RankQuery& query,
-                                        std::vector<RankedUser>& out) {
+StorageStatus SqliteStorage::readWindow(Connection& c, const Statement (&parts)[3],
+                                        const RankQuery& query, std::vector<RankedUser>& out) {
     out.clear();
     for (Statement part : parts) {
         int missing = query.windowCount - static_cast<int>(out.size());
         if (missing <= 0)
             break;
-        if (readRanked(part, query, missing, out) != StorageStatus::Ok)
+        if (readRanked(c, part, query, missing, out) != StorageStatus::Ok)
             return StorageStatus::Failed;
     }
     return StorageStatus::Ok;
 }
 
 StorageStatus SqliteStorage::rank(const RankQuery& query, RankResult& out) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
     // One read transaction so that the count and the three lists see the same ranking.
-    if (sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(c->db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return StorageStatus::Failed;
     StorageStatus status = StorageStatus::Ok;
     {
-        Use s(_statements[CountAbove]);
+        Use s(c->statements[CountAbove]);
         if (sqlite3_bind_int(*s, 1, query.trophies) != SQLITE_OK ||
             sqlite3_bind_int(*s, 2, query.gamesPlayed) != SQLITE_OK ||
             sqlite3_bind_int(*s, 3, query.uid) != SQLITE_OK || sqlite3_step(*s) != SQLITE_ROW)
@@ -406,16 +416,18 @@ StorageStatus SqliteStorage::rank(const RankQuery& query, RankResult& out) {
     }
     out.top.clear();
     if (status == StorageStatus::Ok)
-        status = readRanked(RankTop, query, query.topCount, out.top);
+        status = readRanked(*c, RankTop, query, query.topCount, out.top);
     if (status == StorageStatus::Ok)
-        status = readWindow({RankAboveTies, RankAboveGames, RankAboveTrophies}, query, out.above);
+        status =
+            readWindow(*c, {RankAboveTies, RankAboveGames, RankAboveTrophies}, query, out.above);
     if (status == StorageStatus::Ok) {
         // The statements yield the closest first; the result keeps the closest last.
         std::vector<RankedUser> reversed(out.above.rbegin(), out.above.rend());
         out.above = std::move(reversed);
-        status = readWindow({RankBelowTies, RankBelowGames, RankBelowTrophies}, query, out.below);
+        status =
+            readWindow(*c, {RankBelowTies, RankBelowGames, RankBelowTrophies}, query, out.below);
     }
-    sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
     return status;
 }
 

@@ -1,21 +1,25 @@
 #pragma once
 
-// Storage in one SQLite file in write-ahead-log mode. One connection, guarded by a mutex; every
-// statement is prepared once when the file is opened and only ever bound with values.
+// Storage in one SQLite file in write-ahead-log mode. A pool of connections, one per request
+// thread, so that reads run side by side; writes of this process take turns on a mutex. Every
+// statement is prepared once per connection and only ever bound with values.
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "server/core/ConnectionPool.h"
 #include "server/core/Storage.h"
 
 namespace server {
 
 class SqliteStorage : public Storage {
 public:
-    explicit SqliteStorage(std::string path) : _path(std::move(path)) {}
-    ~SqliteStorage() override;
+    // connections: how many operations may run at once (at least one).
+    explicit SqliteStorage(std::string path, int connections = 1)
+        : _path(std::move(path)), _connections(connections < 1 ? 1 : connections) {}
     SqliteStorage(const SqliteStorage&) = delete;
     SqliteStorage& operator=(const SqliteStorage&) = delete;
 
@@ -52,18 +56,23 @@ private:
         StatementCount
     };
 
-    void close();
+    struct Connection {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* statements[StatementCount] = {};
+        ~Connection();
+    };
+
     // Appends up to limit players from one ranking statement.
-    StorageStatus readRanked(Statement which, const RankQuery& query, int limit,
+    StorageStatus readRanked(Connection& c, Statement which, const RankQuery& query, int limit,
                              std::vector<RankedUser>& out);
     // The window above or below the player, from its three parts in order.
-    StorageStatus readWindow(const Statement (&parts)[3], const RankQuery& query,
+    StorageStatus readWindow(Connection& c, const Statement (&parts)[3], const RankQuery& query,
                              std::vector<RankedUser>& out);
 
     std::string _path;
-    sqlite3* _db = nullptr;
-    sqlite3_stmt* _statements[StatementCount] = {};
-    std::mutex _mutex;
+    int _connections;
+    ConnectionPool<Connection> _pool;
+    std::mutex _writeMutex;
 };
 
 }  // namespace server

@@ -5,6 +5,7 @@
 // value from outside as a bound parameter; none builds SQL text from input. Every operation is
 // safe to call from several request threads at once.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -86,6 +87,17 @@ public:
                                         int uid) = 0;
 
     virtual StorageStatus rank(const RankQuery& query, RankResult& out) = 0;
+
+    // How many times the application record was written through this object: a cache of the
+    // record notices such writes at once (those of other processes when it reads again).
+    uint64_t applicationWrites() const { return _applicationWrites.load(); }
+
+protected:
+    // Implementations call it after each successful writeApplication.
+    void noteApplicationWrite() { _applicationWrites.fetch_add(1); }
+
+private:
+    std::atomic<uint64_t> _applicationWrites{0};
 };
 
 }  // namespace server

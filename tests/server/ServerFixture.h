@@ -93,7 +93,7 @@ protected:
         ZunConfig::getInstance()->setKeys(settings);
         std::string error;
         ASSERT_TRUE(server::makeBackendKeys(settings, _keys, error)) << error;
-        _storage = std::make_unique<server::SqliteStorage>(_dir.path() + "/backend.sqlite3");
+        _storage = std::make_unique<server::SqliteStorage>(_dir.path() + "/backend.sqlite3", 4);
         ASSERT_TRUE(_storage->open(error)) << error;
         ASSERT_TRUE(server::ensureApplicationRecord(*_storage));
         _api = std::make_unique<server::BackendApi>(_keys, *_storage, _log);

@@ -4,7 +4,9 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <tuple>
 
 #include "ServerFixture.h"
@@ -68,12 +70,12 @@ protected:
     void SetUp() override {
         std::string error;
         if (GetParam() == Kind::Sqlite) {
-            _storage = std::make_unique<server::SqliteStorage>(_dir.path() + "/s.sqlite3");
+            _storage = std::make_unique<server::SqliteStorage>(_dir.path() + "/s.sqlite3", 4);
         } else {
             if (!_schema.create())
                 GTEST_SKIP() << "no PostgreSQL server (set PAWPAIRS_TEST_POSTGRES to a "
                                 "connection string to run these)";
-            _storage = std::make_unique<server::PostgresStorage>(_schema.connection());
+            _storage = std::make_unique<server::PostgresStorage>(_schema.connection(), 4);
         }
         ASSERT_TRUE(_storage->open(error)) << error;
     }
@@ -260,6 +262,36 @@ TEST_P(StorageContract, RanksOnATableOfTiesEqualABruteForceSort) {
         ASSERT_EQ(_storage->updateUser(uid, 1, c), StorageStatus::Ok);
     }
     expectRanksMatch(*_storage, players);
+}
+
+TEST_P(StorageContract, ConcurrentWritersAndReadersAllSucceed) {
+    // More threads than connections, each uploading its own player's record and reading the
+    // ranking between uploads: no operation fails on another one's lock.
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 40;
+    for (int t = 1; t <= kThreads; ++t)
+        ASSERT_EQ(_storage->insertUser(t, 1, columns(0, 0)), StorageStatus::Ok);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 1; t <= kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 1; round <= kRounds; ++round) {
+                if (_storage->updateUser(t, round, columns(round * t, round)) != StorageStatus::Ok)
+                    ++failures;
+                server::RankResult result;
+                if (_storage->rank({t, round * t, round, 3, 10}, result) != StorageStatus::Ok)
+                    ++failures;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    server::RankResult result;
+    ASSERT_EQ(_storage->rank({100, 1000000, 0, 3, 10}, result), StorageStatus::Ok);
+    EXPECT_EQ(result.below.size(), static_cast<size_t>(kThreads));
+    EXPECT_EQ(result.below[0].uid, kThreads);
+    EXPECT_EQ(result.below[0].trophies, kRounds * kThreads);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageContract, ::testing::Values(Kind::Sqlite, Kind::Postgres),
