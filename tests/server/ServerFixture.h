@@ -85,6 +85,21 @@ struct Reply {
     bool hasData() const { return doc->IsObject() && doc->HasMember("data"); }
 };
 
+// A record as the game uploads it: 71 progress values with trophies and games played set.
+inline std::string recordJson(int trophies, int games, const std::string& name = "",
+                              int coins = 0) {
+    std::string values;
+    for (int i = 0; i < 71; ++i) {
+        int v = i == 20 ? trophies : i == 19 ? games : i == 21 ? coins : 0;
+        values += (i ? "," : "") + std::to_string(v);
+    }
+    std::string json = "{\"_user_progress_values\":[" + values +
+                       "],\"_user_progress_bits\":\"0101\",\"_user_data_language\":2";
+    if (!name.empty())
+        json += ",\"_gs_name\":\"" + name + "\"";
+    return json + "}";
+}
+
 class ServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -159,21 +174,6 @@ protected:
         if (reply.error != 0 || !reply.hasData() || !reply.data()["uid"].IsInt())
             return 0;
         return reply.data()["uid"].GetInt();
-    }
-
-    // A record as the game uploads it: 71 progress values with trophies and games played set.
-    static std::string recordJson(int trophies, int games, const std::string& name = "",
-                                  int coins = 0) {
-        std::string values;
-        for (int i = 0; i < 71; ++i) {
-            int v = i == 20 ? trophies : i == 19 ? games : i == 21 ? coins : 0;
-            values += (i ? "," : "") + std::to_string(v);
-        }
-        std::string json = "{\"_user_progress_values\":[" + values +
-                           "],\"_user_progress_bits\":\"0101\",\"_user_data_language\":2";
-        if (!name.empty())
-            json += ",\"_gs_name\":\"" + name + "\"";
-        return json + "}";
     }
 
     // Uploads a record for uid at version; the answer.

@@ -9,6 +9,7 @@
 #include <thread>
 #include <tuple>
 
+#include "PostgresSchema.h"
 #include "ServerFixture.h"
 #include "server/core/PostgresStorage.h"
 #include "server/core/Random.h"
@@ -29,40 +30,6 @@ server::UserColumns columns(int trophies, int games, const std::string& name = "
     return c;
 }
 
-// PostgreSQL for these tests: a connection string in PAWPAIRS_TEST_POSTGRES. Each test works in
-// a schema of its own, dropped afterwards.
-class PostgresSchema {
-public:
-    bool create() {
-        const char* base = std::getenv("PAWPAIRS_TEST_POSTGRES");
-        if (base == nullptr || base[0] == '\0')
-            return false;
-        _base = base;
-        _admin = PQconnectdb(_base.c_str());
-        if (PQstatus(_admin) != CONNECTION_OK)
-            return false;
-        // The name is made here from random hex digits, never from input.
-        _schema = "pawpairs_test_" + server::randomHexToken().substr(0, 16);
-        PGresult* r = PQexec(_admin, ("CREATE SCHEMA " + _schema).c_str());
-        bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        PQclear(r);
-        return ok;
-    }
-    ~PostgresSchema() {
-        if (_admin != nullptr) {
-            if (!_schema.empty())
-                PQclear(PQexec(_admin, ("DROP SCHEMA " + _schema + " CASCADE").c_str()));
-            PQfinish(_admin);
-        }
-    }
-    std::string connection() const { return _base + " options='-c search_path=" + _schema + "'"; }
-
-private:
-    std::string _base;
-    std::string _schema;
-    PGconn* _admin = nullptr;
-};
-
 enum class Kind { Sqlite, Postgres };
 
 class StorageContract : public ::testing::TestWithParam<Kind> {
@@ -73,8 +40,7 @@ protected:
             _storage = std::make_unique<server::SqliteStorage>(_dir.path() + "/s.sqlite3", 4);
         } else {
             if (!_schema.create())
-                GTEST_SKIP() << "no PostgreSQL server (set PAWPAIRS_TEST_POSTGRES to a "
-                                "connection string to run these)";
+                GTEST_SKIP() << kNoPostgres;
             _storage = std::make_unique<server::PostgresStorage>(_schema.connection(), 4);
         }
         ASSERT_TRUE(_storage->open(error)) << error;
