@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
         limits.maxConnections = std::min<size_t>(limits.maxConnections, files.rlim_cur - 128);
 
     server::BackendApi api(keys, *storage, log);
-    server::HttpServer http(api, log, limits);
+    api.setUserCreateLimit(settings.userCreatesPerMinute);
+    server::HttpServer http(api, log, limits, settings.clientAddressHeader);
     if (http.bind(settings.listenAddress, settings.port) < 0) {
         log.error("cannot listen on " + settings.listenAddress + ":" +
                   std::to_string(settings.port));

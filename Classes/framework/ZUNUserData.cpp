@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kFileName = "ZUNUserData.txt";
 constexpr const char* kBindFlag = "_gs_id_was_changed";
 constexpr const char* kSilent = "_silent";
+constexpr const char* kSecretKey = "_user_secret";
 
 // The operations by their tag (the silent form adds kSilent) and their notification names.
 struct UserCall {
@@ -137,8 +138,8 @@ void ZUNUserData::createUser(bool silent) {
 
 void ZUNUserData::bindUser(const std::string& type, const std::string& id, bool silent) {
     if (uid() != 0 && !id.empty() && Pref::getInstance()->getIntegerForKey(kBindFlag, 0) != 0)
-        sendBackendRequest(tagOf(kBind.name, silent), kBind.path,
-                           {std::to_string(uid()), type, id});
+        sendBackendRequest(tagOf(kBind.name, silent), kBind.path, {std::to_string(uid()), type, id},
+                           {}, playerSecret());
     else if (!silent)
         notifyFinished(kBind.name);
 }
@@ -146,7 +147,8 @@ void ZUNUserData::bindUser(const std::string& type, const std::string& id, bool 
 void ZUNUserData::getUserData(bool silent) {
     if (uid() != 0)
         sendBackendRequest(tagOf(kGet.name, silent), kGet.path,
-                           {std::to_string(uid()), std::to_string(_data.getVersion())});
+                           {std::to_string(uid()), std::to_string(_data.getVersion())}, {},
+                           playerSecret());
     else if (!silent)
         notifyFinished(kGet.name);
 }
@@ -155,7 +157,7 @@ void ZUNUserData::sync(bool silent) {
     if (uid() != 0 && _data.getIsDirty())
         sendBackendRequest(tagOf(kSync.name, silent), kSync.path,
                            {std::to_string(uid()), std::to_string(_data.getVersion())},
-                           _data.toString());
+                           uploadText(), playerSecret());
     else if (!silent)
         notifyFinished(kSync.name);
 }
@@ -168,7 +170,8 @@ void ZUNUserData::getLeaderBoard(bool silent, int a, int b) {
         return;
     }
     sendBackendRequest(tagOf(NotificationName::Leaderboard, silent), "leaderboard/get",
-                       {std::to_string(uid()), std::to_string(a), std::to_string(b)});
+                       {std::to_string(uid()), std::to_string(a), std::to_string(b)}, {},
+                       playerSecret());
 }
 
 void ZUNUserData::onNetworkRequestResponse(const std::string& tag, int code,
@@ -201,6 +204,7 @@ void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::st
 
     const int version = data["version"].GetInt();
     const int backendUid = data["uid"].GetInt();
+    const int localUid = uid();
     if (version != _data.getVersion() || backendUid != uid()) {
         rapidjson::Document record;
         if (!data.HasMember("_user_progress_bits") || !data.HasMember("_user_progress_values")) {
@@ -221,11 +225,57 @@ void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::st
                                      rapidjson::Value(local.c_str(), record.GetAllocator()),
                                      record.GetAllocator());
             }
+            carryPlayerSecret(data, backendUid == localUid, record);
             takeOver(record);
         }
+    } else {
+        keepIssuedSecret(data);
     }
     if (tag == kBind.name || tag == tagOf(kBind.name, true))
         Pref::getInstance()->setIntegerForKey(kBindFlag, 0);
+}
+
+std::string ZUNUserData::playerSecret() const {
+    return getStringForKey(kSecretKey, false);
+}
+
+namespace {
+
+std::string secretIn(const rapidjson::Value& data) {
+    auto it = data.FindMember(kSecretKey);
+    return it != data.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
+}
+
+}  // namespace
+
+void ZUNUserData::carryPlayerSecret(const rapidjson::Value& data, bool samePlayer,
+                                    rapidjson::Document& record) const {
+    std::string secret = secretIn(data);
+    if (secret.empty() && samePlayer)
+        secret = playerSecret();
+    record.RemoveMember(kSecretKey);
+    if (!secret.empty())
+        record.AddMember(rapidjson::StringRef(kSecretKey),
+                         rapidjson::Value(secret.c_str(), record.GetAllocator()),
+                         record.GetAllocator());
+}
+
+void ZUNUserData::keepIssuedSecret(const rapidjson::Value& data) {
+    std::string secret = secretIn(data);
+    if (secret.empty() || secret == playerSecret())
+        return;
+    // Not a change of the player's progress: the record is not marked dirty.
+    _data.setStringForKey(kSecretKey, secret, false);
+    _data.save();
+}
+
+std::string ZUNUserData::uploadText() const {
+    rapidjson::Document record;
+    record.Parse(_data.toString().c_str());
+    if (!record.IsObject())
+        return _data.toString();
+    record.RemoveMember(kSecretKey);
+    return ZUNLocalData::serialize(record);
 }
 
 void ZUNUserData::takeOver(const rapidjson::Value& record) {

@@ -79,6 +79,17 @@ private:
     void takeOver(const rapidjson::Value& record);
     int uid() const { return getIntForKey("uid", 0); }
 
+    // The player's secret from the backend ("_user_secret"); empty before the backend gave one.
+    std::string playerSecret() const;
+    // Sets the secret of a record about to be taken over: the one the answer hands out, else
+    // the local one when the record is the same player's, never another player's.
+    void carryPlayerSecret(const rapidjson::Value& data, bool samePlayer,
+                           rapidjson::Document& record) const;
+    // Keeps a secret handed out with an answer that is not taken over.
+    void keepIssuedSecret(const rapidjson::Value& data);
+    // The record as uploaded: everything but the secret, which only signs.
+    std::string uploadText() const;
+
     static ZUNUserData* _userData;
     ZUNLocalData _data;
     rapidjson::Document _leaderBoard;      // the last leaderboard answer, or an empty object

@@ -17,6 +17,21 @@ HttpResponse toHttp(ApiResponse&& answer) {
     return response;
 }
 
+// The sender: the last entry of the configured header, which the operator's own load balancer
+// appends (the entries before it come from the sender and prove nothing), else the peer.
+std::string clientAddress(const HttpRequest& req, const std::string& header) {
+    if (!header.empty()) {
+        std::string value = req.header(header);
+        size_t comma = value.rfind(',');
+        std::string last = comma == std::string::npos ? value : value.substr(comma + 1);
+        size_t begin = last.find_first_not_of(" \t");
+        size_t end = last.find_last_not_of(" \t");
+        if (begin != std::string::npos)
+            return last.substr(begin, end - begin + 1);
+    }
+    return req.peerAddress;
+}
+
 }  // namespace
 
 HttpLimits backendHttpLimits(int workerThreads) {
@@ -26,13 +41,15 @@ HttpLimits backendHttpLimits(int workerThreads) {
     return limits;
 }
 
-HttpHandler backendHttpHandler(BackendApi& api) {
-    return [&api](const HttpRequest& req) {
+HttpHandler backendHttpHandler(BackendApi& api, const std::string& clientAddressHeader) {
+    return [&api, clientAddressHeader](const HttpRequest& req) {
         ApiRequest request;
         request.method = req.method;
         request.target = req.target;
         request.hash = req.header("X-Zun-Hash");
         request.body = req.body;
+        request.playerHash = req.header("X-Zun-Player-Hash");
+        request.clientAddress = clientAddress(req, clientAddressHeader);
         return toHttp(api.handle(request));
     };
 }
@@ -53,7 +70,8 @@ HttpRefusal backendHttpRefusal(BackendApi& api) {
     };
 }
 
-HttpServer::HttpServer(BackendApi& api, Logger& log, HttpLimits limits)
-    : _server(backendHttpHandler(api), backendHttpRefusal(api), limits, log) {}
+HttpServer::HttpServer(BackendApi& api, Logger& log, HttpLimits limits,
+                       const std::string& clientAddressHeader)
+    : _server(backendHttpHandler(api, clientAddressHeader), backendHttpRefusal(api), limits, log) {}
 
 }  // namespace server

@@ -17,13 +17,16 @@ constexpr size_t kMaxRequestBytes = 256 * 1024;
 // The limits the backend serves with; worker threads as given (at least one).
 HttpLimits backendHttpLimits(int workerThreads);
 
-// The backend's calls as an HTTP handler, and its signed form of the server's refusals.
-HttpHandler backendHttpHandler(BackendApi& api);
+// The backend's calls as an HTTP handler, and its signed form of the server's refusals. With a
+// clientAddressHeader (such as "X-Forwarded-For", set only behind the operator's own load
+// balancer) the sender's address is taken from it.
+HttpHandler backendHttpHandler(BackendApi& api, const std::string& clientAddressHeader = {});
 HttpRefusal backendHttpRefusal(BackendApi& api);
 
 class HttpServer {
 public:
-    HttpServer(BackendApi& api, Logger& log, HttpLimits limits = backendHttpLimits(8));
+    HttpServer(BackendApi& api, Logger& log, HttpLimits limits = backendHttpLimits(8),
+               const std::string& clientAddressHeader = {});
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 

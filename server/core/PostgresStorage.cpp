@@ -25,8 +25,10 @@ CREATE TABLE IF NOT EXISTS users (
   trophies INTEGER NOT NULL,
   games INTEGER NOT NULL,
   name TEXT NOT NULL,
-  updated_at BIGINT NOT NULL
+  updated_at BIGINT NOT NULL,
+  secret TEXT NOT NULL DEFAULT ''
 );
+ALTER TABLE users ADD COLUMN IF NOT EXISTS secret TEXT NOT NULL DEFAULT '';
 DROP INDEX IF EXISTS users_rank;
 CREATE INDEX IF NOT EXISTS users_ranking ON users (has_progress, trophies DESC, games DESC, uid);
 CREATE TABLE IF NOT EXISTS bindings (
@@ -153,6 +155,11 @@ std::vector<std::string> columnParams(int uid, int version, const UserColumns& c
             std::to_string(c.gamesPlayed),
             c.name,
             std::to_string(static_cast<long long>(std::time(nullptr)))};
+}
+
+std::vector<std::string> withSecret(std::vector<std::string> params, const std::string& secret) {
+    params.push_back(secret);
+    return params;
 }
 
 int toInt(const char* text) {
@@ -286,9 +293,9 @@ StorageStatus PostgresStorage::insertUser(int uid, int version, const UserColumn
         return StorageStatus::Failed;
     Result r = run(*c,
                    "INSERT INTO users (uid, version, record, has_progress, trophies, games, name, "
-                   "updated_at) VALUES ($1::integer, $2::integer, $3, $4::integer, $5::integer, "
-                   "$6::integer, $7, $8::bigint) ON CONFLICT (uid) DO NOTHING",
-                   columnParams(uid, version, columns));
+                   "updated_at, secret) VALUES ($1::integer, $2::integer, $3, $4::integer, "
+                   "$5::integer, $6::integer, $7, $8::bigint, $9) ON CONFLICT (uid) DO NOTHING",
+                   withSecret(columnParams(uid, version, columns), columns.secret));
     if (!r.ok())
         return StorageStatus::Failed;
     return r.changed() == 1 ? StorageStatus::Ok : StorageStatus::Conflict;
@@ -298,8 +305,8 @@ StorageStatus PostgresStorage::readUser(int uid, StoredUser& out) {
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r =
-        run(*c, "SELECT version, record FROM users WHERE uid = $1::integer", {std::to_string(uid)});
+    Result r = run(*c, "SELECT version, record, secret FROM users WHERE uid = $1::integer",
+                   {std::to_string(uid)});
     if (!r.ok())
         return StorageStatus::Failed;
     if (r.rows() == 0)
@@ -307,7 +314,24 @@ StorageStatus PostgresStorage::readUser(int uid, StoredUser& out) {
     out.uid = uid;
     out.version = toInt(r.at(0, 0));
     out.record = r.text(0, 1);
+    out.secret = r.text(0, 2);
     return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::setUserSecret(int uid, const std::string& secret) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, "UPDATE users SET secret = $2 WHERE uid = $1::integer AND secret = ''",
+                   {std::to_string(uid), secret});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    if (r.changed() == 1)
+        return StorageStatus::Ok;
+    Result exists = run(*c, "SELECT 1 FROM users WHERE uid = $1::integer", {std::to_string(uid)});
+    if (!exists.ok())
+        return StorageStatus::Failed;
+    return exists.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Conflict;
 }
 
 StorageStatus PostgresStorage::updateUser(int uid, int expectedVersion,

@@ -57,7 +57,8 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         !readOptionalString(doc, "dataDir", s.dataDir, error) ||
         !readOptionalString(doc, "databaseFile", s.databaseFile, error) ||
         !readOptionalString(doc, "postgresConnection", s.postgresConnection, error) ||
-        !readOptionalString(doc, "logLevel", level, error)) {
+        !readOptionalString(doc, "logLevel", level, error) ||
+        !readOptionalString(doc, "clientAddressHeader", s.clientAddressHeader, error)) {
         return false;
     }
     auto port = doc.FindMember("port");
@@ -76,7 +77,8 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         return true;
     };
     if (!readCount("workerThreads", s.workerThreads, 256) ||
-        !readCount("maxConnections", s.maxConnections, 1000000))
+        !readCount("maxConnections", s.maxConnections, 1000000) ||
+        !readCount("userCreatesPerMinute", s.userCreatesPerMinute, 1000000))
         return false;
     if (s.listenAddress.empty())
         return fail(error, "listenAddress", "a host address");

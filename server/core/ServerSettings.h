@@ -21,6 +21,10 @@ struct ServerSettings {
     LogLevel logLevel = LogLevel::Info;
     int workerThreads = 8;       // request handlers at once, each with its own database connection
     int maxConnections = 10000;  // open connections; more are answered 503
+    // Behind a load balancer: the header it puts the sender's address in ("X-Forwarded-For").
+    // Empty: the connecting address is the sender's.
+    std::string clientAddressHeader;
+    int userCreatesPerMinute = 10;  // new users one address may create per minute
 };
 
 // Parses the settings text; members that are absent keep their defaults. False with a message

@@ -20,7 +20,8 @@ CREATE TABLE IF NOT EXISTS users (
   trophies INTEGER NOT NULL,
   games INTEGER NOT NULL,
   name TEXT NOT NULL,
-  updated_at INTEGER NOT NULL
+  updated_at INTEGER NOT NULL,
+  secret TEXT NOT NULL DEFAULT ''
 );
 DROP INDEX IF EXISTS users_rank;
 CREATE INDEX IF NOT EXISTS users_ranking ON users (has_progress, trophies DESC, games DESC, uid);
@@ -91,11 +92,12 @@ constexpr const char* kStatements[] = {
     "SELECT record, version FROM application WHERE id = 1",
     "INSERT INTO application (id, version, record) VALUES (1, ?2, ?1)",
     "UPDATE application SET record = ?1, version = ?2 WHERE id = 1 AND version = ?3",
-    "INSERT INTO users (uid, version, record, has_progress, trophies, games, name, updated_at) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-    "SELECT version, record FROM users WHERE uid = ?1",
+    "INSERT INTO users (uid, version, record, has_progress, trophies, games, name, updated_at, "
+    "secret) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+    "SELECT version, record, secret FROM users WHERE uid = ?1",
     "UPDATE users SET version = version + 1, record = ?3, has_progress = ?4, trophies = ?5, "
     "games = ?6, name = ?7, updated_at = ?8 WHERE uid = ?1 AND version = ?2",
+    "UPDATE users SET secret = ?2 WHERE uid = ?1 AND secret = ''",
     "SELECT uid FROM bindings WHERE type = ?1 AND id = ?2",
     "INSERT INTO bindings (type, id, uid) VALUES (?1, ?2, ?3)",
     "SELECT (SELECT COALESCE(SUM(players), 0) FROM rank_trophies WHERE trophies > ?1) + "
@@ -164,6 +166,20 @@ bool createSchema(sqlite3* db, char** message) {
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, message) != SQLITE_OK)
         return false;
     bool ok = sqlite3_exec(db, kSchema, nullptr, nullptr, message) == SQLITE_OK;
+    // A file from before the players' secrets: add the column (empty for every player).
+    bool hasSecret = false;
+    if (ok) {
+        ok = sqlite3_exec(
+                 db, "SELECT 1 FROM pragma_table_info('users') WHERE name = 'secret'",
+                 [](void* flag, int, char**, char**) {
+                     *static_cast<bool*>(flag) = true;
+                     return 0;
+                 },
+                 &hasSecret, message) == SQLITE_OK;
+    }
+    if (ok && !hasSecret)
+        ok = sqlite3_exec(db, "ALTER TABLE users ADD COLUMN secret TEXT NOT NULL DEFAULT ''",
+                          nullptr, nullptr, message) == SQLITE_OK;
     bool missing = false;
     if (ok) {
         ok = sqlite3_exec(
@@ -280,7 +296,8 @@ StorageStatus SqliteStorage::insertUser(int uid, int version, const UserColumns&
     std::lock_guard<std::mutex> writing(_writeMutex);
     Use s(c->statements[InsertUser]);
     if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
-        sqlite3_bind_int(*s, 2, version) != SQLITE_OK || !bindColumns(*s, columns))
+        sqlite3_bind_int(*s, 2, version) != SQLITE_OK || !bindColumns(*s, columns) ||
+        !bindText(*s, 9, columns.secret))
         return StorageStatus::Failed;
     int rc = sqlite3_step(*s);
     if (rc == SQLITE_CONSTRAINT)
@@ -303,7 +320,31 @@ StorageStatus SqliteStorage::readUser(int uid, StoredUser& out) {
     out.uid = uid;
     out.version = sqlite3_column_int(*s, 0);
     out.record = columnText(*s, 1);
+    out.secret = columnText(*s, 2);
     return StorageStatus::Ok;
+}
+
+StorageStatus SqliteStorage::setUserSecret(int uid, const std::string& secret) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    {
+        std::lock_guard<std::mutex> writing(_writeMutex);
+        Use s(c->statements[SetUserSecret]);
+        if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK || !bindText(*s, 2, secret))
+            return StorageStatus::Failed;
+        if (sqlite3_step(*s) != SQLITE_DONE)
+            return StorageStatus::Failed;
+        if (sqlite3_changes(c->db) == 1)
+            return StorageStatus::Ok;
+    }
+    Use s(c->statements[ReadUser]);
+    if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK)
+        return StorageStatus::Failed;
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_DONE)
+        return StorageStatus::NotFound;
+    return rc == SQLITE_ROW ? StorageStatus::Conflict : StorageStatus::Failed;
 }
 
 StorageStatus SqliteStorage::updateUser(int uid, int expectedVersion, const UserColumns& columns) {

@@ -26,12 +26,14 @@ struct UserColumns {
     int trophies = 0;
     int gamesPlayed = 0;
     std::string name;
+    std::string secret;  // the player's request key; stored by insertUser only
 };
 
 struct StoredUser {
     int uid = 0;
     int version = 0;
     std::string record;
+    std::string secret;  // empty for users created before players had one
 };
 
 struct RankedUser {
@@ -79,6 +81,10 @@ public:
     // Stores the record and raises the version to expectedVersion + 1 when the stored version
     // equals expectedVersion; Conflict when it does not, NotFound without the user.
     virtual StorageStatus updateUser(int uid, int expectedVersion, const UserColumns& columns) = 0;
+
+    // Gives a user without a secret its secret; Conflict when it has one already, NotFound
+    // without the user.
+    virtual StorageStatus setUserSecret(int uid, const std::string& secret) = 0;
 
     // The user bound to a game-service id; NotFound when unbound.
     virtual StorageStatus findBinding(const std::string& type, const std::string& id, int& uid) = 0;

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "server/core/BackendKeys.h"
 #include "server/core/HttpServer.h"
 #include "server/core/Logger.h"
+#include "server/core/RequestTarget.h"
 #include "server/core/SqliteStorage.h"
 
 namespace servertest {
@@ -112,6 +114,8 @@ protected:
         ASSERT_TRUE(_storage->open(error)) << error;
         ASSERT_TRUE(server::ensureApplicationRecord(*_storage));
         _api = std::make_unique<server::BackendApi>(_keys, *_storage, _log);
+        // Every test user comes from 127.0.0.1; the limit's own test sets it back.
+        _api->setUserCreateLimit(1000000);
         _http = std::make_unique<server::HttpServer>(*_api, _log, httpLimits());
         int port = _http->bind("127.0.0.1", 0);
         ASSERT_GT(port, 0);
@@ -135,11 +139,15 @@ protected:
         return url.substr(std::string("http://127.0.0.1:8765").size());
     }
 
-    // Sends a raw request: GET without a body, POST with one; no hash header when hash is empty.
-    Reply send(const std::string& target, const std::string& hash, const std::string& body = {}) {
+    // Sends a raw request: GET without a body, POST with one; no hash header when hash is empty,
+    // no player hash header when playerHash is empty.
+    Reply send(const std::string& target, const std::string& hash, const std::string& body = {},
+               const std::string& playerHash = {}) {
         httplib::Headers headers;
         if (!hash.empty())
             headers.emplace("X-Zun-hash", hash);
+        if (!playerHash.empty())
+            headers.emplace("X-Zun-Player-Hash", playerHash);
         httplib::Result result = body.empty() ? _client->Get(target.c_str(), headers)
                                               : _client->Post(target.c_str(), headers, body,
                                                               "application/json; charset=utf-8");
@@ -152,11 +160,15 @@ protected:
         reply.hash = result->get_header_value("X-Zun-Hash");
         reply.prefix = result->get_header_value("X-Zun-Hash-Prefix");
         reply.error = ZUNApiService::getInstance()->checkResponseData(reply.body, *reply.doc);
+        // Like the game, remember every secret the backend hands out.
+        if (reply.hasData() && reply.data().IsObject() && reply.data().HasMember("uid") &&
+            reply.data()["uid"].IsInt() && reply.data().HasMember("_user_secret"))
+            _secrets[reply.data()["uid"].GetInt()] = reply.data()["_user_secret"].GetString();
         return reply;
     }
 
     // Signs and sends a call exactly as the game's records do: path, parameters, post data,
-    // URL, hash.
+    // URL, hash, and the player's hash when the first parameter is a user with a known secret.
     Reply call(const std::string& path, const std::vector<std::string>& params,
                const std::string& body = {}) {
         ZUNApiService* api = ZUNApiService::getInstance();
@@ -164,8 +176,12 @@ protected:
         api->setParams(params);
         api->setPostData(body);
         std::string url = api->buildUrl();
+        std::string playerHash;
+        int uid = 0;
+        if (!params.empty() && server::parseDecimalInt(params[0], uid) && _secrets.count(uid))
+            playerHash = api->getPlayerHash(_secrets[uid], body);
         std::string hash = api->getZunHash();
-        return send(targetOf(url), hash, body);
+        return send(targetOf(url), hash, body, playerHash);
     }
 
     // A new backend user; its uid (0 on failure).
@@ -188,6 +204,7 @@ protected:
     std::unique_ptr<server::BackendApi> _api;
     std::unique_ptr<server::HttpServer> _http;
     std::unique_ptr<httplib::Client> _client;
+    std::map<int, std::string> _secrets;  // the players' secrets by uid
 };
 
 }  // namespace servertest

@@ -14,6 +14,8 @@
 namespace servertest {
 namespace {
 
+constexpr const char* kSecret = "0123456789abcdef0123456789abcdef01234567";
+
 // One backend process's parts: its own connections, handlers and port.
 struct Instance {
     Instance(const server::BackendKeys& keys, const std::string& connection, server::Logger& log)
@@ -43,8 +45,9 @@ protected:
     rapidjson::Document call(httplib::Client& client, const std::string& rest,
                              const std::string& body = {}) {
         std::string path = "/" + _keys.apiKey + "/3/" + rest;
-        httplib::Headers headers{
-            {"X-Zun-Hash", hmac(_keys.secretKey, _keys.signedBaseUrl + path + body)}};
+        std::string text = _keys.signedBaseUrl + path + body;
+        httplib::Headers headers{{"X-Zun-Hash", hmac(_keys.secretKey, text)},
+                                 {"X-Zun-Player-Hash", hmac(kSecret, text)}};
         auto res = body.empty()
                        ? client.Get(("/v3" + path).c_str(), headers)
                        : client.Post(("/v3" + path).c_str(), headers, body, "application/json");
@@ -64,6 +67,7 @@ TEST_F(MultiInstanceTest, UploadsRacingThroughTwoInstancesLoseNothing) {
     const int uid = 4242;
     server::UserColumns empty;
     empty.record = "{}";
+    empty.secret = kSecret;
     ASSERT_EQ(_instances[0]->storage.insertUser(uid, 1, empty), server::StorageStatus::Ok);
 
     // Each thread uploads through one of the instances, each upload marked by its coins, and
