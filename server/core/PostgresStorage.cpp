@@ -37,19 +37,24 @@ CREATE TABLE IF NOT EXISTS bindings (
   uid INTEGER NOT NULL REFERENCES users (uid),
   PRIMARY KEY (type, id)
 );
+-- The counts change with almost every upload: room on each page keeps the updates in place.
+CREATE TABLE IF NOT EXISTS rank_blocks (
+  block INTEGER PRIMARY KEY,
+  players BIGINT NOT NULL
+) WITH (fillfactor = 50);
 CREATE TABLE IF NOT EXISTS rank_trophies (
   trophies INTEGER PRIMARY KEY,
   players BIGINT NOT NULL
-);
+) WITH (fillfactor = 50);
 CREATE TABLE IF NOT EXISTS rank_games (
   trophies INTEGER NOT NULL,
   games INTEGER NOT NULL,
   players BIGINT NOT NULL,
   PRIMARY KEY (trophies, games)
-);
+) WITH (fillfactor = 70);
 -- Keeps the count tables in step with every write of a player. Count rows are locked in one
--- order (trophy counts before game counts, lower values first), so that concurrent writes
--- never wait on each other in a cycle.
+-- order (blocks, then trophy counts, then game counts, lower values first), so that concurrent
+-- writes never wait on each other in a cycle.
 CREATE OR REPLACE FUNCTION pawpairs_rank_counts() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
   had boolean := false;
@@ -57,6 +62,18 @@ DECLARE
 BEGIN
   IF TG_OP <> 'INSERT' THEN had := OLD.has_progress = 1; END IF;
   IF TG_OP <> 'DELETE' THEN has := NEW.has_progress = 1; END IF;
+  IF NOT (had AND has AND OLD.trophies >> 7 = NEW.trophies >> 7) THEN
+    IF had AND (NOT has OR OLD.trophies >> 7 < NEW.trophies >> 7) THEN
+      UPDATE rank_blocks SET players = players - 1 WHERE block = OLD.trophies >> 7;
+    END IF;
+    IF has THEN
+      INSERT INTO rank_blocks (block, players) VALUES (NEW.trophies >> 7, 1)
+        ON CONFLICT (block) DO UPDATE SET players = rank_blocks.players + 1;
+    END IF;
+    IF had AND has AND OLD.trophies >> 7 > NEW.trophies >> 7 THEN
+      UPDATE rank_blocks SET players = players - 1 WHERE block = OLD.trophies >> 7;
+    END IF;
+  END IF;
   IF NOT (had AND has AND OLD.trophies = NEW.trophies) THEN
     IF had AND (NOT has OR OLD.trophies < NEW.trophies) THEN
       UPDATE rank_trophies SET players = players - 1 WHERE trophies = OLD.trophies;
@@ -92,8 +109,11 @@ CREATE OR REPLACE TRIGGER users_rank_counts
 -- A database filled before the count tables existed: count its players once.
 DO $$
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM rank_trophies) AND
+  IF NOT EXISTS (SELECT 1 FROM rank_blocks) AND
      EXISTS (SELECT 1 FROM users WHERE has_progress = 1) THEN
+    INSERT INTO rank_blocks (block, players)
+      SELECT trophies >> 7, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies >> 7;
+    DELETE FROM rank_trophies;
     INSERT INTO rank_trophies (trophies, players)
       SELECT trophies, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies;
     DELETE FROM rank_games;
@@ -112,8 +132,10 @@ $$;
     "$1::integer IS NOT NULL AND $2::integer IS NOT NULL AND $3::integer IS NOT NULL AND "
 
 constexpr const char* kCountAbove =
-    "SELECT (SELECT COALESCE(SUM(players), 0) FROM rank_trophies WHERE trophies > $1::integer) "
-    "+ (SELECT COALESCE(SUM(players), 0) FROM rank_games WHERE trophies = $1::integer AND "
+    "SELECT (SELECT COALESCE(SUM(players), 0) FROM rank_blocks WHERE block > ($1::integer >> 7)) "
+    "+ (SELECT COALESCE(SUM(players), 0) FROM rank_trophies WHERE trophies > $1::integer AND "
+    "trophies < ((($1::integer >> 7) + 1) << 7)) + (SELECT COALESCE(SUM(players), 0) FROM "
+    "rank_games WHERE trophies = $1::integer AND "
     "games > $2::integer) + (SELECT COUNT(*) FROM users WHERE has_progress = 1 AND trophies = "
     "$1::integer AND games = $2::integer AND uid < $3::integer) - (SELECT COUNT(*) FROM users "
     "WHERE uid = $3::integer AND has_progress = 1 AND (trophies > $1::integer OR (trophies = "
@@ -194,6 +216,7 @@ bool PostgresStorage::ensureConnected(Connection& c) {
         return true;
     if (c.conn != nullptr) {
         PQreset(c.conn);
+        c.prepared.clear();
     } else {
         c.conn = PQconnectdb(_connection.c_str());
         if (c.conn == nullptr)

@@ -9,6 +9,7 @@
 
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/core/ConnectionPool.h"
@@ -41,9 +42,12 @@ private:
     struct Result;
     struct Connection {
         PGconn* conn = nullptr;
+        // Statements prepared on this connection, by their text: the name they run under.
+        std::unordered_map<std::string, std::string> prepared;
         ~Connection();
     };
-    // Runs one parameterised statement; reconnects once when the connection was lost.
+    // Runs one statement; one with parameters is prepared once per connection and then only
+    // executed. Reconnects once when the connection was lost.
     Result run(Connection& c, const char* sql, const std::vector<std::string>& params);
     bool ensureConnected(Connection& c);
     // Appends up to limit players from one ranking statement.

@@ -31,6 +31,10 @@ CREATE TABLE IF NOT EXISTS bindings (
   uid INTEGER NOT NULL REFERENCES users (uid),
   PRIMARY KEY (type, id)
 );
+CREATE TABLE IF NOT EXISTS rank_blocks (
+  block INTEGER PRIMARY KEY,
+  players INTEGER NOT NULL
+);
 CREATE TABLE IF NOT EXISTS rank_trophies (
   trophies INTEGER PRIMARY KEY,
   players INTEGER NOT NULL
@@ -43,6 +47,8 @@ CREATE TABLE IF NOT EXISTS rank_games (
 );
 CREATE TRIGGER IF NOT EXISTS users_rank_add AFTER INSERT ON users WHEN NEW.has_progress = 1
 BEGIN
+  INSERT INTO rank_blocks (block, players) VALUES (NEW.trophies >> 7, 1)
+    ON CONFLICT (block) DO UPDATE SET players = players + 1;
   INSERT INTO rank_trophies (trophies, players) VALUES (NEW.trophies, 1)
     ON CONFLICT (trophies) DO UPDATE SET players = players + 1;
   INSERT INTO rank_games (trophies, games, players) VALUES (NEW.trophies, NEW.games, 1)
@@ -50,10 +56,14 @@ BEGIN
 END;
 CREATE TRIGGER IF NOT EXISTS users_rank_move AFTER UPDATE OF has_progress, trophies, games ON users
 BEGIN
+  UPDATE rank_blocks SET players = players - 1
+    WHERE OLD.has_progress = 1 AND block = OLD.trophies >> 7;
   UPDATE rank_trophies SET players = players - 1
     WHERE OLD.has_progress = 1 AND trophies = OLD.trophies;
   UPDATE rank_games SET players = players - 1
     WHERE OLD.has_progress = 1 AND trophies = OLD.trophies AND games = OLD.games;
+  INSERT INTO rank_blocks (block, players) SELECT NEW.trophies >> 7, 1 WHERE NEW.has_progress = 1
+    ON CONFLICT (block) DO UPDATE SET players = players + 1;
   INSERT INTO rank_trophies (trophies, players) SELECT NEW.trophies, 1 WHERE NEW.has_progress = 1
     ON CONFLICT (trophies) DO UPDATE SET players = players + 1;
   INSERT INTO rank_games (trophies, games, players)
@@ -62,6 +72,7 @@ BEGIN
 END;
 CREATE TRIGGER IF NOT EXISTS users_rank_remove AFTER DELETE ON users WHEN OLD.has_progress = 1
 BEGIN
+  UPDATE rank_blocks SET players = players - 1 WHERE block = OLD.trophies >> 7;
   UPDATE rank_trophies SET players = players - 1 WHERE trophies = OLD.trophies;
   UPDATE rank_games SET players = players - 1
     WHERE trophies = OLD.trophies AND games = OLD.games;
@@ -70,22 +81,26 @@ END;
 
 // A file written before the counts existed has players but no counts: count them once.
 constexpr const char* kRebuildCounts = R"SQL(
+DELETE FROM rank_blocks;
 DELETE FROM rank_trophies;
 DELETE FROM rank_games;
+INSERT INTO rank_blocks (block, players)
+  SELECT trophies >> 7, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies >> 7;
 INSERT INTO rank_trophies (trophies, players)
   SELECT trophies, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies;
 INSERT INTO rank_games (trophies, games, players)
   SELECT trophies, games, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies, games;
 )SQL";
 constexpr const char* kCountsMissing =
-    "SELECT NOT EXISTS (SELECT 1 FROM rank_trophies) AND "
+    "SELECT NOT EXISTS (SELECT 1 FROM rank_blocks) AND "
     "EXISTS (SELECT 1 FROM users WHERE has_progress = 1)";
 
 // Parameters of the ranking statements: ?1 trophies, ?2 games, ?3 user id, ?4 limit. The
 // ranking is trophies (more first), games (more first), uid (lower first); the index holds
 // exactly that order, so each statement reads one index range and stops at its limit. Players
-// above are counted from the count tables plus the ties in the player's own (trophies, games)
-// group, without visiting the players themselves.
+// above are counted from the count tables without visiting the players themselves: blocks of
+// 128 trophy values above the player's block, the trophy values above it in its own block, the
+// games above it at its trophies, and its ties in (trophies, games) with a lower uid.
 #define PAWPAIRS_RANKED "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND "
 
 constexpr const char* kStatements[] = {
@@ -100,7 +115,9 @@ constexpr const char* kStatements[] = {
     "UPDATE users SET secret = ?2 WHERE uid = ?1 AND secret = ''",
     "SELECT uid FROM bindings WHERE type = ?1 AND id = ?2",
     "INSERT INTO bindings (type, id, uid) VALUES (?1, ?2, ?3)",
-    "SELECT (SELECT COALESCE(SUM(players), 0) FROM rank_trophies WHERE trophies > ?1) + "
+    "SELECT (SELECT COALESCE(SUM(players), 0) FROM rank_blocks WHERE block > (?1 >> 7)) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_trophies WHERE trophies > ?1 AND "
+    "trophies < (((?1 >> 7) + 1) << 7)) + "
     "(SELECT COALESCE(SUM(players), 0) FROM rank_games WHERE trophies = ?1 AND games > ?2) + "
     "(SELECT COUNT(*) FROM users WHERE has_progress = 1 AND trophies = ?1 AND games = ?2 AND "
     "uid < ?3) - (SELECT COUNT(*) FROM users WHERE uid = ?3 AND has_progress = 1 AND "

@@ -188,9 +188,11 @@ void expectRanksMatch(server::Storage& storage, const std::vector<Player>& playe
     // Askers inside crowded groups, at group edges, outside every group, unknown to the storage,
     // and reporting other values than they stored.
     const std::vector<server::RankQuery> queries = {
-        {1, 2, 1, 3, 10},  {150, 2, 1, 3, 10},  {299, 2, 1, 3, 10},  {77, 0, 0, 3, 10},
-        {78, 4, 3, 3, 10}, {5000, 2, 2, 3, 10}, {5000, 9, 9, 3, 10}, {5000, -1, 0, 3, 10},
-        {120, 3, 0, 2, 4}, {200, 1, 3, 3, 25},  {1, 0, 0, 0, 0},
+        {1, 0, 1, 3, 10},      {150, 0, 1, 3, 10},     {299, 0, 1, 3, 10},
+        {77, -140, 0, 3, 10},  {78, 140, 3, 3, 10},    {5000, 0, 2, 3, 10},
+        {5000, 900, 9, 3, 10}, {5000, -300, 0, 3, 10}, {120, 70, 0, 2, 4},
+        {200, -70, 3, 3, 25},  {1, -140, 0, 0, 0},     {5000, 127, 1, 3, 10},
+        {5000, 128, 0, 3, 10}, {5000, -129, 2, 3, 10}, {5000, 71, 1, 3, 10},
     };
     for (const auto& q : queries) {
         SCOPED_TRACE("uid " + std::to_string(q.uid) + " at " + std::to_string(q.trophies) + "/" +
@@ -206,10 +208,12 @@ void expectRanksMatch(server::Storage& storage, const std::vector<Player>& playe
 }
 
 TEST_P(StorageContract, RanksOnATableOfTiesEqualABruteForceSort) {
-    // 300 players on 5 trophy values and 4 game counts: every group is full of exact ties.
+    // 300 players on 5 trophy values (negative ones and several blocks of 128 among them) and 4
+    // game counts: every group is full of exact ties.
+    auto trophyValue = [](int k) { return (k - 2) * 70; };
     std::vector<Player> players;
     for (int uid = 1; uid <= 300; ++uid) {
-        Player p{uid, uid % 7 != 0, (uid * 37) % 5, (uid * 11) % 4};
+        Player p{uid, uid % 7 != 0, trophyValue((uid * 37) % 5), (uid * 11) % 4};
         players.push_back(p);
         server::UserColumns c = columns(p.trophies, p.games);
         c.hasProgress = p.hasProgress;
@@ -220,7 +224,7 @@ TEST_P(StorageContract, RanksOnATableOfTiesEqualABruteForceSort) {
     // Players move between groups, lose and gain progress: the counts follow every write.
     for (int uid = 3; uid <= 300; uid += 5) {
         Player& p = players[uid - 1];
-        p.trophies = (p.trophies + uid) % 5;
+        p.trophies = trophyValue((p.trophies / 70 + 2 + uid) % 5);
         p.games = (p.games + 1) % 4;
         p.hasProgress = uid % 3 != 0;
         server::UserColumns c = columns(p.trophies, p.games);
