@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSettings.h"
 #include "framework/BuildSettings.h"
 #include "framework/ZunCipher.h"
 #include "server/core/ApplicationRecord.h"
@@ -30,18 +31,6 @@
 #include "server/core/SqliteStorage.h"
 
 namespace {
-
-BuildSettings benchSettings() {
-    BuildSettings s;
-    s.appSecretKey = "8a7b6c5d4e3f20118a7b6c5d4e3f2011";
-    s.xorKey = "0102030405060708";
-    s.apiUrl = "http://127.0.0.1:8765/v3";
-    s.apiKey = "fedcba9876543210fedcba9876543210";
-    s.appId = 3;
-    s.storeType = 1;
-    s.releaseVersion = "1.2";
-    return s;
-}
 
 // The same players on both storages: 9 in 10 with progress, trophies 0..9999, games 1..500.
 constexpr const char* kSqliteFill =

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchSettings.h"
 #include "framework/BuildSettings.h"
 #include "framework/ZunCipher.h"
 #include "server/core/ApplicationRecord.h"
@@ -28,18 +29,6 @@
 #endif
 
 namespace {
-
-BuildSettings benchSettings() {
-    BuildSettings s;
-    s.appSecretKey = "8a7b6c5d4e3f20118a7b6c5d4e3f2011";
-    s.xorKey = "0102030405060708";
-    s.apiUrl = "http://127.0.0.1:8765/v3";
-    s.apiKey = "fedcba9876543210fedcba9876543210";
-    s.appId = 3;
-    s.storeType = 1;
-    s.releaseVersion = "1.2";
-    return s;
-}
 
 std::string record(int trophies) {
     std::string values;

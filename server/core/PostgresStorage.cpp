@@ -341,6 +341,13 @@ StorageStatus PostgresStorage::readUser(int uid, StoredUser& out) {
     return StorageStatus::Ok;
 }
 
+StorageStatus PostgresStorage::missingOrConflict(Connection& c, int uid) {
+    Result exists = run(c, "SELECT 1 FROM users WHERE uid = $1::integer", {std::to_string(uid)});
+    if (!exists.ok())
+        return StorageStatus::Failed;
+    return exists.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Conflict;
+}
+
 StorageStatus PostgresStorage::setUserSecret(int uid, const std::string& secret) {
     auto c = _pool.acquire();
     if (!c)
@@ -351,10 +358,7 @@ StorageStatus PostgresStorage::setUserSecret(int uid, const std::string& secret)
         return StorageStatus::Failed;
     if (r.changed() == 1)
         return StorageStatus::Ok;
-    Result exists = run(*c, "SELECT 1 FROM users WHERE uid = $1::integer", {std::to_string(uid)});
-    if (!exists.ok())
-        return StorageStatus::Failed;
-    return exists.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Conflict;
+    return missingOrConflict(*c, uid);
 }
 
 StorageStatus PostgresStorage::updateUser(int uid, int expectedVersion,
@@ -372,10 +376,7 @@ StorageStatus PostgresStorage::updateUser(int uid, int expectedVersion,
         return StorageStatus::Failed;
     if (r.changed() == 1)
         return StorageStatus::Ok;
-    Result exists = run(*c, "SELECT 1 FROM users WHERE uid = $1::integer", {std::to_string(uid)});
-    if (!exists.ok())
-        return StorageStatus::Failed;
-    return exists.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Conflict;
+    return missingOrConflict(*c, uid);
 }
 
 StorageStatus PostgresStorage::findBinding(const std::string& type, const std::string& id,

@@ -50,6 +50,8 @@ private:
     // executed. Reconnects once when the connection was lost.
     Result run(Connection& c, const char* sql, const std::vector<std::string>& params);
     bool ensureConnected(Connection& c);
+    // After a conditional write that changed nothing: NotFound without the user, else Conflict.
+    StorageStatus missingOrConflict(Connection& c, int uid);
     // Appends up to limit players from one ranking statement.
     StorageStatus readRanked(Connection& c, const char* sql, const RankQuery& query, int limit,
                              std::vector<RankedUser>& out);

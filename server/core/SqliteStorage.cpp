@@ -341,6 +341,16 @@ StorageStatus SqliteStorage::readUser(int uid, StoredUser& out) {
     return StorageStatus::Ok;
 }
 
+StorageStatus SqliteStorage::missingOrConflict(Connection& c, int uid) {
+    Use s(c.statements[ReadUser]);
+    if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK)
+        return StorageStatus::Failed;
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_DONE)
+        return StorageStatus::NotFound;
+    return rc == SQLITE_ROW ? StorageStatus::Conflict : StorageStatus::Failed;
+}
+
 StorageStatus SqliteStorage::setUserSecret(int uid, const std::string& secret) {
     auto c = _pool.acquire();
     if (!c)
@@ -355,13 +365,7 @@ StorageStatus SqliteStorage::setUserSecret(int uid, const std::string& secret) {
         if (sqlite3_changes(c->db) == 1)
             return StorageStatus::Ok;
     }
-    Use s(c->statements[ReadUser]);
-    if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK)
-        return StorageStatus::Failed;
-    int rc = sqlite3_step(*s);
-    if (rc == SQLITE_DONE)
-        return StorageStatus::NotFound;
-    return rc == SQLITE_ROW ? StorageStatus::Conflict : StorageStatus::Failed;
+    return missingOrConflict(*c, uid);
 }
 
 StorageStatus SqliteStorage::updateUser(int uid, int expectedVersion, const UserColumns& columns) {
@@ -381,13 +385,7 @@ StorageStatus SqliteStorage::updateUser(int uid, int expectedVersion, const User
             return StorageStatus::Ok;
     }
     // Nothing changed: tell a missing user from a version that moved on.
-    Use s(c->statements[ReadUser]);
-    if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK)
-        return StorageStatus::Failed;
-    int rc = sqlite3_step(*s);
-    if (rc == SQLITE_DONE)
-        return StorageStatus::NotFound;
-    return rc == SQLITE_ROW ? StorageStatus::Conflict : StorageStatus::Failed;
+    return missingOrConflict(*c, uid);
 }
 
 StorageStatus SqliteStorage::findBinding(const std::string& type, const std::string& id, int& uid) {

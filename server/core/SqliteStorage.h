@@ -64,6 +64,8 @@ private:
         ~Connection();
     };
 
+    // After a conditional write that changed nothing: NotFound without the user, else Conflict.
+    StorageStatus missingOrConflict(Connection& c, int uid);
     // Appends up to limit players from one ranking statement.
     StorageStatus readRanked(Connection& c, Statement which, const RankQuery& query, int limit,
                              std::vector<RankedUser>& out);
