@@ -1,5 +1,6 @@
 #include "server/core/PostgresStorage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -124,49 +125,55 @@ END
 $$;
 )SQL";
 
-// Parameters of the ranking statements: $1 trophies, $2 games, $3 user id, $4 limit. As in the
-// SQLite storage: the index holds the ranking order, each statement reads one index range, and
-// players above are counted from the count tables plus the player's exact ties.
-#define PAWPAIRS_RANKED                                                        \
-    "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND " \
-    "$1::integer IS NOT NULL AND $2::integer IS NOT NULL AND $3::integer IS NOT NULL AND "
+// The whole ranking in one statement, so that it costs one round trip and reads one snapshot.
+// Parameters: $1 trophies, $2 games, $3 user id, $4 top entries, $5 window entries. As in the
+// SQLite storage, the index holds the ranking order and each part reads one index range: the
+// window above is the player's ties with a lower uid, then its trophies with more games, then
+// more trophies, each taken closest first; the window below likewise. Players above are
+// counted from the count tables plus the player's exact ties. Rows: part 0 holds the count in
+// "uid", part 1 the top entries, part 2 the entries above (closest first), part 3 those below.
+#define PAWPAIRS_RANKED "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND "
+#define PAWPAIRS_UP " ORDER BY trophies ASC, games ASC, uid DESC"
+#define PAWPAIRS_DOWN " ORDER BY trophies DESC, games DESC, uid ASC"
 
-constexpr const char* kCountAbove =
-    "SELECT (SELECT COALESCE(SUM(players), 0) FROM rank_blocks WHERE block > ($1::integer >> 7)) "
-    "+ (SELECT COALESCE(SUM(players), 0) FROM rank_trophies WHERE trophies > $1::integer AND "
-    "trophies < ((($1::integer >> 7) + 1) << 7)) + (SELECT COALESCE(SUM(players), 0) FROM "
-    "rank_games WHERE trophies = $1::integer AND "
-    "games > $2::integer) + (SELECT COUNT(*) FROM users WHERE has_progress = 1 AND trophies = "
-    "$1::integer AND games = $2::integer AND uid < $3::integer) - (SELECT COUNT(*) FROM users "
-    "WHERE uid = $3::integer AND has_progress = 1 AND (trophies > $1::integer OR (trophies = "
-    "$1::integer AND games > $2::integer)))";
-// Above the player, the closest first; then below it, the closest first.
-constexpr const char* kRankAbove[] = {
-    PAWPAIRS_RANKED
-    "trophies = $1 AND games = $2 AND uid < $3 ORDER BY trophies ASC, "
-    "games ASC, uid DESC LIMIT $4::integer",
-    PAWPAIRS_RANKED
-    "trophies = $1 AND games > $2 AND uid <> $3 ORDER BY trophies ASC, "
-    "games ASC, uid DESC LIMIT $4::integer",
-    PAWPAIRS_RANKED
-    "trophies > $1 AND uid <> $3 ORDER BY trophies ASC, games ASC, uid DESC "
-    "LIMIT $4::integer",
-};
-constexpr const char* kRankBelow[] = {
-    PAWPAIRS_RANKED
-    "trophies = $1 AND games = $2 AND uid > $3 ORDER BY trophies DESC, "
-    "games DESC, uid ASC LIMIT $4::integer",
-    PAWPAIRS_RANKED
-    "trophies = $1 AND games < $2 AND uid <> $3 ORDER BY trophies DESC, "
-    "games DESC, uid ASC LIMIT $4::integer",
-    PAWPAIRS_RANKED
-    "trophies < $1 AND uid <> $3 ORDER BY trophies DESC, games DESC, uid ASC "
-    "LIMIT $4::integer",
-};
-constexpr const char* kRankTop =
-    PAWPAIRS_RANKED "uid <> $3 ORDER BY trophies DESC, games DESC, uid ASC LIMIT $4::integer";
+constexpr const char* kRank =
+    "WITH above AS ((" PAWPAIRS_RANKED
+    "trophies = $1::integer AND games = $2::integer AND uid < $3::integer" PAWPAIRS_UP
+    " LIMIT $5::integer) UNION ALL (" PAWPAIRS_RANKED
+    "trophies = $1 AND games > $2 AND uid <> $3" PAWPAIRS_UP
+    " LIMIT $5) UNION ALL (" PAWPAIRS_RANKED "trophies > $1 AND uid <> $3" PAWPAIRS_UP
+    " LIMIT $5)), below AS ((" PAWPAIRS_RANKED
+    "trophies = $1 AND games = $2 AND uid > $3" PAWPAIRS_DOWN
+    " LIMIT $5) UNION ALL (" PAWPAIRS_RANKED
+    "trophies = $1 AND games < $2 AND uid <> $3" PAWPAIRS_DOWN
+    " LIMIT $5) UNION ALL (" PAWPAIRS_RANKED "trophies < $1 AND uid <> $3" PAWPAIRS_DOWN
+    " LIMIT $5)), top AS (" PAWPAIRS_RANKED "uid <> $3" PAWPAIRS_DOWN
+    " LIMIT $4::integer) "
+    "SELECT 0 AS part, 0::bigint AS pos, "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_blocks WHERE block > ($1 >> 7)) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_trophies WHERE trophies > $1 AND "
+    "trophies < ((($1 >> 7) + 1) << 7)) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_games WHERE trophies = $1 AND games > $2) + "
+    "(SELECT COUNT(*) FROM users WHERE has_progress = 1 AND trophies = $1 AND games = $2 AND "
+    "uid < $3) - (SELECT COUNT(*) FROM users WHERE uid = $3 AND has_progress = 1 AND "
+    "(trophies > $1 OR (trophies = $1 AND games > $2))) AS uid, '' AS name, 0 AS trophies, "
+    "0 AS games "
+    "UNION ALL SELECT 1, ROW_NUMBER() OVER (" PAWPAIRS_DOWN
+    "), uid, name, trophies, games "
+    "FROM top "
+    "UNION ALL SELECT 2, ROW_NUMBER() OVER (" PAWPAIRS_UP
+    "), uid, name, trophies, games "
+    "FROM (SELECT * FROM above" PAWPAIRS_UP
+    " LIMIT $5) a "
+    "UNION ALL SELECT 3, ROW_NUMBER() OVER (" PAWPAIRS_DOWN
+    "), uid, name, trophies, games "
+    "FROM (SELECT * FROM below" PAWPAIRS_DOWN
+    " LIMIT $5) b "
+    "ORDER BY part, pos";
 
 #undef PAWPAIRS_RANKED
+#undef PAWPAIRS_UP
+#undef PAWPAIRS_DOWN
 
 std::vector<std::string> columnParams(int uid, int version, const UserColumns& c) {
     return {std::to_string(uid),
@@ -407,62 +414,35 @@ StorageStatus PostgresStorage::insertBinding(const std::string& type, const std:
     return r.changed() == 1 ? StorageStatus::Ok : StorageStatus::Conflict;
 }
 
-StorageStatus PostgresStorage::readRanked(Connection& c, const char* sql, const RankQuery& query,
-                                          int limit, std::vector<RankedUser>& out) {
-    Result r = run(c, sql,
-                   {std::to_string(query.trophies), std::to_string(query.gamesPlayed),
-                    std::to_string(query.uid), std::to_string(limit)});
-    if (!r.ok())
-        return StorageStatus::Failed;
-    for (int row = 0; row < r.rows(); ++row) {
-        RankedUser user;
-        user.uid = toInt(r.at(row, 0));
-        user.name = r.text(row, 1);
-        user.trophies = toInt(r.at(row, 2));
-        user.gamesPlayed = toInt(r.at(row, 3));
-        out.push_back(std::move(user));
-    }
-    return StorageStatus::Ok;
-}
-
-StorageStatus PostgresStorage::readWindow(Connection& c, const char* const (&parts)[3],
-                                          const RankQuery& query, std::vector<RankedUser>& out) {
-    out.clear();
-    for (const char* part : parts) {
-        int missing = query.windowCount - static_cast<int>(out.size());
-        if (missing <= 0)
-            break;
-        if (readRanked(c, part, query, missing, out) != StorageStatus::Ok)
-            return StorageStatus::Failed;
-    }
-    return StorageStatus::Ok;
-}
-
 StorageStatus PostgresStorage::rank(const RankQuery& query, RankResult& out) {
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    // One snapshot for the count and the three lists.
-    if (!run(*c, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}).ok())
+    Result r = run(*c, kRank,
+                   {std::to_string(query.trophies), std::to_string(query.gamesPlayed),
+                    std::to_string(query.uid), std::to_string(query.topCount),
+                    std::to_string(query.windowCount)});
+    if (!r.ok() || r.rows() < 1 || toInt(r.at(0, 0)) != 0)
         return StorageStatus::Failed;
-    StorageStatus status = StorageStatus::Failed;
-    Result count = run(*c, kCountAbove,
-                       {std::to_string(query.trophies), std::to_string(query.gamesPlayed),
-                        std::to_string(query.uid)});
-    if (count.ok() && count.rows() == 1) {
-        out.aboveCount = std::strtoll(count.at(0, 0), nullptr, 10);
-        out.top.clear();
-        status = readRanked(*c, kRankTop, query, query.topCount, out.top);
+    out.aboveCount = std::strtoll(r.at(0, 2), nullptr, 10);
+    out.top.clear();
+    out.above.clear();
+    out.below.clear();
+    std::vector<RankedUser>* lists[] = {&out.top, &out.above, &out.below};
+    for (int row = 1; row < r.rows(); ++row) {
+        int part = toInt(r.at(row, 0));
+        if (part < 1 || part > 3)
+            return StorageStatus::Failed;
+        RankedUser user;
+        user.uid = toInt(r.at(row, 2));
+        user.name = r.text(row, 3);
+        user.trophies = toInt(r.at(row, 4));
+        user.gamesPlayed = toInt(r.at(row, 5));
+        lists[part - 1]->push_back(std::move(user));
     }
-    if (status == StorageStatus::Ok)
-        status = readWindow(*c, kRankAbove, query, out.above);
-    if (status == StorageStatus::Ok) {
-        std::vector<RankedUser> reversed(out.above.rbegin(), out.above.rend());
-        out.above = std::move(reversed);
-        status = readWindow(*c, kRankBelow, query, out.below);
-    }
-    run(*c, status == StorageStatus::Ok ? "COMMIT" : "ROLLBACK", {});
-    return status;
+    // The statement yields the entries above closest first; the result keeps the closest last.
+    std::reverse(out.above.begin(), out.above.end());
+    return StorageStatus::Ok;
 }
 
 }  // namespace server

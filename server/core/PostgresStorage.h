@@ -52,12 +52,6 @@ private:
     bool ensureConnected(Connection& c);
     // After a conditional write that changed nothing: NotFound without the user, else Conflict.
     StorageStatus missingOrConflict(Connection& c, int uid);
-    // Appends up to limit players from one ranking statement.
-    StorageStatus readRanked(Connection& c, const char* sql, const RankQuery& query, int limit,
-                             std::vector<RankedUser>& out);
-    // The window above or below the player, from its three parts in order.
-    StorageStatus readWindow(Connection& c, const char* const (&parts)[3], const RankQuery& query,
-                             std::vector<RankedUser>& out);
 
     std::string _connection;
     int _connections;
