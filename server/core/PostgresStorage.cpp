@@ -232,6 +232,8 @@ bool PostgresStorage::ensureConnected(Connection& c) {
     if (PQstatus(c.conn) != CONNECTION_OK)
         return false;
     PQsetClientEncoding(c.conn, "UTF8");
+    // Every statement is prepared once and has the same shape for every value: plan it once.
+    PQclear(PQexec(c.conn, "SET plan_cache_mode = force_generic_plan"));
     // Quiet the server's notices (for example "relation already exists, skipping").
     PQsetNoticeProcessor(
         c.conn, [](void*, const char*) {}, nullptr);
