@@ -185,10 +185,17 @@ void runPostgres(const std::string& base, int players, const server::BackendKeys
             return;
         }
     }
+    // The players are written without triggers (one transaction writing each count row a
+    // million times would take long); opening the storage again counts them.
     PGconn* fill = PQconnectdb(connection.c_str());
-    // The fill writes every count row many times in one transaction; vacuuming afterwards
-    // gives the state a running server keeps (it prunes as it goes).
-    bool ok = execPostgres(fill, kPostgresFill, {std::to_string(players)});
+    bool ok = execPostgres(fill, "SET session_replication_role = replica", {}) &&
+              execPostgres(fill, kPostgresFill, {std::to_string(players)});
+    PQfinish(fill);
+    if (ok) {
+        server::PostgresStorage count(connection);
+        ok = count.open(error);
+    }
+    fill = PQconnectdb(connection.c_str());
     PQclear(PQexec(fill, "VACUUM ANALYZE"));
     PQfinish(fill);
     if (ok) {
