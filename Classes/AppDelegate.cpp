@@ -7,15 +7,14 @@
 #include "content/SndProcessor.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
+#include "framework/ConfigFolder.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunUtils.h"
 
 AppDelegate::AppDelegate(std::string settingsPath) : _settingsPath(std::move(settingsPath)) {}
 
 std::string AppDelegate::defaultSettingsPath() {
-    if (const char* path = std::getenv("PAWPAIRS_CONFIG"); path && *path)
-        return path;
-    return PAWPAIRS_CONFIG_DIR "dev.json";
+    return buildSettingsPath();
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {

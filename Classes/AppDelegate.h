@@ -15,7 +15,8 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
-    // The settings file of a development build: $PAWPAIRS_CONFIG, else config/dev.json.
+    // The settings file: $PAWPAIRS_CONFIG, else an installed game's settings.json, else the
+    // development config/dev.json.
     static std::string defaultSettingsPath();
 
 private:

@@ -22,7 +22,9 @@
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZUNUserData.h"
 #include "framework/ZunConfig.h"
+#include "framework/ZunJson.h"
 #include "framework/ZunUtils.h"
+#include "game/DailyTries.h"
 
 using engine::Director;
 
@@ -114,6 +116,10 @@ void HelloWorld::setDefaultUserData() {
     ZUNUserData* record = ZUNUserData::getInstance();
     if (!record->getIntVectorForKey("_user_progress_values").empty())
         return;
+    // Without the tables there are no starting values: a record of zeros written now would keep
+    // the player from ever getting them (the loading screen says the content is missing).
+    if (!GameData::tablesLoaded())
+        return;
     record->setIntVectorForKey("_user_progress_values",
                                std::vector<int>(UserProgressManager::kCount, 0), false);
     engine::ValueVector start = ZunUtils::getValueVectorByValueColumn(GameData::kqSettings, 0, 2);
@@ -145,7 +151,8 @@ void HelloWorld::onNotification(engine::EventCustom* event) {
     auto* n = static_cast<Notification*>(event);
     const std::string& name = n->name;
     if (name == NotificationName::ServerTime) {
-        if (n->code != NotificationCode::NoServerTime) {
+        // A time of 0 or less is no time (-1 says so); the clock stays as it was.
+        if (n->code > 0) {
             GameData::runningTime = n->code;
             GameData::runningTimeSpan = 0;
         }
@@ -192,11 +199,16 @@ const std::vector<std::string> kUserTags = {
     "_user_create",   "_user_create_silent",   "_user_data_sync", "_user_data_sync_silent"};
 const std::vector<std::string> kApplicationTags = {"_server_time", "_app_data_sync"};
 const std::vector<std::string> kLeaderboardTags = {"_leaderboard", "_leaderboard_silent"};
-// Responses whose hash is verified ("_user_data_get" is not among them).
+// The daily board's answers (signed, like every backend answer).
+const std::vector<std::string> kDailyTags = {
+    NotificationName::DailyGet, NotificationName::DailySubmit, NotificationName::DailyLeaderboard};
+// Responses whose hash is verified: every backend answer (the backend signs them all), the
+// fetched record included, so nobody on the path can replace the player's record.
 const std::vector<std::string> kSignedTags = {
-    "_server_time", "_user_data_sync",    "_user_data_sync_silent", "_app_data_sync",
-    "_user_bind",   "_user_bind_silent",  "_user_create",           "_user_create_silent",
-    "_leaderboard", "_leaderboard_silent"};
+    "_server_time",        "_user_data_get",         "_user_data_get_silent",
+    "_user_data_sync",     "_user_data_sync_silent", "_app_data_sync",
+    "_user_bind",          "_user_bind_silent",      "_user_create",
+    "_user_create_silent", "_leaderboard",           "_leaderboard_silent"};
 
 constexpr int kFailedRequest = -1;
 constexpr int kMaintenance = -503;
@@ -210,8 +222,7 @@ bool isOneOf(const std::string& tag, const std::vector<std::string>& tags) {
 // The "X-Zun-Hash" member of the headers object; empty when there is none.
 std::string expectedHash(const char* headers) {
     rapidjson::Document doc;
-    doc.Parse(headers);
-    if (doc.HasParseError() || !doc.IsObject())
+    if (!parseJson(headers, doc) || !doc.IsObject())
         return {};
     auto it = doc.FindMember("X-Zun-Hash");
     return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
@@ -231,7 +242,7 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
             code == 0 ? NotificationCode::NetCheckSucceeded : NotificationCode::NetCheckFailed, t);
         return;
     }
-    if (code == 0 && isOneOf(t, kSignedTags)) {
+    if (code == 0 && (isOneOf(t, kSignedTags) || isOneOf(t, kDailyTags))) {
         const std::string computed =
             ZUNApiService::getInstance()->getZunHashForData(std::string(hashPrefix) + body);
         if (computed != expectedHash(headers)) {
@@ -257,6 +268,13 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
     }
     if (isOneOf(t, kLeaderboardTags)) {
         ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body);
+        return;
+    }
+    // The daily board's answers go to the screen that asked, with the answer's text.
+    if (isOneOf(t, kDailyTags)) {
+        if (t == NotificationName::DailySubmit)
+            settlePendingDailySubmission(code);
+        ZunUtils::sendNotification(code, t, body);
         return;
     }
     int message = -1;
@@ -295,9 +313,8 @@ void HelloWorld::onStoreResponse(const char*, int code, const char* data) {
             break;
         case -131: {
             rapidjson::Document products;
-            products.Parse(data);
             // Only an object can be the product information the store reads.
-            if (!products.HasParseError() && products.IsObject()) {
+            if (parseJson(data, products) && products.IsObject()) {
                 GameData::storeDoc.Swap(products);
                 ZunUtils::sendNotification(-131, NotificationName::StoreOpen);
             } else {
@@ -317,8 +334,7 @@ void HelloWorld::onStoreResponse(const char*, int code, const char* data) {
 
 void HelloWorld::creditPurchase(const char* data) {
     rapidjson::Document result;
-    result.Parse(data);
-    if (result.HasParseError() || !result.IsObject()) {
+    if (!parseJson(data, result) || !result.IsObject()) {
         ZUNInterface::showDialog(NotificationName::StoreOpen, Translation::text(34),
                                  "Unable to parse transaction result.", Translation::text(2), this);
         ZunUtils::sendNotification(-137, NotificationName::StoreTransaction);
@@ -347,7 +363,9 @@ void HelloWorld::onGameServiceResponse(const char*, int code, const char*) {
         GameServiceSignInDialog::checkGameServiceId();
         ZUNUserData* record = ZUNUserData::getInstance();
         const std::string id = record->getStringForKey("_gs_id", false);
-        ZunUtils::sendNotification(-141, id);
+        // The id is the game service's text: it travels as data under the fixed name, never as
+        // a name that other listeners would act on.
+        ZunUtils::sendNotification(-141, NotificationName::GameService, id.c_str());
         record->bindUser("gs", id, false);
     }
 }

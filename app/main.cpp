@@ -30,7 +30,8 @@ void usage() {
                  "  without --screenshot the game opens in a window\n"
                  "  --demo shows the engine's demonstration scene instead of the game\n"
                  "  --gs-fail, --gs-cancel make the desktop game service fail or cancel sign-in\n"
-                 "  PAWPAIRS_CONFIG names the settings file (default config/dev.json)\n");
+                 "  PAWPAIRS_CONFIG names the settings file (default: the installed settings.json, else\n"
+                 "  config/dev.json)\n");
 }
 
 bool parseSize(const std::string& text, int& w, int& h) {

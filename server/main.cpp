@@ -1,5 +1,5 @@
 // pawpairs_server: the game backend.
-//   pawpairs_server --config FILE [--server FILE] [--port N] [--data-dir DIR]
+//   pawpairs_server --config FILE [--server FILE] [--port N] [--console-port N] [--data-dir DIR]
 //   pawpairs_server admin --config FILE [--server FILE] [--data-dir DIR] COMMAND ...
 // FILE after --config is the build's settings file (keys, API URL, app id); the --server file
 // holds where to listen and where the data lives.
@@ -22,6 +22,8 @@
 #include "server/core/RequestTarget.h"
 #include "server/core/ServerSettings.h"
 #include "server/core/StorageFactory.h"
+#include "server/core/console/Console.h"
+#include "server/core/console/ConsoleServer.h"
 
 namespace {
 
@@ -31,13 +33,14 @@ struct Options {
     std::string serverPath;
     std::string dataDir;
     int port = -1;
+    int consolePort = -2;  // -2: as the settings say
     std::vector<std::string> adminArgs;
 };
 
 void printUsage() {
     std::fprintf(stderr,
                  "usage: pawpairs_server --config FILE [--server FILE] [--port N] "
-                 "[--data-dir DIR]\n%s",
+                 "[--console-port N] [--data-dir DIR]\n%s",
                  server::adminUsage());
 }
 
@@ -59,6 +62,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--port" && hasValue && !options.admin) {
             if (!server::parseDecimalInt(argv[++i], options.port) || options.port < 0 ||
                 options.port > 65535)
+                return false;
+        } else if (arg == "--console-port" && hasValue && !options.admin) {
+            if (!server::parseDecimalInt(argv[++i], options.consolePort) ||
+                options.consolePort < -1 || options.consolePort > 65535)
                 return false;
         } else if (options.admin && arg.rfind("--", 0) != 0) {
             options.adminArgs.assign(argv + i, argv + argc);
@@ -100,6 +107,8 @@ int main(int argc, char** argv) {
         settings.dataDir = options.dataDir;
     if (options.port >= 0)
         settings.port = options.port;
+    if (options.consolePort >= -1)
+        settings.consolePort = options.consolePort;
 
     std::unique_ptr<server::Storage> storage = server::openStorage(settings, error);
     if (!storage) {
@@ -144,17 +153,36 @@ int main(int argc, char** argv) {
                   std::to_string(settings.port));
         return 1;
     }
-    if (!http.start()) {
+    // The console is bound before the game's port answers, so a start that cannot serve it
+    // fails before anyone sees the backend up.
+    server::ConsoleOptions consoleOptions;
+    consoleOptions.storeType = keys.storeType;
+    consoleOptions.resourceRoot = server::resolveResourceRoot(settings);
+    consoleOptions.hostName = settings.consoleAddress;
+    server::Console console(*storage, api.metrics(), log, consoleOptions);
+    server::ConsoleServer consoleServer(console);
+    if (settings.consolePort >= 0 &&
+        consoleServer.bind(settings.consoleAddress, settings.consolePort) < 0) {
+        log.error("cannot serve the console on " + settings.consoleAddress + ":" +
+                  std::to_string(settings.consolePort));
+        return 1;
+    }
+    if (!http.start() || (settings.consolePort >= 0 && !consoleServer.start())) {
         log.error("the HTTP server did not start");
         return 1;
     }
     log.info(std::string("listening on http://") + settings.listenAddress + ":" +
              std::to_string(http.port()) + " with " +
              (settings.postgresConnection.empty() ? "SQLite" : "PostgreSQL") + " storage");
+    if (settings.consolePort >= 0) {
+        log.info("console on http://" + settings.consoleAddress + ":" +
+                 std::to_string(consoleServer.port()) + "/");
+    }
 
     int received = 0;
     sigwait(&stopSignals, &received);
     log.info("stopping");
+    consoleServer.stop();
     http.stop();
     return 0;
 }

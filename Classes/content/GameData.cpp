@@ -21,6 +21,15 @@ GameData* GameData::getInstance() {
     return &instance;
 }
 
+bool GameData::tablesLoaded() {
+    for (const GameTable* table :
+         {&kqSets, &achiSets, &kqWinScore, &kqWinText, &kqStars, &kqSettings}) {
+        if (table->empty())
+            return false;
+    }
+    return true;
+}
+
 void GameData::resetData() {
     kqSets.clear();
     achiSets.clear();

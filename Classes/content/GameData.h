@@ -34,6 +34,9 @@ public:
     static void resetData();
     // Empties and reloads the six tables from their encrypted packaged files, in a fixed order.
     static void loadTables();
+    // Whether every one of the six tables holds rows (false when the packaged content is missing
+    // or could not be read).
+    static bool tablesLoaded();
 
     // The mode column of a game: 3 x (difficulty - 1) + board size, both 1 to 3.
     static int modeColumn(int difficulty, int boardSize) {

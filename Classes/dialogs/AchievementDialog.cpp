@@ -226,7 +226,7 @@ void AchievementDialog::refreshCoinsStore() {
         const engine::ValueVector& row = *it;
         const int base = cell(row, 0);
         const int counter = progress->getProgressValue(base);
-        const int level = progress->getProgressValue(base + 1);
+        const int level = progress->getClaimedLevel(base);
         const bool complete = level >= 3;
         const int step = std::clamp(level, 0, 2);
         const int target = cell(row, 3 + step);
@@ -343,8 +343,11 @@ void AchievementDialog::claimLevel(engine::Ref* button) {
         return;
     const Claim claim = record->claim;  // the button goes away with the list rebuild below
     UserProgressManager* progress = UserProgressManager::getInstance();
-    const int level = progress->addToProgressValue(claim.base + 1, 1);
-    SndProcessor::getInstance()->playSound(kLevelSounds[std::clamp(level, 1, 3) - 1]);
+    const int level = progress->getClaimedLevel(claim.base) + 1;
+    if (level > 3)
+        return;  // every level is claimed already (the list was drawn before)
+    progress->setProgressValue(claim.base + 1, level);
+    SndProcessor::getInstance()->playSound(kLevelSounds[level - 1]);
     progress->setTaskCompleted(claim.base + level - 1, true);
     CoinsManager* balances = CoinsManager::getInstance();
     const int coins = balances->addCoins(claim.coins);

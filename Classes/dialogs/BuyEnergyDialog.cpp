@@ -36,7 +36,6 @@ constexpr int kStoreCoinContent = 25008;
 constexpr int kBoughtEnergyCounter = 59;
 constexpr int kBoughtEnergyDone = 61;
 constexpr int kPurchaseSound = 55008;
-constexpr int kHeaderSound = 55022;
 constexpr int kTextBuy = 20;
 constexpr int kTextGetCoins = 67;
 
@@ -158,17 +157,8 @@ void BuyEnergyDialog::updateme(float) {
                 addRow("energy10x", 0.22f, 0.27f, 0.18f, _priceTen, kBuyTenButton);
             break;
         case 9:
-            runAction(engine::Sequence::create(
-                {engine::DelayTime::create(0.5f), engine::CallFunc::create([this] {
-                     engine::Node* bg = getChildByTag(NodeTag::DialogPanel);
-                     auto* header = engine::Sprite::create("images/boltheader.png");
-                     if (bg && header) {
-                         bg->addChild(header, 100);
-                         ZunNode::setPositionRelative(header, 0.5f, 0.98f);
-                         ZunUtils::elasticShow(header);
-                     }
-                     SndProcessor::getInstance()->playSound(kHeaderSound);
-                 })}));
+            PopUpParts::showHeaderLater(getChildByTag(NodeTag::DialogPanel),
+                                        "images/boltheader.png");
             break;
         default:
             finishContentBuild();
@@ -219,11 +209,14 @@ void BuyEnergyDialog::buy(engine::Node* button, int amount, int price) {
     disableDialogToucHandler();
     SndProcessor::getInstance()->playClick();
     auto* woble = dynamic_cast<WobleButton*>(button);
-    if (!woble || woble->getIntProperty() != 0) {
+    CoinsManager* coins = CoinsManager::getInstance();
+    // The button was drawn for an earlier balance; the coins are checked again now, so a balance
+    // that dropped since (a record taken over from the backend) never goes below zero.
+    if (!woble || woble->getIntProperty() != 0 || coins->getCoins() < price) {
+        updateButtonsAndCounters(false);
         openCoinStore();
         return;
     }
-    CoinsManager* coins = CoinsManager::getInstance();
     coins->substractCoins(price);
     coins->addEnergy(amount);
     coins->save();

@@ -37,6 +37,10 @@ Dialog::~Dialog() {
         _backgroundListener->release();
         _backgroundListener = nullptr;
     }
+    if (_shade) {
+        _shade->release();
+        _shade = nullptr;
+    }
 }
 
 bool Dialog::initWith(engine::Ref* target, DialogCallback callback, int tag) {
@@ -151,19 +155,26 @@ void Dialog::run() {
     disableDialogToucHandler();
 
     engine::Layer* holder = getHolder();
+    // A pop-up dims what lies below it with a shade of its own and takes only that one away
+    // again, so stacked pop-ups each keep theirs.
+    const bool ownShadeShown = _shade && _shade->getParent();
     if (_isPopUp && holder && _fromState == DialogState::Show) {
-        auto* shade = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0));
-        holder->addChild(shade, kHolderZOrder, NodeTag::PopUpShade);
-        setLocalZOrder(kPopUpZOrder);
-        shade->runAction(engine::FadeTo::create(kShadeFadeIn, kShadeOpacity));
-    }
-    if (_isPopUp && holder && _fromState == DialogState::Close) {
-        if (engine::Node* shade = holder->getChildByTag(NodeTag::PopUpShade)) {
-            // A shade still fading in stops there and fades out from where it is.
-            shade->stopAllActions();
-            shade->runAction(engine::Sequence::create(
-                {engine::FadeTo::create(kShadeFadeOut, 0), engine::RemoveSelf::create()}));
+        if (!ownShadeShown) {
+            if (_shade)
+                _shade->release();
+            _shade = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0));
+            _shade->retain();
+            holder->addChild(_shade, kHolderZOrder, NodeTag::PopUpShade);
         }
+        setLocalZOrder(kPopUpZOrder);
+        _shade->stopAllActions();
+        _shade->runAction(engine::FadeTo::create(kShadeFadeIn, kShadeOpacity));
+    }
+    if (_isPopUp && holder && _fromState == DialogState::Close && ownShadeShown) {
+        // A shade still fading in stops there and fades out from where it is.
+        _shade->stopAllActions();
+        _shade->runAction(engine::Sequence::create(
+            {engine::FadeTo::create(kShadeFadeOut, 0), engine::RemoveSelf::create()}));
     }
     if ((_fromState == DialogState::Show || _fromState == DialogState::Unhide ||
          _fromState == DialogState::Close) &&

@@ -232,4 +232,5 @@ private:
     void releaseCustomListeners();
 
     engine::EventListenerTouchOneByOne* _backgroundListener = nullptr;  // retained
+    engine::LayerColor* _shade = nullptr;  // this pop-up's shade in the holder, retained
 };

@@ -20,6 +20,7 @@ constexpr int AchievementDialog = 30042;
 constexpr int MessageDialog = 30043;
 constexpr int BuyEnergyDialog = 30044;
 constexpr int LeagueLevelsDialog = 30045;
+constexpr int DailyResultDialog = 30046;
 }  // namespace DialogTag
 
 // Node tags shared between the main scene and the dialogs.

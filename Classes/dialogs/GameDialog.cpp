@@ -10,9 +10,12 @@
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
 #include "content/ThemeConfig.h"
+#include "content/Translation.h"
+#include "dialogs/DailyResultDialog.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/PauseDialog.h"
 #include "dialogs/WinDialog.h"
+#include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"
@@ -33,6 +36,7 @@
 #include "framework/ZunUtils.h"
 #include "game/BoardGrid.h"
 #include "game/CardFaces.h"
+#include "game/DailyTries.h"
 #include "game/FlipState.h"
 #include "game/GameScoring.h"
 #include "game/GravityMoves.h"
@@ -53,6 +57,9 @@ constexpr int kHeaderZ = 999;
 constexpr int kHeaderLineZ = 1000;
 constexpr float kHeaderHeight = 0.12f;  // of the safe height
 constexpr const char* kClockKey = "game_clock";
+constexpr int kDailyCaptionTag = 30;
+constexpr int kTextDaily = 100;
+constexpr int kTextPractice = 108;
 
 const engine::Color3B kMovesColor(0, 128, 21);
 const engine::Color3B kClockColor(0, 163, 191);
@@ -116,6 +123,8 @@ GameDialog* GameDialog::create(engine::Ref* target, DialogCallback callback, int
 }
 
 void GameDialog::setGameSettings(int setId, int boardSize, int difficulty, int energyCost) {
+    _isDaily = false;
+    _dailyScored = false;
     _setId = setId;
     _result.boardSize = boardSize;
     _result.difficulty = difficulty;
@@ -125,6 +134,12 @@ void GameDialog::setGameSettings(int setId, int boardSize, int difficulty, int e
     _result.timeLimit =
         winScoreAt(GameData::kqWinScore, WinScoreRow::TimeLimit, _result.modeColumn);
     _timeLeft = _result.timeLimit;
+}
+
+void GameDialog::setDailyGame(const DailyBoard& board) {
+    setGameSettings(board.setId, board.boardSize, board.difficulty, 0);
+    _isDaily = true;
+    _dailyBoard = board;
 }
 
 engine::Node* GameDialog::getCard(int tag) const {
@@ -241,9 +256,11 @@ void GameDialog::updateme(float) {
 
 // ---- layout ----
 
-void GameDialog::setupGame() {
-    if (!_needsSetup || !_board)
-        return;
+bool GameDialog::setupGame() {
+    if (!_board)
+        return false;
+    if (!_needsSetup)
+        return true;
     _needsSetup = false;
 
     _board->setScale(1.f);
@@ -261,11 +278,24 @@ void GameDialog::setupGame() {
     if (engine::Label* clock = clockLabel())
         clock->setColor(kClockColor);
 
-    const std::string sheet = "sheets/set" + std::to_string(_setId) + ".plist";
+    const std::string sheet = cardSheetName(_setId);
     const engine::ValueMap plist = engine::FileUtils::getInstance()->getValueMapFromFile(sheet);
-    _backFrame = "top" + std::to_string(_setId);
+    _backFrame = cardBackFrame(_setId);
     _cardFaces = pickCardFaces(plist.at("frames").asValueMap(), _backFrame, grid.pairs());
-    shuffleCardFaces(_cardFaces);
+    if (_isDaily) {
+        dealDailyFaces(_cardFaces, _dailyBoard.seed);
+        // The swaps of difficulty 3 follow the day's seed too.
+        engine::RandomHelper::seed(_dailyBoard.seed);
+        DailyTryRecord record = loadDailyTryRecord();
+        _dailyScored = claimScoredTry(record, _dailyBoard.day);
+        if (_dailyScored)
+            saveDailyTryRecord(record);
+        showDailyCaption();
+    } else {
+        shuffleCardFaces(_cardFaces);
+        if (engine::Node* header = getChildByTag(kHeaderTag))
+            header->removeChildByTag(kDailyCaptionTag);
+    }
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
 
     // A sheet with fewer faces than pairs cannot fill the board: lay out only the pairs it has,
@@ -291,6 +321,8 @@ void GameDialog::setupGame() {
             _board->addChild(sprite);
         }
     }
+    // Only the cards that could be made count: a back frame missing from the cache gives none.
+    _cardsLeft = static_cast<int>(_cardTags.size());
     for (int tag : _cardTags) {
         engine::Node* sprite = getCard(tag);
         auto* listener = engine::EventListenerTouchOneByOne::create();
@@ -308,6 +340,7 @@ void GameDialog::setupGame() {
     ZunUtils::scaleNodeToNode(_board, engine::Size(visible.width * 0.94f, visible.height * 0.658f),
                               1);
     _board->runAction(engine::FadeIn::create(0.3f));
+    return _cardsLeft >= 2;
 }
 
 void GameDialog::resetGame() {
@@ -321,6 +354,7 @@ void GameDialog::resetGame() {
     _cardFaces.clear();
     _cardTags.clear();
     _matchedCards.clear();
+    _turns.clear();
     // The board registers no custom listeners of its own, so that list has nothing to empty.
 
     _cardsUp = 0;
@@ -541,6 +575,7 @@ void GameDialog::incremetnGoodMatch() {
     ++_comboCount;
     ++_result.goodMatches;
     ++_result.moves;
+    _turns.push_back(true);
 
     const std::vector<int> pair = _openCards;
     engine::Vec2 firstPosition;
@@ -630,6 +665,7 @@ void GameDialog::incremetnBadMatch() {
     _comboCount = 0;
     ++_result.badMatches;
     ++_result.moves;
+    _turns.push_back(false);
 
     const std::vector<int> pair = _openCards;
     for (int tag : pair) {
@@ -700,6 +736,12 @@ void GameDialog::updatetime(float) {
 
 void GameDialog::showGameEnd(engine::Node*) {
     stopClock();
+    if (auto* pause = dynamic_cast<PauseDialog*>(getDialogByTag(DialogTag::PauseDialog)))
+        pause->closeForGameEnd();
+    if (_isDaily) {
+        showDailyEnd(_timeLeft);
+        return;
+    }
     UserProgressManager* progress = UserProgressManager::getInstance();
     const int good = _result.goodMatches;
     const int bad = _result.badMatches;
@@ -790,6 +832,59 @@ void GameDialog::showGameEnd(engine::Node*) {
     win->run();
 }
 
+void GameDialog::showDailyCaption() {
+    engine::Node* header = getChildByTag(kHeaderTag);
+    if (!header)
+        return;
+    auto* caption = dynamic_cast<engine::Label*>(header->getChildByTag(kDailyCaptionTag));
+    if (!caption) {
+        caption =
+            engine::Label::createWithBMFont("fonts/button.fnt", "", engine::TextHAlignment::CENTER);
+        if (!caption)
+            return;
+        caption->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        header->addChild(caption, 1, kDailyCaptionTag);
+        ZunNode::setPositionRelative(caption, 0.6f, 0.5f);
+    }
+    // A later try of the day says so from its first card on: it is not ranked.
+    caption->setString(Translation::text(_dailyScored ? kTextDaily : kTextPractice));
+    const float room = header->getContentSize().width * 0.38f;
+    const float width = caption->getContentSize().width;
+    caption->setScale(width > room && width > 0.f ? room / width : 1.f);
+}
+
+void GameDialog::showDailyEnd(int clock) {
+    _needReset = true;
+    _timeLeft = 0;
+    // A daily game pays nothing and costs nothing: only its own ranking counts it.
+    scoreFinishedGame(_result, clock, 0, GameData::kqWinScore, GameData::kqStars);
+    _result.trophies = 0;
+    _result.energyReward = 0;
+    if (_dailyScored) {
+        DailyTryRecord record = loadDailyTryRecord();
+        countStreakDay(record, _dailyBoard.day);
+        saveDailyTryRecord(record);
+    }
+
+    DailyResult daily;
+    daily.board = _dailyBoard;
+    daily.result = _result;
+    daily.scored = _dailyScored;
+    daily.timePlayed = _timePlayed;
+    daily.turns = _turns;
+    daily.streak = streakOn(loadDailyTryRecord(), _dailyBoard.day);
+    auto* shown = dynamic_cast<DailyResultDialog*>(getDialogByTag(DialogTag::DailyResultDialog));
+    if (!shown)
+        shown = DailyResultDialog::create(_target, _callback, DialogTag::DailyResultDialog);
+    if (!shown)
+        return;
+    shown->setDailyResult(daily);
+    shown->setStates(DialogState::Show, DialogState::Show);
+    shown->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    shown->setPreDeactivateTags(DialogTag::GameDialog);
+    shown->run();
+}
+
 // ---- lifecycle ----
 
 void GameDialog::preShowHideHandler(DialogState::Type state) {
@@ -809,7 +904,10 @@ void GameDialog::postShowHideHandler(DialogState::Type state) {
     if (_needReset) {
         playSound(Sound::NewGame);
         resetGame();
-        setupGame();
+        if (!setupGame()) {
+            closeWithoutPairs();
+            return;
+        }
         // The board has just been laid out: a later activation must not lay it out again.
         _needReset = false;
         if (engine::Node* bar = getChildByTag(kCounterBarTag))
@@ -821,6 +919,22 @@ void GameDialog::postShowHideHandler(DialogState::Type state) {
     if (auto* pause = dynamic_cast<engine::ui::Button*>(findPauseButton()))
         setGrayButton(pause, false);
     startClock();
+}
+
+void GameDialog::closeWithoutPairs() {
+    CoinsManager* coins = CoinsManager::getInstance();
+    coins->addEnergy(_result.energyCost);
+    coins->save();
+    _needReset = false;
+    _postHideTags.clear();
+    setStates(DialogState::Idle, DialogState::Close);
+    setPositions(DialogPosition::Current, DialogPosition::Right);
+    run();
+    if (auto* menu = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::MainDialog))) {
+        menu->setStates(DialogState::Unhide, DialogState::Show);
+        menu->setPositions(DialogPosition::Current, DialogPosition::Current);
+        menu->run();
+    }
 }
 
 engine::Node* GameDialog::findPauseButton() const {

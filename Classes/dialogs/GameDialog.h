@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs/Dialog.h"
+#include "game/DailyRules.h"
 #include "game/GameResult.h"
 
 namespace engine {
@@ -24,11 +25,15 @@ public:
 
     // The game to play: card set, board size 1..3, difficulty 1..3 and the energy it cost.
     void setGameSettings(int setId, int boardSize, int difficulty, int energyCost);
+    // The day's daily board instead: its set and mode, its deal from the day's seed, no energy
+    // cost. The first layout of a day claims the day's scored try; every later one is practice.
+    void setDailyGame(const DailyBoard& board);
     // Whether the next show of the board lays out a new game.
     void setNeedReset(bool needReset) { _needReset = needReset; }
 
     // Lays out a new board (only when one is needed) and clears it again.
-    void setupGame();
+    // Lays out a new board; false when it holds no pair (a set whose sheet gives no faces).
+    bool setupGame();
     void resetGame();
 
     // Turns a card: advances its flip state when asked, then runs the flip animation.
@@ -79,6 +84,11 @@ public:
     bool needsSetup() const { return _needsSetup; }
     bool isGameEnded() const { return _gameEnded; }
     bool needsReset() const { return _needReset; }
+    bool isDailyGame() const { return _isDaily; }
+    bool isDailyScored() const { return _dailyScored; }
+    const DailyBoard& getDailyBoard() const { return _dailyBoard; }
+    // The turns of the game so far in play order: true for a turn that found a pair.
+    const std::vector<bool>& getTurns() const { return _turns; }
 
 private:
     GameDialog() = default;
@@ -89,8 +99,15 @@ private:
     engine::Label* movesLabel() const;
     engine::Label* clockLabel() const;
     engine::Node* findPauseButton() const;
+    // The board got no pair to lay out: it closes at once, the menu comes back and the energy
+    // the game cost is given back.
+    void closeWithoutPairs();
     void startClock();
     void stopClock();
+    // The header's caption of a daily game: the challenge's name, or practice for a later try.
+    void showDailyCaption();
+    // The end of a daily game: scores it without booking anything and shows its result.
+    void showDailyEnd(int clock);
 
     engine::Node* _board = nullptr;
     std::vector<std::string> _cardFaces;
@@ -112,4 +129,8 @@ private:
     GameResult _result;
     int _columns = 0;
     int _rows = 0;
+    bool _isDaily = false;
+    bool _dailyScored = false;
+    DailyBoard _dailyBoard;
+    std::vector<bool> _turns;
 };

@@ -7,6 +7,7 @@
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/Notification.h"
+#include "dialogs/PopUpParts.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/base/Director.h"
@@ -22,9 +23,7 @@
 #include "widgets/UiButton.h"
 
 namespace {
-constexpr int kTitleSound = 55022;
 constexpr float kTextScale = 0.8f;
-constexpr float kHeaderDelay = 0.5f;
 constexpr float kSignInPassDelay = 0.2f;
 constexpr float kCloseDelay = 2.f;
 constexpr float kInputOnDelay = 0.21f;
@@ -93,17 +92,10 @@ void GameServiceSignInDialog::updateme(float) {
         case 0:
             break;
         case 1: {
-            auto* frames = engine::SpriteFrameCache::getInstance();
-            engine::SpriteFrame* frame =
-                frames->getSpriteFrameByName(ThemeConfig::getInstance()->getBg1());
-            engine::Scale9Sprite* bg = frame ? engine::Scale9Sprite::createWithSpriteFrame(frame)
-                                             : engine::Scale9Sprite::create();
-            const engine::Size own = bg->getContentSize();
-            bg->setCapInsets(engine::Rect(own.width / 2.5f, own.height / 2.68f,
-                                          own.width - 2.f * own.width / 2.5f,
-                                          own.height - 2.f * own.height / 2.68f));
-            bg->setContentSize(
-                engine::Size(ZunNode::getWidthSafe(0.95f), ZunNode::getHeightSafe(0.7f)));
+            engine::Scale9Sprite* bg =
+                PopUpParts::createPanelOrBlank(ThemeConfig::getInstance()->getBg1(), 0.95f, 0.7f);
+            if (!bg)
+                break;
             addChild(bg, 1, NodeTag::DialogPanel);
             ZunNode::setPositionRelative(bg, 0.5f, 0.5f);
             break;
@@ -143,17 +135,8 @@ void GameServiceSignInDialog::updateme(float) {
             }
             break;
         case 4:
-            runAction(engine::Sequence::create(
-                {engine::DelayTime::create(kHeaderDelay), engine::CallFunc::create([this] {
-                     engine::Node* p = getChildByTag(NodeTag::DialogPanel);
-                     engine::Sprite* header = engine::Sprite::create("images/gamecenterheader.png");
-                     if (!p || !header)
-                         return;
-                     p->addChild(header, 100);
-                     ZunNode::setPositionRelative(header, 0.5f, 0.98f);
-                     ZunUtils::elasticShow(header);
-                     SndProcessor::getInstance()->playSound(kTitleSound);
-                 })}));
+            PopUpParts::showHeaderLater(getChildByTag(NodeTag::DialogPanel),
+                                        "images/gamecenterheader.png");
             break;
         case 5:
             break;

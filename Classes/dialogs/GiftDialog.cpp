@@ -31,7 +31,6 @@ constexpr int kMainMenuGiftButton = 20216;
 // Progress value counting a gift cycle taken day after day (0 to 3).
 constexpr int kGiftCycleCounter = 38;
 constexpr int kClaimSound = 55009;
-constexpr int kHeaderSound = 55022;
 constexpr float kShineTurnSeconds = 1.5f;
 
 struct DayButton {
@@ -135,17 +134,8 @@ void GiftDialog::updateme(float) {
             break;
         }
         case 7:
-            runAction(engine::Sequence::create(
-                {engine::DelayTime::create(0.5f), engine::CallFunc::create([this] {
-                     engine::Node* bg = getChildByTag(NodeTag::DialogPanel);
-                     auto* header = engine::Sprite::create("images/giftheader.png");
-                     if (bg && header) {
-                         bg->addChild(header, 100);
-                         ZunNode::setPositionRelative(header, 0.5f, 0.98f);
-                         ZunUtils::elasticShow(header);
-                     }
-                     SndProcessor::getInstance()->playSound(kHeaderSound);
-                 })}));
+            PopUpParts::showHeaderLater(getChildByTag(NodeTag::DialogPanel),
+                                        "images/giftheader.png");
             break;
         case 8:
             if (panel) {
@@ -260,7 +250,11 @@ void GiftDialog::claimDay(engine::Node* button) {
         return;
     UserProgressManager* progress = UserProgressManager::getInstance();
     SndProcessor::getInstance()->playClick();
-    progress->completeDayGiftTask(kDays[day - 1].gift);
+    if (!progress->completeDayGiftTask(kDays[day - 1].gift)) {
+        // Refused (the server time is no longer known): nothing is paid, counted or synced.
+        updateTaskButton();
+        return;
+    }
     setStarPosition(button);
     updateTaskButton();
 

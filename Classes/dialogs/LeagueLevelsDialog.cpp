@@ -11,10 +11,7 @@
 #include "gfxextensions/ZunNode.h"
 #include "widgets/UiButton.h"
 
-namespace {
-constexpr int kHeaderSound = 55022;
-constexpr float kHeaderDelay = 0.5f;
-}  // namespace
+namespace {}  // namespace
 
 LeagueLevelsDialog* LeagueLevelsDialog::create(engine::Ref* target, DialogCallback callback,
                                                int tag) {
@@ -60,20 +57,7 @@ void LeagueLevelsDialog::updateme(float) {
             }
             break;
         case 4:
-            if (_panel) {
-                engine::Node* panel = _panel;
-                _panel->runAction(engine::Sequence::create(
-                    {engine::DelayTime::create(kHeaderDelay), engine::CallFunc::create([panel] {
-                         engine::Sprite* header =
-                             engine::Sprite::create("images/leaguelevelsheader.png");
-                         if (!header)
-                             return;
-                         panel->addChild(header, 100);
-                         ZunNode::setPositionRelative(header, 0.5f, 0.98f);
-                         ZunUtils::elasticShow(header);
-                         SndProcessor::getInstance()->playSound(kHeaderSound);
-                     })}));
-            }
+            PopUpParts::showHeaderLater(_panel, "images/leaguelevelsheader.png");
             break;
         case 5:
             if (_panel) {

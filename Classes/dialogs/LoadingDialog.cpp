@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/GameData.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "framework/ZUNApplicationData.h"
+#include "framework/ZUNInterface.h"
 #include "framework/ZUNUserData.h"
 #include "framework/ZunUtils.h"
 #include "gfxextensions/ZunNode.h"
@@ -27,6 +29,8 @@ constexpr int kBarFillTag = 111;
 constexpr int kCaptionTag = 112;
 constexpr float kStepDelay = 0.1f;
 constexpr int kReady = -1;
+constexpr int kStopped = -2;  // the packaged content is missing: the screen stays as it is
+constexpr const char* kContentMissingTag = "_content_missing";
 }  // namespace
 
 LoadingDialog* LoadingDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
@@ -97,6 +101,10 @@ void LoadingDialog::updateme(float) {
     auto* frames = engine::SpriteFrameCache::getInstance();
     switch (_buildStep) {
         case 0:
+            if (!GameData::tablesLoaded()) {
+                stopForMissingContent();
+                return;
+            }
             _progressPercent = 40.f;
             _buildStep = 1;
             ZUNApplicationData::getInstance()->checkApiStatus("loading");
@@ -114,7 +122,10 @@ void LoadingDialog::updateme(float) {
         case 3:
             _progressPercent = 80.f;
             _progressDuration = 0.3f;
-            frames->addSpriteFramesWithFile("sheets/gui_sheet.plist");
+            if (!frames->addSpriteFramesWithFile("sheets/gui_sheet.plist")) {
+                stopForMissingContent();
+                return;
+            }
             if (_online) {
                 ZUNUserData::getInstance()->createUser(false);
                 return;  // "_user_create" schedules the next update
@@ -122,7 +133,10 @@ void LoadingDialog::updateme(float) {
             _buildStep = 4;
             break;
         case 4:
-            frames->addSpriteFramesWithFile("sheets/set_sheet.plist");
+            if (!frames->addSpriteFramesWithFile("sheets/set_sheet.plist")) {
+                stopForMissingContent();
+                return;
+            }
             _progressPercent = 82.f;
             _buildStep = 5;
             break;
@@ -132,7 +146,10 @@ void LoadingDialog::updateme(float) {
             break;
         case 6:
             _progressPercent = 85.f;
-            frames->addSpriteFramesWithFile("sheets/gift_profile_sheet.plist");
+            if (!frames->addSpriteFramesWithFile("sheets/gift_profile_sheet.plist")) {
+                stopForMissingContent();
+                return;
+            }
             _buildStep = 7;
             break;
         case 7:
@@ -167,6 +184,15 @@ void LoadingDialog::updateme(float) {
             return;
     }
     scheduleUpdate();
+}
+
+void LoadingDialog::stopForMissingContent() {
+    _buildStep = kStopped;
+    setNotificationListener(nullptr);
+    // Plain text: the translations may be missing as well.
+    ZUNInterface::showDialog(kContentMissingTag, "Paw Pairs",
+                             "The game's files could not be read. Please reinstall the game.", "OK",
+                             dynamic_cast<ZUNGuiDelegate*>(_target));
 }
 
 void LoadingDialog::onNotification(engine::EventCustom* event) {

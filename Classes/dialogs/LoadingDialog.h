@@ -9,7 +9,8 @@ class Sprite;
 
 // The first screen: the theme's logo and a progress bar while the network is checked, the
 // records are synchronised (when online) and the shared sprite sheets are loaded; then it reports
-// itself ready and hands over to the main menu. It has no buttons and ignores touches.
+// itself ready and hands over to the main menu. Without the packaged tables or sheets it says so
+// and stops. It has no buttons and ignores touches.
 class LoadingDialog : public Dialog {
 public:
     static LoadingDialog* create(engine::Ref* target, DialogCallback callback, int tag);
@@ -31,6 +32,9 @@ private:
     // The next staged update, 0.1 s from now.
     void scheduleUpdate();
     void refreshBar();
+    // The tables or a sprite sheet could not be read: tells the player and stops here, so
+    // nothing is synchronised or written and the main menu never opens.
+    void stopForMissingContent();
 
     float _progressPercent = 20.f;
     float _progressDuration = 3.2f;

@@ -8,6 +8,7 @@
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
 #include "content/ThemeConfig.h"
+#include "content/Translation.h"
 #include "dialogs/AchievementDialog.h"
 #include "dialogs/BuyEnergyDialog.h"
 #include "dialogs/DialogTags.h"
@@ -30,12 +31,16 @@
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "framework/ZUNApplicationData.h"
+#include "framework/ZUNBackendRequest.h"
 #include "framework/ZUNInterface.h"
 #include "framework/ZUNUserData.h"
 #include "framework/ZunUtils.h"
+#include "game/CardFaces.h"
+#include "game/DailyTries.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/LabelCounter.h"
 #include "widgets/ScrollPage.h"
@@ -43,8 +48,9 @@
 
 namespace {
 constexpr const char* kTaskKey = "checkTask";
+constexpr const char* kDailyWaitKey = "dailyWait";
+constexpr int kTextDaily = 100;
 constexpr int kLastStep = 8;
-constexpr int kOwnedSetsValue = 30;
 constexpr int kCostRow = 13;
 constexpr int kFirstNewSetTask = 31;
 constexpr int kNewSetTaskCount = 3;
@@ -139,12 +145,6 @@ int MainDialog::getModeCost(int difficulty, int boardSize) {
     return cell(row, static_cast<std::size_t>(GameData::modeColumn(difficulty, boardSize)));
 }
 
-bool MainDialog::isSetOwned(int ownedSets, int setId) {
-    if (setId < 0 || setId >= 32)
-        return true;
-    return (static_cast<unsigned>(ownedSets) >> setId) & 1u;
-}
-
 // ---- staged build ----
 
 void MainDialog::updateme(float) {
@@ -224,6 +224,7 @@ void MainDialog::updateme(float) {
             break;
         case 7:
             addCounters();
+            addDailyButton();
             break;
         default:
             finishContentBuild();
@@ -399,7 +400,6 @@ void MainDialog::refreshSets() {
     block->setAnchorPoint(engine::Vec2(0.f, 0.f));
     block->setContentSize(_setsPanel->getContentSize());
 
-    const int owned = UserProgressManager::getInstance()->getProgressValue(kOwnedSetsValue);
     std::vector<int> enabled;
     ZUNApplicationData::getInstance()->getOption("enabledSets", enabled);
     CoinsManager* coins = CoinsManager::getInstance();
@@ -466,7 +466,10 @@ void MainDialog::refreshSets() {
         else if (cellBool(row, 4))
             addToBothPictures(button, "productnewmini", topRight, 0.939f, 0.95f, kItemBadgeTag);
 
-        if (!isSetOwned(owned, id)) {
+        // A set whose sheet gives no pair cannot be played: shown dimmed, it does not react.
+        if (!isCardSetPlayable(id))
+            tintBothPictures(button, kDimmed);
+        if (!coins->isSetOwned(id)) {
             if (!coins->canBuySetWithId(id))
                 tintBothPictures(button, kDimmed);
             if (cellBool(row, 5))
@@ -752,6 +755,13 @@ void MainDialog::onNotification(engine::EventCustom* event) {
         ZUNApplicationData::getInstance()->getTime();
     } else if (name == NotificationName::ForceSync) {
         _forceSync = true;
+    } else if (name == NotificationName::DailyGet && _dailyWaiting) {
+        auto it = n->values.find("data");
+        DailyBoard board;
+        if (n->code == 0 && it != n->values.end() && readDailyBoard(it->second.asString(), board))
+            openDailyBoard(board);
+        else
+            openDailyBoard(dailyBoardForDay(dailyToday()));
     }
 }
 
@@ -842,6 +852,60 @@ void MainDialog::openDialog(int buttonTag) {
     }
 }
 
+void MainDialog::addDailyButton() {
+    auto callback = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+        touchEvent(sender, type);
+    };
+    WobleButton* button = createUiButton(
+        "btnbg4off", "btnbg4off", "", engine::ui::TextureResType::PLIST, callback, kDailyButton,
+        Translation::text(kTextDaily), "fonts/button.fnt", 26.f * ZunNode::getPtmScale());
+    if (!button)
+        return;
+    const engine::Size size(ZunNode::getWidthSafe(0.62f), ZunNode::getWidthSafe(0.105f));
+    button->setContentSize(size);
+    // A long title in some languages: smaller type, so it stays inside the rounded ends.
+    if (engine::Label* title = button->getTitleRenderer()) {
+        const float width = title->getContentSize().width * title->getScaleX();
+        if (width > 0.82f * size.width)
+            button->setTitleFontSize(button->getTitleFontSize() * 0.82f * size.width / width);
+    }
+    addChild(button, 1, kDailyButton);
+    // In the free band between the counters and the list of sets.
+    setScaledPosition(button, 0.5f, 0.368f);
+}
+
+void MainDialog::startDaily() {
+    if (_dailyWaiting)
+        return;
+    _dailyWaiting = true;
+    // A scored result that has not reached the backend yet goes first, while its day counts.
+    DailySubmission pending;
+    const int uid = ZUNUserData::getInstance()->getIntForKey("uid", 0);
+    if (uid != 0 && loadPendingDailySubmission(pending)) {
+        if (pending.day >= dailyToday() - 1)
+            sendDailySubmission(uid, pending);
+        else
+            clearPendingDailySubmission();
+    }
+    sendBackendRequest(NotificationName::DailyGet, "daily/get", {});
+    // Without an answer in time the board is dealt from the date itself: the same deal.
+    scheduleOnce([this](float) { openDailyBoard(dailyBoardForDay(dailyToday())); }, kDailyWait,
+                 kDailyWaitKey);
+}
+
+void MainDialog::openDailyBoard(const DailyBoard& board) {
+    if (!_dailyWaiting)
+        return;
+    _dailyWaiting = false;
+    unschedule(kDailyWaitKey);
+    GameDialog* game = findOrCreate<GameDialog>(this, DialogTag::GameDialog);
+    SndProcessor::getInstance()->playSound(kSoundChoose);
+    if (!game)
+        return;
+    game->setDailyGame(board);
+    runBoard(game);
+}
+
 void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
     if (type != engine::ui::Widget::TouchEventType::ENDED)
         return;
@@ -860,6 +924,9 @@ void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventT
             _showSets = true;
             swapSetsModes(true);
             break;
+        case kDailyButton:
+            startDaily();
+            break;
         default:
             openDialog(node->getTag());
             break;
@@ -868,11 +935,12 @@ void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventT
 
 void MainDialog::chooseSet(engine::Node* item) {
     const int id = ZunUtils::toNumber<int>(item->getName());
-    const int owned = UserProgressManager::getInstance()->getProgressValue(kOwnedSetsValue);
+    if (!isCardSetPlayable(id))
+        return;
     CoinsManager* coins = CoinsManager::getInstance();
     const engine::ValueVector row = coins->getSetProperties(id);
     const bool mustBuy = cellBool(row, 5) || cell(row, 5) != 0;
-    if (isSetOwned(owned, id) || !mustBuy) {
+    if (coins->isSetOwned(id) || !mustBuy) {
         _selectedSet = id;
         _showSets = false;
         swapSetsModes(false);
@@ -918,6 +986,9 @@ void MainDialog::startGame(engine::Node* item) {
     const int difficulty = name[3] - '0';
     const int boardSize = name[4] - '0';
     const int cost = getModeCost(difficulty, boardSize);
+    // Checked before anything is spent: a board without pairs would never end.
+    if (!isCardSetPlayable(_selectedSet))
+        return;
     CoinsManager* coins = CoinsManager::getInstance();
     if (coins->getEnergy() < cost) {
         if (auto* d = findOrCreate<BuyEnergyDialog>(this, DialogTag::BuyEnergyDialog)) {
@@ -938,6 +1009,10 @@ void MainDialog::startGame(engine::Node* item) {
     if (!game)
         return;
     game->setGameSettings(_selectedSet, boardSize, difficulty, cost);
+    runBoard(game);
+}
+
+void MainDialog::runBoard(GameDialog* game) {
     game->setStates(DialogState::Show, DialogState::Show);
     game->setPositions(DialogPosition::Right, DialogPosition::Origin);
     game->setPostHideTags(DialogTag::MainDialog);

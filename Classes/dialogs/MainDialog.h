@@ -5,6 +5,7 @@
 
 #include "dialogs/Dialog.h"
 #include "engine/base/Value.h"
+#include "game/DailyRules.h"
 
 namespace engine {
 class Node;
@@ -14,6 +15,7 @@ class Button;
 class ScrollView;
 }  // namespace engine::ui
 
+class GameDialog;
 class LabelCounter;
 class ScrollPage;
 
@@ -35,6 +37,9 @@ public:
     static constexpr int kMessagesButton = 20224;
     static constexpr int kEnergyPlusButton = 20228;
     static constexpr int kSettingsButton = 20030;
+    static constexpr int kDailyButton = 20240;
+    // Seconds the daily button waits for the backend's board before it deals from the date.
+    static constexpr float kDailyWait = 3.0f;
     static constexpr int kSetItem = 21001;
     static constexpr int kModeItem = 21002;
     static constexpr int kBackItem = 21003;
@@ -77,12 +82,10 @@ public:
     int getUnlockedSet() const { return _unlockedSet; }
     bool getShowSets() const { return _showSets; }
     bool getForceSync() const { return _forceSync; }
+    bool isWaitingForDaily() const { return _dailyWaiting; }
     bool isTaskScheduled() const;
     // The energy cost of a mode from the score table (row whose column 0 is 13).
     static int getModeCost(int difficulty, int boardSize);
-    // Whether the owned-sets value marks this set; ids of 32 and more have no bit and count as
-    // owned.
-    static bool isSetOwned(int ownedSets, int setId);
 
 protected:
     bool init() override;
@@ -90,6 +93,12 @@ protected:
 private:
     void chooseSet(engine::Node* item);
     void startGame(engine::Node* item);
+    // Shows the board over the menu, which comes back when the board closes.
+    void runBoard(GameDialog* game);
+    // The daily button: asks the backend for the day's board, or deals from the date.
+    void addDailyButton();
+    void startDaily();
+    void openDailyBoard(const DailyBoard& board);
     void recordNewSetTask();
     void openDialog(int buttonTag);
     void attention(engine::Node* button);
@@ -116,6 +125,7 @@ private:
     int _unlockedSet = 0;
     bool _showSets = true;
     bool _forceSync = false;
+    bool _dailyWaiting = false;
     LabelCounter* _coins = nullptr;
     LabelCounter* _trophies = nullptr;
     LabelCounter* _energy = nullptr;

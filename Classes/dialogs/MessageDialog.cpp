@@ -79,12 +79,29 @@ std::string linkFor(const rapidjson::Value& message) {
     return url && url->IsString() ? url->GetString() : "";
 }
 
-// A file name with a three-letter extension is a picture under "images/"; anything else names
-// a sprite frame.
+// A name the backend may give as a file under "images/": no folder part, no way up, no hidden
+// file.
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name.front() != '.' && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+}
+
+// A file name with a three-letter extension is a picture under "images/" (only a plain file
+// name; anything else gives no picture); any other name is a sprite frame.
 engine::Sprite* createPicture(const std::string& name) {
-    if (name.size() >= 4 && name[name.size() - 4] == '.')
+    if (name.size() >= 4 && name[name.size() - 4] == '.') {
+        if (!isPlainFileName(name))
+            return nullptr;
         return engine::Sprite::create("images/" + name);
+    }
     return engine::Sprite::createWithSpriteFrameName(name);
+}
+
+// Where a message's link opens: in the game when "v" is absent or the integer 1, outside it for
+// any other value. The buttons carry 1 or 0.
+int opensInGame(const rapidjson::Value& message) {
+    const rapidjson::Value* v = member(message, "v");
+    return !v || (v->IsInt() && v->GetInt() == 1) ? 1 : 0;
 }
 
 int buttonTextId(const rapidjson::Value& message) {
@@ -249,11 +266,9 @@ void MessageDialog::refreshCoinsStore() {
                                      engine::Size(0.4f * safeWidth, ZunNode::getHeightSafe(0.08f)),
                                      Translation::text(buttonTextId(message)));
                 if (button) {
-                    int inGame = 1;
-                    intMember(message, "v", inGame);
                     button->setAnchorPoint(engine::Vec2(0.f, 1.f));
                     button->setStringProperty(url);
-                    button->setIntProperty(inGame);
+                    button->setIntProperty(opensInGame(message));
                 }
             }
 

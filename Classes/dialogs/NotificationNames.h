@@ -27,12 +27,16 @@ constexpr const char* NetWarning = "_net_warning";
 constexpr const char* FileWarning = "_file_warning";
 constexpr const char* StoreOpen = "_store_open";
 constexpr const char* StoreTransaction = "_store_transaction";
-// Game-service responses other than a sign-in.
+// Game-service responses; a sign-in (-141) carries the player id as its data.
 constexpr const char* GameService = "X";
 constexpr const char* ForceSync = "_force_sync";
 constexpr const char* SetUnlocked = "_set_unlocked";
 constexpr const char* ThemeChanged = "_theme_changed";
 constexpr const char* RateApp = "_rate_app";
+// Backend answers of the daily board, passed on with the answer's text as their data.
+constexpr const char* DailyGet = "_daily_get";
+constexpr const char* DailySubmit = "_daily_submit";
+constexpr const char* DailyLeaderboard = "_daily_leaderboard";
 }  // namespace NotificationName
 
 namespace NotificationCode {

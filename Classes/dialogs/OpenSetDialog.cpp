@@ -29,7 +29,6 @@ constexpr int kBuyButton = 20227;
 constexpr int kGetCoinsButton = 20220;
 constexpr int kStoreCoinContent = 25008;
 constexpr int kBuySound = 55009;
-constexpr int kHeaderSound = 55022;
 constexpr float kShineTurnSeconds = 2.2f;
 // Height of the coin pile as a fraction of the panel's height, at most.
 constexpr float kCoinsRoom = 0.11f;
@@ -143,18 +142,8 @@ void OpenSetDialog::updateme(float) {
             }
             break;
         case 6:
-            runAction(engine::Sequence::create(
-                {engine::DelayTime::create(0.5f), engine::CallFunc::create([this] {
-                     engine::Node* bg = getChildByTag(NodeTag::DialogPanel);
-                     auto* picture =
-                         engine::Sprite::createWithSpriteFrameName("set" + std::to_string(_setId));
-                     if (bg && picture) {
-                         bg->addChild(picture, 100);
-                         ZunNode::setPositionRelative(picture, 0.5f, 0.98f);
-                         ZunUtils::elasticShow(picture);
-                     }
-                     SndProcessor::getInstance()->playSound(kHeaderSound);
-                 })}));
+            PopUpParts::showHeaderLater(getChildByTag(NodeTag::DialogPanel),
+                                        "set" + std::to_string(_setId), true);
             break;
         default:
             finishContentBuild();

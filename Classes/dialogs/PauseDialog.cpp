@@ -15,8 +15,6 @@
 #include "widgets/UiButton.h"
 
 namespace {
-constexpr int kHeaderSound = 55022;
-constexpr float kHeaderDelay = 0.5f;
 constexpr int kTextContinue = 8;
 constexpr int kTextMenu = 21;
 constexpr int kTextRestart = 22;
@@ -91,19 +89,7 @@ void PauseDialog::updateme(float) {
             addTextButton(kRestartButton, kTextRestart, 0.2f);
             break;
         case 6:
-            if (_panel) {
-                engine::Node* panel = _panel;
-                _panel->runAction(engine::Sequence::create(
-                    {engine::DelayTime::create(kHeaderDelay), engine::CallFunc::create([panel] {
-                         engine::Sprite* header = engine::Sprite::create("images/pauseheader.png");
-                         if (!header)
-                             return;
-                         panel->addChild(header, 100);
-                         ZunNode::setPositionRelative(header, 0.5f, 0.98f);
-                         ZunUtils::elasticShow(header);
-                         SndProcessor::getInstance()->playSound(kHeaderSound);
-                     })}));
-            }
+            PopUpParts::showHeaderLater(_panel, "images/pauseheader.png");
             finishContentBuild();
             return;
         default:
@@ -169,4 +155,13 @@ void PauseDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEvent
         menu->setPositions(DialogPosition::Current, DialogPosition::Current);
         menu->run();
     }
+}
+
+void PauseDialog::closeForGameEnd() {
+    stopAllActions();
+    _postActivateTags.clear();
+    _preDeactivateTags.clear();
+    setStates(DialogState::Close, DialogState::Close);
+    setPositions(DialogPosition::Current, DialogPosition::Current);
+    run();
 }

@@ -19,6 +19,9 @@ public:
     void preShowHideHandler(DialogState::Type) override {}
     void onNotification(engine::EventCustom*) override {}
     void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
+    // The game ended under this pop-up (pause pressed while the last pair turned): it closes at
+    // once, even in the middle of its show, and hands nothing back to the board.
+    void closeForGameEnd();
 
     engine::Node* getPanel() const { return _panel; }
 

@@ -1,14 +1,24 @@
 #include "dialogs/PopUpParts.h"
 
+#include "content/SndProcessor.h"
 #include "dialogs/DialogTags.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "framework/ZunUtils.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/LabelCounter.h"
 #include "widgets/UiButton.h"
 
 namespace PopUpParts {
+
+namespace {
+constexpr float kHeaderDelay = 0.5f;
+constexpr int kHeaderSound = 55022;
+}  // namespace
 
 engine::Scale9Sprite* createPanel(const std::string& frame, float widthSafe, float heightSafe) {
     engine::Scale9Sprite* panel = engine::Scale9Sprite::createWithSpriteFrameName(frame);
@@ -22,6 +32,34 @@ engine::Scale9Sprite* createPanel(const std::string& frame, float widthSafe, flo
     panel->setPreferredSize(
         engine::Size(ZunNode::getWidthSafe(widthSafe), ZunNode::getHeightSafe(heightSafe)));
     return panel;
+}
+
+engine::Scale9Sprite* createPanelOrBlank(const std::string& frame, float widthSafe,
+                                         float heightSafe) {
+    if (engine::Scale9Sprite* panel = createPanel(frame, widthSafe, heightSafe))
+        return panel;
+    engine::Scale9Sprite* blank = engine::Scale9Sprite::create();
+    if (blank)
+        blank->setContentSize(
+            engine::Size(ZunNode::getWidthSafe(widthSafe), ZunNode::getHeightSafe(heightSafe)));
+    return blank;
+}
+
+void showHeaderLater(engine::Node* panel, const std::string& picture, bool fromFrame) {
+    if (!panel)
+        return;
+    panel->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(kHeaderDelay),
+         engine::CallFunc::create([panel, picture, fromFrame] {
+             engine::Sprite* header = fromFrame ? engine::Sprite::createWithSpriteFrameName(picture)
+                                                : engine::Sprite::create(picture);
+             if (!header)
+                 return;
+             panel->addChild(header, 100);
+             ZunNode::setPositionRelative(header, 0.5f, 0.98f);
+             ZunUtils::elasticShow(header);
+             SndProcessor::getInstance()->playSound(kHeaderSound);
+         })}));
 }
 
 WobleButton* addCloseButton(engine::Node* panel, const std::string& normal,
@@ -68,22 +106,49 @@ LabelCounter* getCounter(engine::Node* parent, int blockTag) {
     return block ? dynamic_cast<LabelCounter*>(block->getChildByTag(kCounterTag)) : nullptr;
 }
 
-engine::ParticleSystemQuad* addPanelEffect(engine::Node* panel, const std::string& description) {
+WobleButton* addPanelTextButton(engine::Node* panel, const std::string& normal,
+                                const std::string& disabled, int tag, const std::string& title,
+                                float relX, engine::ui::Widget::ccWidgetTouchCallback callback) {
+    WobleButton* button = createUiButton(
+        normal, normal, disabled, engine::ui::TextureResType::PLIST, std::move(callback), tag,
+        title, "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
+    if (!button)
+        return nullptr;
+    const engine::Size panelSize = panel->getContentSize();
+    const engine::Size size(0.45f * panelSize.width, ZunNode::getWidthSafe(0.14f));
+    button->setContentSize(size);
+    panel->addChild(button, 1);
+    const float relY = panelSize.height > 0.f ? 0.9f * size.height / panelSize.height : 0.f;
+    ZunNode::setPositionRelative(button, relX, relY);
+    return button;
+}
+
+engine::ParticleSystemQuad* addEffectToPanel(engine::Node* panel, const std::string& description,
+                                             int groupTag, int groupZ, int effectTag,
+                                             const engine::Vec2& position) {
     engine::ParticleSystemQuad* effect = engine::ParticleSystemQuad::create(description);
     if (!effect)
         return nullptr;
     effect->setAutoRemoveOnFinish(true);
-    effect->setStartSize(ZunNode::getWidthSafe(0.03f));
-    engine::Node* group = panel->getChildByTag(kParticleGroupTag);
+    engine::Node* group = panel->getChildByTag(groupTag);
     if (!group) {
         group = engine::ParticleBatchNode::createWithTexture(effect->getTexture(), 500);
         if (!group)
             return nullptr;
-        panel->addChild(group, 5, kParticleGroupTag);
+        panel->addChild(group, groupZ, groupTag);
     }
+    effect->setPosition(position);
+    group->addChild(effect, 0, effectTag);
+    return effect;
+}
+
+engine::ParticleSystemQuad* addPanelEffect(engine::Node* panel, const std::string& description) {
     const engine::Size size = panel->getContentSize();
-    effect->setPosition(engine::Vec2(0.5f * size.width, 0.9f * size.height));
-    group->addChild(effect, 0, kParticleEffectTag);
+    engine::ParticleSystemQuad* effect =
+        addEffectToPanel(panel, description, kParticleGroupTag, 5, kParticleEffectTag,
+                         engine::Vec2(0.5f * size.width, 0.9f * size.height));
+    if (effect)
+        effect->setStartSize(ZunNode::getWidthSafe(0.03f));
     return effect;
 }
 

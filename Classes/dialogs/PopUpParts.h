@@ -27,6 +27,15 @@ constexpr int kParticleEffectTag = 8001;
 // A nine-slice sprite of the sheet frame, widthSafe x heightSafe of the safe area, whose caps
 // are w/2.5 left and right and h/2.68 top and bottom of the frame's picture size (w, h).
 engine::Scale9Sprite* createPanel(const std::string& frame, float widthSafe, float heightSafe);
+// The same panel, or an empty one of that size when the frame is missing, for screens whose
+// buttons must stay reachable without the picture.
+engine::Scale9Sprite* createPanelOrBlank(const std::string& frame, float widthSafe,
+                                         float heightSafe);
+
+// The pop-ups' header: half a second later the picture (an image file, or with fromFrame a
+// sheet frame) springs onto the panel's top middle (0.5, 0.98), z 100, with the header sound.
+// Nothing appears when the picture is missing.
+void showHeaderLater(engine::Node* panel, const std::string& picture, bool fromFrame = false);
 
 // A sheet-frame button in the panel's top-right corner (0.085 and 0.087 safe width in from
 // the corner), z 2, tag 20208. disabled may be empty.
@@ -42,10 +51,22 @@ engine::Node* addCounterBlock(engine::Node* parent, int tag, float widthSafe, fl
 // The counting label of a block, or null.
 LabelCounter* getCounter(engine::Node* parent, int blockTag);
 
-// A particle effect of the description on the panel's batch node (tag 8011, z 5, created from
-// the effect's texture with room for 500 particles when missing), tag 8001, removed when it
-// finishes, particles 0.03 safe width, at the panel's top middle (0.5, 0.9). Null when the
-// description cannot be loaded.
+// A captioned button of a result panel: 0.45 of the panel's width by 0.14 safe width, its centre
+// at relX and 0.9 of its own height above the panel's lower edge, the title in the button font at
+// 32 x ptmscale. disabled may be empty. Added to the panel at z 1.
+WobleButton* addPanelTextButton(engine::Node* panel, const std::string& normal,
+                                const std::string& disabled, int tag, const std::string& title,
+                                float relX, engine::ui::Widget::ccWidgetTouchCallback callback);
+
+// A particle effect of the description, removed when it finishes, in the panel's batch node
+// groupTag (created at groupZ from the effect's texture with room for 500 particles when
+// missing), with effectTag, at position in the panel. Null when the description cannot be
+// loaded.
+engine::ParticleSystemQuad* addEffectToPanel(engine::Node* panel, const std::string& description,
+                                             int groupTag, int groupZ, int effectTag,
+                                             const engine::Vec2& position);
+// The economy pop-ups' effect: on the batch node 8011 at z 5, tag 8001, particles 0.03 safe
+// width, at the panel's top middle (0.5, 0.9).
 engine::ParticleSystemQuad* addPanelEffect(engine::Node* panel, const std::string& description);
 
 }  // namespace PopUpParts

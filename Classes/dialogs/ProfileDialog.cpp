@@ -73,9 +73,25 @@ bool readEntry(const rapidjson::Value& entry, std::string& name, int v[4]) {
     return true;
 }
 
-std::string rankText(int position) {
+// Positions come from the backend as any int; one more or one less is worked out in 64 bits.
+std::string rankText(long long position) {
     return ZunUtils::toStringWithSeparator(position) + ".";
 }
+
+// A name from the backend is shown with at most this many characters, longer ones cut with an
+// ellipsis, so a row's label stays inside the row.
+constexpr int kNameCharacters = 12;
+
+std::string shortName(const std::string& name) {
+    int characters = 0;
+    for (char c : name)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return characters > kNameCharacters ? ZunUtils::cutStringUtf8(name, kNameCharacters) : name;
+}
+
+// The rows built at once: the player scrolls through the first hundred entries; the player's
+// own row is always added, wherever it falls.
+constexpr int kMaxRows = 100;
 }  // namespace
 
 int ProfileDialog::leagueLevel(int games) {
@@ -210,13 +226,14 @@ void ProfileDialog::refreshLeaderboard() {
 
     const int count = static_cast<int>(list.Size());
     const float h = ZunNode::getHeightSafe(0.18f);
-    _rowCursor = (count + 1) * (h - ZunNode::getHeightSafe(0.01f)) + h * 0.5f -
+    const int rowsBuilt = std::min(count, kMaxRows) + 1;
+    _rowCursor = static_cast<float>(rowsBuilt) * (h - ZunNode::getHeightSafe(0.01f)) + h * 0.5f -
                  3.f * ZunNode::getHeightSafe(0.02f);
 
     const int playerTrophies = CoinsManager::getInstance()->getTrophies();
     const int playerGames = UserProgressManager::getInstance()->getProgressValue(kGamesPlayed);
     const std::string playerName = Translation::text(64);
-    auto addPlayer = [&](int position, int index) {
+    auto addPlayer = [&](long long position, int index) {
         addEntry(rows, true, rankText(position), playerName,
                  ZunUtils::toStringWithSeparator(playerTrophies),
                  ZunUtils::toStringWithSeparator(playerGames), playerGames, index, *page);
@@ -225,23 +242,27 @@ void ProfileDialog::refreshLeaderboard() {
     int i = 0;
     bool inserted = false;
     bool shift = false;
-    int previous = 0;
+    long long previous = 0;
     for (int k = 0; k < count; ++k) {
+        if (i >= kMaxRows && inserted)
+            break;
         std::string name;
         int v[4] = {0, 0, 0, 0};
         if (!readEntry(list[static_cast<rapidjson::SizeType>(k)], name, v))
             continue;
-        const int t = v[0];
+        const long long t = v[0];
         if (!inserted && v[1] == 0) {
             addPlayer(t == previous + 1 ? t : t - 1, i);
             ++i;
             inserted = true;
             shift = t == previous + 1 || t == 1;
         }
-        addEntry(rows, false, rankText(shift ? t + 1 : t), name,
-                 ZunUtils::toStringWithSeparator(v[2]), ZunUtils::toStringWithSeparator(v[3]), v[3],
-                 i, *page);
-        ++i;
+        if (i < kMaxRows) {
+            addEntry(rows, false, rankText(shift ? t + 1 : t), shortName(name),
+                     ZunUtils::toStringWithSeparator(v[2]), ZunUtils::toStringWithSeparator(v[3]),
+                     v[3], i, *page);
+            ++i;
+        }
         if (k == count - 1 && !inserted) {
             addPlayer(t + 1, i);
             ++i;

@@ -8,6 +8,7 @@
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/NotificationNames.h"
+#include "dialogs/PopUpParts.h"
 #include "dialogs/WebViewDialog.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -26,11 +27,8 @@
 
 namespace {
 constexpr int kMusicId = 55021;
-constexpr int kTitleSound = 55022;
 constexpr float kCreditsScrollTime = 10.f;
-constexpr float kHeaderDelay = 0.5f;
 constexpr int kButtonZ = 1;
-constexpr int kHeaderZ = 100;
 constexpr int kCaptionSizePt = 32;
 constexpr float kButtonWidth = 0.5f;     // of the safe width
 constexpr float kButtonHeight = 0.125f;  // of the safe width
@@ -129,7 +127,7 @@ void SettingsDialog::updateme(float) {
             ++_buildStep;
             [[fallthrough]];
         case 6:
-            showHeaderLater();
+            PopUpParts::showHeaderLater(_panel, "images/settingsheader.png");
             break;
         default:
             finishContentBuild();
@@ -140,15 +138,10 @@ void SettingsDialog::updateme(float) {
 }
 
 void SettingsDialog::buildPanel() {
-    auto* frames = engine::SpriteFrameCache::getInstance();
-    engine::SpriteFrame* frame = frames->getSpriteFrameByName(ThemeConfig::getInstance()->getBg1());
     engine::Scale9Sprite* bg =
-        frame ? engine::Scale9Sprite::createWithSpriteFrame(frame) : engine::Scale9Sprite::create();
-    const engine::Size own = bg->getContentSize();
-    bg->setCapInsets(engine::Rect(own.width / 2.5f, own.height / 2.68f,
-                                  own.width - 2.f * own.width / 2.5f,
-                                  own.height - 2.f * own.height / 2.68f));
-    bg->setContentSize(engine::Size(ZunNode::getWidthSafe(0.95f), ZunNode::getHeightSafe(0.6f)));
+        PopUpParts::createPanelOrBlank(ThemeConfig::getInstance()->getBg1(), 0.95f, 0.6f);
+    if (!bg)
+        return;
     addChild(bg, 1, NodeTag::DialogPanel);
     ZunNode::setPositionRelative(bg, 0.5f, 0.5f);
     _panel = bg;
@@ -358,19 +351,6 @@ void SettingsDialog::buildCredits() {
     page->addChild(back, kButtonZ);
 
     list->scrollToBottom(kCreditsScrollTime, false);
-}
-
-void SettingsDialog::showHeaderLater() {
-    runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kHeaderDelay), engine::CallFunc::create([this] {
-             engine::Sprite* header = engine::Sprite::create("images/settingsheader.png");
-             if (!header || !_panel)
-                 return;
-             _panel->addChild(header, kHeaderZ);
-             ZunNode::setPositionRelative(header, 0.5f, 0.98f);
-             ZunUtils::elasticShow(header);
-             SndProcessor::getInstance()->playSound(kTitleSound);
-         })}));
 }
 
 void SettingsDialog::postShowHideHandler(DialogState::Type state) {

@@ -61,7 +61,6 @@ private:
     void buildMenuButtons();
     void buildCredits();
     void buildLanguagePage();
-    void showHeaderLater();
     void toggleMusic();
     void toggleSound();
     void chooseLanguage(int language);

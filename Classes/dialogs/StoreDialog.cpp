@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
 #include "content/Translation.h"
@@ -11,7 +13,6 @@
 #include "dialogs/OnlineScreenParts.h"
 #include "dialogs/OpenSetDialog.h"
 #include "economy/CoinsManager.h"
-#include "economy/UserProgressManager.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Label.h"
@@ -43,7 +44,6 @@ constexpr int kBuyProductButton = 20217;
 constexpr int kRetryButton = 20213;
 constexpr int kBadgeTag = 10;
 constexpr int kStoreVisitTask = 1;
-constexpr int kOwnedSets = 30;
 constexpr int kSoundCoins = 55009;
 constexpr int kSoundCounter = 55013;
 const engine::Color3B kShortOfCoins(231, 8, 16);
@@ -234,8 +234,7 @@ void StoreDialog::refreshCoinsStore() {
         if (price == 0) {
             addBadge(bg, "productfree");
         } else {
-            owned = id >= 0 && id < 31 &&
-                    ((UserProgressManager::getInstance()->getProgressValue(kOwnedSets) >> id) & 1);
+            owned = coins->isSetOwned(id);
             if (row[4].asBool())
                 addBadge(bg, "productnew");
             if (owned) {
@@ -300,17 +299,28 @@ void StoreDialog::refreshCoinsStore() {
 void StoreDialog::refreshPayStore() {
     if (!_payContent)
         return;
-    _payContent->removeAllChildren();
+    engine::Vec2 offset;
+    const bool keep = emptyKeepingScroll(_payContent, offset);
     if (!hasProducts()) {
         addWaitingDisplay(_payContent);
         return;
     }
+    // The products sit in one scrolling list like the sets, so every row can be reached.
+    ScrollPage* page = addListPage(
+        _payContent, [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+    engine::Node* rows = engine::Node::create();
+    rows->setAnchorPoint(engine::Vec2(0.f, 0.f));
+
     const float rowHeight = ZunNode::getHeightSafe(0.18f);
+    const float margin = ZunNode::getHeightSafe(0.02f);
     const engine::Size size = _payContent->getContentSize();
-    const auto touch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const engine::Size buttonSize(ZunNode::getWidthSafe(0.4f), ZunNode::getHeightSafe(0.08f));
     const rapidjson::Value& products = GameData::storeDoc["products"];
+    // The first product on top: rows are placed down from the list's upper edge, which is the
+    // page's when they fit and higher when they do not.
+    const float needed =
+        2.f * margin + rowHeight + static_cast<float>(products.Size() - 1) * rowHeight * 0.94f;
+    const float height = std::max(size.height, needed);
     for (rapidjson::SizeType i = 0; i < products.Size(); ++i) {
         const rapidjson::Value& product = products[i];
         if (!product.IsObject())
@@ -322,9 +332,9 @@ void StoreDialog::refreshPayStore() {
             continue;
         bg->setName("btn" + identifier);
         bg->setPosition(engine::Vec2(
-            size.width * 0.5f, size.height - ZunNode::getHeightSafe(0.02f) - rowHeight * 0.5f -
-                                   static_cast<float>(i) * rowHeight * 0.94f));
-        _payContent->addChild(bg);
+            size.width * 0.5f,
+            height - margin - rowHeight * 0.5f - static_cast<float>(i) * rowHeight * 0.94f));
+        rows->addChild(bg);
         if (i == 1)
             addBadge(bg, "productbest");
         if (!info.image.empty()) {
@@ -333,14 +343,16 @@ void StoreDialog::refreshPayStore() {
                 placeIn(bg, picture, engine::Vec2(0.f, 0.5f), 0.08f, 0.5f);
             }
         }
-        if (WobleButton* buy = createUiButton(
-                "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, touch,
-                kBuyProductButton, "Buy", "fonts/button.fnt", layoutFont(32.f))) {
-            buy->setContentSize(
-                engine::Size(ZunNode::getWidthSafe(0.4f), ZunNode::getHeightSafe(0.08f)));
-            placeIn(bg, buy, engine::Vec2(1.f, 0.f), 0.93f, 0.1f, 2);
-            buy->setTag(kBuyProductButton);
-            buy->setName(identifier);
+        // Only a product the store names can be bought: without a text identifier there is
+        // nothing to ask the store for.
+        auto id = product.FindMember("identifier");
+        if (id != product.MemberEnd() && id->value.IsString()) {
+            if (WobleButton* buy =
+                    createListButton("btnbg3off", *page, kBuyProductButton, buttonSize, "Buy")) {
+                placeIn(bg, buy, engine::Vec2(1.f, 0.f), 0.93f, 0.1f, 2);
+                buy->setTag(kBuyProductButton);
+                buy->setName(identifier);
+            }
         }
         if (engine::Label* price = systemLabel(memberText(product, "price")))
             placeIn(bg, price, engine::Vec2(0.f, 0.5f), 0.35f, 0.55f);
@@ -352,6 +364,8 @@ void StoreDialog::refreshPayStore() {
                 placeIn(bg, energy, engine::Vec2(0.f, 0.5f), 0.3f, 0.29f);
         }
     }
+    rows->setContentSize(engine::Size(size.width, height));
+    finishListPage(page, rows, keep, offset);
 }
 
 void StoreDialog::animateCounters(bool withSound) {

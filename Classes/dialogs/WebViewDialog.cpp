@@ -1,8 +1,8 @@
 #include "dialogs/WebViewDialog.h"
 
 #include "content/SndProcessor.h"
-#include "content/ThemeConfig.h"
 #include "dialogs/DialogTags.h"
+#include "dialogs/OnlineScreenParts.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/WebView.h"
 #include "gfxextensions/ZunNode.h"
@@ -10,8 +10,6 @@
 
 namespace {
 constexpr float kHeaderHeight = 0.12f;  // of the safe height
-constexpr int kHeaderZ = 999;
-constexpr int kLineZ = 1000;
 constexpr int kWebZ = 1;
 
 // The dialogs that may be brought back when the web view closes.
@@ -36,40 +34,19 @@ void WebViewDialog::onEnter() {
 void WebViewDialog::updateme(float) {
     const engine::Size screen = getContentSize();
     const float headerHeight = ZunNode::getHeightSafe(kHeaderHeight);
-    ThemeConfig* theme = ThemeConfig::getInstance();
     switch (_buildStep) {
         case 0:
             break;
-        case 1: {
-            setBackgroundColor(theme->getDialogStartColor(), theme->getDialogEndColor(), 255);
-            auto* header =
-                engine::LayerColor::create(theme->getColor1(), screen.width, headerHeight);
-            header->setPosition(engine::Vec2(0.f, screen.height - headerHeight));
-            addChild(header, kHeaderZ, NodeTag::DialogPanel);
-            if (engine::Sprite* line = engine::Sprite::createWithSpriteFrameName("linewhite")) {
-                const float lineWidth = line->getContentSize().width;
-                if (lineWidth > 0.f)
-                    line->setScaleX(screen.width / lineWidth);
-                line->setPosition(engine::Vec2(screen.width / 2.f, screen.height - headerHeight));
-                addChild(line, kLineZ);
-            }
+        case 1:
+            OnlineScreenParts::addBackgroundAndHeader(this, kHeaderHeight);
             break;
-        }
-        case 2: {
-            engine::Node* header = getChildByTag(NodeTag::DialogPanel);
-            WobleButton* back = createUiButton(
-                "btnback", "btnback", "", engine::ui::TextureResType::PLIST,
-                [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) { touchEvent(s, t); },
-                kBackButtonTag);
-            if (header && back) {
-                back->setScale9Enabled(false);
-                back->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-                back->setPosition(engine::Vec2(screen.width * 0.025f,
-                                               headerHeight - ZunNode::getHeightSafe(0.06f)));
-                header->addChild(back, 1);
-            }
+        case 2:
+            if (engine::Node* header = getChildByTag(OnlineScreenParts::kHeaderTag))
+                OnlineScreenParts::addBackButton(
+                    header, [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) {
+                        touchEvent(s, t);
+                    });
             break;
-        }
         case 3: {
             _webView = engine::ui::WebView::create();
             _webView->setAnchorPoint(engine::Vec2(0.f, 0.f));

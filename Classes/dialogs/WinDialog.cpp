@@ -9,6 +9,7 @@
 #include "dialogs/DialogTags.h"
 #include "dialogs/GameDialog.h"
 #include "dialogs/NotificationNames.h"
+#include "dialogs/PopUpParts.h"
 #include "economy/CoinsManager.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -111,16 +112,9 @@ void WinDialog::updateme(float) {
 
 void WinDialog::buildPanel() {
     engine::Scale9Sprite* panel =
-        engine::Scale9Sprite::createWithSpriteFrameName(ThemeConfig::getInstance()->getBg1());
+        PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.92f, 0.7f);
     if (!panel)
         return;
-    const engine::Size frame = panel->getOriginalSize();
-    const float capX = frame.width / 2.5f;
-    const float capY = frame.height / 2.68f;
-    panel->setCapInsets(
-        engine::Rect(capX, capY, frame.width - 2.f * capX, frame.height - 2.f * capY));
-    panel->setPreferredSize(
-        engine::Size(ZunNode::getWidthSafe(0.92f), ZunNode::getHeightSafe(0.7f)));
     addChild(panel, 1, NodeTag::DialogPanel);
     ZunNode::setPositionRelative(panel, 0.5f, 0.5f);
     _panel = panel;
@@ -236,23 +230,12 @@ void WinDialog::postShowHideHandler(DialogState::Type state) {
     runAction(Sequence::create(
         {DelayTime::create(0.5f), CallFunc::create([this] { updateScores(0.f); })}));
     if (_panel) {
-        engine::ParticleSystemQuad* effect =
-            engine::ParticleSystemQuad::create("particles/pa_win.plist");
-        if (effect) {
-            effect->setAutoRemoveOnFinish(true);
+        const engine::Size size = _panel->getContentSize();
+        if (engine::ParticleSystemQuad* effect = PopUpParts::addEffectToPanel(
+                _panel, "particles/pa_win.plist", kWinBatchTag, 5, kWinEffectTag,
+                Vec2(0.5f * size.width, 0.9f * size.height))) {
             const float spread = ZunNode::getWidthSafe(0.03f);
             effect->setPosVar(Vec2(spread, spread));
-            engine::Node* batch = _panel->getChildByTag(kWinBatchTag);
-            if (!batch) {
-                batch = engine::ParticleBatchNode::createWithTexture(effect->getTexture(), 500);
-                if (batch)
-                    _panel->addChild(batch, 5, kWinBatchTag);
-            }
-            if (batch) {
-                const engine::Size size = _panel->getContentSize();
-                effect->setPosition(Vec2(0.5f * size.width, 0.9f * size.height));
-                batch->addChild(effect, 0, kWinEffectTag);
-            }
         }
     }
     SndProcessor::getInstance()->playSound(kSoundWin);
@@ -361,20 +344,10 @@ void WinDialog::lightStar(int index) {
         place->setSpriteFrame(frame);
     ZunUtils::elasticWoble(place);
     if (engine::ParticleSystemQuad* effect =
-            engine::ParticleSystemQuad::create("particles/pa_star.plist")) {
-        effect->setAutoRemoveOnFinish(true);
+            PopUpParts::addEffectToPanel(_panel, "particles/pa_star.plist", kStarBatchTag, 4,
+                                         kStarEffectTags[index], place->getPosition())) {
         const float spread = ZunNode::getWidthSafe(0.01f);
         effect->setPosVar(Vec2(spread, spread));
-        engine::Node* batch = _panel->getChildByTag(kStarBatchTag);
-        if (!batch) {
-            batch = engine::ParticleBatchNode::createWithTexture(effect->getTexture(), 500);
-            if (batch)
-                _panel->addChild(batch, 4, kStarBatchTag);
-        }
-        if (batch) {
-            effect->setPosition(place->getPosition());
-            batch->addChild(effect, 0, kStarEffectTags[index]);
-        }
     }
     SndProcessor::getInstance()->playSound(kSoundStars[index]);
 }

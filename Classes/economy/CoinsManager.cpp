@@ -12,6 +12,7 @@ constexpr int kTrophies = 20;
 constexpr int kCoins = 21;
 constexpr int kEnergy = 22;
 constexpr int kOwnedSets = 30;
+constexpr int kOwnedSetBits = 32;  // one bit of the owned mask per set id 0 to 31
 constexpr int kOwnedSetCounter = 53;
 constexpr int kOwnedSetLastLevel = 55;  // task bit of the owned-set achievement's last level
 
@@ -96,22 +97,26 @@ int CoinsManager::getSetPrice(int setId) const {
     return (*row)[kSetPriceColumn].asInt();
 }
 
+bool CoinsManager::isSetOwned(int setId) const {
+    if (setId < 0 || setId >= kOwnedSetBits)
+        return true;
+    const auto owned = static_cast<std::uint32_t>(progress()->getProgressValue(kOwnedSets));
+    return (owned >> setId) & 1u;
+}
+
 bool CoinsManager::canBuySetWithId(int setId) const {
     // A negative price (no row, or a broken one) never buys anything, and never pays coins out.
     int price = getSetPrice(setId);
-    return price >= 0 && getCoins() >= price;
+    return setId >= 0 && setId < kOwnedSetBits && price >= 0 && getCoins() >= price;
 }
 
 bool CoinsManager::buySetWithId(int setId) {
-    if (!canBuySetWithId(setId))
+    if (!canBuySetWithId(setId) || isSetOwned(setId))
         return false;
     substractCoins(getSetPrice(setId));
-    // The owned mask has one bit per id 0 to 31; a set outside that range is paid but not marked.
     auto owned = static_cast<std::uint32_t>(progress()->getProgressValue(kOwnedSets));
-    if (setId >= 0 && setId < 32) {
-        owned |= std::uint32_t{1} << setId;
-        progress()->setProgressValue(kOwnedSets, static_cast<int>(owned));
-    }
+    owned |= std::uint32_t{1} << setId;
+    progress()->setProgressValue(kOwnedSets, static_cast<int>(owned));
     if (!progress()->isTaskCompleted(kOwnedSetLastLevel))
         progress()->setProgressValue(kOwnedSetCounter, std::popcount(owned));
     save();

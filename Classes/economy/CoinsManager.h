@@ -28,11 +28,16 @@ public:
     engine::ValueVector getSetProperties(int setId) const;
     // The set's price in coins, or -1 when the set has no row (or its row has no price).
     int getSetPrice(int setId) const;
-    // True when the set has a row with a price of 0 or more and the coins cover it.
+    // Whether the set is the player's: bit setId of the owned mask (progress value 30). The mask
+    // has one bit per id 0 to 31; any other id has no bit, is never for sale and counts as owned.
+    // The one test of ownership: the store, the main menu and purchases all ask here.
+    bool isSetOwned(int setId) const;
+    // True when the set is for sale (an id 0 to 31), has a row with a price of 0 or more and the
+    // coins cover it.
     bool canBuySetWithId(int setId) const;
-    // Takes the price, marks the set owned (ids 0 to 31 only), refreshes the owned-set
-    // achievement counter until its last level is claimed, and saves. False, with nothing
-    // changed, when the set cannot be bought.
+    // Takes the price, marks the set owned, refreshes the owned-set achievement counter until
+    // its last level is claimed, and saves. False, with nothing changed, when the set cannot be
+    // bought or is owned already (an owned set is never sold again).
     bool buySetWithId(int setId);
 
 private:

@@ -1,5 +1,6 @@
 #include "economy/UserProgressManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -105,8 +106,19 @@ void UserProgressManager::readBitSet() {
 
 bool UserProgressManager::isDayGiftAvailable(int gift) {
     const std::int64_t now = GameData::runningTime;
-    if (now < 0)
+    if (now <= 0)
         return false;
+    // A claimed gift without a time of its own (a record written at server time 0) or a claim
+    // later than now (the server clock moved back) could only wait for good: the cycle restarts.
+    const int times[] = {kGift1Time, kGift2Time, kGift3Time};
+    const int bits[] = {kDayGift1, kDayGift2, kDayGift3};
+    for (int i = 0; i < 3; ++i) {
+        const int claimed = getProgressValue(times[i]);
+        if (claimed > now || (isTaskCompleted(bits[i]) && claimed <= 0)) {
+            resetDayGiftTasks();
+            break;
+        }
+    }
     const bool d1 = isTaskCompleted(kDayGift1);
     const bool d2 = isTaskCompleted(kDayGift2);
     const bool d3 = isTaskCompleted(kDayGift3);
@@ -145,11 +157,12 @@ bool UserProgressManager::isDayGiftAvailable(int gift) {
     }
 }
 
-void UserProgressManager::completeDayGiftTask(int gift) {
+bool UserProgressManager::completeDayGiftTask(int gift) {
     const int now = GameData::runningTime;
-    // Without a server time no gift can be claimed (a claim time of -1 would break the cycle).
-    if (now < 0)
-        return;
+    // Without a server time no gift can be claimed (a claim time of 0 or less would lock the
+    // cycle).
+    if (now <= 0)
+        return false;
     int day = 0;
     int coins = 0;
     switch (gift) {
@@ -178,12 +191,13 @@ void UserProgressManager::completeDayGiftTask(int gift) {
             coins = 300;
             break;
         default:
-            return;
+            return false;
     }
     CoinsManager::getInstance()->addCoins(coins);
     save();
     const std::string params = "{\"day\":" + std::to_string(day) + "}";
     ZUNInterface::logEvent("NameGiftReward", params.c_str(), static_cast<float>(coins));
+    return true;
 }
 
 void UserProgressManager::resetDayGiftTasks() {
@@ -194,6 +208,10 @@ void UserProgressManager::resetDayGiftTasks() {
     setProgressValue(kGift2Time, 0);
     setProgressValue(kGift3Time, 0);
     save();
+}
+
+int UserProgressManager::getClaimedLevel(int base) const {
+    return std::clamp(getProgressValue(base + 1), 0, kAchievementLevels);
 }
 
 int UserProgressManager::getWaitingAchievementCount() const {
@@ -208,9 +226,9 @@ int UserProgressManager::getWaitingAchievementCount() const {
         if (base < 0 || base + 1 >= kCount)
             continue;
         const int counter = getProgressValue(base);
-        const int level = getProgressValue(base + 1);
-        if (level < 0 || level >= kAchievementLevels)
-            continue;  // all levels claimed (or a broken level)
+        const int level = getClaimedLevel(base);
+        if (level >= kAchievementLevels)
+            continue;  // all levels claimed
         const std::size_t targetColumn =
             kAchievementFirstTargetColumn + static_cast<std::size_t>(level);
         if (row.size() <= targetColumn)

@@ -33,16 +33,20 @@ public:
     // Loads the bits; characters past the 71st are ignored, bits past the text keep their value.
     void readBitSet();
 
-    // Whether day gift 4, 5 or 6 can be claimed now; false while the server time is unknown.
-    // A missed window resets the cycle while answering.
+    // Whether day gift 4, 5 or 6 can be claimed now; false while the server time is unknown (0
+    // or less). A missed window resets the cycle while answering; so does a claimed gift without
+    // a claim time or with one later than now, and then the answers start from a fresh cycle.
     bool isDayGiftAvailable(int gift);
     // Claims day gift 4, 5 or 6: stores the time, sets the bits, pays 100, 150 or 300 coins,
-    // saves and reports the gift. Does nothing for other gifts or while the server time is
-    // unknown.
-    void completeDayGiftTask(int gift);
+    // saves and reports the gift; true when it did. Does nothing (false) for other gifts or
+    // while the server time is unknown.
+    bool completeDayGiftTask(int gift);
     // Clears the gift bits and claim times and saves.
     void resetDayGiftTasks();
 
+    // The levels claimed (0 to 3) of the achievement whose counter is progress value base: value
+    // base + 1, held to that range (outside data may hold anything).
+    int getClaimedLevel(int base) const;
     // The number of achievements whose next level has reached its target.
     int getWaitingAchievementCount() const;
 

@@ -50,7 +50,8 @@ std::string Pref::setStringForKey(const std::string& key, const std::string& tex
     std::string stored = text;
     if (encrypt && !ZUNLocalData::endecString(stored, true, true))
         return {};
-    store()->setStringForKey(key, stored);
+    if (!store()->setStringForKey(key, stored))
+        return {};  // a plain text with a zero byte: the store cannot keep it
     store()->flush();
     return stored;
 }

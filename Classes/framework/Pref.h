@@ -20,7 +20,8 @@ public:
     int getIntegerForKey(const std::string& key, int defaultValue) const;
 
     // Writes text (encrypted first when encrypt is set) and returns what was written. When the
-    // encryption cannot run (no local key) nothing is written and the result is empty.
+    // encryption cannot run (no local key), or a plain text holds a zero byte (the store could
+    // not read it back), nothing is written and the result is empty.
     std::string setStringForKey(const std::string& key, const std::string& text, bool encrypt);
     // The stored text (empty when absent); with decrypt, Base64-decoded, DES-decrypted and cut
     // at its first zero byte.

@@ -2,6 +2,7 @@
 
 #include "framework/ZunCipher.h"
 #include "framework/ZunConfig.h"
+#include "framework/ZunJson.h"
 
 ZUNApiService* ZUNApiService::_api = nullptr;
 
@@ -46,9 +47,9 @@ int ZUNApiService::checkResponseData(const std::string& body, rapidjson::Documen
         doc.SetNull();
         return 1;
     }
-    // The iterative parser keeps deeply nested hostile input off the call stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
-    if (doc.HasParseError() || !doc.IsObject())
+    // Nesting beyond the limit is refused before parsing, so copying or writing the answer
+    // later can never exhaust the stack.
+    if (!parseJson(body, doc) || !doc.IsObject())
         return 1;
     auto error = doc.FindMember("error");
     if (error == doc.MemberEnd() || !error->value.IsInt())

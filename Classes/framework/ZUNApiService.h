@@ -27,8 +27,8 @@ public:
     // The player's own signature of the call: HMAC-SHA1 under the player's secret of the last
     // URL followed by postData, as 40 lower-case hex digits.
     std::string getPlayerHash(const std::string& secret, const std::string& postData) const;
-    // Parses body into doc: 1 when it is not a JSON object with an integer "error", otherwise
-    // the value of "error" (0 for success).
+    // Parses body into doc: 1 when it is not a JSON object with an integer "error" (or is
+    // nested deeper than kMaxJsonDepth), otherwise the value of "error" (0 for success).
     int checkResponseData(const std::string& body, rapidjson::Document& doc) const;
 
     const std::string& getUrl() const { return _url; }

@@ -7,6 +7,7 @@
 #include "framework/ZUNBackendRequest.h"
 #include "framework/ZUNInterface.h"
 #include "framework/ZunConfig.h"
+#include "framework/ZunJson.h"
 #include "framework/ZunUtils.h"
 
 ZUNApplicationData* ZUNApplicationData::_appData = nullptr;
@@ -38,8 +39,7 @@ void ZUNApplicationData::reload() {
 }
 
 void ZUNApplicationData::refreshRecord() {
-    _record.Parse(_data.toString().c_str());
-    if (_record.HasParseError() || !_record.IsObject())
+    if (!parseJson(_data.toString(), _record) || !_record.IsObject())
         _record.SetObject();
 }
 
@@ -123,8 +123,10 @@ void ZUNApplicationData::onTimeResponse(int code, const std::string& body) {
     auto time = data->value.FindMember("time");
     if (time == data->value.MemberEnd())
         return;
-    // A clock that is not an integer is no clock: reported like a failed request.
-    const int seconds = time->value.IsInt() ? time->value.GetInt() : NotificationCode::NoServerTime;
+    // A clock that is not a positive integer is no clock: reported like a failed request.
+    const int seconds = time->value.IsInt() && time->value.GetInt() > 0
+                            ? time->value.GetInt()
+                            : NotificationCode::NoServerTime;
     ZunUtils::sendNotification(seconds, NotificationName::ServerTime);
 }
 

@@ -14,56 +14,61 @@ namespace ZUNCallbacks {
 
 void onDialogButtonClick(const char* tag, int buttonIndex, const char* textValue,
                          ZUNDelegateHandle delegate) {
-    if (delegate == 0)
+    auto* target = zunDelegateFrom<ZUNGuiDelegate>(delegate);
+    if (!target)
         return;
-    zunDelegateFrom<ZUNGuiDelegate>(delegate)->onDialogButtonClick(text(tag), buttonIndex,
-                                                                   text(textValue));
+    target->onDialogButtonClick(text(tag), buttonIndex, text(textValue));
 }
 
 void onNetworkStateChange(int state, ZUNDelegateHandle delegate) {
-    if (delegate == 0)
+    auto* target = zunDelegateFrom<ZUNNetworkDelegate>(delegate);
+    if (!target)
         return;
-    zunDelegateFrom<ZUNNetworkDelegate>(delegate)->onNetworkStateChange(state);
+    target->onNetworkStateChange(state);
 }
 
 void onNetworkRequestResponse(const char* tag, int code, const char* body, const char* headers,
                               const char* hashPrefix, ZUNDelegateHandle delegate) {
-    if (delegate == 0)
+    auto* target = zunDelegateFrom<ZUNNetworkDelegate>(delegate);
+    if (!target)
         return;
-    zunDelegateFrom<ZUNNetworkDelegate>(delegate)->onNetworkRequestResponse(
-        text(tag), code, text(body), text(headers), text(hashPrefix));
+    target->onNetworkRequestResponse(text(tag), code, text(body), text(headers), text(hashPrefix));
 }
 
 void onNetworkRequestProgress(const char* tag, int a, int b, ZUNDelegateHandle delegate) {
-    if (delegate == 0)
+    auto* target = zunDelegateFrom<ZUNNetworkDelegate>(delegate);
+    if (!target)
         return;
-    zunDelegateFrom<ZUNNetworkDelegate>(delegate)->onNetworkRequestProgress(text(tag), a, b);
+    target->onNetworkRequestProgress(text(tag), a, b);
 }
 
 void onUnzipFileResponse(const char* name, int code, const char* data, ZUNDelegateHandle delegate) {
-    if (delegate == 0)
+    auto* target = zunDelegateFrom<ZUNFileDelegate>(delegate);
+    if (!target)
         return;
-    zunDelegateFrom<ZUNFileDelegate>(delegate)->onUnzipFileResponse(text(name), code, text(data));
+    target->onUnzipFileResponse(text(name), code, text(data));
 }
 
 void onUnzipFileProgress(const char* name, int a, int b, ZUNDelegateHandle delegate) {
-    if (delegate == 0)
+    auto* target = zunDelegateFrom<ZUNFileDelegate>(delegate);
+    if (!target)
         return;
-    zunDelegateFrom<ZUNFileDelegate>(delegate)->onUnzipFileProgress(text(name), a, b);
+    target->onUnzipFileProgress(text(name), a, b);
 }
 
 void onGameServiceResponse(const char* name, int code, const char* data,
                            ZUNDelegateHandle delegate) {
-    if (delegate == 0)
+    auto* target = zunDelegateFrom<ZUNGameServiceDelegate>(delegate);
+    if (!target)
         return;
-    zunDelegateFrom<ZUNGameServiceDelegate>(delegate)->onGameServiceResponse(text(name), code,
-                                                                             text(data));
+    target->onGameServiceResponse(text(name), code, text(data));
 }
 
 void onStoreResponse(const char* name, int code, const char* data, ZUNDelegateHandle delegate) {
-    if (delegate == 0)
+    auto* target = zunDelegateFrom<ZUNStoreDelegate>(delegate);
+    if (!target)
         return;
-    zunDelegateFrom<ZUNStoreDelegate>(delegate)->onStoreResponse(text(name), code, text(data));
+    target->onStoreResponse(text(name), code, text(data));
 }
 
 std::string getAppConfig(const BuildSettings& settings) {

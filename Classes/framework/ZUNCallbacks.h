@@ -3,8 +3,9 @@
 // The platform side's answers, forwarded to the delegates. These are what the exported entry
 // points of a phone build call after reading their Java strings, and what the desktop platform
 // side calls on the main thread. The strings are valid only during the call; a null string is
-// passed on as empty text. A handle of 0 means no delegate: the call returns at once without
-// reading any string. Main thread only.
+// passed on as empty text. A handle of 0, of a delegate that has gone or of another interface
+// finds no live delegate in the registry: the call returns at once without reading any string.
+// Main thread only.
 
 #include <string>
 

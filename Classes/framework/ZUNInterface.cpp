@@ -10,10 +10,6 @@ std::string text(const char* s) {
     return s ? std::string(s) : std::string();
 }
 
-ZUNDelegateHandle handleOf(const void* delegate) {
-    return static_cast<ZUNDelegateHandle>(reinterpret_cast<std::intptr_t>(delegate));
-}
-
 }  // namespace
 
 void PlatformSide::install(PlatformSide* side) {
@@ -24,19 +20,19 @@ PlatformSide* PlatformSide::installed() {
 }
 
 ZUNDelegateHandle zunHandle(ZUNNetworkDelegate* delegate) {
-    return handleOf(delegate);
+    return delegate ? delegate->_registration.handle() : 0;
 }
 ZUNDelegateHandle zunHandle(ZUNFileDelegate* delegate) {
-    return handleOf(delegate);
+    return delegate ? delegate->_registration.handle() : 0;
 }
 ZUNDelegateHandle zunHandle(ZUNStoreDelegate* delegate) {
-    return handleOf(delegate);
+    return delegate ? delegate->_registration.handle() : 0;
 }
 ZUNDelegateHandle zunHandle(ZUNGameServiceDelegate* delegate) {
-    return handleOf(delegate);
+    return delegate ? delegate->_registration.handle() : 0;
 }
 ZUNDelegateHandle zunHandle(ZUNGuiDelegate* delegate) {
-    return handleOf(delegate);
+    return delegate ? delegate->_registration.handle() : 0;
 }
 
 std::string ZUNRequest::hashHeader(const std::string& hash) {

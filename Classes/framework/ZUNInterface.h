@@ -11,13 +11,31 @@
 #include <cstdint>
 #include <string>
 
-// A delegate as it crosses to the platform side: the address of the interface sub-object as a
-// signed 64-bit integer. 0 means no delegate.
-using ZUNDelegateHandle = std::int64_t;
+#include "framework/ZUNDelegateRegistry.h"
+
+// A delegate crosses to the platform side as its handle in the delegate registry (a signed
+// 64-bit integer, 0 for no delegate); the callbacks look the handle up and drop answers for
+// delegates that have gone.
+
+// Registers one interface sub-object for as long as it lives.
+class ZUNDelegateRegistration {
+public:
+    ZUNDelegateRegistration(ZUNDelegateKind kind, void* delegate)
+        : _handle(ZUNDelegateRegistry::add(kind, delegate)) {}
+    ~ZUNDelegateRegistration() { ZUNDelegateRegistry::remove(_handle); }
+    ZUNDelegateRegistration(const ZUNDelegateRegistration&) = delete;
+    ZUNDelegateRegistration& operator=(const ZUNDelegateRegistration&) = delete;
+
+    ZUNDelegateHandle handle() const { return _handle; }
+
+private:
+    ZUNDelegateHandle _handle;
+};
 
 // Callback interfaces. Each string argument is valid only for the duration of the call (a
 // delegate copies what it keeps) and is never null. The platform side never owns or deletes a
-// delegate, so the destructors are protected and not virtual. Operations in slot order.
+// delegate, so the destructors are protected and not virtual; each interface registers itself
+// while it lives. Operations in slot order.
 
 class ZUNNetworkDelegate {
 public:
@@ -26,8 +44,15 @@ public:
                                           const char* headers, const char* hashPrefix) = 0;
     virtual void onNetworkRequestProgress(const char* tag, int a, int b) = 0;
 
+    static constexpr ZUNDelegateKind kDelegateKind = ZUNDelegateKind::Network;
+
 protected:
+    ZUNNetworkDelegate() : _registration(kDelegateKind, this) {}
     ~ZUNNetworkDelegate() = default;
+
+private:
+    friend ZUNDelegateHandle zunHandle(ZUNNetworkDelegate* delegate);
+    ZUNDelegateRegistration _registration;
 };
 
 class ZUNFileDelegate {
@@ -35,44 +60,73 @@ public:
     virtual void onUnzipFileResponse(const char* name, int code, const char* data) = 0;
     virtual void onUnzipFileProgress(const char* name, int a, int b) = 0;
 
+    static constexpr ZUNDelegateKind kDelegateKind = ZUNDelegateKind::File;
+
 protected:
+    ZUNFileDelegate() : _registration(kDelegateKind, this) {}
     ~ZUNFileDelegate() = default;
+
+private:
+    friend ZUNDelegateHandle zunHandle(ZUNFileDelegate* delegate);
+    ZUNDelegateRegistration _registration;
 };
 
 class ZUNStoreDelegate {
 public:
     virtual void onStoreResponse(const char* name, int code, const char* data) = 0;
 
+    static constexpr ZUNDelegateKind kDelegateKind = ZUNDelegateKind::Store;
+
 protected:
+    ZUNStoreDelegate() : _registration(kDelegateKind, this) {}
     ~ZUNStoreDelegate() = default;
+
+private:
+    friend ZUNDelegateHandle zunHandle(ZUNStoreDelegate* delegate);
+    ZUNDelegateRegistration _registration;
 };
 
 class ZUNGameServiceDelegate {
 public:
     virtual void onGameServiceResponse(const char* name, int code, const char* data) = 0;
 
+    static constexpr ZUNDelegateKind kDelegateKind = ZUNDelegateKind::GameService;
+
 protected:
+    ZUNGameServiceDelegate() : _registration(kDelegateKind, this) {}
     ~ZUNGameServiceDelegate() = default;
+
+private:
+    friend ZUNDelegateHandle zunHandle(ZUNGameServiceDelegate* delegate);
+    ZUNDelegateRegistration _registration;
 };
 
 class ZUNGuiDelegate {
 public:
     virtual void onDialogButtonClick(const char* tag, int buttonIndex, const char* text) = 0;
 
+    static constexpr ZUNDelegateKind kDelegateKind = ZUNDelegateKind::Gui;
+
 protected:
+    ZUNGuiDelegate() : _registration(kDelegateKind, this) {}
     ~ZUNGuiDelegate() = default;
+
+private:
+    friend ZUNDelegateHandle zunHandle(ZUNGuiDelegate* delegate);
+    ZUNDelegateRegistration _registration;
 };
 
 // Handles of delegates and back. Taking the interface pointer makes the caller's object convert
-// to the interface sub-object first, so the handle is the address the callback calls through.
+// to the interface sub-object first. A null delegate has handle 0.
 ZUNDelegateHandle zunHandle(ZUNNetworkDelegate* delegate);
 ZUNDelegateHandle zunHandle(ZUNFileDelegate* delegate);
 ZUNDelegateHandle zunHandle(ZUNStoreDelegate* delegate);
 ZUNDelegateHandle zunHandle(ZUNGameServiceDelegate* delegate);
 ZUNDelegateHandle zunHandle(ZUNGuiDelegate* delegate);
+// The live delegate of that interface behind a handle, or nullptr (0, gone, another interface).
 template <class Delegate>
 Delegate* zunDelegateFrom(ZUNDelegateHandle handle) {
-    return reinterpret_cast<Delegate*>(static_cast<std::intptr_t>(handle));
+    return static_cast<Delegate*>(ZUNDelegateRegistry::find(Delegate::kDelegateKind, handle));
 }
 
 // Request argument conventions.

@@ -3,47 +3,20 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstdio>
+#include <ctime>
+
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "framework/ZunCipher.h"
 #include "framework/ZunConfig.h"
+#include "framework/ZunJson.h"
 
 namespace {
 
-// Parsing is iterative, but writing a value back is recursive: refuse texts nested deeper than
-// the limit. Only brackets outside strings count; a malformed text fails the parse anyway.
-bool nestingWithin(const std::string& text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
-// Parses one JSON value followed by nothing but whitespace into a fresh document.
-bool parseText(const std::string& text, rapidjson::Document& out) {
-    if (!nestingWithin(text, ZUNLocalData::kMaxDepth))
-        return false;
-    out.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    return !out.HasParseError();
-}
+constexpr const char* kDamagedInfix = ".damaged-";
+constexpr size_t kDamagedCopiesKept = 3;
 
 rapidjson::Value nameRef(const std::string& key) {
     return rapidjson::Value(rapidjson::StringRef(key.data(), key.size()));
@@ -90,15 +63,19 @@ bool ZUNLocalData::setFileName(const std::string& name) {
     _fileName = name;
     _path = engine::FileUtils::getInstance()->getWritablePath() +
             ZunConfig::getInstance()->getWorkdir() + "/" + name;
+    engine::FileUtils::getInstance()->removeStaleTemporaryFiles(_path);
     return loadFromFile(_path);
 }
 
 bool ZUNLocalData::loadFromFile(const std::string& path) {
     clear();
     emptyObject(_document);
+    _loadFailedOnFile = false;
     std::string bytes;
     if (!engine::FileUtils::getInstance()->readFile(path, bytes))
         return false;
+    // From here on the file exists: any failure leaves it damaged.
+    _loadFailedOnFile = true;
 
     std::string text;
     switch (_dataFormat) {
@@ -123,17 +100,18 @@ bool ZUNLocalData::loadFromFile(const std::string& path) {
     _rawData = std::move(text);
 
     rapidjson::Document parsed;
-    if (!parseText(_rawData, parsed) || !parsed.IsObject()) {
+    if (!parseJson(_rawData, parsed) || !parsed.IsObject()) {
         clear();
         return false;
     }
     _document.Swap(parsed);
+    _loadFailedOnFile = false;
     return true;
 }
 
 bool ZUNLocalData::loadFromString(const std::string& text) {
     rapidjson::Document parsed;
-    if (!parseText(text, parsed) || !parsed.IsObject())
+    if (!parseJson(text, parsed) || !parsed.IsObject())
         return false;
     _document.Swap(parsed);
     return true;
@@ -150,7 +128,7 @@ bool ZUNLocalData::save() {
     // when the pool has grown far beyond the content, so a long session stays small.
     if (_document.GetAllocator().Size() > 8 * json.size() + 64 * 1024) {
         rapidjson::Document rebuilt;
-        if (parseText(json, rebuilt) && rebuilt.IsObject())
+        if (parseJson(json, rebuilt) && rebuilt.IsObject())
             _document.Swap(rebuilt);
     }
 
@@ -164,7 +142,43 @@ bool ZUNLocalData::save() {
     size_t slash = _path.rfind('/');
     if (slash != std::string::npos && slash > 0)
         files->createDirectory(_path.substr(0, slash));
+    if (_loadFailedOnFile) {
+        keepDamagedFile();
+        _loadFailedOnFile = false;
+    }
     return files->writeStringToFile(data, _path);
+}
+
+void ZUNLocalData::keepDamagedFile() {
+    auto* files = engine::FileUtils::getInstance();
+    const size_t slash = _path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : _path.substr(0, slash);
+    const std::string prefix =
+        _path.substr(slash == std::string::npos ? 0 : slash + 1) + kDamagedInfix;
+    // Seconds and microseconds of fixed width: the names sort by the time they were kept.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    long long micros = static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    std::string name;
+    do {
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%010lld.%06lld", micros / 1000000, micros % 1000000);
+        name = prefix + stamp;
+        ++micros;
+    } while (files->isFileExist(dir + "/" + name));
+    if (!files->renameFile(_path, dir + "/" + name)) {
+        std::fprintf(stderr, "%s could not be read and could not be kept: it is replaced\n",
+                     _path.c_str());
+        return;
+    }
+    std::fprintf(stderr, "%s could not be read: kept as %s\n", _path.c_str(), name.c_str());
+    std::vector<std::string> kept;
+    for (const std::string& file : files->listFiles(dir)) {
+        if (file.compare(0, prefix.size(), prefix) == 0)
+            kept.push_back(file);
+    }
+    for (size_t i = 0; i + kDamagedCopiesKept < kept.size(); ++i)
+        files->removeFile(dir + "/" + kept[i]);
 }
 
 bool ZUNLocalData::reset() {
@@ -405,7 +419,7 @@ std::string ZUNLocalData::serialize(const std::vector<std::string>& value) {
 template <>
 std::vector<int> ZUNLocalData::deserialize<std::vector<int>>(const std::string& text) {
     rapidjson::Document doc;
-    if (!parseText(text, doc) || !doc.IsArray())
+    if (!parseJson(text, doc) || !doc.IsArray())
         return {};
     return arrayElements<int>(doc, elementAsInt);
 }
@@ -414,7 +428,7 @@ template <>
 std::vector<std::string> ZUNLocalData::deserialize<std::vector<std::string>>(
     const std::string& text) {
     rapidjson::Document doc;
-    if (!parseText(text, doc) || !doc.IsArray())
+    if (!parseJson(text, doc) || !doc.IsArray())
         return {};
     return arrayElements<std::string>(doc, elementAsString);
 }

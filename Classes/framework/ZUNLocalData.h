@@ -23,8 +23,9 @@ public:
     ZUNLocalData(const ZUNLocalData&) = delete;
     ZUNLocalData& operator=(const ZUNLocalData&) = delete;
 
-    // Remembers the name, builds the path (writable path + work directory + "/" + name) and
-    // loads the file; the result is that of loadFromFile.
+    // Remembers the name, builds the path (writable path + work directory + "/" + name), removes
+    // temporary files that interrupted saves of it left behind, and loads the file; the result is
+    // that of loadFromFile.
     bool setFileName(const std::string& name);
     const std::string& getFileName() const { return _fileName; }
     const std::string& getPath() const { return _path; }
@@ -32,14 +33,17 @@ public:
     char getDataFormat() const { return _dataFormat; }
 
     // True when the file existed, decoded and parsed as a JSON object. A missing file gives an
-    // empty object; a damaged one gives an empty object too, and the next save replaces it.
+    // empty object; a damaged one gives an empty object too, and the first save after it keeps
+    // the damaged file beside the new one (see save).
     bool loadFromFile(const std::string& path);
     // Replaces the content by the parsed text (which must be a JSON object). On failure the
     // content is left as it was and the result is false.
     bool loadFromString(const std::string& text);
     // Writes the content in the data format, atomically (temporary file, flush, rename), creating
     // the work directory when needed. False when nothing was written: an unknown data format, an
-    // encrypted format without a local key, or a file that could not be written.
+    // encrypted format without a local key, or a file that could not be written. The first save
+    // over a file that failed to load first renames it to "<name>.damaged-<time>" (the newest
+    // three such copies are kept) and logs one line, so the player's data is never lost to it.
     bool save();
     // Empty object with "version" 0, saved; the result is that of save.
     bool reset();
@@ -93,21 +97,20 @@ public:
     template <typename T>
     static T deserialize(const std::string& text);
 
-    // Nesting deeper than this is refused when parsing, so that writing the content back can
-    // never exhaust the stack.
-    static constexpr int kMaxDepth = 64;
-
 private:
     const rapidjson::Value* member(const std::string& key) const;
     void setEncrypted(const std::string& key, std::string text);
     // checkAndSet for a value already in the store's memory: the value is moved, not copied.
     void setMember(const std::string& key, rapidjson::Value& value);
+    // Renames the file that failed to load out of the way and drops all but the newest copies.
+    void keepDamagedFile();
 
     rapidjson::Document _document;
     std::string _fileName;
     char _dataFormat = kFormatPlain;
     std::string _rawData;  // the decoded text of the last load
     std::string _path;
+    bool _loadFailedOnFile = false;  // the last load found a file it could not read
 };
 
 template <>

@@ -1,9 +1,12 @@
 #include "framework/ZUNUserData.h"
 
+#include <limits>
+
 #include "dialogs/NotificationNames.h"
 #include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNBackendRequest.h"
+#include "framework/ZunJson.h"
 #include "framework/ZunUtils.h"
 
 ZUNUserData* ZUNUserData::_userData = nullptr;
@@ -14,6 +17,7 @@ constexpr const char* kFileName = "ZUNUserData.txt";
 constexpr const char* kBindFlag = "_gs_id_was_changed";
 constexpr const char* kSilent = "_silent";
 constexpr const char* kSecretKey = "_user_secret";
+constexpr rapidjson::SizeType kProgressCount = 71;  // progress values and task bits
 
 // The operations by their tag (the silent form adds kSilent) and their notification names.
 struct UserCall {
@@ -34,6 +38,22 @@ void notifyFinished(const char* name) {
     ZunUtils::sendNotification(NotificationCode::Finished, name);
 }
 
+// Whether a backend record carries progress that can replace the local one: a list of at least
+// 71 integer values and a bits text of at least 71 characters.
+bool hasWholeProgress(const rapidjson::Value& record) {
+    auto values = record.FindMember("_user_progress_values");
+    auto bits = record.FindMember("_user_progress_bits");
+    if (values == record.MemberEnd() || bits == record.MemberEnd())
+        return false;
+    if (!values->value.IsArray() || values->value.Size() < kProgressCount)
+        return false;
+    for (const rapidjson::Value& v : values->value.GetArray()) {
+        if (!v.IsInt())
+            return false;
+    }
+    return bits->value.IsString() && bits->value.GetStringLength() >= kProgressCount;
+}
+
 }  // namespace
 
 ZUNUserData* ZUNUserData::getInstance() {
@@ -49,6 +69,7 @@ ZUNUserData::ZUNUserData() {
 }
 
 void ZUNUserData::reload() {
+    _changesAtSend.clear();
     _data.clear();
     _data.setDataFormat(ZUNLocalData::kFormatDes);
     _data.setFileName(kFileName);
@@ -68,7 +89,7 @@ void ZUNUserData::setIntForKey(const std::string& key, int value, bool encrypt) 
     if (getIntForKey(key, 0) == value)
         return;
     _data.setIntForKey(key, value, encrypt);
-    _data.setIsDirty(true);
+    markChanged();
 }
 
 std::string ZUNUserData::getStringForKey(const std::string& key, bool decrypt) const {
@@ -79,7 +100,7 @@ void ZUNUserData::setStringForKey(const std::string& key, const std::string& val
     if (getStringForKey(key, encrypt) == value)
         return;
     _data.setStringForKey(key, value, encrypt);
-    _data.setIsDirty(true);
+    markChanged();
 }
 
 std::vector<int> ZUNUserData::getIntVectorForKey(const std::string& key) const {
@@ -93,13 +114,13 @@ std::vector<std::string> ZUNUserData::getStringVectorForKey(const std::string& k
 void ZUNUserData::setIntVectorForKey(const std::string& key, const std::vector<int>& value,
                                      bool encrypt) {
     _data.setIntVectorForKey(key, value, encrypt);
-    _data.setIsDirty(true);
+    markChanged();
 }
 
 void ZUNUserData::setStringVectorForKey(const std::string& key,
                                         const std::vector<std::string>& value, bool encrypt) {
     _data.setStringVectorForKey(key, value, encrypt);
-    _data.setIsDirty(true);
+    markChanged();
 }
 
 int ZUNUserData::getIntVectorForKey(const std::string& key, int index) const {
@@ -113,12 +134,24 @@ void ZUNUserData::setIntVectorForKey(const std::string& key, int index, int valu
         return;
     list[index] = value;
     _data.setIntVectorForKey(key, list, false);
-    _data.setIsDirty(true);
+    markChanged();
 }
 
 int ZUNUserData::addToIntVectorForKey(const std::string& key, int index, int delta) {
     setIntVectorForKey(key, index, getIntVectorForKey(key, index) + delta);
     return getIntVectorForKey(key, index);
+}
+
+void ZUNUserData::markChanged() {
+    ++_changes;
+    _data.setIsDirty(true);
+}
+
+void ZUNUserData::sendUserCall(const std::string& tag, const char* path,
+                               const std::vector<std::string>& params,
+                               const std::string& postData) {
+    _changesAtSend[tag].push_back(_changes);
+    sendBackendRequest(tag, path, params, postData, playerSecret());
 }
 
 bool ZUNUserData::save() {
@@ -131,33 +164,30 @@ bool ZUNUserData::reset() {
 
 void ZUNUserData::createUser(bool silent) {
     if (uid() == 0)
-        sendBackendRequest(tagOf(kCreate.name, silent), kCreate.path, {"0"});
+        sendUserCall(tagOf(kCreate.name, silent), kCreate.path, {"0"});
     else if (!silent)
         notifyFinished(kCreate.name);
 }
 
 void ZUNUserData::bindUser(const std::string& type, const std::string& id, bool silent) {
     if (uid() != 0 && !id.empty() && Pref::getInstance()->getIntegerForKey(kBindFlag, 0) != 0)
-        sendBackendRequest(tagOf(kBind.name, silent), kBind.path, {std::to_string(uid()), type, id},
-                           {}, playerSecret());
+        sendUserCall(tagOf(kBind.name, silent), kBind.path, {std::to_string(uid()), type, id});
     else if (!silent)
         notifyFinished(kBind.name);
 }
 
 void ZUNUserData::getUserData(bool silent) {
     if (uid() != 0)
-        sendBackendRequest(tagOf(kGet.name, silent), kGet.path,
-                           {std::to_string(uid()), std::to_string(_data.getVersion())}, {},
-                           playerSecret());
+        sendUserCall(tagOf(kGet.name, silent), kGet.path,
+                     {std::to_string(uid()), std::to_string(_data.getVersion())});
     else if (!silent)
         notifyFinished(kGet.name);
 }
 
 void ZUNUserData::sync(bool silent) {
     if (uid() != 0 && _data.getIsDirty())
-        sendBackendRequest(tagOf(kSync.name, silent), kSync.path,
-                           {std::to_string(uid()), std::to_string(_data.getVersion())},
-                           uploadText(), playerSecret());
+        sendUserCall(tagOf(kSync.name, silent), kSync.path,
+                     {std::to_string(uid()), std::to_string(_data.getVersion())}, uploadText());
     else if (!silent)
         notifyFinished(kSync.name);
 }
@@ -191,28 +221,47 @@ void ZUNUserData::onNetworkRequestResponse(const std::string& tag, int code,
 }
 
 void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::string& body) {
+    // Whether the player changed the record after this request left (an answer without a
+    // request on record counts as unchanged).
+    bool changedSinceSent = false;
+    auto sent = _changesAtSend.find(tag);
+    if (sent != _changesAtSend.end() && !sent->second.empty()) {
+        changedSinceSent = sent->second.front() != _changes;
+        sent->second.pop_front();
+    }
     rapidjson::Document doc;
     if (code != 0 || ZUNApiService::getInstance()->checkResponseData(body, doc) != 0 ||
         !doc.HasMember("data"))
         return;
     const rapidjson::Value& data = doc["data"];
-    // A record must name its user: without an integer uid and version it is not taken, so a
-    // malformed answer can never replace the player's identity.
+    // A record must name its user: without a positive uid and a version from 0 to below the int
+    // limit (which could never be moved on) it is not taken, so a malformed answer can never
+    // replace the player's identity.
     if (!data.IsObject() || !data.HasMember("uid") || !data["uid"].IsInt() ||
-        data["uid"].GetInt() == 0 || !data.HasMember("version") || !data["version"].IsInt())
+        data["uid"].GetInt() <= 0 || !data.HasMember("version") || !data["version"].IsInt() ||
+        data["version"].GetInt() < 0 || data["version"].GetInt() == std::numeric_limits<int>::max())
         return;
 
     const int version = data["version"].GetInt();
     const int backendUid = data["uid"].GetInt();
     const int localUid = uid();
-    if (version != _data.getVersion() || backendUid != uid()) {
+    const bool differs = version != _data.getVersion() || backendUid != uid();
+    const bool samePlayer = backendUid == uid() || uid() == 0;
+    if (differs && changedSinceSent && samePlayer) {
+        // The answer holds the record as it was when the request left; the later change stays
+        // and, still dirty, goes up with the next upload under the backend's version.
+        _data.setIntForKey("uid", backendUid, false);
+        _data.setVersion(version);
+        _data.save();
+        keepIssuedSecret(data);
+    } else if (differs) {
         rapidjson::Document record;
-        if (!data.HasMember("_user_progress_bits") || !data.HasMember("_user_progress_values")) {
-            // The backend has never received this player's progress: it lends uid and version,
-            // and the local progress stays.
+        if (!hasWholeProgress(data)) {
+            // The backend has never received this player's progress (or holds none that can be
+            // used): it lends uid and version, and the local progress stays.
             _data.setIntForKey("uid", backendUid, false);
             _data.setVersion(version);
-            record.Parse(_data.toString().c_str());
+            parseJson(_data.toString(), record);
         } else {
             record.CopyFrom(data, record.GetAllocator());
         }

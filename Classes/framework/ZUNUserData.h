@@ -6,13 +6,18 @@
 // keeps the last leaderboard fetched (in memory only).
 //
 // Dirty flag: every setter that stores a value marks the record dirty; only taking over a
-// backend record clears it. sync uploads only a dirty record.
+// backend record clears it. sync uploads only a dirty record. An answer to a request that left
+// before the latest local change lends only its uid and version: the change it lacks stays, and
+// stays dirty, so the next upload carries it.
 // Bind flag: the key-value store integer "_gs_id_was_changed"; bindUser calls the backend only
 // while it is non-zero, and a successful bind answer resets it to 0.
 // Main thread only.
 
 #include <rapidjson/document.h>
 
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,19 +73,26 @@ public:
 
     ZUNLocalData& getLocalData() { return _data; }
 
+    // The player's secret from the backend ("_user_secret"), which signs every call about the
+    // player; empty before the backend gave one.
+    std::string playerSecret() const;
+
     // Forgets the loaded record and reads the file again (a new writable directory in tests).
     void reload();
 
 private:
     ZUNUserData();
+    // Sends one user call and remembers how many local changes had been made when it left.
+    void sendUserCall(const std::string& tag, const char* path,
+                      const std::vector<std::string>& params, const std::string& postData = "");
+    // Marks the record dirty and counts the change.
+    void markChanged();
     void onUserResponse(const std::string& tag, int code, const std::string& body);
     void onLeaderBoardResponse(int code, const std::string& body);
     // Replaces the whole record by record, saves it and clears the dirty flag.
     void takeOver(const rapidjson::Value& record);
     int uid() const { return getIntForKey("uid", 0); }
 
-    // The player's secret from the backend ("_user_secret"); empty before the backend gave one.
-    std::string playerSecret() const;
     // Sets the secret of a record about to be taken over: the one the answer hands out, else
     // the local one when the record is the same player's, never another player's.
     void carryPlayerSecret(const rapidjson::Value& data, bool samePlayer,
@@ -92,6 +104,9 @@ private:
 
     static ZUNUserData* _userData;
     ZUNLocalData _data;
+    std::uint64_t _changes = 0;  // local changes made in this run
+    // For each tag, the change count at each unanswered request, oldest first.
+    std::map<std::string, std::deque<std::uint64_t>> _changesAtSend;
     rapidjson::Document _leaderBoard;      // the last leaderboard answer, or an empty object
     rapidjson::Document _leaderBoardList;  // its "list", or an empty array
 };

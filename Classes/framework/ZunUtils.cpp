@@ -175,7 +175,7 @@ ValueVector ZunUtils::getValueVectorByValueColumn(const std::vector<ValueVector>
 
 // --- Text and numbers ---
 
-std::string ZunUtils::toStringWithSeparator(int value) {
+std::string ZunUtils::toStringWithSeparator(long long value) {
     std::string text = std::to_string(value);
     // Position of the sign, -1 without one: no separator may follow it directly.
     const long sign = text[0] == '-' ? 0 : -1;

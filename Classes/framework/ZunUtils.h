@@ -74,7 +74,7 @@ public:
         return value;
     }
     // Groups of three digits separated by one space: 1234567 -> "1 234 567", -1234 -> "-1 234".
-    static std::string toStringWithSeparator(int value);
+    static std::string toStringWithSeparator(long long value);
     // printf-style formatting into a string of any length; empty text when the format cannot be
     // formatted at all.
     static std::string string_format(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,7 +1,10 @@
 #include "game/CardFaces.h"
 
 #include <cstdlib>
+#include <string>
 #include <utility>
+
+#include "engine/platform/FileUtils.h"
 
 std::vector<std::string> pickCardFaces(const engine::ValueMap& frames, const std::string& backFrame,
                                        int pairs) {
@@ -15,6 +18,25 @@ std::vector<std::string> pickCardFaces(const engine::ValueMap& frames, const std
         faces.push_back(name);
     }
     return faces;
+}
+
+std::string cardSheetName(int setId) {
+    return "sheets/set" + std::to_string(setId) + ".plist";
+}
+
+std::string cardBackFrame(int setId) {
+    return "top" + std::to_string(setId);
+}
+
+bool isCardSetPlayable(int setId) {
+    const engine::ValueMap sheet =
+        engine::FileUtils::getInstance()->getValueMapFromFile(cardSheetName(setId));
+    const engine::Value& frames = sheet.at("frames");
+    if (frames.getType() != engine::Value::Type::MAP)
+        return false;
+    const std::string back = cardBackFrame(setId);
+    return frames.asValueMap().count(back) == 1 &&
+           !pickCardFaces(frames.asValueMap(), back, 1).empty();
 }
 
 void shuffleCardFaces(std::vector<std::string>& faces) {

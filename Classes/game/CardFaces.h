@@ -11,6 +11,14 @@
 std::vector<std::string> pickCardFaces(const engine::ValueMap& frames, const std::string& backFrame,
                                        int pairs);
 
+// The sprite sheet of a card set and the frame of its card backs.
+std::string cardSheetName(int setId);
+std::string cardBackFrame(int setId);
+
+// Whether a card set can be played: its sheet reads as a property list whose frames hold the
+// back frame and at least one face, so a board gets at least one pair.
+bool isCardSetPlayable(int setId);
+
 // Shuffles in place with the process's 48-bit generator: for i from 1 to n - 1, exchange entry
 // i with entry floor(lrand48() * 2^-31 * (i + 1)).
 void shuffleCardFaces(std::vector<std::string>& faces);

@@ -19,13 +19,3 @@ float maxStarPercent(const GameTable& stars, int modeColumn) {
 int badMatchAllowanceFor(float maxPercent, int cards) {
     return static_cast<int>(std::lround(maxPercent / 100.0 * (cards * 0.5)));
 }
-
-int starsForPercent(const GameTable& stars, int modeColumn, int percent) {
-    for (const engine::ValueVector& row : stars) {
-        if (modeColumn < 0 || static_cast<std::size_t>(modeColumn) >= row.size())
-            continue;
-        if (row[static_cast<std::size_t>(modeColumn)].asFloat() >= static_cast<float>(percent))
-            return row.size() > kStarCountColumn ? row[kStarCountColumn].asInt() : 0;
-    }
-    return 0;
-}

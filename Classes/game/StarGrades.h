@@ -12,6 +12,3 @@ float maxStarPercent(const GameTable& stars, int modeColumn);
 // Bad matches the lowest star grade still tolerates on a board of `cards` cards:
 // maxPercent / 100 x cards / 2, rounded half away from zero.
 int badMatchAllowanceFor(float maxPercent, int cards);
-
-// The stars of the first row (from the top) whose threshold is at least `percent`; 0 when none is.
-int starsForPercent(const GameTable& stars, int modeColumn, int percent);

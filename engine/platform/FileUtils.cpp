@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,9 @@ namespace fs = std::filesystem;
 namespace engine {
 
 namespace {
+
+// Temporary files of an atomic write are named target + this + process id + "-" + counter.
+constexpr const char* kTemporaryInfix = ".tmp-";
 
 std::string withSlash(std::string path) {
     if (!path.empty() && path.back() != '/') {
@@ -95,7 +100,8 @@ std::string FileUtils::findResourceRoot() {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         fs::path dir = exe.parent_path();
-        for (const fs::path& candidate : {dir / "Resources", dir / ".." / ".." / "Resources"}) {
+        for (const fs::path& candidate : {dir / "Resources", dir / ".." / ".." / "Resources",
+                                          dir / ".." / "share" / "pawpairs" / "Resources"}) {
             if (isDirectory(candidate.string())) {
                 return absoluteDirectory(candidate.string());
             }
@@ -197,8 +203,8 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
     if (fullPath.empty() || fullPath.back() == '/') {
         return false;
     }
-    std::string temp =
-        fullPath + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++_tempCounter);
+    std::string temp = fullPath + kTemporaryInfix + std::to_string(::getpid()) + "-" +
+                       std::to_string(++_tempCounter);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;
@@ -235,6 +241,47 @@ bool FileUtils::createDirectory(const std::string& path) const {
 
 bool FileUtils::removeFile(const std::string& path) const {
     return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
+bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
+    return !from.empty() && !to.empty() && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::vector<std::string> FileUtils::listFiles(const std::string& directory) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        if (isRegularFile(it->path().string())) {
+            names.push_back(it->path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int FileUtils::removeStaleTemporaryFiles(const std::string& fullPath) const {
+    const fs::path target(fullPath);
+    const std::string prefix = target.filename().string() + kTemporaryInfix;
+    const std::string dir = target.parent_path().string();
+    int removed = 0;
+    for (const std::string& name : listFiles(dir.empty() ? "." : dir)) {
+        if (name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        // The name goes on with the writer's process id, then "-" and a counter.
+        const std::string rest = name.substr(prefix.size());
+        char* end = nullptr;
+        const long pid = std::strtol(rest.c_str(), &end, 10);
+        if (end == rest.c_str() || *end != '-' || pid <= 0) {
+            continue;
+        }
+        const bool running =
+            pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+        if (!running && removeFile((target.parent_path() / name).string())) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 std::string FileUtils::getWritablePath() const {

@@ -15,7 +15,8 @@ public:
     static FileUtils* getInstance();
 
     // The resource root found from the environment: $PAWPAIRS_RESOURCES when set, else a
-    // "Resources/" folder next to the executable or two levels above it, else the build's
+    // "Resources/" folder next to the executable, two levels above it (a build tree) or in
+    // "../share/pawpairs/" from it (an installed game), else the build's
     // PAWPAIRS_RESOURCE_ROOT. Always ends with "/".
     static std::string findResourceRoot();
 
@@ -50,6 +51,14 @@ public:
     bool createDirectory(const std::string& path) const;
     // True when the file was removed.
     bool removeFile(const std::string& path) const;
+    // Renames (moves) a file within one file system; true when it was renamed.
+    bool renameFile(const std::string& from, const std::string& to) const;
+    // The names (not paths) of the regular files in a directory, sorted; empty when it cannot be
+    // read.
+    std::vector<std::string> listFiles(const std::string& directory) const;
+    // Removes the temporary files that interrupted writes of fullPath left behind (those of
+    // processes no longer running); returns how many were removed.
+    int removeStaleTemporaryFiles(const std::string& fullPath) const;
 
     // The directory for the program's own files, ending with "/", created when missing: the
     // override when one is set, else $XDG_DATA_HOME/pawpairs/ (when absolute), else

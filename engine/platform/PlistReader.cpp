@@ -169,6 +169,9 @@ private:
 
 void appendEscaped(std::string& out, const std::string& text) {
     for (char c : text) {
+        if (c == '\0') {
+            break;  // a zero byte would make the whole document unreadable; the text ends there
+        }
         switch (c) {
             case '&':
                 out += "&amp;";

@@ -43,6 +43,7 @@ void UserDefault::ensureLoaded() {
     _values.clear();
     _needsWrite = false;
     std::string text;
+    FileUtils::getInstance()->removeStaleTemporaryFiles(getFilePath());
     if (!FileUtils::getInstance()->readFile(getFilePath(), text)) {
         return;  // no store yet
     }
@@ -58,14 +59,19 @@ const Value* UserDefault::find(const std::string& key) {
     return it == _values.end() ? nullptr : &it->second;
 }
 
-void UserDefault::set(const std::string& key, Value value) {
+bool UserDefault::set(const std::string& key, Value value) {
+    // The file ends a text at a zero byte: such a key could never be read back.
+    if (key.find('\0') != std::string::npos) {
+        return false;
+    }
     ensureLoaded();
     auto it = _values.find(key);
     if (it != _values.end() && it->second == value) {
-        return;
+        return true;
     }
     _values.set(key, std::move(value));
     _needsWrite = true;
+    return true;
 }
 
 bool UserDefault::getBoolForKey(const std::string& key) {
@@ -129,8 +135,11 @@ void UserDefault::setDoubleForKey(const std::string& key, double value) {
     set(key, Value(value));
 }
 
-void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
-    set(key, Value(value));
+bool UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+    if (value.find('\0') != std::string::npos) {
+        return false;
+    }
+    return set(key, Value(value));
 }
 
 void UserDefault::deleteValueForKey(const std::string& key) {

@@ -9,8 +9,9 @@ namespace engine {
 // The persistent typed key-value store of the installation. The values live in memory and are
 // written by flush() to "UserDefault.xml" in the writable directory: a property list whose root
 // dict maps each key to <true/>/<false/>, <integer>, <real> or <string>, in the order the keys
-// were first set. The file is read on first use; a missing, damaged or truncated file reads as
-// an empty store and is replaced at the next flush. Getters convert a value stored under another
+// were first set. The file is read on first use (temporary files that interrupted writes left
+// behind are removed then); a missing, damaged or truncated file reads as an empty store and is
+// replaced at the next flush. Getters convert a value stored under another
 // kind the way Value does. Main thread only.
 class UserDefault {
 public:
@@ -31,7 +32,9 @@ public:
     void setIntegerForKey(const std::string& key, int value);
     void setFloatForKey(const std::string& key, float value);
     void setDoubleForKey(const std::string& key, double value);
-    void setStringForKey(const std::string& key, const std::string& value);
+    // A text (or key) holding a zero byte cannot be kept in the file: it is refused (false) and
+    // the store is left as it was.
+    bool setStringForKey(const std::string& key, const std::string& value);
     void deleteValueForKey(const std::string& key);
 
     // Writes the store atomically when it changed since the last write or was read damaged.
@@ -48,7 +51,8 @@ public:
 private:
     UserDefault();
     const Value* find(const std::string& key);
-    void set(const std::string& key, Value value);
+    // False, changing nothing, for a key holding a zero byte.
+    bool set(const std::string& key, Value value);
     void ensureLoaded();
 
     ValueMap _values;

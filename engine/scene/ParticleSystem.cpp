@@ -36,15 +36,29 @@ void logOnce(const std::string& file, const char* what) {
     }
 }
 
-float number(const ValueMap& d, const char* key, float fallback = 0.f) {
+// A description is data: every number is brought into the range the emitter can work with
+// before it is converted, so a negative, huge or infinite value overflows no conversion and
+// spreads no infinity through the particles. A missing key or NaN reads as the fallback.
+constexpr double kLargestMagnitude = 1e6;
+constexpr int kMostParticles = 10000;
+
+float number(const ValueMap& d, const char* key, float fallback = 0.f,
+             double lowest = -kLargestMagnitude, double highest = kLargestMagnitude) {
     const Value& v = d.at(key);
-    return v.isNull() ? fallback : v.asFloat();
+    const double x = v.isNull() ? fallback : v.asDouble();
+    if (std::isnan(x))
+        return fallback;
+    return static_cast<float>(std::clamp(x, lowest, highest));
+}
+
+int integer(const ValueMap& d, const char* key, int fallback, int lowest, int highest) {
+    return static_cast<int>(number(d, key, static_cast<float>(fallback), lowest, highest));
 }
 
 Color4F colour(const ValueMap& d, const char* prefix) {
     const std::string p(prefix);
-    return Color4F(number(d, (p + "Red").c_str()), number(d, (p + "Green").c_str()),
-                   number(d, (p + "Blue").c_str()), number(d, (p + "Alpha").c_str()));
+    auto part = [&](const char* name) { return number(d, (p + name).c_str(), 0.f, 0.0, 1.0); };
+    return Color4F(part("Red"), part("Green"), part("Blue"), part("Alpha"));
 }
 
 std::string directoryOf(const std::string& path) {
@@ -121,7 +135,7 @@ bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
 
 bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& dirname) {
     const std::string name = _plistFile.empty() ? std::string("(dictionary)") : _plistFile;
-    const int maxParticles = static_cast<int>(number(d, "maxParticles"));
+    const int maxParticles = integer(d, "maxParticles", 0, 0, kMostParticles);
     if (!initWithTotalParticles(maxParticles)) {
         logOnce(name, "maxParticles must be above 0");
         return false;
@@ -129,8 +143,8 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     _angle = number(d, "angle");
     _angleVar = number(d, "angleVariance");
     _duration = number(d, "duration", DURATION_INFINITY);
-    _blendFunc.src = static_cast<unsigned>(number(d, "blendFuncSource", 770));
-    _blendFunc.dst = static_cast<unsigned>(number(d, "blendFuncDestination", 771));
+    _blendFunc.src = static_cast<unsigned>(integer(d, "blendFuncSource", 770, 0, 0xFFFF));
+    _blendFunc.dst = static_cast<unsigned>(integer(d, "blendFuncDestination", 771, 0, 0xFFFF));
 
     _startColor = colour(d, "startColor");
     _startColorVar = colour(d, "startColorVariance");
@@ -150,14 +164,15 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     _endSpin = number(d, "rotationEnd");
     _endSpinVar = number(d, "rotationEndVariance");
 
-    const int type = static_cast<int>(number(d, "emitterType"));
+    const int type = integer(d, "emitterType", 0, -1, 2);
     if (type != 0 && type != 1) {
         logOnce(name, "emitterType must be 0 (gravity) or 1 (radius)");
         return false;
     }
     _emitterMode = type == 0 ? Mode::GRAVITY : Mode::RADIUS;
     if (d.count("positionType")) {
-        const int pt = static_cast<int>(number(d, "positionType"));
+        // Values outside 0 to 2 stay free, as any other unknown type.
+        const int pt = integer(d, "positionType", 0, -1, 3);
         _positionType = pt == 1 ? PositionType::RELATIVE
                                 : (pt == 2 ? PositionType::GROUPED : PositionType::FREE);
     }

@@ -12,6 +12,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "framework/ZUNCallbacks.h"
+#include "framework/ConfigFolder.h"
 #include "platform/desktop/AnalyticsLog.h"
 #include "platform/desktop/HttpCodes.h"
 #include "platform/desktop/LinkOpener.h"
@@ -20,10 +21,6 @@
 #include "platform/desktop/SandboxGameService.h"
 #include "platform/desktop/SandboxStore.h"
 #include "platform/desktop/WorkerPool.h"
-
-#ifndef PAWPAIRS_CONFIG_DIR
-#define PAWPAIRS_CONFIG_DIR "config/"
-#endif
 
 namespace {
 
@@ -90,13 +87,13 @@ struct DesktopPlatformSide::Impl {
           links(options.linkOpener, log),
           analytics(writable, options.secretTexts, log),
           store(options.storePricesFile.empty()
-                    ? std::string(PAWPAIRS_CONFIG_DIR) + "store-sandbox.json"
+                    ? buildConfigDirectory() + "store-sandbox.json"
                     : options.storePricesFile,
                 dialogs, log),
           gameService(writable, options.gameServiceOutcome, log),
           files(writable),
-          httpPool(options.httpWorkers),
-          filePool(1) {}
+          httpPool(options.httpWorkers, DesktopPlatformSide::kHttpThreadName),
+          filePool(1, "pawpairs-files") {}
 
     static Post defaultPost() {
         engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();

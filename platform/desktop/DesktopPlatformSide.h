@@ -84,6 +84,8 @@ public:
     NativeDialogs& dialogs();
     // Waits for the link openers started so far.
     void waitForLinkOpeners();
+    // The name of the HTTP worker threads.
+    static constexpr const char* kHttpThreadName = "pawpairs-http";
     std::size_t httpThreadCount() const;
     std::string analyticsPath() const;
     std::string analyticsRotatedPath() const;

@@ -1,11 +1,21 @@
 #include "platform/desktop/WorkerPool.h"
 
-WorkerPool::WorkerPool(int threads) {
+#include <pthread.h>
+
+#include <string>
+
+WorkerPool::WorkerPool(int threads, const char* name) {
     if (threads < 1)
         threads = 1;
+    const std::string threadName = std::string(name ? name : "").substr(0, 15);
     _threads.reserve(static_cast<std::size_t>(threads));
-    for (int i = 0; i < threads; ++i)
-        _threads.emplace_back([this] { run(); });
+    for (int i = 0; i < threads; ++i) {
+        _threads.emplace_back([this, threadName] {
+            if (!threadName.empty())
+                pthread_setname_np(pthread_self(), threadName.c_str());
+            run();
+        });
+    }
 }
 
 WorkerPool::~WorkerPool() {

@@ -15,7 +15,9 @@
 
 class WorkerPool {
 public:
-    explicit WorkerPool(int threads);
+    // Each thread carries the name (at most 15 characters), so it can be told apart from
+    // other threads of the process in a debugger or in /proc.
+    WorkerPool(int threads, const char* name);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;

@@ -164,16 +164,55 @@ ApplicationEdit setReleaseEdit(int storeType, const std::string& version) {
     };
 }
 
+namespace {
+
+bool checkMessageFields(const MessageFields& fields, std::string& error) {
+    if (fields.title.empty() || fields.text.empty()) {
+        error = "a message needs a title and a text";
+        return false;
+    }
+    if (fields.button < 0 || fields.button > 3) {
+        error = "the button label is 1, 2 or 3";
+        return false;
+    }
+    return true;
+}
+
+// The message as the game reads it: "n", "p", optional "i", "t", "m", optional "b", and with a
+// link "v" and "u".
+rapidjson::Value messageValue(const MessageFields& fields, int id,
+                              rapidjson::Document::AllocatorType& alloc) {
+    auto text = [&alloc](const std::string& s) {
+        return rapidjson::Value(s.data(), static_cast<rapidjson::SizeType>(s.size()), alloc);
+    };
+    rapidjson::Value message(rapidjson::kObjectType);
+    message.AddMember("n", id, alloc);
+    message.AddMember("p", fields.hidden ? 0 : 1, alloc);
+    if (!fields.image.empty())
+        message.AddMember("i", text(fields.image), alloc);
+    message.AddMember("t", text(fields.title), alloc);
+    message.AddMember("m", text(fields.text), alloc);
+    if (fields.button != 0)
+        message.AddMember("b", fields.button, alloc);
+    if (!fields.url.empty()) {
+        message.AddMember("v", fields.external ? 0 : 1, alloc);
+        rapidjson::Value links(rapidjson::kObjectType);
+        links.AddMember(text(std::to_string(fields.storeType)), text(fields.url), alloc);
+        message.AddMember("u", links, alloc);
+    }
+    return message;
+}
+
+bool isMessageWithId(const rapidjson::Value& m, int id) {
+    return m.IsObject() && m.HasMember("n") && m["n"].IsInt() && m["n"].GetInt() == id;
+}
+
+}  // namespace
+
 ApplicationEdit addMessageEdit(const MessageFields& fields) {
     return [fields](rapidjson::Document& record, std::string& error) {
-        if (fields.title.empty() || fields.text.empty()) {
-            error = "a message needs a title and a text";
+        if (!checkMessageFields(fields, error))
             return false;
-        }
-        if (fields.button < 0 || fields.button > 3) {
-            error = "the button label is 1, 2 or 3";
-            return false;
-        }
         auto& alloc = record.GetAllocator();
         rapidjson::Value& messages = arrayMember(record, "messages");
         int id = fields.id;
@@ -190,26 +229,55 @@ ApplicationEdit addMessageEdit(const MessageFields& fields) {
         }
         if (id <= 0)
             id = highest + 1;
-        auto text = [&alloc](const std::string& s) {
-            return rapidjson::Value(s.data(), static_cast<rapidjson::SizeType>(s.size()), alloc);
-        };
-        rapidjson::Value message(rapidjson::kObjectType);
-        message.AddMember("n", id, alloc);
-        message.AddMember("p", fields.hidden ? 0 : 1, alloc);
-        if (!fields.image.empty())
-            message.AddMember("i", text(fields.image), alloc);
-        message.AddMember("t", text(fields.title), alloc);
-        message.AddMember("m", text(fields.text), alloc);
-        if (fields.button != 0)
-            message.AddMember("b", fields.button, alloc);
-        if (!fields.url.empty()) {
-            message.AddMember("v", fields.external ? 0 : 1, alloc);
-            rapidjson::Value links(rapidjson::kObjectType);
-            links.AddMember(text(std::to_string(fields.storeType)), text(fields.url), alloc);
-            message.AddMember("u", links, alloc);
-        }
-        messages.PushBack(message, alloc);
+        messages.PushBack(messageValue(fields, id, alloc), alloc);
         return true;
+    };
+}
+
+ApplicationEdit editMessageEdit(const MessageFields& fields) {
+    return [fields](rapidjson::Document& record, std::string& error) {
+        if (!checkMessageFields(fields, error))
+            return false;
+        auto& alloc = record.GetAllocator();
+        rapidjson::Value& messages = arrayMember(record, "messages");
+        for (auto& m : messages.GetArray()) {
+            if (!isMessageWithId(m, fields.id))
+                continue;
+            // Members the fields do not speak of stay: links for other store types (and how
+            // they open), and any member the game does not read.
+            rapidjson::Value edited = messageValue(fields, fields.id, alloc);
+            auto oldLinks = m.FindMember("u");
+            if (oldLinks != m.MemberEnd() && oldLinks->value.IsObject()) {
+                const std::string store = std::to_string(fields.storeType);
+                if (!edited.HasMember("u"))
+                    edited.AddMember("u", rapidjson::Value(rapidjson::kObjectType), alloc);
+                for (auto& link : oldLinks->value.GetObject()) {
+                    if (store != link.name.GetString() && !edited["u"].HasMember(link.name))
+                        edited["u"].AddMember(rapidjson::Value(link.name, alloc),
+                                              rapidjson::Value(link.value, alloc), alloc);
+                }
+                if (edited["u"].ObjectEmpty())
+                    edited.RemoveMember("u");
+            }
+            if (edited.HasMember("u") && !edited.HasMember("v"))
+                edited.AddMember(
+                    "v", m.HasMember("v") ? rapidjson::Value(m["v"], alloc) : rapidjson::Value(1),
+                    alloc);
+            for (auto& member : m.GetObject()) {
+                static constexpr const char* kFieldMembers[] = {"n", "p", "i", "t",
+                                                                "m", "b", "v", "u"};
+                bool known = false;
+                for (const char* name : kFieldMembers)
+                    known = known || member.name == name;
+                if (!known)
+                    edited.AddMember(rapidjson::Value(member.name, alloc),
+                                     rapidjson::Value(member.value, alloc), alloc);
+            }
+            m = edited;
+            return true;
+        }
+        error = "no message with that id";
+        return false;
     };
 }
 
@@ -217,8 +285,7 @@ ApplicationEdit removeMessageEdit(int id) {
     return [id](rapidjson::Document& record, std::string& error) {
         rapidjson::Value& messages = arrayMember(record, "messages");
         for (auto it = messages.Begin(); it != messages.End(); ++it) {
-            if (it->IsObject() && it->HasMember("n") && (*it)["n"].IsInt() &&
-                (*it)["n"].GetInt() == id) {
+            if (isMessageWithId(*it, id)) {
                 messages.Erase(it);
                 return true;
             }

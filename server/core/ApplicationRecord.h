@@ -48,6 +48,8 @@ struct MessageFields {
     bool hidden = false;    // stored but not shown
 };
 ApplicationEdit addMessageEdit(const MessageFields& fields);
+// Replaces the message with fields.id by one built from the fields, at the same place.
+ApplicationEdit editMessageEdit(const MessageFields& fields);
 ApplicationEdit removeMessageEdit(int id);
 
 }  // namespace server

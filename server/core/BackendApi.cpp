@@ -3,12 +3,14 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <chrono>
 #include <ctime>
 #include <limits>
 
 #include "framework/ZunCipher.h"
 #include "server/core/ApplicationRecord.h"
 #include "server/core/ConstantTime.h"
+#include "server/core/DailyApi.h"
 #include "server/core/Json.h"
 #include "server/core/Random.h"
 #include "server/core/RequestTarget.h"
@@ -95,6 +97,15 @@ ApiResponse BackendApi::errorResponse(int error, const std::string& message) con
 }
 
 ApiResponse BackendApi::handle(const ApiRequest& request) {
+    auto start = std::chrono::steady_clock::now();
+    ApiResponse response = route(request);
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    _metrics.record(response.status,
+                    std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+    return response;
+}
+
+ApiResponse BackendApi::route(const ApiRequest& request) {
     // A request that is not verified gets a fresh random prefix: its own hash header is chosen by
     // the sender and must never become part of a text the server signs.
     if (request.method != "GET" && request.method != "POST")
@@ -186,6 +197,16 @@ ApiResponse BackendApi::handle(const ApiRequest& request) {
                     if (ok)
                         response = leaderboard(numbers[0], numbers[1], numbers[2], proof, prefix);
                     break;
+                case Endpoint::DailyGet:
+                case Endpoint::DailySubmit:
+                case Endpoint::DailyLeaderboard:
+                    ok = true;
+                    if (call.endpoint != Endpoint::DailyGet && !dailyPlayerSigned(call, proof))
+                        response = failure(kErrorBadSignature, "bad player signature", prefix);
+                    else
+                        response = DailyApi(*this, _now ? _now : systemNow)
+                                       .handle(call.endpoint, call.params, prefix);
+                    break;
                 default:
                     break;
             }
@@ -228,6 +249,20 @@ ApiResponse BackendApi::applicationData(const std::string& prefix) {
 bool BackendApi::playerSigned(const StoredUser& user, const PlayerProof& proof) const {
     return user.secret.empty() ||
            constantTimeEquals(hmac(user.secret, proof.signedText), proof.hash);
+}
+
+bool BackendApi::dailyPlayerSigned(const ParsedCall& call, const PlayerProof& proof) {
+    // The player is the first parameter; one the storage does not know is left to the daily
+    // calls, which refuse it themselves.
+    int uid = 0;
+    StoredUser user;
+    if (call.params.empty() || !parseDecimalInt(call.params[0], uid) ||
+        _storage.readUser(uid, user) != StorageStatus::Ok)
+        return true;
+    if (playerSigned(user, proof))
+        return true;
+    _log.warn("request refused: bad or missing player signature");
+    return false;
 }
 
 bool BackendApi::readSignedUser(int uid, const PlayerProof& proof, const std::string& prefix,

@@ -16,12 +16,16 @@
 // It carries a hash prefix (the request's verified hash, or a random token when the request was
 // not verified) and "X-Zun-Hash" = HMAC-SHA1 (hex) under the secret key of prefix + body.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "server/core/ApplicationCache.h"
 #include "server/core/BackendKeys.h"
 #include "server/core/Logger.h"
 #include "server/core/RateLimiter.h"
+#include "server/core/RequestMetrics.h"
+#include "server/core/RequestTarget.h"
 #include "server/core/Storage.h"
 
 namespace server {
@@ -59,17 +63,26 @@ public:
     BackendApi(BackendKeys keys, Storage& storage, Logger& log)
         : _keys(std::move(keys)), _storage(storage), _log(log) {}
 
+    // Answers one request and counts it in the metrics.
     ApiResponse handle(const ApiRequest& request);
 
     // A signed error answer, for failures found outside handle (oversized body, unknown method).
     ApiResponse errorResponse(int error, const std::string& message) const;
 
     const BackendKeys& keys() const { return _keys; }
+    // The last minute's requests, errors and handling times, for the operator's live view.
+    const RequestMetrics& metrics() const { return _metrics; }
+
+    // The clock the daily board's days follow (Unix seconds); the system clock unless set.
+    void setClock(std::function<int64_t()> now) { _now = std::move(now); }
 
     // New users one address may create per minute (kUserCreatesPerMinute unless set).
     void setUserCreateLimit(int perMinute) { _userCreates.setLimit(perMinute); }
 
 private:
+    ApiResponse route(const ApiRequest& request);
+    friend class DailyApi;
+
     ApiResponse sign(int status, std::string body, std::string prefix) const;
     ApiResponse success(const std::string& dataJson, const std::string& prefix,
                         const std::string& message = {}) const;
@@ -85,6 +98,8 @@ private:
     // The stored user, Ok only when the call is signed by it; the failure to answer otherwise.
     bool readSignedUser(int uid, const PlayerProof& proof, const std::string& prefix,
                         StoredUser& user, ApiResponse& refusal);
+    // False when a daily call names a stored player whose secret did not sign it.
+    bool dailyPlayerSigned(const ParsedCall& call, const PlayerProof& proof);
     // A new secret for a user without one, stored; empty when it has one or on failure.
     std::string issueSecret(const StoredUser& user);
 
@@ -110,6 +125,8 @@ private:
     Logger& _log;
     ApplicationCache _application{_storage};
     RateLimiter _userCreates{kUserCreatesPerMinute, std::chrono::minutes(1)};
+    RequestMetrics _metrics;
+    std::function<int64_t()> _now;
 };
 
 }  // namespace server

@@ -9,10 +9,10 @@ namespace server {
 
 namespace {
 
-// Run in one transaction under an advisory lock, so that instances starting together do not
-// race on creating the same objects.
+// The lock (held to the end of the statement list's implicit transaction) lets instances that
+// start together create the tables one after another.
 constexpr const char* kSchema = R"SQL(
-SELECT pg_advisory_xact_lock(7261001);
+SELECT pg_advisory_xact_lock(7263001);
 CREATE TABLE IF NOT EXISTS application (
   id INTEGER PRIMARY KEY CHECK (id = 1),
   version INTEGER NOT NULL,
@@ -123,6 +123,18 @@ BEGIN
   END IF;
 END
 $$;
+CREATE TABLE IF NOT EXISTS daily_scores (
+  day BIGINT NOT NULL,
+  uid INTEGER NOT NULL REFERENCES users (uid),
+  total INTEGER NOT NULL,
+  stars INTEGER NOT NULL,
+  moves INTEGER NOT NULL,
+  time_played INTEGER NOT NULL,
+  submitted_at BIGINT NOT NULL,
+  PRIMARY KEY (day, uid)
+);
+CREATE INDEX IF NOT EXISTS daily_scores_rank
+  ON daily_scores (day, total DESC, time_played, moves, uid);
 )SQL";
 
 // The whole ranking in one statement, so that it costs one round trip and reads one snapshot.
@@ -174,6 +186,32 @@ constexpr const char* kRank =
 #undef PAWPAIRS_RANKED
 #undef PAWPAIRS_UP
 #undef PAWPAIRS_DOWN
+
+// Daily board. $1 day, $2 uid, $3 total, $4 stars, $5 moves, $6 time, $7 now: the stored row is
+// replaced only by a better result.
+constexpr const char* kSubmitDaily =
+    "INSERT INTO daily_scores AS d (day, uid, total, stars, moves, time_played, submitted_at) "
+    "VALUES ($1::bigint, $2::integer, $3::integer, $4::integer, $5::integer, $6::integer, "
+    "$7::bigint) ON CONFLICT (day, uid) DO UPDATE SET total = EXCLUDED.total, "
+    "stars = EXCLUDED.stars, moves = EXCLUDED.moves, time_played = EXCLUDED.time_played, "
+    "submitted_at = EXCLUDED.submitted_at WHERE EXCLUDED.total > d.total OR "
+    "(EXCLUDED.total = d.total AND (EXCLUDED.time_played < d.time_played OR "
+    "(EXCLUDED.time_played = d.time_played AND EXCLUDED.moves < d.moves)))";
+constexpr const char* kDailyColumns =
+    "SELECT d.uid, u.name, d.total, d.stars, d.moves, d.time_played FROM daily_scores d "
+    "JOIN users u ON u.uid = d.uid ";
+// $1 day, $2 limit.
+constexpr const char* kDailyTopWhere =
+    "WHERE d.day = $1::bigint ORDER BY d.total DESC, d.time_played ASC, d.moves ASC, "
+    "d.uid ASC LIMIT $2::integer";
+// $1 day, $2 uid.
+constexpr const char* kDailyOwnWhere = "WHERE d.day = $1::bigint AND d.uid = $2::integer";
+// $1 day, $2 total, $3 time, $4 moves, $5 uid: the results ranked above.
+constexpr const char* kDailyAbove =
+    "SELECT COUNT(*) FROM daily_scores WHERE day = $1::bigint AND (total > $2::integer OR "
+    "(total = $2::integer AND (time_played < $3::integer OR (time_played = $3::integer AND "
+    "(moves < $4::integer OR (moves = $4::integer AND uid < $5::integer))))))";
+constexpr const char* kDailyCount = "SELECT COUNT(*) FROM daily_scores WHERE day = $1::bigint";
 
 std::vector<std::string> columnParams(int uid, int version, const UserColumns& c) {
     return {std::to_string(uid),
@@ -254,6 +292,8 @@ bool PostgresStorage::open(std::string& error) {
     }
     PGconn* first = connections.front()->conn;
     Result r{{PQexec(first, kSchema), &PQclear}};
+    if (r.ok())
+        r = Result{{PQexec(first, operatorSchema()), &PQclear}};
     if (!r.ok()) {
         error = std::string("postgresql: ") + PQerrorMessage(first);
         return false;
@@ -444,6 +484,212 @@ StorageStatus PostgresStorage::rank(const RankQuery& query, RankResult& out) {
     }
     // The statement yields the entries above closest first; the result keeps the closest last.
     std::reverse(out.above.begin(), out.above.end());
+    return StorageStatus::Ok;
+}
+
+namespace {
+
+DailyScore dailyRowAt(const PGresult* r, int row) {
+    DailyScore score;
+    score.uid = toInt(PQgetvalue(r, row, 0));
+    score.name = std::string(PQgetvalue(r, row, 1), PQgetlength(r, row, 1));
+    score.total = toInt(PQgetvalue(r, row, 2));
+    score.stars = toInt(PQgetvalue(r, row, 3));
+    score.moves = toInt(PQgetvalue(r, row, 4));
+    score.timePlayed = toInt(PQgetvalue(r, row, 5));
+    return score;
+}
+
+}  // namespace
+
+StorageStatus PostgresStorage::submitDailyScore(int64_t day, const DailyScore& score, bool& kept) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, kSubmitDaily, {std::to_string(day), std::to_string(score.uid),
+                                  std::to_string(score.total), std::to_string(score.stars),
+                                  std::to_string(score.moves), std::to_string(score.timePlayed),
+                                  std::to_string(static_cast<long long>(std::time(nullptr)))});
+    if (!r.ok()) {
+        // 23503: foreign key violation, the user is unknown.
+        const char* state = r.value ? PQresultErrorField(r.value.get(), PG_DIAG_SQLSTATE) : nullptr;
+        return state != nullptr && std::string(state) == "23503" ? StorageStatus::NotFound
+                                                                 : StorageStatus::Failed;
+    }
+    kept = r.changed() == 1;
+    return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::dailyTop(int64_t day, int limit, std::vector<DailyScore>& out) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, (std::string(kDailyColumns) + kDailyTopWhere).c_str(),
+                   {std::to_string(day), std::to_string(limit)});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    out.clear();
+    for (int row = 0; row < r.rows(); ++row)
+        out.push_back(dailyRowAt(r.value.get(), row));
+    return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
+                                          int64_t& players) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    // One snapshot for the count and the place.
+    if (!run(*c, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}).ok())
+        return StorageStatus::Failed;
+    StorageStatus status = StorageStatus::Failed;
+    Result count = run(*c, kDailyCount, {std::to_string(day)});
+    if (count.ok() && count.rows() == 1) {
+        players = std::strtoll(count.at(0, 0), nullptr, 10);
+        Result own = run(*c, (std::string(kDailyColumns) + kDailyOwnWhere).c_str(),
+                         {std::to_string(day), std::to_string(uid)});
+        if (own.ok())
+            status = own.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Ok;
+        if (status == StorageStatus::Ok) {
+            out = dailyRowAt(own.value.get(), 0);
+            Result above = run(*c, kDailyAbove, {std::to_string(day), std::to_string(out.total),
+                                             std::to_string(out.timePlayed),
+                                             std::to_string(out.moves), std::to_string(uid)});
+            if (above.ok() && above.rows() == 1)
+                place = std::strtoll(above.at(0, 0), nullptr, 10) + 1;
+            else
+                status = StorageStatus::Failed;
+        }
+    }
+    run(*c, status == StorageStatus::Failed ? "ROLLBACK" : "COMMIT", {});
+    return status;
+}
+
+}  // namespace server
+
+// The operator's tools; see SqliteStorage for the same tables.
+namespace server {
+
+// One implicit transaction; the lock makes instances that start together create the function and
+// the trigger one after another instead of failing on each other's half-made catalog rows.
+const char* PostgresStorage::operatorSchema() {
+    return R"SQL(
+SELECT pg_advisory_xact_lock(7263001);
+CREATE TABLE IF NOT EXISTS audit_log (
+  id BIGSERIAL PRIMARY KEY,
+  time BIGINT NOT NULL,
+  operator TEXT NOT NULL,
+  action TEXT NOT NULL,
+  detail TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  peer TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS operator_settings (
+  name TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS user_versions (
+  uid INTEGER NOT NULL,
+  version INTEGER NOT NULL,
+  stored_at BIGINT NOT NULL,
+  record TEXT NOT NULL,
+  PRIMARY KEY (uid, version)
+);
+CREATE OR REPLACE FUNCTION pawpairs_keep_user_version() RETURNS trigger AS $$
+BEGIN
+  INSERT INTO user_versions (uid, version, stored_at, record)
+    VALUES (NEW.uid, NEW.version, NEW.updated_at, NEW.record)
+    ON CONFLICT (uid, version) DO UPDATE SET stored_at = EXCLUDED.stored_at,
+                                             record = EXCLUDED.record;
+  DELETE FROM user_versions WHERE uid = NEW.uid AND version <= NEW.version - 50;
+  RETURN NULL;
+END
+$$ LANGUAGE plpgsql;
+CREATE OR REPLACE TRIGGER users_keep_versions AFTER INSERT OR UPDATE ON users
+  FOR EACH ROW EXECUTE FUNCTION pawpairs_keep_user_version();
+)SQL";
+}
+
+StorageStatus PostgresStorage::appendAudit(const AuditEntry& entry) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    int64_t time = entry.time != 0 ? entry.time : static_cast<int64_t>(std::time(nullptr));
+    Result r =
+        run(*c, "INSERT INTO audit_log (time, operator, action, detail, reason, peer) "
+            "VALUES ($1::bigint, $2, $3, $4, $5, $6)",
+            {std::to_string(time), entry.operatorName, entry.action, entry.detail, entry.reason,
+             entry.peer});
+    return r.ok() ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus PostgresStorage::readAudit(int limit, std::vector<AuditEntry>& out) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r =
+        run(*c, "SELECT id, time, operator, action, detail, reason, peer FROM audit_log "
+            "ORDER BY id DESC LIMIT $1::integer",
+            {std::to_string(limit)});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    out.clear();
+    for (int row = 0; row < r.rows(); ++row) {
+        AuditEntry e;
+        e.id = std::strtoll(r.at(row, 0), nullptr, 10);
+        e.time = std::strtoll(r.at(row, 1), nullptr, 10);
+        e.operatorName = r.text(row, 2);
+        e.action = r.text(row, 3);
+        e.detail = r.text(row, 4);
+        e.reason = r.text(row, 5);
+        e.peer = r.text(row, 6);
+        out.push_back(std::move(e));
+    }
+    return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::readOperatorPassword(std::string& hash) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, "SELECT value FROM operator_settings WHERE name = 'password'", {});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    if (r.rows() == 0)
+        return StorageStatus::NotFound;
+    hash = r.text(0, 0);
+    return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::writeOperatorPassword(const std::string& hash) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r =
+        run(*c, "INSERT INTO operator_settings (name, value) VALUES ('password', $1) "
+            "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value",
+            {hash});
+    return r.ok() ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus PostgresStorage::readUserHistory(int uid, int limit, std::vector<UserVersion>& out) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r =
+        run(*c, "SELECT version, stored_at, record FROM user_versions WHERE uid = $1::integer "
+            "ORDER BY version DESC LIMIT $2::integer",
+            {std::to_string(uid), std::to_string(limit)});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    out.clear();
+    for (int row = 0; row < r.rows(); ++row) {
+        UserVersion v;
+        v.version = toInt(r.at(row, 0));
+        v.storedAt = std::strtoll(r.at(row, 1), nullptr, 10);
+        v.record = r.text(row, 2);
+        out.push_back(std::move(v));
+    }
     return StorageStatus::Ok;
 }
 

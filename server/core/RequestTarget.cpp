@@ -19,9 +19,12 @@ constexpr EndpointForm kForms[] = {
     {Endpoint::ApplicationData, "application/data/get", 3, 2},
     {Endpoint::UserDataGet, "user/data/get", 3, 2},
     {Endpoint::UserDataSet, "user/data/set", 3, 2},
+    {Endpoint::DailyLeaderboard, "daily/leaderboard/get", 3, 2},
     {Endpoint::UserCreate, "user/create", 2, 1},
     {Endpoint::UserBind, "user/bind", 2, 3},
     {Endpoint::Leaderboard, "leaderboard/get", 2, 3},
+    {Endpoint::DailyGet, "daily/get", 2, 0},
+    {Endpoint::DailySubmit, "daily/submit", 2, 8},
 };
 
 int hexValue(char c) {

@@ -20,6 +20,9 @@ enum class Endpoint {
     UserDataGet,
     UserDataSet,
     Leaderboard,
+    DailyGet,
+    DailySubmit,
+    DailyLeaderboard,
 };
 
 // The path name of an endpoint ("user/data/set"); "unknown" for Unknown.

@@ -58,7 +58,9 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         !readOptionalString(doc, "databaseFile", s.databaseFile, error) ||
         !readOptionalString(doc, "postgresConnection", s.postgresConnection, error) ||
         !readOptionalString(doc, "logLevel", level, error) ||
-        !readOptionalString(doc, "clientAddressHeader", s.clientAddressHeader, error)) {
+        !readOptionalString(doc, "clientAddressHeader", s.clientAddressHeader, error) ||
+        !readOptionalString(doc, "consoleAddress", s.consoleAddress, error) ||
+        !readOptionalString(doc, "resourceRoot", s.resourceRoot, error)) {
         return false;
     }
     auto port = doc.FindMember("port");
@@ -80,6 +82,15 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         !readCount("maxConnections", s.maxConnections, 1000000) ||
         !readCount("userCreatesPerMinute", s.userCreatesPerMinute, 1000000))
         return false;
+    auto consolePort = doc.FindMember("consolePort");
+    if (consolePort != doc.MemberEnd()) {
+        if (!consolePort->value.IsInt() || consolePort->value.GetInt() < -1 ||
+            consolePort->value.GetInt() > 65535)
+            return fail(error, "consolePort", "an integer from -1 (off) to 65535");
+        s.consolePort = consolePort->value.GetInt();
+    }
+    if (s.consoleAddress.empty())
+        return fail(error, "consoleAddress", "a host address");
     if (s.listenAddress.empty())
         return fail(error, "listenAddress", "a host address");
     if (!isPlainFileName(s.databaseFile))
@@ -112,6 +123,19 @@ std::string resolveDataDir(const ServerSettings& settings) {
     if (home != nullptr && home[0] != '\0')
         return std::string(home) + "/.local/share/pawpairs-server";
     return {};
+}
+
+std::string resolveResourceRoot(const ServerSettings& settings) {
+    if (!settings.resourceRoot.empty())
+        return settings.resourceRoot;
+    const char* env = std::getenv("PAWPAIRS_RESOURCES");
+    if (env != nullptr && env[0] != '\0')
+        return env;
+#ifdef PAWPAIRS_RESOURCE_ROOT
+    return PAWPAIRS_RESOURCE_ROOT;
+#else
+    return {};
+#endif
 }
 
 }  // namespace server

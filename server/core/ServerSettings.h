@@ -25,6 +25,14 @@ struct ServerSettings {
     // Empty: the connecting address is the sender's.
     std::string clientAddressHeader;
     int userCreatesPerMinute = 10;  // new users one address may create per minute
+    // The operator's web console on an address and port of its own (0 picks a free port, -1
+    // turns the console off). Loopback by default: it is meant for the operator's machine or an
+    // SSH tunnel, never for the open network.
+    std::string consoleAddress = "127.0.0.1";
+    int consolePort = 8766;
+    // The game's packaged resources (the folder holding d1 ... d5), for the pictures a message
+    // may show; empty: PAWPAIRS_RESOURCES, else the build's Resources folder.
+    std::string resourceRoot;
 };
 
 // Parses the settings text; members that are absent keep their defaults. False with a message
@@ -35,5 +43,8 @@ bool readServerSettingsFile(const std::string& path, ServerSettings& out, std::s
 // The data folder: dataDir when set, otherwise the user's writable data folder as above. Empty
 // when neither XDG_DATA_HOME nor HOME is set.
 std::string resolveDataDir(const ServerSettings& settings);
+
+// The resource folder as described at resourceRoot.
+std::string resolveResourceRoot(const ServerSettings& settings);
 
 }  // namespace server

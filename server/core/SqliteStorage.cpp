@@ -77,6 +77,18 @@ BEGIN
   UPDATE rank_games SET players = players - 1
     WHERE trophies = OLD.trophies AND games = OLD.games;
 END;
+CREATE TABLE IF NOT EXISTS daily_scores (
+  day INTEGER NOT NULL,
+  uid INTEGER NOT NULL REFERENCES users (uid),
+  total INTEGER NOT NULL,
+  stars INTEGER NOT NULL,
+  moves INTEGER NOT NULL,
+  time_played INTEGER NOT NULL,
+  submitted_at INTEGER NOT NULL,
+  PRIMARY KEY (day, uid)
+);
+CREATE INDEX IF NOT EXISTS daily_scores_rank
+  ON daily_scores (day, total DESC, time_played, moves, uid);
 )SQL";
 
 // A file written before the counts existed has players but no counts: count them once.
@@ -141,6 +153,27 @@ constexpr const char* kStatements[] = {
     "ORDER BY trophies DESC, games DESC, uid ASC LIMIT ?4",
     // Binds ?1 and ?2 as well (unused here), like the other ranking statements.
     PAWPAIRS_RANKED "uid <> ?3 ORDER BY trophies DESC, games DESC, uid ASC LIMIT ?4",
+    // Daily board. ?1 day, ?2 uid, ?3 total, ?4 stars, ?5 moves, ?6 time, ?7 now: the stored
+    // row is replaced only by a better result.
+    "INSERT INTO daily_scores (day, uid, total, stars, moves, time_played, submitted_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (day, uid) DO UPDATE SET "
+    "total = excluded.total, stars = excluded.stars, moves = excluded.moves, "
+    "time_played = excluded.time_played, submitted_at = excluded.submitted_at "
+    "WHERE excluded.total > daily_scores.total OR (excluded.total = daily_scores.total AND "
+    "(excluded.time_played < daily_scores.time_played OR (excluded.time_played = "
+    "daily_scores.time_played AND excluded.moves < daily_scores.moves)))",
+    // ?1 day, ?2 limit.
+    "SELECT d.uid, u.name, d.total, d.stars, d.moves, d.time_played FROM daily_scores d "
+    "JOIN users u ON u.uid = d.uid WHERE d.day = ?1 "
+    "ORDER BY d.total DESC, d.time_played ASC, d.moves ASC, d.uid ASC LIMIT ?2",
+    // ?1 day, ?2 uid.
+    "SELECT d.uid, u.name, d.total, d.stars, d.moves, d.time_played FROM daily_scores d "
+    "JOIN users u ON u.uid = d.uid WHERE d.day = ?1 AND d.uid = ?2",
+    // ?1 day, ?2 total, ?3 time, ?4 moves, ?5 uid: the results ranked above.
+    "SELECT COUNT(*) FROM daily_scores WHERE day = ?1 AND (total > ?2 OR (total = ?2 AND "
+    "(time_played < ?3 OR (time_played = ?3 AND (moves < ?4 OR (moves = ?4 AND uid < ?5))))))",
+    // ?1 day.
+    "SELECT COUNT(*) FROM daily_scores WHERE day = ?1",
 };
 
 #undef PAWPAIRS_RANKED
@@ -163,6 +196,8 @@ bool bindText(sqlite3_stmt* s, int index, const std::string& text) {
     return sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()),
                              SQLITE_TRANSIENT) == SQLITE_OK;
 }
+
+DailyScore dailyRow(sqlite3_stmt* s);
 
 std::string columnText(sqlite3_stmt* s, int column) {
     const unsigned char* text = sqlite3_column_text(s, column);
@@ -213,6 +248,18 @@ bool createSchema(sqlite3* db, char** message) {
     return ok;
 }
 
+// A daily_scores row joined with its user: uid, name, total, stars, moves, time.
+DailyScore dailyRow(sqlite3_stmt* s) {
+    DailyScore score;
+    score.uid = sqlite3_column_int(s, 0);
+    score.name = columnText(s, 1);
+    score.total = sqlite3_column_int(s, 2);
+    score.stars = sqlite3_column_int(s, 3);
+    score.moves = sqlite3_column_int(s, 4);
+    score.timePlayed = sqlite3_column_int(s, 5);
+    return score;
+}
+
 }  // namespace
 
 SqliteStorage::Connection::~Connection() {
@@ -240,7 +287,9 @@ bool SqliteStorage::open(std::string& error) {
             "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
             "PRAGMA foreign_keys = ON;";
         if (sqlite3_exec(c->db, setup, nullptr, nullptr, &message) != SQLITE_OK ||
-            (n == 0 && !createSchema(c->db, &message))) {
+            (n == 0 && (!createSchema(c->db, &message) ||
+                        sqlite3_exec(c->db, operatorSchema(), nullptr, nullptr, &message) !=
+                            SQLITE_OK))) {
             error = std::string("sqlite: ") + (message != nullptr ? message : "setup failed");
             sqlite3_free(message);
             return false;
@@ -485,6 +534,242 @@ StorageStatus SqliteStorage::rank(const RankQuery& query, RankResult& out) {
     }
     sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
     return status;
+}
+
+StorageStatus SqliteStorage::submitDailyScore(int64_t day, const DailyScore& score, bool& kept) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    std::lock_guard<std::mutex> writing(_writeMutex);
+    Use s(c->statements[SubmitDaily]);
+    if (sqlite3_bind_int64(*s, 1, day) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 2, score.uid) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 3, score.total) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 4, score.stars) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 5, score.moves) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 6, score.timePlayed) != SQLITE_OK ||
+        sqlite3_bind_int64(*s, 7, static_cast<sqlite3_int64>(std::time(nullptr))) != SQLITE_OK)
+        return StorageStatus::Failed;
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_CONSTRAINT)
+        return StorageStatus::NotFound;  // no such user
+    if (rc != SQLITE_DONE)
+        return StorageStatus::Failed;
+    kept = sqlite3_changes(c->db) == 1;
+    return StorageStatus::Ok;
+}
+
+StorageStatus SqliteStorage::dailyTop(int64_t day, int limit, std::vector<DailyScore>& out) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Use s(c->statements[DailyTop]);
+    if (sqlite3_bind_int64(*s, 1, day) != SQLITE_OK || sqlite3_bind_int(*s, 2, limit) != SQLITE_OK)
+        return StorageStatus::Failed;
+    out.clear();
+    int rc;
+    while ((rc = sqlite3_step(*s)) == SQLITE_ROW)
+        out.push_back(dailyRow(*s));
+    return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus SqliteStorage::dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
+                                        int64_t& players) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    // One read transaction so that the count and the place see the same results.
+    if (sqlite3_exec(c->db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return StorageStatus::Failed;
+    StorageStatus status = StorageStatus::Ok;
+    {
+        Use s(c->statements[DailyCount]);
+        if (sqlite3_bind_int64(*s, 1, day) != SQLITE_OK || sqlite3_step(*s) != SQLITE_ROW)
+            status = StorageStatus::Failed;
+        else
+            players = sqlite3_column_int64(*s, 0);
+    }
+    if (status == StorageStatus::Ok) {
+        Use s(c->statements[DailyOwn]);
+        int rc = SQLITE_ERROR;
+        if (sqlite3_bind_int64(*s, 1, day) == SQLITE_OK &&
+            sqlite3_bind_int(*s, 2, uid) == SQLITE_OK)
+            rc = sqlite3_step(*s);
+        if (rc == SQLITE_ROW)
+            out = dailyRow(*s);
+        status = rc == SQLITE_ROW    ? StorageStatus::Ok
+                 : rc == SQLITE_DONE ? StorageStatus::NotFound
+                                     : StorageStatus::Failed;
+    }
+    if (status == StorageStatus::Ok) {
+        Use s(c->statements[DailyAbove]);
+        if (sqlite3_bind_int64(*s, 1, day) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 2, out.total) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 3, out.timePlayed) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 4, out.moves) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 5, uid) != SQLITE_OK || sqlite3_step(*s) != SQLITE_ROW)
+            status = StorageStatus::Failed;
+        else
+            place = sqlite3_column_int64(*s, 0) + 1;
+    }
+    sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
+    return status;
+}
+
+}  // namespace server
+
+// The operator's tools. Their statements are prepared per call: they run a few times a minute at
+// most, never on the game's request path.
+namespace server {
+
+namespace {
+
+// A statement prepared for one call, finalised when the scope ends.
+class Prepared {
+public:
+    Prepared(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr) != SQLITE_OK)
+            _statement = nullptr;
+    }
+    ~Prepared() { sqlite3_finalize(_statement); }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    explicit operator bool() const { return _statement != nullptr; }
+    sqlite3_stmt* operator*() const { return _statement; }
+
+private:
+    sqlite3_stmt* _statement = nullptr;
+};
+
+}  // namespace
+
+// Every insert or update of a player's record keeps a copy of that version; the oldest copies
+// beyond the kept count are dropped.
+const char* SqliteStorage::operatorSchema() {
+    return R"SQL(
+CREATE TABLE IF NOT EXISTS audit_log (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  time INTEGER NOT NULL,
+  operator TEXT NOT NULL,
+  action TEXT NOT NULL,
+  detail TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  peer TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS operator_settings (
+  name TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS user_versions (
+  uid INTEGER NOT NULL,
+  version INTEGER NOT NULL,
+  stored_at INTEGER NOT NULL,
+  record TEXT NOT NULL,
+  PRIMARY KEY (uid, version)
+);
+CREATE TRIGGER IF NOT EXISTS users_keep_inserted AFTER INSERT ON users BEGIN
+  INSERT OR REPLACE INTO user_versions (uid, version, stored_at, record)
+    VALUES (NEW.uid, NEW.version, NEW.updated_at, NEW.record);
+  DELETE FROM user_versions WHERE uid = NEW.uid AND version <= NEW.version - 50;
+END;
+CREATE TRIGGER IF NOT EXISTS users_keep_updated AFTER UPDATE ON users BEGIN
+  INSERT OR REPLACE INTO user_versions (uid, version, stored_at, record)
+    VALUES (NEW.uid, NEW.version, NEW.updated_at, NEW.record);
+  DELETE FROM user_versions WHERE uid = NEW.uid AND version <= NEW.version - 50;
+END;
+)SQL";
+}
+
+StorageStatus SqliteStorage::appendAudit(const AuditEntry& entry) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    std::lock_guard<std::mutex> writing(_writeMutex);
+    Prepared s(c->db,
+               "INSERT INTO audit_log (time, operator, action, detail, reason, peer) "
+               "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    int64_t time = entry.time != 0 ? entry.time : static_cast<int64_t>(std::time(nullptr));
+    if (!s || sqlite3_bind_int64(*s, 1, time) != SQLITE_OK ||
+        !bindText(*s, 2, entry.operatorName) || !bindText(*s, 3, entry.action) ||
+        !bindText(*s, 4, entry.detail) || !bindText(*s, 5, entry.reason) ||
+        !bindText(*s, 6, entry.peer))
+        return StorageStatus::Failed;
+    return sqlite3_step(*s) == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus SqliteStorage::readAudit(int limit, std::vector<AuditEntry>& out) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Prepared s(c->db,
+               "SELECT id, time, operator, action, detail, reason, peer FROM audit_log "
+               "ORDER BY id DESC LIMIT ?1");
+    if (!s || sqlite3_bind_int(*s, 1, limit) != SQLITE_OK)
+        return StorageStatus::Failed;
+    out.clear();
+    int rc;
+    while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+        AuditEntry e;
+        e.id = sqlite3_column_int64(*s, 0);
+        e.time = sqlite3_column_int64(*s, 1);
+        e.operatorName = columnText(*s, 2);
+        e.action = columnText(*s, 3);
+        e.detail = columnText(*s, 4);
+        e.reason = columnText(*s, 5);
+        e.peer = columnText(*s, 6);
+        out.push_back(std::move(e));
+    }
+    return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus SqliteStorage::readOperatorPassword(std::string& hash) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Prepared s(c->db, "SELECT value FROM operator_settings WHERE name = 'password'");
+    if (!s)
+        return StorageStatus::Failed;
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_DONE)
+        return StorageStatus::NotFound;
+    if (rc != SQLITE_ROW)
+        return StorageStatus::Failed;
+    hash = columnText(*s, 0);
+    return StorageStatus::Ok;
+}
+
+StorageStatus SqliteStorage::writeOperatorPassword(const std::string& hash) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    std::lock_guard<std::mutex> writing(_writeMutex);
+    Prepared s(c->db,
+               "INSERT OR REPLACE INTO operator_settings (name, value) VALUES ('password', ?1)");
+    if (!s || !bindText(*s, 1, hash))
+        return StorageStatus::Failed;
+    return sqlite3_step(*s) == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+StorageStatus SqliteStorage::readUserHistory(int uid, int limit, std::vector<UserVersion>& out) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Prepared s(c->db,
+               "SELECT version, stored_at, record FROM user_versions WHERE uid = ?1 "
+               "ORDER BY version DESC LIMIT ?2");
+    if (!s || sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
+        sqlite3_bind_int(*s, 2, limit) != SQLITE_OK)
+        return StorageStatus::Failed;
+    out.clear();
+    int rc;
+    while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+        UserVersion v;
+        v.version = sqlite3_column_int(*s, 0);
+        v.storedAt = sqlite3_column_int64(*s, 1);
+        v.record = columnText(*s, 2);
+        out.push_back(std::move(v));
+    }
+    return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
 }  // namespace server

@@ -35,8 +35,19 @@ public:
     StorageStatus findBinding(const std::string& type, const std::string& id, int& uid) override;
     StorageStatus insertBinding(const std::string& type, const std::string& id, int uid) override;
     StorageStatus rank(const RankQuery& query, RankResult& out) override;
+    StorageStatus appendAudit(const AuditEntry& entry) override;
+    StorageStatus readAudit(int limit, std::vector<AuditEntry>& out) override;
+    StorageStatus readOperatorPassword(std::string& hash) override;
+    StorageStatus writeOperatorPassword(const std::string& hash) override;
+    StorageStatus readUserHistory(int uid, int limit, std::vector<UserVersion>& out) override;
+    StorageStatus submitDailyScore(int64_t day, const DailyScore& score, bool& kept) override;
+    StorageStatus dailyTop(int64_t day, int limit, std::vector<DailyScore>& out) override;
+    StorageStatus dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
+                             int64_t& players) override;
 
 private:
+    // Tables and triggers of the operator's tools: audit log, password, record history.
+    static const char* operatorSchema();
     enum Statement {
         ReadApplication,
         InsertApplication,
@@ -55,6 +66,11 @@ private:
         RankBelowGames,
         RankBelowTrophies,
         RankTop,
+        SubmitDaily,
+        DailyTop,
+        DailyOwn,
+        DailyAbove,
+        DailyCount,
         StatementCount
     };
 

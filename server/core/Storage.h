@@ -1,9 +1,9 @@
 #pragma once
 
 // The backend's storage: the application record, the users' records with their versions, the
-// game-service bindings and the trophy ranking. Implementations (SQLite, PostgreSQL) pass every
-// value from outside as a bound parameter; none builds SQL text from input. Every operation is
-// safe to call from several request threads at once.
+// game-service bindings, the trophy ranking and the daily board's results. Implementations (SQLite,
+// PostgreSQL) pass every value from outside as a bound parameter; none builds SQL text from input.
+// Every operation is safe to call from several request threads at once.
 
 #include <atomic>
 #include <cstdint>
@@ -54,11 +54,44 @@ struct RankQuery {
     int windowCount = 10;  // entries right above and right below the player
 };
 
+// One change made by an operator (console or admin command): who, what, why, from where.
+struct AuditEntry {
+    int64_t id = 0;    // set by the storage, rising
+    int64_t time = 0;  // seconds since the epoch
+    std::string operatorName;
+    std::string action;  // e.g. "set-maintenance"
+    std::string detail;  // what changed, e.g. "on"
+    std::string reason;
+    std::string peer;  // the console client's address, or "command line"
+};
+
+// One stored version of a player's record.
+struct UserVersion {
+    int version = 0;
+    int64_t storedAt = 0;  // seconds since the epoch
+    std::string record;
+};
+
+// Versions of a player's record kept for the console's history; older ones are dropped (the
+// storages' triggers hold the same number).
+constexpr int kKeptUserVersions = 50;
+
 struct RankResult {
     int64_t aboveCount = 0;         // players ranked above the asking player
     std::vector<RankedUser> top;    // from rank 1 on
     std::vector<RankedUser> above;  // the closest last
     std::vector<RankedUser> below;  // the closest first
+};
+
+// One player's best daily-board result of a day. Results rank by total (more first), then
+// playing time (less first), then moves (fewer first), then user id (lower first).
+struct DailyScore {
+    int uid = 0;
+    std::string name;  // the player's stored name; empty when it has none
+    int total = 0;
+    int stars = 0;
+    int moves = 0;
+    int timePlayed = 0;
 };
 
 class Storage {
@@ -94,6 +127,29 @@ public:
 
     virtual StorageStatus rank(const RankQuery& query, RankResult& out) = 0;
 
+    // The operator's audit log: append one entry (its id and, when 0, its time are set here);
+    // read the newest `limit` entries, newest first.
+    virtual StorageStatus appendAudit(const AuditEntry& entry) = 0;
+    virtual StorageStatus readAudit(int limit, std::vector<AuditEntry>& out) = 0;
+
+    // The console's operator password as a salted slow hash (never the password itself);
+    // NotFound while none is set.
+    virtual StorageStatus readOperatorPassword(std::string& hash) = 0;
+    virtual StorageStatus writeOperatorPassword(const std::string& hash) = 0;
+
+    // The last stored versions of a player's record (every insert and update keeps one, up to
+    // kKeptUserVersions), newest first.
+    virtual StorageStatus readUserHistory(int uid, int limit, std::vector<UserVersion>& out) = 0;
+
+    // Daily board: keeps the better of the stored and the given result of (day, player) in the
+    // ranking order above; `kept` tells whether the given one is now stored.
+    virtual StorageStatus submitDailyScore(int64_t day, const DailyScore& score, bool& kept) = 0;
+    // The best results of a day in ranking order, at most `limit`.
+    virtual StorageStatus dailyTop(int64_t day, int limit, std::vector<DailyScore>& out) = 0;
+    // A player's result of a day, its place (1 for the best) and the number of players of the
+    // day; NotFound when the player has no result that day (`players` is still set).
+    virtual StorageStatus dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
+                                     int64_t& players) = 0;
     // How many times the application record was written through this object: a cache of the
     // record notices such writes at once (those of other processes when it reads again).
     uint64_t applicationWrites() const { return _applicationWrites.load(); }

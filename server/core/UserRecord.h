@@ -18,6 +18,9 @@ constexpr size_t kMaxPlayerNameBytes = 64;
 // Index of trophies and of games played in "_user_progress_values".
 constexpr int kTrophiesIndex = 20;
 constexpr int kGamesPlayedIndex = 19;
+// Index of coins and of energy there, which the operator's console shows and changes.
+constexpr int kCoinsIndex = 21;
+constexpr int kEnergyIndex = 22;
 
 // The member that carries a player's secret to the game; never stored inside a record.
 constexpr const char* kPlayerSecretMember = "_user_secret";

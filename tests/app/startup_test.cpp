@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "HelloWorld.h"
 #include "content/GameData.h"
@@ -12,6 +14,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Label.h"
 #include "framework/ZUNUserData.h"
@@ -102,21 +105,34 @@ TEST_F(StartupTest, TheServerClockRunsOnlyOnceATimeHasArrived) {
 
 TEST_F(StartupTest, RestartingTwiceLeavesOneMainSceneListener) {
     boot();
-    int mainSceneReactions = 0;
     HelloWorld* first = mainLayer();
     ZunUtils::sendNotification(2, "_app_need_restart");
     advance(0.1f);
     ZunUtils::sendNotification(2, "_app_need_restart");
     advance(0.1f);
     EXPECT_NE(mainLayer(), first);
-    // Exactly one main scene reacts: one server time sets the clock once.
-    ZunUtils::sendNotification(100, "_server_time");
-    advance(5.f);
-    mainSceneReactions = GameData::runningTime == 105 ? 1 : 0;
-    EXPECT_EQ(mainSceneReactions, 1);
+    // Exactly one main scene reacts: one rating request shows one alert.
+    platform().clearCalls();
+    ZunUtils::sendNotification(2, "_rate_app");
+    EXPECT_EQ(platform().countOf("showDialog"), 1);
     // A second restart request while one is pending replaces the scene once, not twice.
     EXPECT_EQ(scene()->getChildrenCount(), 1u);
     EXPECT_EQ(holder()->getChildrenCount(), 1u);  // only the new loading dialog
+}
+
+// An alert of the old scene answered after a restart reaches nothing: the scene that showed it
+// is gone, and the new one did not ask.
+TEST_F(StartupTest, AnAlertAnsweredAfterARestartIsDropped) {
+    boot();
+    ZunUtils::sendNotification(2, "_rate_app");
+    ZunUtils::sendNotification(2, "_server_maintenance");
+    HelloWorld* first = mainLayer();
+    ASSERT_TRUE(platform().clickDialog("_server_maintenance", 0));
+    advance(0.1f);
+    ASSERT_NE(mainLayer(), first);
+    ASSERT_TRUE(platform().clickDialog("_rate_app", 1));
+    advance(0.1f);
+    EXPECT_EQ(platform().countOf("openUrl"), 0);
 }
 
 TEST_F(StartupTest, ANewPlayerGetsTheStartingBalancesOnlyOnce) {
@@ -132,6 +148,45 @@ TEST_F(StartupTest, ANewPlayerGetsTheStartingBalancesOnlyOnce) {
     cm->addCoins(-10);
     mainLayer()->setDefaultUserData();  // a record with values gets nothing more
     EXPECT_EQ(cm->getCoins(), start[1].asInt() - 10);
+}
+
+// Without its packaged tables or sheets the game cannot give a new player the starting coins
+// and energy: it says so and writes no record that would lose them for good.
+TEST_F(StartupTest, WithoutItsPackagedContentTheGameSaysSoAndWritesNoProgress) {
+    const struct {
+        const char* what;
+        std::vector<std::string> folders;  // copied from the packaged resources
+    } cases[] = {
+        {"no content at all", {}},
+        {"tables but no sheets", {"docs", "translation"}},
+    };
+    const std::string packaged = engine::FileUtils::getInstance()->getResourceRoot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string root = writableDir() + "resources-" + std::to_string(&c - cases) + "/";
+        std::filesystem::create_directories(root);
+        for (const std::string& folder : c.folders)
+            std::filesystem::copy(packaged + folder, root + folder,
+                                  std::filesystem::copy_options::recursive);
+        engine::FileUtils::getInstance()->setResourceRoot(root);
+        platform().clearCalls();
+        boot();
+        advance(0.2f);
+        platform().respond("_net_check_urlloading", -117);
+        advance(5.f);
+
+        EXPECT_EQ(holder()->getChildByTag(DialogTag::MainDialog), nullptr);
+        ZUNUserData* record = ZUNUserData::getInstance();
+        if (c.folders.empty())
+            mainLayer()->setDefaultUserData();  // as after a backend answer: no table, no values
+        record->reload();                       // what the file holds
+        EXPECT_TRUE(record->getIntVectorForKey("_user_progress_values").empty());
+        const auto dialogs = platform().callsTo("showDialog");
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].texts.at(0), "_content_missing");
+        EXPECT_NE(dialogs[0].texts.at(2).find("reinstall"), std::string::npos);
+        engine::Director::getInstance()->reset();
+    }
 }
 
 TEST_F(StartupTest, NativeDialogAnswersAreRoutedByTag) {

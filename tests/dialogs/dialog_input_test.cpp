@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "engine/events/EventListener.h"
 #include "tests/dialogs/DialogFixture.h"
 
@@ -179,6 +181,45 @@ TEST_F(DialogInput, PopUpClosedWhileItsShadeFadesInRemovesTheShadeAfter0Point1Se
     shade->release();
     testsupport::advance(0.2f);
     EXPECT_EQ(holder->getChildByTag(30044), nullptr);
+}
+
+// Two pop-ups stacked: closing the top one takes its own shade away and leaves the lower
+// one's, so the lower pop-up stays dimmed over the screen beneath it, and its own close later
+// takes the last shade.
+TEST_F(DialogInput, ClosingTheTopOfTwoPopUpsRemovesItsOwnShade) {
+    auto showPopUp = [this](int tag) {
+        TestDialog* popUp = makeBuiltDialog(tag);
+        popUp->setAsPopUp();
+        popUp->setStates(DialogState::Show, DialogState::Show);
+        popUp->setPositions(DialogPosition::Right, DialogPosition::Origin);
+        popUp->run();
+        testsupport::advance(1.f);
+        return popUp;
+    };
+    auto shades = [this] {
+        std::vector<engine::Node*> found;
+        for (engine::Node* child : holder->getChildren())
+            if (child->getTag() == NodeTag::PopUpShade)
+                found.push_back(child);
+        return found;
+    };
+    auto close = [](TestDialog* popUp) {
+        popUp->setStates(DialogState::Close, DialogState::Close);
+        popUp->setPositions(DialogPosition::Current, DialogPosition::Above);
+        popUp->run();
+        testsupport::advance(1.f);
+    };
+    TestDialog* lower = showPopUp(30044);
+    ASSERT_EQ(shades().size(), 1u);
+    engine::Node* lowerShade = shades()[0];
+    TestDialog* upper = showPopUp(30045);
+    ASSERT_EQ(shades().size(), 2u);
+
+    close(upper);
+    EXPECT_EQ(shades(), std::vector<engine::Node*>{lowerShade});
+    EXPECT_EQ(lowerShade->getOpacity(), 187);
+    close(lower);
+    EXPECT_TRUE(shades().empty());
 }
 
 TEST_F(DialogInput, ANonPopUpAddsNoShade) {

@@ -101,13 +101,24 @@ TEST_F(SetShopTest, AFailedPurchaseChangesNothing) {
     EXPECT_FALSE(data.getIsDirty());
 }
 
-TEST_F(SetShopTest, BuyingTwiceTakesThePriceTwiceAndKeepsTheMask) {
+TEST_F(SetShopTest, AnOwnedSetIsNeverSoldAgain) {
     cm->addCoins(1000);
     ASSERT_TRUE(cm->buySetWithId(5));
-    ASSERT_TRUE(cm->buySetWithId(5));
-    EXPECT_EQ(cm->getCoins(), 1000 - 2 * 120);
+    EXPECT_TRUE(cm->isSetOwned(5));
+    EXPECT_FALSE(cm->buySetWithId(5));
+    EXPECT_EQ(cm->getCoins(), 1000 - 120);
     EXPECT_EQ(p->getProgressValue(kOwnedSets), 1 << 5);
     EXPECT_EQ(p->getProgressValue(kOwnedSetCounter), 1);
+}
+
+TEST_F(SetShopTest, OwnershipHasOneBitPerIdUpToThirtyOneAndNothingPastItIsForSale) {
+    p->setProgressValue(kOwnedSets, static_cast<int>((1u << 31) | (1u << 3)));
+    const struct {
+        int id;
+        bool owned;
+    } cases[] = {{3, true}, {4, false}, {31, true}, {0, false}, {32, true}, {40, true}, {-1, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(cm->isSetOwned(c.id), c.owned) << c.id;
 }
 
 TEST_F(SetShopTest, OwnedSetCounterFollowsTheMaskIncludingTheTopBit) {
@@ -120,13 +131,13 @@ TEST_F(SetShopTest, OwnedSetCounterFollowsTheMaskIncludingTheTopBit) {
     EXPECT_EQ(p->getProgressValue(kOwnedSetCounter), 3);
 }
 
-TEST_F(SetShopTest, ASetIdOfThirtyTwoOrMoreTakesCoinsButSetsNoBit) {
+TEST_F(SetShopTest, ASetIdOfThirtyTwoOrMoreIsNeverForSale) {
     cm->addCoins(100);
     p->setProgressValue(kOwnedSets, 1 << 3);
-    ASSERT_TRUE(cm->buySetWithId(40));
-    EXPECT_EQ(cm->getCoins(), 50);
+    EXPECT_FALSE(cm->canBuySetWithId(40));
+    EXPECT_FALSE(cm->buySetWithId(40));
+    EXPECT_EQ(cm->getCoins(), 100);
     EXPECT_EQ(p->getProgressValue(kOwnedSets), 1 << 3);
-    EXPECT_EQ(p->getProgressValue(kOwnedSetCounter), 1);
 }
 
 TEST_F(SetShopTest, OwnedSetCounterStopsOnceItsLastLevelIsClaimed) {

@@ -181,15 +181,42 @@ TEST_F(DayGiftTest, AfterGiftThreeTheCycleRestartsTwoDaysLater) {
         EXPECT_EQ(p->getProgressValue(index), 0);
 }
 
-TEST_F(DayGiftTest, GiftOneClaimedWithoutATimeNeverOpensGiftTwo) {
-    // A record written before a time was known: bit 4 set, value 7 still 0.
-    p->setTaskCompleted(kGift1, true);
-    for (int seconds : {0, kDay, 2 * kDay + 1, kStart}) {
-        SCOPED_TRACE(seconds);
-        at(seconds);
-        EXPECT_EQ(ask(), "000");
-        EXPECT_EQ(giftBits(), "100");  // no reset through gift 2
+// A server time of 0 or less is no time: nothing can be claimed at it, and a cycle whose claims
+// have no time or lie in the future (the server clock moved back) restarts instead of locking.
+TEST_F(DayGiftTest, AnUnknownOrEarlierServerTimeNeverLocksTheCycle) {
+    at(0);
+    EXPECT_EQ(ask(), "000");
+    p->completeDayGiftTask(kGift1);
+    EXPECT_EQ(cm->getCoins(), 0);
+    EXPECT_EQ(giftBits(), "000");
+    at(kStart);
+    EXPECT_EQ(ask(), "100");
+
+    const struct {
+        const char* what;
+        int claimed;  // gifts claimed one day apart from kStart
+        int now;
+    } cases[] = {
+        {"clock back after gift 1", 1, kStart - 1000},
+        {"clock back after gift 2", 2, kStart + kDay - 1},
+        {"clock back after gift 3", 3, kStart},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        p->resetDayGiftTasks();
+        for (int g = 0; g < c.claimed; ++g)
+            claim(kGift1 + g, kStart + g * kDay);
+        at(c.now);
+        EXPECT_EQ(ask(), "100");
+        EXPECT_EQ(giftBits(), "000");
     }
+
+    // A record written before a time was known (gift 1 taken, no time kept) restarts too.
+    p->resetDayGiftTasks();
+    p->setTaskCompleted(kGift1, true);
+    at(kStart);
+    EXPECT_EQ(ask(), "100");
+    EXPECT_EQ(giftBits(), "000");
 }
 
 TEST_F(DayGiftTest, ClaimingGiftOneClearsTheLaterBits) {

@@ -27,8 +27,8 @@ TEST_F(WaitingAchievementsTest, TheNextLevelCountsOnceItsTargetIsReached) {
     const Case cases[] = {
         {0, 0, 0},    {9, 0, 0},     {10, 0, 1},  {49, 1, 0},
         {50, 1, 1},   {99, 2, 0},    {100, 2, 1}, {5000, 3, 0},  // all levels claimed
-        {5000, 4, 0}, {5000, -1, 0},                             // broken levels never count
-        {10, 1, 0},  // level 1 claimed: level 2's target applies
+        {5000, 4, 0}, {5000, -1, 1},  // levels past 3 read as 3, below 0 as 0
+        {10, 1, 0},                   // level 1 claimed: level 2's target applies
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.counter << " at level " << c.level);

@@ -103,6 +103,41 @@ TEST_F(AchievementDialogTest, ACounterPastTheLastTargetTakesThreeClaimsEachPayin
     EXPECT_EQ(progress->getWaitingAchievementCount(), 0);
 }
 
+// Claimed levels outside 0 to 3 in the record (outside data) read as the nearest level: the
+// badge and the list agree, and a claim pays its level once and sets that level's bit only.
+TEST_F(AchievementDialogTest, AClaimedLevelOutsideItsRangeReadsAsTheNearestLevel) {
+    UserProgressManager* progress = UserProgressManager::getInstance();
+    CoinsManager* balances = CoinsManager::getInstance();
+    progress->setProgressValue(kExplorer, 5);
+    progress->setProgressValue(kExplorer + 1, -1);
+    progress->save();
+    EXPECT_EQ(progress->getClaimedLevel(kExplorer), 0);
+    AchievementDialog* dialog = openList();
+    ASSERT_NE(dialog, nullptr);
+    std::vector<engine::Node*> buttons = claimButtons(dialog);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(progress->getWaitingAchievementCount(), 1);
+
+    const int coins = balances->getCoins();
+    tap(buttons[0]);
+    advance(0.5f);
+    EXPECT_EQ(balances->getCoins(), coins + 30);
+    EXPECT_EQ(progress->getProgressValue(kExplorer + 1), 1);
+    EXPECT_TRUE(progress->isTaskCompleted(kExplorer));
+    EXPECT_FALSE(progress->isTaskCompleted(kExplorer - 1)) << "an unrelated task bit";
+    // The next claim is level 2's, not level 1's again.
+    buttons = claimButtons(dialog);
+    ASSERT_EQ(buttons.size(), 1u);
+    tap(buttons[0]);
+    advance(0.5f);
+    EXPECT_EQ(balances->getCoins(), coins + 30 + 50);
+
+    // Past the last level: complete, nothing to claim or count.
+    progress->setProgressValue(kExplorer + 1, 7);
+    EXPECT_EQ(progress->getClaimedLevel(kExplorer), 3);
+    EXPECT_EQ(progress->getWaitingAchievementCount(), 0);
+}
+
 TEST_F(AchievementDialogTest, AClaimBelowTheNextTargetLeavesAProgressBarInsteadOfAButton) {
     UserProgressManager* progress = UserProgressManager::getInstance();
     progress->setProgressValue(kExplorer, 1);

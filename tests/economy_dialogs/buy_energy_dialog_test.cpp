@@ -134,6 +134,25 @@ TEST_F(BuyEnergyDialogTest, WithoutEnoughCoinsTheButtonsLeadToTheStoreCoinPacks)
     }
 }
 
+TEST_F(BuyEnergyDialogTest, CoinsLostSinceTheButtonsWereDrawnAreCheckedAtTheMomentOfBuying) {
+    BuyEnergyDialog* dialog = openShop(200);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(button(dialog, kBuyTen)->getIntProperty(), 0);
+    // The balance drops behind the pop-up's back (a record taken over from the backend).
+    CoinsManager* balances = CoinsManager::getInstance();
+    balances->substractCoins(190);
+    balances->save();
+    const int energy = balances->getEnergy();
+    _posted.clear();
+
+    tap(button(dialog, kBuyTen));
+    advance(0.1f);
+    EXPECT_EQ(balances->getCoins(), 10);
+    EXPECT_EQ(balances->getEnergy(), energy);
+    EXPECT_EQ(countPosted("_force_sync"), 0);
+    EXPECT_TRUE(isOpen(DialogTag::StoreDialog)) << "the coin packs are offered instead";
+}
+
 TEST_F(BuyEnergyDialogTest, LooksRight) {
     BuyEnergyDialog* dialog = openShop(210);
     ASSERT_NE(dialog, nullptr);

@@ -113,6 +113,23 @@ TEST_F(GiftDialogTest, WithoutAServerTimeNothingIsDueAndNothingIsPaid) {
     EXPECT_EQ(countPosted("_force_sync"), 0);
 }
 
+TEST_F(GiftDialogTest, ARefusedClaimNeitherCountsNorSyncs) {
+    GameData::runningTime = kStart;
+    GiftDialog* dialog = openGift();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(day(dialog, 1)->isEnabled());
+    // The server time is lost while the pop-up shows: the claim is refused.
+    GameData::runningTime = -1;
+    const int before = CoinsManager::getInstance()->getCoins();
+    _posted.clear();
+    tap(day(dialog, 1));
+    advance(2.5f);
+    EXPECT_EQ(CoinsManager::getInstance()->getCoins(), before);
+    EXPECT_EQ(UserProgressManager::getInstance()->getProgressValue(kCycleCounter), 0);
+    EXPECT_EQ(countPosted("_force_sync"), 0);
+    EXPECT_FALSE(day(dialog, 1)->isEnabled()) << "nothing is due any more";
+}
+
 TEST_F(GiftDialogTest, TheCycleCounterMovesOnlyWhenTheDaysAreTakenInOrder) {
     // A cycle whose day 2 was taken before the counter existed: day 3 leaves the counter at 1.
     GameData::runningTime = kStart;

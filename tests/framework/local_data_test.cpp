@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "TestSettings.h"
 #include "engine/platform/UserDefault.h"
@@ -254,6 +259,96 @@ TEST_F(LocalDataTest, DamagedFilesLoadEmpty) {
         reloaded->setDataFormat(c.format);
         EXPECT_TRUE(reloaded->setFileName("damaged.txt")) << c.what;
         EXPECT_EQ(reloaded->toString(), "{\"b\":2}") << c.what;
+    }
+}
+
+// A file that failed to load is kept beside it before the first save over it (the last three
+// kept, one log line each), so the player's progress can still be recovered.
+TEST_F(LocalDataTest, ADamagedFileIsKeptBesideItBeforeItIsOverwritten) {
+    const std::string path = workPath("record.txt");
+    auto kept = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(writableDir() + "mydir"))
+            if (entry.path().filename().string().rfind("record.txt.damaged-", 0) == 0)
+                names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        const std::string damaged = "damaged bytes " + std::to_string(round);
+        writeBytes(path, damaged);
+        auto data = open(ZUNLocalData::kFormatDes);
+        EXPECT_EQ(kept().size(), static_cast<size_t>(std::min(round - 1, 3)));
+        data->setIntForKey("coins", round, false);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(data->save());
+        ASSERT_TRUE(data->save());  // only the first save keeps a copy
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("record.txt"), std::string::npos) << log;
+        const std::vector<std::string> names = kept();
+        ASSERT_EQ(names.size(), static_cast<size_t>(std::min(round, 3)));
+        EXPECT_EQ(readBytes(names.back()), damaged) << "the newest copy is last";
+        EXPECT_EQ(readBytes(names.front()),
+                  "damaged bytes " + std::to_string(std::max(1, round - 2)));
+        EXPECT_TRUE(open(ZUNLocalData::kFormatDes)->getIntForKey("coins", 0) == round);
+    }
+    // A file that loads, or none at all, keeps nothing.
+    fs::remove(path);
+    for (const std::string& name : kept())
+        fs::remove(name);
+    auto fresh = open(ZUNLocalData::kFormatDes);
+    ASSERT_TRUE(fresh->save());
+    ASSERT_TRUE(open(ZUNLocalData::kFormatDes)->save());
+    EXPECT_TRUE(kept().empty());
+}
+
+// Temporary files of saves that were interrupted are removed when the store is opened; one of
+// a process still running is left alone.
+TEST_F(LocalDataTest, TemporaryFilesOfInterruptedSavesAreRemovedAtStart) {
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string path = workPath("record.txt");
+    const std::string running = path + ".tmp-" + std::to_string(getppid()) + "-1";
+    const std::vector<std::string> stale = {path + ".tmp-" + std::to_string(gone) + "-1",
+                                            path + ".tmp-" + std::to_string(gone) + "-2",
+                                            path + ".tmp-999999999-7"};
+    for (const std::string& name : stale)
+        writeBytes(name, "half a save");
+    writeBytes(running, "being written");
+    writeBytes(workPath("other.txt.tmp-999999999-1"), "another file's");
+
+    auto data = open(ZUNLocalData::kFormatPlain);
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fs::exists(name)) << name;
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(workPath("other.txt.tmp-999999999-1")));
+}
+
+// Numbers a server merge brings in keep their exact value through every save and load.
+TEST_F(LocalDataTest, DoublesKeepTheirValueThroughSavesAndLoads) {
+    for (const char* number : {"12e23", "1.2e24", "0.1", "2.2250738585072014e-308", "5e-324",
+                               "1.7976931348623157e308", "0.30000000000000004", "123456.789e3"}) {
+        SCOPED_TRACE(number);
+        auto data = open(ZUNLocalData::kFormatDes);
+        ASSERT_TRUE(data->loadFromString(std::string("{\"d\":") + number + "}"));
+        ASSERT_TRUE(data->save());
+        std::string first;
+        for (int round = 0; round < 3; ++round) {
+            auto reloaded = open(ZUNLocalData::kFormatDes);
+            rapidjson::Document doc;
+            doc.Parse<rapidjson::kParseFullPrecisionFlag>(reloaded->toString().c_str());
+            ASSERT_TRUE(doc.IsObject() && doc["d"].IsDouble()) << reloaded->toString();
+            EXPECT_EQ(doc["d"].GetDouble(), std::strtod(number, nullptr)) << reloaded->toString();
+            if (round == 0)
+                first = reloaded->toString();
+            EXPECT_EQ(reloaded->toString(), first);
+            ASSERT_TRUE(reloaded->save());
+        }
     }
 }
 

@@ -63,6 +63,37 @@ TEST_F(PrefTest, EncryptedTextRoundTrips) {
     pref->getStringForKey("plain", true);
 }
 
+// Whatever text is written, the store stays readable at the next start and every value
+// written reads back; a text holding a zero byte, which the file cannot carry, is refused.
+TEST_F(PrefTest, OddTextsNeverMakeTheStoreUnreadable) {
+    Pref* pref = Pref::getInstance();
+    pref->setSoundState(false);
+    pref->setIntegerForKey("lang", 7);
+    const struct {
+        const char* what;
+        std::string text;
+        bool stored;
+    } cases[] = {
+        {"zero byte", std::string("ab\0cd", 5), false},
+        {"only a zero byte", std::string(1, '\0'), false},
+        {"control characters", "a\x01\x08\x1f\tb", true},
+        {"markup", "<string>&amp;</string>]]><!--", true},
+        {"carriage return", "a\r\nb", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pref->setStringForKey("keep", "kept", false);
+        EXPECT_EQ(pref->setStringForKey("odd", c.text, false), c.stored ? c.text : "");
+        restart();
+        EXPECT_FALSE(pref->getSoundState());
+        EXPECT_EQ(pref->getIntegerForKey("lang", 0), 7);
+        EXPECT_EQ(pref->getStringForKey("keep", false), "kept");
+        EXPECT_EQ(pref->getStringForKey("odd", false), c.stored ? c.text : "");
+        pref->setStringForKey("odd", "", false);
+    }
+    EXPECT_FALSE(engine::UserDefault::getInstance()->setStringForKey(std::string("k\0", 2), "v"));
+}
+
 TEST_F(PrefTest, EncryptionWithoutAKeyWritesNothing) {
     BuildSettings noKey = testsettings::makeSettings();
     noKey.localKey = "";

@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/PlatformSide.h"
 #include "framework/ZUNCallbacks.h"
@@ -77,7 +79,7 @@ TEST(ZUNInterfaceForwarding, NullStringsPassAsEmptyAndNullUrlMakesNoCall) {
     EXPECT_EQ(fake.lastCall("openUrl")->texts[0], "https://example.org/a?b=1");
 }
 
-TEST(ZUNInterfaceForwarding, DelegateHandleIsTheInterfaceSubObject) {
+TEST(ZUNInterfaceForwarding, EachInterfaceHasItsOwnHandleLeadingBackToIt) {
     FakePlatformSide fake;
     RecordingDelegate d;
     ZUNInterface::setNetworkDelegate(&d);
@@ -85,19 +87,67 @@ TEST(ZUNInterfaceForwarding, DelegateHandleIsTheInterfaceSubObject) {
     ZUNInterface::setStoreDelegate(&d);
     ZUNInterface::setGameServiceDelegate(&d);
     ZUNInterface::showDialog("tag", "Title", "Message", "Yes,No", &d);
-    auto address = [](const void* p) {
-        return static_cast<ZUNDelegateHandle>(reinterpret_cast<std::intptr_t>(p));
-    };
-    EXPECT_EQ(fake.networkDelegate(), address(static_cast<ZUNNetworkDelegate*>(&d)));
-    EXPECT_EQ(fake.fileDelegate(), address(static_cast<ZUNFileDelegate*>(&d)));
-    EXPECT_EQ(fake.storeDelegate(), address(static_cast<ZUNStoreDelegate*>(&d)));
-    EXPECT_EQ(fake.gameServiceDelegate(), address(static_cast<ZUNGameServiceDelegate*>(&d)));
-    EXPECT_EQ(fake.lastCall("showDialog")->delegate, address(static_cast<ZUNGuiDelegate*>(&d)));
-    // The sub-objects differ from the object's own address, so the test above tells them apart.
-    EXPECT_NE(fake.fileDelegate(), address(&d));
+    const ZUNDelegateHandle gui = fake.lastCall("showDialog")->delegate;
+    const std::vector<ZUNDelegateHandle> handles = {fake.networkDelegate(), fake.fileDelegate(),
+                                                    fake.storeDelegate(),
+                                                    fake.gameServiceDelegate(), gui};
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        EXPECT_NE(handles[i], 0);
+        for (std::size_t j = i + 1; j < handles.size(); ++j)
+            EXPECT_NE(handles[i], handles[j]);
+    }
+    // The sub-objects differ from the object's own address, so these tell them apart.
+    EXPECT_EQ(zunDelegateFrom<ZUNNetworkDelegate>(fake.networkDelegate()),
+              static_cast<ZUNNetworkDelegate*>(&d));
+    EXPECT_EQ(zunDelegateFrom<ZUNFileDelegate>(fake.fileDelegate()),
+              static_cast<ZUNFileDelegate*>(&d));
+    EXPECT_EQ(zunDelegateFrom<ZUNStoreDelegate>(fake.storeDelegate()),
+              static_cast<ZUNStoreDelegate*>(&d));
+    EXPECT_EQ(zunDelegateFrom<ZUNGameServiceDelegate>(fake.gameServiceDelegate()),
+              static_cast<ZUNGameServiceDelegate*>(&d));
+    EXPECT_EQ(zunDelegateFrom<ZUNGuiDelegate>(gui), static_cast<ZUNGuiDelegate*>(&d));
 
     ZUNInterface::setNetworkDelegate(nullptr);
     EXPECT_EQ(fake.networkDelegate(), 0);
+}
+
+// Answers for a delegate that has gone, or sent with the handle of another interface, reach
+// nothing; a delegate made later never takes over a gone one's handle.
+TEST(ZUNCallbacksForwarding, AnswersForAGoneDelegateOrAnotherInterfaceAreDropped) {
+    auto gone = std::make_unique<RecordingDelegate>();
+    const ZUNDelegateHandle net = zunHandle(static_cast<ZUNNetworkDelegate*>(gone.get()));
+    const ZUNDelegateHandle gui = zunHandle(static_cast<ZUNGuiDelegate*>(gone.get()));
+    const ZUNDelegateHandle file = zunHandle(static_cast<ZUNFileDelegate*>(gone.get()));
+    const ZUNDelegateHandle store = zunHandle(static_cast<ZUNStoreDelegate*>(gone.get()));
+    const ZUNDelegateHandle gs = zunHandle(static_cast<ZUNGameServiceDelegate*>(gone.get()));
+    const std::size_t liveBefore = ZUNDelegateRegistry::size();
+    gone.reset();
+    EXPECT_EQ(ZUNDelegateRegistry::size(), liveBefore - 5);
+    RecordingDelegate later;
+    auto sendAll = [](ZUNDelegateHandle n, ZUNDelegateHandle g, ZUNDelegateHandle f,
+                      ZUNDelegateHandle s, ZUNDelegateHandle v) {
+        ZUNCallbacks::onNetworkStateChange(3, n);
+        ZUNCallbacks::onNetworkRequestResponse("tag", 0, "body", "{}", "pre", n);
+        ZUNCallbacks::onNetworkRequestProgress("tag", 4, 5, n);
+        ZUNCallbacks::onDialogButtonClick("_rate_app", 1, "", g);
+        ZUNCallbacks::onUnzipFileResponse("z.zip", 0, "{}", f);
+        ZUNCallbacks::onUnzipFileProgress("z.zip", 6, 7, f);
+        ZUNCallbacks::onStoreResponse("s", -136, "{}", s);
+        ZUNCallbacks::onGameServiceResponse("g", -141, "", v);
+    };
+    sendAll(net, gui, file, store, gs);
+    EXPECT_TRUE(later.calls.empty());
+
+    // The later delegate's own handles, each given to the wrong interface's callback.
+    const ZUNDelegateHandle laterNet = zunHandle(static_cast<ZUNNetworkDelegate*>(&later));
+    const ZUNDelegateHandle laterGui = zunHandle(static_cast<ZUNGuiDelegate*>(&later));
+    const ZUNDelegateHandle laterFile = zunHandle(static_cast<ZUNFileDelegate*>(&later));
+    const ZUNDelegateHandle laterStore = zunHandle(static_cast<ZUNStoreDelegate*>(&later));
+    const ZUNDelegateHandle laterGs = zunHandle(static_cast<ZUNGameServiceDelegate*>(&later));
+    sendAll(laterGui, laterFile, laterStore, laterGs, laterNet);
+    EXPECT_TRUE(later.calls.empty());
+    sendAll(laterNet, laterGui, laterFile, laterStore, laterGs);
+    EXPECT_EQ(later.calls.size(), 8u);
 }
 
 TEST(ZUNInterfaceForwarding, DialogClickReachesTheDelegateGivenWithTheDialog) {

@@ -2,7 +2,9 @@
 
 #include "BoardFixture.h"
 #include "dialogs/WinDialog.h"
+#include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 
 using testsupport::advance;
@@ -96,6 +98,55 @@ TEST_F(EndTest, TheLastPairEndsTheGameBooksItAndHandsTheResultToTheResultDialog)
     testsupport::tap(testsupport::findByTagPath(board, {NodeTag::DialogPanel, 20002}));
     advance(1.f);
     EXPECT_EQ(holder()->getChildByTag(DialogTag::PauseDialog), nullptr);
+}
+
+// Pause pressed while the last pair turns: the game's end closes the pause pop-up, so the
+// result opens over the board alone, and leaving to the menu leaves no shade behind.
+TEST_F(EndTest, PausePressedWhileTheLastPairTurnsLeavesNoPausePopUpOrShadeBehind) {
+    startOffline();
+    auto shades = [this] {
+        int n = 0;
+        for (engine::Node* child : holder()->getChildren())
+            n += child->getTag() == NodeTag::PopUpShade ? 1 : 0;
+        return n;
+    };
+    GameDialog* board = openBoard(0, 1, 1);
+    for (int i = 0; i < 5; ++i)
+        matchOnePair(board);
+    const int a = firstCardLeft(board);
+    tapCard(board, a);
+    advance(0.6f);
+    tapCard(board, partnerOf(board, a));
+    testsupport::tap(testsupport::findByTagPath(board, {NodeTag::DialogPanel, 20002}));
+    advance(3.f);
+    auto* win = dynamic_cast<WinDialog*>(holder()->getChildByTag(DialogTag::WinDialog));
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(holder()->getChildByTag(DialogTag::PauseDialog), nullptr);
+    EXPECT_EQ(shades(), 1);
+
+    testsupport::tap(win->getPanel()->getChildByTag(WinDialog::kMenuButton));
+    advance(2.f);
+    EXPECT_EQ(holder()->getChildByTag(DialogTag::WinDialog), nullptr);
+    EXPECT_EQ(holder()->getChildByTag(DialogTag::GameDialog), nullptr);
+    EXPECT_EQ(holder()->getChildByTag(DialogTag::PauseDialog), nullptr);
+    EXPECT_EQ(shades(), 0);
+}
+
+// A board whose sheet gives no pair does not stay open empty, never to end: it closes at once
+// and gives back the energy the game cost.
+TEST_F(EndTest, ABoardWithoutAPairClosesAndGivesTheEnergyBack) {
+    startOffline();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    ASSERT_TRUE(files->createDirectory(files->getWritablePath() + "sheets"));
+    ASSERT_TRUE(files->writeStringToFile("not a property list",
+                                         files->getWritablePath() + "sheets/set1.plist"));
+    CoinsManager* coins = CoinsManager::getInstance();
+    const int energy = coins->getEnergy();
+    GameDialog* board = openBoard(1, 1, 1);  // the fixture's game costs 1
+    ASSERT_NE(board, nullptr);
+    advance(1.f);
+    EXPECT_EQ(holder()->getChildByTag(DialogTag::GameDialog), nullptr);
+    EXPECT_EQ(coins->getEnergy(), energy + 1);
 }
 
 TEST_F(EndTest, AGameFinishedAfterTheClockRanOutHasNoTimeBonusAndAFirstScoreIsNoImprovement) {

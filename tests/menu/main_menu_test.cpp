@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "framework/ZUNApplicationData.h"
@@ -278,6 +280,42 @@ TEST_F(MainMenuTest, EnoughEnergyStartsTheGameAndSpendsTheCost) {
     EXPECT_TRUE(chose);
 }
 
+// A set whose card sheet cannot give a single pair (unreadable, or only the back frame) is shown
+// as unavailable and cannot be started: no mode list, no energy spent, no board.
+TEST_F(MainMenuTest, ASetWhoseSheetHasNoFacesIsUnavailableAndCostsNothing) {
+    const char* sheets[] = {
+        "not a property list",
+        R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>frames</key>)"
+        R"(<dict><key>top1</key><dict><key>frame</key><string>{{0,0},{8,8}}</string></dict>)"
+        R"(</dict><key>metadata</key><dict><key>textureFileName</key><string>set1.png</string>)"
+        R"(</dict></dict></plist>)",
+    };
+    bootToMenu();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string path = files->getWritablePath() + "sheets/set1.plist";
+    ASSERT_TRUE(files->createDirectory(files->getWritablePath() + "sheets"));
+    for (const char* sheet : sheets) {
+        SCOPED_TRACE(sheet);
+        ASSERT_TRUE(files->writeStringToFile(sheet, path));
+        menu()->refreshSets();
+        auto* button = dynamic_cast<WobleButton*>(item(menu()->getSetsPanel(), "1"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getVirtualRenderer(0)->getColor(), engine::Color3B(180, 180, 180));
+        setEnergy(50);
+        tapItem(button);
+        if (!menu()->getShowSets())
+            tapItem(item(menu()->getModesPanel(), "dfc11"));
+        EXPECT_TRUE(menu()->getShowSets());
+        EXPECT_EQ(CoinsManager::getInstance()->getEnergy(), 50);
+        EXPECT_EQ(dialog(DialogTag::GameDialog), nullptr);
+        EXPECT_EQ(dialog(DialogTag::OpenSetDialog), nullptr);
+    }
+    // The shipped sheet again: the set plays.
+    ASSERT_TRUE(std::remove(path.c_str()) == 0);
+    menu()->refreshSets();
+    chooseOwnedSet("1");
+}
+
 TEST_F(MainMenuTest, NewSetTasksRecordThreeDifferentNewSets) {
     bootToMenu();
     auto* progress = UserProgressManager::getInstance();
@@ -424,14 +462,6 @@ TEST_F(MainMenuTest, SetUnlockedHighlightsThatSetOnceAtTheNextRefresh) {
     menu()->refreshSets();
     button = dynamic_cast<WobleButton*>(item(menu()->getSetsPanel(), "5"));
     EXPECT_EQ(button->getVirtualRenderer(0)->getChildByTag(MainDialog::kHighlightTag), nullptr);
-}
-
-TEST_F(MainMenuTest, SetOwnershipUsesThirtyTwoBits) {
-    EXPECT_TRUE(MainDialog::isSetOwned(1 << 3, 3));
-    EXPECT_FALSE(MainDialog::isSetOwned(1 << 3, 4));
-    EXPECT_TRUE(MainDialog::isSetOwned(static_cast<int>(1u << 31), 31));
-    EXPECT_TRUE(MainDialog::isSetOwned(0, 32));
-    EXPECT_TRUE(MainDialog::isSetOwned(0, 40));
 }
 
 struct ButtonCase {

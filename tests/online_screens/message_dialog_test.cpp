@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "content/Translation.h"
 #include "dialogs/MessageDialog.h"
@@ -11,6 +13,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Sprite.h"
 #include "framework/ZUNApplicationData.h"
+#include "framework/ZUNLocalData.h"
 #include "framework/ZunConfig.h"
 #include "gfxextensions/ZunNode.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
@@ -133,6 +136,65 @@ TEST_F(MessageDialogTest, PicturesAreFilesWithAnExtensionElseSheetFrames) {
         const engine::Rect box = rows[i]->getChildren().back()->getBoundingBox();
         EXPECT_LE(box.size.width, ZunNode::getWidthSafe(0.2f) + 0.5f);
         EXPECT_LE(box.getMaxY(), rows[i]->getContentSize().height);
+    }
+}
+
+// A picture name from the backend is a plain file name under "images/": anything that could
+// reach another folder, or a hidden file, shows no picture.
+TEST_F(MessageDialogTest, PictureNamesThatLeaveTheImagesFolderShowNoPicture) {
+    const std::vector<std::string> names = {"../images/bone.png", "./bone.png", ".bone.png",
+                                            "sub/../bone.png",    "/bone.png",  "..\\bone.png",
+                                            "x\\..\\bone.png"};
+    std::string list = "[";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        rapidjson::Document name;
+        name.SetString(names[i].c_str(), name.GetAllocator());
+        list += (i ? "," : "") + std::string(R"({"n":)") + std::to_string(i + 1) +
+                R"(,"p":1,"t":"T","m":"m","i":)" + ZUNLocalData::serialize(name) + "}";
+    }
+    giveMessages(list + "]");
+    MessageDialog* dialog = messages();
+    auto rows = rowsOf(dialog->getContent());
+    ASSERT_EQ(rows.size(), names.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        int pictures = 0;
+        for (engine::Node* child : rows[i]->getChildren())
+            pictures +=
+                dynamic_cast<engine::Sprite*>(child) && !dynamic_cast<engine::Label*>(child);
+        EXPECT_EQ(pictures, 0) << names[i];
+    }
+}
+
+// "v" decides where a link opens: absent or the integer 1 in the game, any other value outside.
+TEST_F(MessageDialogTest, OnlyTheInteger1OrNoValueOpensALinkInTheGame) {
+    const struct {
+        const char* v;  // the member's JSON text, or null for none
+        int inGame;
+    } cases[] = {{nullptr, 1}, {"1", 1},   {"0", 0},    {"2", 0},    {"\"1\"", 0},
+                 {"\"0\"", 0}, {"1.5", 0}, {"true", 0}, {"null", 0}, {"[1]", 0}};
+    std::string list = "[";
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string id = std::to_string(++n);
+        list += (n > 1 ? "," : "") + std::string(R"({"n":)") + id + R"(,"p":1,"t":"T","m":"m",)" +
+                (c.v ? std::string(R"("v":)") + c.v + "," : "") + R"("u":{")" + store() +
+                R"(":"https://example.org/)" + id + "\"}}";
+    }
+    giveMessages(list + "]");
+    MessageDialog* dialog = messages();
+    auto rows = rowsOf(dialog->getContent());
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& c = cases[i];
+        auto* button = dynamic_cast<WobleButton*>(rows[i]->getChildByTag(21001));
+        ASSERT_NE(button, nullptr) << (c.v ? c.v : "absent");
+        platform().clearCalls();
+        dialog->touchEvent(button, engine::ui::Widget::TouchEventType::ENDED);
+        EXPECT_EQ(platform().countOf("openUrl"), c.inGame ? 0 : 1) << (c.v ? c.v : "absent");
+        auto* web = holder()->getChildByTag(DialogTag::WebViewDialog);
+        EXPECT_EQ(web != nullptr, c.inGame == 1) << (c.v ? c.v : "absent");
+        if (web)
+            web->removeFromParent();
     }
 }
 

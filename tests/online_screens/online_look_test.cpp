@@ -67,9 +67,8 @@ TEST_F(OnlineLookTest, ShopProfileAndMessagesDraw) {
     products += "]}";
     platform().deliverStoreResponse(-131, products);
     store->showContent(StoreDialog::kPayPage);
-    shoot("store_pay", store->getPayContent()->getChildren().empty()
-                           ? nullptr
-                           : store->getPayContent()->getChildren().front());
+    const auto payRows = rowsOf(store->getPayContent());
+    shoot("store_pay", payRows.empty() ? nullptr : payRows.front());
     store->removeFromParent();
 
     UserProgressManager* progress = UserProgressManager::getInstance();

@@ -118,6 +118,66 @@ TEST_F(ProfileDialogTest, TheLeaderboardPutsThePlayersOwnRowInPlace) {
     }
 }
 
+// What a backend sends is bounded before it is drawn: positions at the ends of the integer
+// range count on without wrapping, a huge name is cut with an ellipsis, and a huge list builds
+// only the rows a player scrolls through (the first hundred) plus the player's own.
+TEST_F(ProfileDialogTest, ExtremeLeaderboardsStayReadableAndBounded) {
+    givePlayer();
+    const std::string you = Translation::text(64);
+    auto digits = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        return text;
+    };
+    auto show = [&](const std::string& list) {
+        ZUNUserData::getInstance()->resetLeaderBoard();
+        ProfileDialog* dialog = profile(ProfileDialog::kLeaderboardPage);
+        EXPECT_TRUE(answerLeaderboard(list));
+        return dialog;
+    };
+
+    ProfileDialog* dialog = show(R"([{"n":"Max","v":[2147483647,1,5,5]}])");
+    auto rows = rowsOf(dialog->getLeaderboardContent());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(digits(labelsOf(rows[0])[0]), "2147483647.");
+    EXPECT_EQ(digits(labelsOf(rows[1])[0]), "2147483648.");
+    dialog->removeFromParent();
+
+    dialog = show(R"([{"n":"Min","v":[-2147483648,0,5,5]}])");
+    rows = rowsOf(dialog->getLeaderboardContent());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(digits(labelsOf(rows[0])[0]), "-2147483649.");
+    dialog->removeFromParent();
+
+    dialog = show(R"([{"n":")" + std::string(20000, 'W') + R"(","v":[1,1,5,5]}])");
+    rows = rowsOf(dialog->getLeaderboardContent());
+    ASSERT_EQ(rows.size(), 2u);
+    const std::string name = labelsOf(rows[0])[1];
+    EXPECT_LE(name.size(), 40u);
+    EXPECT_EQ(name.substr(name.size() - 3), "...");
+    for (engine::Node* child : rows[0]->getChildren())
+        EXPECT_LE(child->getBoundingBox().getMaxX(), rows[0]->getContentSize().width * 1.05f);
+    dialog->removeFromParent();
+
+    // 10,000 entries, the player ranked below the 5,000th.
+    std::string list = "[";
+    for (int k = 0; k < 10000; ++k)
+        list += (k ? "," : "") + std::string(R"({"n":"E","v":[)") + std::to_string(k + 1) +
+                (k < 5000 ? ",1" : ",0") + ",5,5]}";
+    dialog = show(list + "]");
+    rows = rowsOf(dialog->getLeaderboardContent());
+    EXPECT_EQ(rows.size(), 101u);
+    int players = 0;
+    for (engine::Node* row : rows) {
+        if (labelsOf(row)[1] == you) {
+            ++players;
+            EXPECT_EQ(digits(labelsOf(row)[0]), "5001.");
+        }
+    }
+    EXPECT_EQ(players, 1);
+    EXPECT_EQ(digits(labelsOf(rows[0])[0]), "1.");
+    EXPECT_EQ(digits(labelsOf(rows[99])[0]), "100.");
+}
+
 TEST_F(ProfileDialogTest, ACachedLeaderboardIsShownAtOnceAndAFailedOneCanBeRetried) {
     givePlayer();
     ProfileDialog* dialog = profile(ProfileDialog::kLeaderboardPage);

@@ -19,6 +19,7 @@
 #include "framework/ZunConfig.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
 #include "widgets/LabelCounter.h"
+#include "widgets/ScrollPage.h"
 #include "widgets/WobleButton.h"
 
 using testsupport::advance;
@@ -88,6 +89,53 @@ TEST_F(StoreDialogTest, ThePayPageWaitsThenListsTheProductsTheStoreDelivers) {
                        engine::ui::Widget::TouchEventType::ENDED);
     EXPECT_TRUE(platform().pendingRequestTags().empty() ||
                 platform().pendingRequestTags().back() != "_net_check_urlstore2");
+}
+
+// More products than the page shows at once sit in one scrolling list, so the last one can be
+// scrolled to and bought; a product whose identifier is not a string gets no buy button.
+TEST_F(StoreDialogTest, ManyProductsScrollInOneListAndOnlyTextIdentifiersCanBeBought) {
+    const std::string type = std::to_string(ZunConfig::getInstance()->getStoreType());
+    const rapidjson::Value& table = ZunConfig::storeIap[type.c_str()];
+    ASSERT_GT(table.Size(), 0u);
+    constexpr int kProducts = 12;
+    std::string products = R"({"products":[)";
+    for (int i = 0; i < kProducts; ++i) {
+        products += std::string(i ? "," : "") + R"({"title":"P)" + std::to_string(i) +
+                    R"(","price":"1","identifier":")" +
+                    table[static_cast<rapidjson::SizeType>(i) % table.Size()]["id"].GetString() +
+                    R"("})";
+    }
+    products += R"(,{"title":"Odd","price":"1","identifier":42}]})";
+    StoreDialog* dialog = store(StoreDialog::kPayPage);
+    platform().deliverStoreResponse(-131, products);
+
+    auto* page =
+        dynamic_cast<ScrollPage*>(dialog->getPayContent()->getChildByTag(NodeTag::ScrollPage));
+    ASSERT_NE(page, nullptr);
+    auto rows = rowsOf(dialog->getPayContent());
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kProducts + 1));
+    EXPECT_EQ(allWithTag(dialog->getPayContent(), 20217).size(),
+              static_cast<std::size_t>(kProducts));
+    EXPECT_EQ(rows.back()->getChildByTag(20217), nullptr);
+    // The first product starts on top, in view.
+    const engine::Rect view = page->getBoundingBox();
+    auto inView = [&](engine::Node* node) {
+        const engine::Vec2 at =
+            dialog->getPayContent()->convertToNodeSpace(testsupport::worldCenter(node));
+        return view.containsPoint(at);
+    };
+    EXPECT_TRUE(inView(rows.front()));
+    EXPECT_FALSE(inView(rows[kProducts - 1]));
+
+    page->jumpToBottom();
+    advance(0.1f);
+    auto* last = dynamic_cast<WobleButton*>(rows[kProducts - 1]->getChildByTag(20217));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(inView(last));
+    testsupport::tap(last);
+    const testsupport::PlatformCall* buy = platform().lastCall("buy");
+    ASSERT_NE(buy, nullptr);
+    EXPECT_EQ(buy->texts.at(0), last->getName());
 }
 
 TEST_F(StoreDialogTest, APurchaseShowsTheIndicatorCreditsAndRefreshesTheCounters) {
@@ -297,6 +345,29 @@ TEST_F(StoreSetRowsTest, BadgesTicksAndButtonsFollowPriceAndOwnership) {
     EXPECT_EQ(cm->getCoins(), coins);
     EXPECT_TRUE((progress->getProgressValue(30) >> 1) & 1);
     EXPECT_NE(rowOf(dialog, 1)->getChildByTag(20218), nullptr);
+}
+
+// The top bit of the owned mask is a set like any other, and an id past the mask is never for
+// sale: neither offers a button, and pressing where one was takes nothing.
+TEST_F(StoreSetRowsTest, TheLastSetOfTheMaskOwnedAndIdsPastItAreNeverSold) {
+    auto row = [](int id, const char* price) {
+        return engine::ValueVector{engine::Value(id),   engine::Value("Set"), engine::Value(price),
+                                   engine::Value(true), engine::Value(false), engine::Value(true)};
+    };
+    GameData::kqSets = {row(31, "500"), row(32, "50"), row(40, "50")};
+    UserProgressManager::getInstance()->setProgressValue(30, static_cast<int>(1u << 31));
+    CoinsManager* cm = CoinsManager::getInstance();
+    cm->addCoins(1000 - cm->getCoins());
+    StoreDialog* dialog = store(StoreDialog::kCoinsPage);
+    ASSERT_EQ(rowsOf(dialog->getCoinsContent()).size(), 3u);
+    for (int id : {31, 32, 40}) {
+        SCOPED_TRACE(id);
+        engine::Node* shown = rowOf(dialog, id);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getChildByTag(20218), nullptr);
+        EXPECT_FALSE(cm->buySetWithId(id));
+    }
+    EXPECT_EQ(cm->getCoins(), 1000);
 }
 
 TEST(StorePriceText, ASpaceBeforeEveryThirdDigitFromTheRight) {

@@ -134,6 +134,45 @@ TEST_F(ParticleTest, MissingOrMalformedDescriptionsGiveNull) {
     EXPECT_EQ(plain->getTexture(), nullptr);
 }
 
+// Every number of a description is brought into its range before it is used: huge, negative,
+// infinite and NaN values neither wrap in a conversion nor reach the particles.
+TEST_F(ParticleTest, NumbersOutOfRangeAreClampedToWhatTheEmitterCanUse) {
+    ParticleSystemQuad* many = make({{"maxParticles", "1e30"}});
+    ASSERT_NE(many, nullptr);
+    EXPECT_EQ(many->getTotalParticles(), 10000);
+    for (const char* bad : {"-5", "-inf", "nan"})
+        EXPECT_EQ(make({{"maxParticles", bad}}), nullptr) << bad;
+    for (const char* bad : {"inf", "-inf", "1e30"})
+        EXPECT_EQ(make({{"emitterType", bad}}), nullptr) << bad;
+
+    ParticleSystemQuad* blend =
+        make({{"blendFuncSource", "-1"}, {"blendFuncDestination", "inf"}, {"positionType", "inf"}});
+    ASSERT_NE(blend, nullptr);
+    EXPECT_EQ(blend->getBlendFunc().src, 0u);
+    EXPECT_EQ(blend->getBlendFunc().dst, 0xFFFFu);
+    EXPECT_EQ(blend->getPositionType(), ParticleSystem::PositionType::FREE);
+    ParticleSystemQuad* forever = make({{"particleLifespan", "inf"}});
+    ASSERT_NE(forever, nullptr);
+    EXPECT_TRUE(std::isfinite(forever->getLife()));
+    EXPECT_GT(forever->getEmissionRate(), 0.f);
+
+    ParticleSystemQuad* wild = make({{"speed", "inf"},
+                                     {"sourcePositionVariancex", "-inf"},
+                                     {"startParticleSize", "inf"},
+                                     {"startColorRed", "7"},
+                                     {"angle", "nan"}});
+    ASSERT_NE(wild, nullptr);
+    EXPECT_FLOAT_EQ(wild->getStartColor().r, 1.f);
+    EXPECT_FLOAT_EQ(wild->getAngle(), 0.f);
+    scene->addChild(wild);
+    advanceFrames(10);
+    ASSERT_GT(wild->getParticleCount(), 0);
+    for (const auto& p : wild->getParticles()) {
+        EXPECT_TRUE(std::isfinite(p.pos.x) && std::isfinite(p.pos.y));
+        EXPECT_TRUE(std::isfinite(p.size));
+    }
+}
+
 TEST_F(ParticleTest, EmitsAtItsRateUpToItsTotal) {
     ParticleSystemQuad* ps = make();
     scene->addChild(ps);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -114,11 +115,15 @@ int closedPort() {
     return ntohs(addr.sin_port);
 }
 
-int threadCount() {
+// The threads of this process with that name: the platform side's HTTP workers carry one of
+// their own (threads they might start would inherit it), unlike the test server's.
+int threadsNamed(const std::string& name) {
     int n = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)entry;
-        ++n;
+        std::ifstream comm(entry.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name)
+            ++n;
     }
     return n;
 }
@@ -319,23 +324,26 @@ TEST_F(HttpTest, AThousandRequestsInFlightUseTheFixedWorkers) {
     DesktopPlatformSide& platform = make();
     RecordingDelegate d;
     ZUNInterface::setNetworkDelegate(&d);
-    const int before = threadCount();
     constexpr int kRequests = 1000;
     for (int i = 0; i < kRequests; ++i) {
         std::string tag = "r" + std::to_string(i);
         ZUNInterface::request(tag.c_str(), server.url("/echo/" + std::to_string(i)).c_str(), "", "",
                               "", "", 0);
     }
-    int most = threadCount();
+    int least = threadsNamed(DesktopPlatformSide::kHttpThreadName);
+    int most = least;
     ASSERT_TRUE(pumpUntil(
         [&] {
-            most = std::max(most, threadCount());
+            const int now = threadsNamed(DesktopPlatformSide::kHttpThreadName);
+            least = std::min(least, now);
+            most = std::max(most, now);
             return d.count("onNetworkRequestResponse") == kRequests;
         },
         60.0));
     EXPECT_EQ(platform.httpThreadCount(), 3u);
-    // The server may add a connection thread or two of its own; the client adds none.
-    EXPECT_LE(most, before + 2);
+    // The three workers carry every request; no thread is added per request.
+    EXPECT_EQ(least, 3);
+    EXPECT_EQ(most, 3);
     std::set<std::string> tags;
     for (const Callback& c : d.of("onNetworkRequestResponse")) {
         EXPECT_EQ(c.numbers[0], 0);

@@ -6,6 +6,7 @@
 #include "dialogs/GameDialog.h"
 #include "dialogs/LeagueLevelsDialog.h"
 #include "dialogs/PauseDialog.h"
+#include "engine/events/EventListener.h"
 #include "engine/scene/Label.h"
 
 using testsupport::advance;
@@ -121,9 +122,23 @@ TEST_F(LeagueLevelsTest, ShowsThePicturesAndClosesUpwards) {
     EXPECT_EQ(panel->getChildrenCount(), 3u);
     EXPECT_NE(panel->getChildByTag(LeagueLevelsDialog::kCloseButton), nullptr);
 
-    // A touch on the picture does nothing and reaches nothing below.
+    // A touch on the picture does nothing and reaches nothing below: a full-screen node on top
+    // of the dialog underneath would hear it first if it got through.
+    int touchesBelow = 0;
+    engine::Node* underneath = engine::Node::create();
+    underneath->setContentSize(below->getContentSize());
+    below->addChild(underneath, 10000);
+    auto* listenerBelow = engine::EventListenerTouchOneByOne::create();
+    listenerBelow->onTouchBegan = [&touchesBelow](engine::Touch*, engine::Event*) {
+        ++touchesBelow;
+        return true;
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listenerBelow, underneath);
     testsupport::tap(testsupport::worldCenter(panel));
     advance(0.5f);
+    EXPECT_EQ(touchesBelow, 0);
+    underneath->removeFromParent();
     EXPECT_EQ(holder()->getChildByTag(DialogTag::LeagueLevelsDialog), league);
 
     testsupport::tap(panel->getChildByTag(LeagueLevelsDialog::kCloseButton));

@@ -14,6 +14,7 @@ protected:
         return {{"user/data/get", {std::to_string(uid), "0"}},
                 {"leaderboard/get", {std::to_string(uid), "0", "0"}},
                 {"user/bind", {std::to_string(uid), "gs", "g" + std::to_string(uid)}},
+                {"daily/leaderboard/get", {std::to_string(uid), "20000"}},
                 {"user/data/set", {std::to_string(uid), "1"}}};
     }
     Reply callPlayer(const std::string& path, const std::vector<std::string>& params) {

@@ -16,6 +16,8 @@ TEST(ServerSettings, DevelopmentFileParses) {
     EXPECT_EQ(s.listenAddress, "127.0.0.1");
     EXPECT_EQ(s.port, 8765);
     EXPECT_TRUE(s.postgresConnection.empty());
+    EXPECT_EQ(s.consoleAddress, "127.0.0.1");
+    EXPECT_EQ(s.consolePort, 8766);
 }
 
 TEST(ServerSettings, MissingMembersKeepDefaults) {
@@ -26,6 +28,8 @@ TEST(ServerSettings, MissingMembersKeepDefaults) {
     EXPECT_EQ(s.port, 8765);
     EXPECT_EQ(s.databaseFile, "pawpairs.sqlite3");
     EXPECT_EQ(s.logLevel, server::LogLevel::Info);
+    EXPECT_EQ(s.consoleAddress, "127.0.0.1");  // the console stays on loopback unless told
+    EXPECT_EQ(s.consolePort, 8766);
 }
 
 TEST(ServerSettings, BadValuesAreRefusedWithoutShowingThem) {
@@ -37,6 +41,10 @@ TEST(ServerSettings, BadValuesAreRefusedWithoutShowingThem) {
         R"({"databaseFile": "a/b"})",
         R"({"postgresConnection": 5})",
         R"({"listenAddress": ""})",
+        R"({"consolePort": -2})",
+        R"({"consolePort": 65536})",
+        R"({"consoleAddress": ""})",
+        R"({"consoleAddress": 1})",
         R"([1])",
         R"(not json)",
     };
@@ -88,6 +96,12 @@ TEST(AdminCommand, RefusesBadUsageAndBadValues) {
         {{"add-message", "--title", "T", "--text", "M", "--colour", "red"}, 2},
         {{"remove-message", "9"}, 1},
         {{"remove-option", "nothing"}, 1},
+        {{"set-coins", "5", "10"}, 1},  // no reason; no such player either
+        {{"set-coins", "5", "lots", "--reason", "x"}, 2},
+        {{"edit-message", "1", "--title", "T", "--text", "M"}, 1},
+        {{"set-maintenance", "on", "--reason"}, 2},
+        {{"audit", "0"}, 2},
+        {{"set-password", "inline-password"}, 2},  // never taken from the command line
     };
     for (const auto& c : cases) {
         std::ostringstream out, err;

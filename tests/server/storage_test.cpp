@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 #include <tuple>
 
@@ -262,6 +263,145 @@ TEST_P(StorageContract, ConcurrentWritersAndReadersAllSucceed) {
     EXPECT_EQ(result.below.size(), static_cast<size_t>(kThreads));
     EXPECT_EQ(result.below[0].uid, kThreads);
     EXPECT_EQ(result.below[0].trophies, kRounds * kThreads);
+}
+
+TEST_P(StorageContract, AuditLogKeepsEveryFieldNewestFirst) {
+    const std::string hostile = "x'); DROP TABLE audit_log; --";
+    for (int i = 1; i <= 3; ++i) {
+        server::AuditEntry e;
+        e.time = 1000 + i;
+        e.operatorName = "ops" + std::to_string(i);
+        e.action = "set-option";
+        e.detail = hostile;
+        e.reason = "because " + std::to_string(i);
+        e.peer = "127.0.0.1";
+        ASSERT_EQ(_storage->appendAudit(e), StorageStatus::Ok);
+    }
+    server::AuditEntry untimed;
+    untimed.action = "set-maintenance";
+    ASSERT_EQ(_storage->appendAudit(untimed), StorageStatus::Ok);
+
+    std::vector<server::AuditEntry> entries;
+    ASSERT_EQ(_storage->readAudit(3, entries), StorageStatus::Ok);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].action, "set-maintenance");
+    EXPECT_NEAR(static_cast<double>(entries[0].time), static_cast<double>(std::time(nullptr)), 5);
+    EXPECT_EQ(entries[1].operatorName, "ops3");
+    EXPECT_EQ(entries[1].time, 1003);
+    EXPECT_EQ(entries[1].detail, hostile);
+    EXPECT_EQ(entries[1].reason, "because 3");
+    EXPECT_EQ(entries[1].peer, "127.0.0.1");
+    EXPECT_EQ(entries[2].operatorName, "ops2");
+    EXPECT_GT(entries[0].id, entries[1].id);
+    EXPECT_GT(entries[1].id, entries[2].id);
+}
+
+TEST_P(StorageContract, OperatorPasswordIsReplacedNotAdded) {
+    std::string hash;
+    EXPECT_EQ(_storage->readOperatorPassword(hash), StorageStatus::NotFound);
+    ASSERT_EQ(_storage->writeOperatorPassword("first"), StorageStatus::Ok);
+    ASSERT_EQ(_storage->writeOperatorPassword("second"), StorageStatus::Ok);
+    ASSERT_EQ(_storage->readOperatorPassword(hash), StorageStatus::Ok);
+    EXPECT_EQ(hash, "second");
+}
+
+TEST_P(StorageContract, EveryStoredVersionOfARecordIsKeptUpToTheLimit) {
+    ASSERT_EQ(_storage->insertUser(7, 1, columns(0, 0, "", "{\"v\":1}")), StorageStatus::Ok);
+    ASSERT_EQ(_storage->insertUser(8, 1, columns(0, 0)), StorageStatus::Ok);
+    std::vector<server::UserVersion> history;
+    ASSERT_EQ(_storage->readUserHistory(7, 100, history), StorageStatus::Ok);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].version, 1);
+    EXPECT_EQ(history[0].record, "{\"v\":1}");
+
+    const int updates = server::kKeptUserVersions + 5;
+    for (int v = 1; v <= updates; ++v) {
+        std::string record = "{\"v\":" + std::to_string(v + 1) + "}";
+        ASSERT_EQ(_storage->updateUser(7, v, columns(v, v, "", record)), StorageStatus::Ok);
+    }
+    ASSERT_EQ(_storage->readUserHistory(7, 100, history), StorageStatus::Ok);
+    ASSERT_EQ(history.size(), static_cast<size_t>(server::kKeptUserVersions));
+    EXPECT_EQ(history.front().version, updates + 1);
+    EXPECT_EQ(history.front().record, "{\"v\":" + std::to_string(updates + 1) + "}");
+    EXPECT_EQ(history.back().version, updates + 2 - server::kKeptUserVersions);
+    ASSERT_EQ(_storage->readUserHistory(7, 3, history), StorageStatus::Ok);
+    EXPECT_EQ(history.size(), 3u);
+    ASSERT_EQ(_storage->readUserHistory(8, 100, history), StorageStatus::Ok);
+    EXPECT_EQ(history.size(), 1u);
+}
+
+// Several instances of the backend starting at once against one database.
+TEST_P(StorageContract, StoragesOpeningTogetherAllSucceed) {
+    if (GetParam() != Kind::Postgres)
+        GTEST_SKIP() << "one SQLite file is opened by one backend";
+    std::vector<std::unique_ptr<server::Storage>> storages;
+    for (int i = 0; i < 4; ++i)
+        storages.push_back(std::make_unique<server::PostgresStorage>(_schema.connection()));
+    std::vector<std::string> errors(storages.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < storages.size(); ++i)
+        threads.emplace_back([&, i] { storages[i]->open(errors[i]); });
+    for (auto& t : threads)
+        t.join();
+    for (const std::string& error : errors)
+        EXPECT_EQ(error, "");
+}
+
+TEST_P(StorageContract, DailyKeepsEachPlayersBestOfTheDayAndRanksIt) {
+    for (int uid = 1; uid <= 4; ++uid)
+        ASSERT_EQ(_storage->insertUser(uid, 1, columns(0, 0, "p" + std::to_string(uid))),
+                  StorageStatus::Ok);
+    auto score = [](int uid, int total, int moves, int seconds) {
+        server::DailyScore s;
+        s.uid = uid;
+        s.total = total;
+        s.stars = 2;
+        s.moves = moves;
+        s.timePlayed = seconds;
+        return s;
+    };
+    struct Submit {
+        server::DailyScore score;
+        bool kept;
+    };
+    const Submit submits[] = {
+        {score(1, 300, 20, 60), true},  {score(1, 250, 18, 50), false},  // lower total
+        {score(1, 300, 19, 61), false},                                  // same total, slower
+        {score(1, 300, 19, 60), true},  // same total and time, fewer moves
+        {score(2, 300, 19, 60), true},  // ties with player 1: the lower id ranks first
+        {score(3, 400, 30, 90), true},  {score(4, 100, 40, 99), true},
+    };
+    for (const Submit& submit : submits) {
+        bool kept = !submit.kept;
+        ASSERT_EQ(_storage->submitDailyScore(20000, submit.score, kept), StorageStatus::Ok);
+        EXPECT_EQ(kept, submit.kept) << submit.score.uid << " " << submit.score.total;
+    }
+    // Another day is ranked on its own.
+    bool kept = false;
+    ASSERT_EQ(_storage->submitDailyScore(20001, score(4, 999, 15, 10), kept), StorageStatus::Ok);
+
+    std::vector<server::DailyScore> top;
+    ASSERT_EQ(_storage->dailyTop(20000, 3, top), StorageStatus::Ok);
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(top[0].uid, 3);
+    EXPECT_EQ(top[1].uid, 1);
+    EXPECT_EQ(top[1].moves, 19);
+    EXPECT_EQ(top[1].name, "p1");
+    EXPECT_EQ(top[2].uid, 2);
+
+    server::DailyScore own;
+    int64_t place = 0, players = 0;
+    ASSERT_EQ(_storage->dailyPlace(20000, 4, own, place, players), StorageStatus::Ok);
+    EXPECT_EQ(place, 4);
+    EXPECT_EQ(players, 4);
+    EXPECT_EQ(own.total, 100);
+    ASSERT_EQ(_storage->dailyPlace(20000, 2, own, place, players), StorageStatus::Ok);
+    EXPECT_EQ(place, 3);
+    EXPECT_EQ(_storage->dailyPlace(20002, 2, own, place, players), StorageStatus::NotFound);
+    EXPECT_EQ(players, 0);
+    // A result for a user the storage does not know is not kept.
+    EXPECT_EQ(_storage->submitDailyScore(20000, score(77, 1, 15, 1), kept),
+              StorageStatus::NotFound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageContract, ::testing::Values(Kind::Sqlite, Kind::Postgres),

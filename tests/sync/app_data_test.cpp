@@ -186,6 +186,8 @@ TEST_F(AppDataTest, TimeAnswers) {
         {0, okBody(R"({"other":5})"), {}},  // valid, but no clock: nothing at all
         {0, R"({"error":0})", {}},
         {0, okBody(R"({"time":"soon"})"), {"_server_time:-1"}},
+        {0, okBody(R"({"time":0})"), {"_server_time:-1"}},  // no clock runs at 0 or before
+        {0, okBody(R"({"time":-7})"), {"_server_time:-1"}},
     };
     for (const auto& c : cases) {
         recorder.clear();

@@ -1,6 +1,7 @@
 // The desktop platform side against the real backend on 127.0.0.1: the game boots, its loading
 // dialog checks the network, syncs the application record, creates the user and uploads the
-// record; then the leaderboard is fetched. Every answer passes the main scene's hash check.
+// record; then the leaderboard is fetched; a daily challenge is played and ranked. Every answer
+// passes the main scene's hash check.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -9,13 +10,20 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "HelloWorld.h"
+#include "dialogs/DailyResultDialog.h"
+#include "dialogs/DialogTags.h"
+#include "dialogs/GameDialog.h"
 #include "dialogs/LoadingDialog.h"
+#include "dialogs/MainDialog.h"
 #include "economy/CoinsManager.h"
+#include "game/DailyRules.h"
+#include "game/DailyTries.h"
 #include "platform/desktop/DesktopPlatformSide.h"
 #include "tests/server/ServerFixture.h"
 #include "tests/support/GameApp.h"
@@ -242,4 +250,76 @@ TEST_F(BackendIntegrationTest, RecordFromBeforeSecretsGetsOneAtItsNextUploadAndK
     ASSERT_EQ(_storage->readUser(uid, after), server::StorageStatus::Ok);
     EXPECT_EQ(after.version, 3);
     EXPECT_FALSE(user->getLocalData().getIsDirty());
+}
+
+// The daily challenge over real HTTP: the menu's button fetches the backend's board, the board
+// deals it, the finished game goes to the backend, which scores it itself, and the result shows
+// the day's place and ranking.
+TEST_F(BackendIntegrationTest, DailyChallengeEndToEnd) {
+    bootAgainstBackend();
+    ASSERT_TRUE(runUntil([&] {
+        return dynamic_cast<MainDialog*>(holder()->getChildByTag(DialogTag::MainDialog)) &&
+               holder()
+                   ->getChildByTag(DialogTag::MainDialog)
+                   ->getChildByTag(MainDialog::kDailyButton) &&
+               !holder()->getChildByTag(DialogTag::LoadingDialog);
+    }));
+    const int uid = ZUNUserData::getInstance()->getIntForKey("uid", 0);
+    ASSERT_GT(uid, 0);
+    auto* menu = dynamic_cast<MainDialog*>(holder()->getChildByTag(DialogTag::MainDialog));
+    testsupport::advance(1.f);
+    testsupport::tap(menu->getChildByTag(MainDialog::kDailyButton));
+    auto board = [&] {
+        return dynamic_cast<GameDialog*>(holder()->getChildByTag(DialogTag::GameDialog));
+    };
+    ASSERT_TRUE(runUntil([&] { return board() != nullptr; }));
+    testsupport::advance(1.5f);
+    const DailyBoard expected = dailyBoardForDay(utcDayOf(std::time(nullptr)));
+    EXPECT_EQ(board()->getDailyBoard().seed, expected.seed);
+    EXPECT_EQ(board()->getSetId(), expected.setId);
+    EXPECT_TRUE(board()->isDailyScored());
+
+    // Every pair at the first try.
+    for (int guard = 0; guard < 20; ++guard) {
+        int first = -1;
+        for (int tag : board()->getCardTags()) {
+            if (board()->getCard(tag)) {
+                first = tag;
+                break;
+            }
+        }
+        if (first == -1)
+            break;
+        const auto& faces = board()->getCardFaces();
+        int second = -1;
+        for (int other : board()->getCardTags()) {
+            if (other != first && board()->getCard(other) &&
+                faces[static_cast<size_t>(other - 1000)] ==
+                    faces[static_cast<size_t>(first - 1000)])
+                second = other;
+        }
+        ASSERT_NE(second, -1);
+        testsupport::tap(board()->getCard(first));
+        testsupport::advance(0.6f);
+        testsupport::tap(board()->getCard(second));
+        testsupport::advance(1.1f);
+    }
+    testsupport::advance(1.5f);
+    auto* result =
+        dynamic_cast<DailyResultDialog*>(holder()->getChildByTag(DialogTag::DailyResultDialog));
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(runUntil([&] { return result->getRankingRows().size() == 1u; }));
+    EXPECT_EQ(result->getPlace(), 1);
+    EXPECT_EQ(result->getPlayers(), 1);
+    DailySubmission pending;
+    EXPECT_FALSE(loadPendingDailySubmission(pending));
+
+    // The backend ranks what it scored itself: the same total the game shows.
+    server::DailyScore stored;
+    int64_t place = 0, players = 0;
+    ASSERT_EQ(_storage->dailyPlace(expected.day, uid, stored, place, players),
+              server::StorageStatus::Ok);
+    EXPECT_EQ(stored.total, totalOf(result->getDailyResult().result));
+    EXPECT_EQ(stored.moves, 15);
+    EXPECT_EQ(stored.stars, result->getDailyResult().result.stars);
 }

@@ -19,6 +19,11 @@ std::string progressJson(int coins) {
     return "[" + values + "]";
 }
 
+// 71 task bits with bit 0 set, as JSON text.
+std::string bitsJson() {
+    return "\"1" + std::string(70, '0') + "\"";
+}
+
 class UserDataTest : public synctest::RecordFixture {
 protected:
     // A local player: uid (0: none yet), version, 71 values with coins, optionally dirty.
@@ -246,7 +251,7 @@ TEST_F(UserDataTest, ANewBackendUserLendsItsIdAndVersionToTheLocalProgress) {
 TEST_F(UserDataTest, TheBackendCopyWinsWhenVersionOrUidDiffersAndKeepsTheLocalIdentity) {
     givePlayer(5, 3, 10, true, R"(,"_gs_id":"local-id","_gs_name":"Local","extra":1)");
     const std::string backend = R"({"uid":5,"version":9,"_user_progress_values":)" +
-                                progressJson(900) + R"(,"_user_progress_bits":"1"})";
+                                progressJson(900) + R"(,"_user_progress_bits":)" + bitsJson() + "}";
     EXPECT_EQ(answer("_user_data_sync", 0, okBody(backend)),
               std::vector<std::string>{"_user_data_sync:2"});
     EXPECT_EQ(user()->getIntForKey("version", 0), 9);
@@ -258,7 +263,7 @@ TEST_F(UserDataTest, TheBackendCopyWinsWhenVersionOrUidDiffersAndKeepsTheLocalId
 
     // A backend record with an identity of its own keeps it; another uid also wins.
     const std::string other = R"({"uid":6,"version":9,"_gs_id":"remote","_user_progress_values":)" +
-                              progressJson(1) + R"(,"_user_progress_bits":"1"})";
+                              progressJson(1) + R"(,"_user_progress_bits":)" + bitsJson() + "}";
     answer("_user_bind_silent", 0, okBody(other));
     EXPECT_EQ(user()->getIntForKey("uid", 0), 6);
     EXPECT_EQ(user()->getStringForKey("_gs_id", false), "remote");
@@ -268,7 +273,7 @@ TEST_F(UserDataTest, TheBackendCopyWinsWhenVersionOrUidDiffersAndKeepsTheLocalId
 TEST_F(UserDataTest, AnAgreeingBackendRecordLeavesThePendingUploadPending) {
     givePlayer(5, 3, 10, true);
     const std::string backend = R"({"uid":5,"version":3,"_user_progress_values":)" +
-                                progressJson(900) + R"(,"_user_progress_bits":"1"})";
+                                progressJson(900) + R"(,"_user_progress_bits":)" + bitsJson() + "}";
     EXPECT_EQ(answer("_user_data_get", 0, okBody(backend)),
               std::vector<std::string>{"_user_data_get:2"});
     EXPECT_EQ(coins(), 10);
@@ -277,7 +282,7 @@ TEST_F(UserDataTest, AnAgreeingBackendRecordLeavesThePendingUploadPending) {
 
 TEST_F(UserDataTest, FailedOrMalformedAnswersChangeNothingButEndTheCall) {
     const std::string good = R"({"uid":5,"version":9,"_user_progress_values":)" +
-                             progressJson(900) + R"(,"_user_progress_bits":"1"})";
+                             progressJson(900) + R"(,"_user_progress_bits":)" + bitsJson() + "}";
     const struct {
         int code;
         std::string body;

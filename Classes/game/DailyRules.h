@@ -1,0 +1,61 @@
+#pragma once
+
+// The daily board: one deal a day, the same for every player. Everything here is a pure function
+// of the UTC day, so the backend and a game without a connection derive the same board, and the
+// backend recomputes a submitted result with the game's own scoring rules.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/GameResult.h"
+#include "game/ScoreRules.h"
+
+// Days since 1970-01-01 in UTC; a day runs from midnight to midnight UTC.
+int64_t utcDayOf(int64_t unixSeconds);
+
+// "YYYY-MM-DD" of a UTC day.
+std::string utcDateText(int64_t day);
+
+// The board of one day: the deal's seed, the card set and the mode (always the 5 x 6 board).
+struct DailyBoard {
+    int64_t day = 0;
+    uint32_t seed = 0;
+    int setId = 0;
+    int difficulty = 1;
+    int boardSize = 3;
+
+    int modeColumn() const { return 3 * (difficulty - 1) + boardSize; }
+    int pairs() const;
+};
+
+DailyBoard dailyBoardForDay(int64_t day);
+
+// Shuffles the faces with a generator of its own started from the seed (never the process's
+// shared generators), so a seed gives the same order on every run and every machine.
+void dealDailyFaces(std::vector<std::string>& faces, uint32_t seed);
+
+// What a finished daily game reports: the counters the score is computed from.
+struct DailyPlay {
+    int moves = 0;
+    int badMatches = 0;
+    int timePlayed = 0;  // seconds the clock ran
+    int doubleFlips = 0;
+    int tripleFlips = 0;
+    int quadroFlips = 0;
+};
+
+// The longest daily game the backend takes (seconds); a board left open longer is not ranked.
+constexpr int kMaxDailySeconds = 6 * 60 * 60;
+
+// True when the counters can come from a finished game of `pairs` pairs: every pair found,
+// moves = pairs + bad matches, no negative counter, a playing time within kMaxDailySeconds and
+// long enough for the cards to turn (at most five moves a second), and combos a sequence of good
+// matches can produce. Otherwise false with the reason.
+bool isPossibleDailyPlay(const DailyPlay& play, int pairs, std::string& reason);
+
+// The scored result of a daily game: the counters of `play`, the board's mode and the clock
+// (time limit - time played) scored with the mode's values. Trophies and energy are not part
+// of a daily result and stay 0.
+GameResult scoreDailyPlay(const DailyPlay& play, const DailyBoard& board,
+                          const ModeScoreValues& values);

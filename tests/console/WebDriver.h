@@ -1,0 +1,56 @@
+#pragma once
+
+// A headless Chromium driven through chromedriver's WebDriver HTTP interface, with no browser
+// download: Debian's /usr/bin/chromium and /usr/bin/chromedriver (or PAWPAIRS_CHROMIUM and
+// PAWPAIRS_CHROMEDRIVER). Each instance has a fresh profile folder and its own driver port.
+
+#include <httplib.h>
+#include <rapidjson/document.h>
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+namespace consoletest {
+
+class WebDriver {
+public:
+    // Empty when Chromium and its driver are both found; otherwise what is missing.
+    static std::string missing();
+
+    WebDriver();
+    ~WebDriver();
+    WebDriver(const WebDriver&) = delete;
+    WebDriver& operator=(const WebDriver&) = delete;
+
+    // Starts the driver and a browser session; false with a message.
+    bool start(std::string& error);
+
+    void open(const std::string& url);
+    // The element matching the CSS selector; empty when none.
+    std::string find(const std::string& css);
+    void click(const std::string& css);
+    void type(const std::string& css, const std::string& text);  // clears the field first
+    std::string text(const std::string& css);
+    // Runs a script in the page; its result as compact JSON text ("null" on failure).
+    std::string run(const std::string& script, const std::string& argsJson = "[]");
+    // Runs an asynchronous script whose last argument is the callback.
+    std::string runAsync(const std::string& script);
+    // Polls a script until it returns true (up to about ten seconds).
+    bool waitFor(const std::string& condition);
+    std::string currentUrl();
+    // The whole page (or only the window) as a PNG file.
+    bool screenshot(const std::string& pngPath, bool wholePage = true);
+
+private:
+    rapidjson::Document command(const std::string& method, const std::string& path,
+                                const std::string& body = "{}");
+
+    pid_t _driver = -1;
+    int _port = 0;
+    std::string _profile;
+    std::string _session;
+    std::unique_ptr<httplib::Client> _client;
+};
+
+}  // namespace consoletest

@@ -1,0 +1,20 @@
+import com.company.zuninterface.ZUNInterface;
+
+/**
+ * Run with a ZUNInterface class that lacks every method the game calls: the game's outgoing
+ * calls give their defaults and leave no Java exception pending. Exits 1 when a check fails.
+ */
+public final class ZunMissingMethodsTest {
+    public static void main(String[] args) {
+        // Loading the platform class loads the game's library, which installs its platform side.
+        String config = ZUNInterface.getAppConfig();
+        long recorder = ZunProbe.newRecorder();
+        String results = ZunProbe.runOutgoing(recorder);
+        String expected = "isSigned=0|playerId=|playerName=|deleteX=false|deleteY=false|pending=no";
+        boolean ok = ZunProbe.platformInstalled() && expected.equals(results)
+                && config.startsWith("{") && ZUNInterface.getAppConfig().equals(config);
+        ZunProbe.deleteRecorder(recorder);
+        System.out.println(ok ? "missing methods give the defaults" : "FAILED: got " + results);
+        System.exit(ok ? 0 : 1);
+    }
+}
