@@ -11,6 +11,7 @@
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
+#include "dialogs/FocusNavigator.h"
 #include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/LoadingDialog.h"
 #include "dialogs/Notification.h"
@@ -18,6 +19,8 @@
 #include "economy/UserProgressManager.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/platform/UserDefault.h"
+#include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZUNUserData.h"
@@ -51,6 +54,8 @@ engine::Scene* HelloWorld::createScene() {
     scene->addChild(layer, 0, NodeTag::MainLayer);
     layer->_dialogHolder = engine::Layer::create();
     layer->addChild(layer->_dialogHolder, NodeTag::DialogHolder, NodeTag::DialogHolder);
+    if (FocusNavigator* focus = FocusNavigator::create(layer->_dialogHolder, layer))
+        layer->addChild(focus, NodeTag::DialogHolder + 1, NodeTag::FocusNavigator);
     return scene;
 }
 
@@ -82,6 +87,7 @@ void HelloWorld::onEnter() {
     ZUNInterface::setStoreDelegate(this);
     ZUNInterface::setGameServiceDelegate(this);
     SndProcessor::getInstance()->playMusic(kTitleMusic, true);
+    ZunUtils::applyTextScale(Pref::getInstance()->getTextScale());
     Translation::setLanguage(ZUNUserData::getInstance()->getIntForKey("_user_data_language", 0));
     ThemeConfig* theme = ThemeConfig::getInstance();
     theme->init();
@@ -143,6 +149,12 @@ void HelloWorld::restart() {
         Director::getInstance()->replaceScene(scene);
 }
 
+void HelloWorld::quitGame() {
+    ZUNUserData::getInstance()->save();
+    engine::UserDefault::getInstance()->flush();
+    Director::getInstance()->requestQuit();
+}
+
 void HelloWorld::openStorePage() {
     ZUNInterface::openUrl(kStorePageUrl);
 }
@@ -187,6 +199,9 @@ void HelloWorld::onDialogButtonClick(const char* tag, int buttonIndex, const cha
     } else if (t == NotificationName::RateApp) {
         if (buttonIndex == 1)
             openStorePage();
+    } else if (t == FocusNavigator::kQuitQuestionTag) {
+        if (buttonIndex == 1)
+            quitGame();
     }
 }
 

@@ -52,6 +52,8 @@ protected:
 
 private:
     void restart();
+    // Saves the player's record and the settings, then ends the program.
+    void quitGame();
     void openStorePage();
     // Credits a completed purchase (store code -136) from the store's result text.
     void creditPurchase(const char* data);

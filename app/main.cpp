@@ -1,6 +1,10 @@
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AppDelegate.h"
 #include "FirstScene.h"
@@ -21,14 +25,18 @@ struct Options {
     float after = 0.f;
     int width = 1080;
     int height = 1920;
+    // Key presses a screenshot run plays: SDL key code at a second of virtual time.
+    std::vector<std::pair<float, int>> keys;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: pawpairs [--screenshot FILE.png --after SECONDS] [--size WxH] [--demo]\n"
-                 "                [--gs-fail | --gs-cancel]\n"
+                 "                [--key NAME@SECONDS ...] [--gs-fail | --gs-cancel]\n"
                  "  without --screenshot the game opens in a window\n"
                  "  --demo shows the engine's demonstration scene instead of the game\n"
+                 "  --key presses a key (SDL name: Tab, Return, Escape, Down...) at that\n"
+                 "        second of a screenshot run\n"
                  "  --gs-fail, --gs-cancel make the desktop game service fail or cancel sign-in\n"
                  "  PAWPAIRS_CONFIG names the settings file (default: the installed settings.json, else\n"
                  "  config/dev.json)\n");
@@ -69,6 +77,16 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (arg == "--size") {
             if (!value(v) || !parseSize(v, o.width, o.height))
                 return false;
+        } else if (arg == "--key") {
+            const size_t at = value(v) ? v.rfind('@') : std::string::npos;
+            if (at == std::string::npos)
+                return false;
+            const SDL_Keycode key = SDL_GetKeyFromName(v.substr(0, at).c_str());
+            char* end = nullptr;
+            const float when = std::strtof(v.c_str() + at + 1, &end);
+            if (key == SDLK_UNKNOWN || !end || *end || !(when >= 0.f))
+                return false;
+            o.keys.emplace_back(when, static_cast<int>(key));
         } else if (arg == "--demo") {
             o.demo = true;
         } else if (arg == "--gs-fail" || arg == "--gs-cancel") {
@@ -128,6 +146,7 @@ int main(int argc, char** argv) {
         options.demo ? static_cast<engine::ApplicationDelegate*>(&demo) : &game;
     engine::DesktopApplication app(delegate);
     if (!options.screenshot.empty()) {
+        app.setScriptedKeys(options.keys);
         int code =
             app.runScreenshot(options.screenshot, options.after, options.width, options.height);
         engine::AudioEngine::end();

@@ -1,5 +1,7 @@
 #include "dialogs/Dialog.h"
 
+#include <algorithm>
+
 #include "dialogs/DialogTags.h"
 #include "dialogs/NotificationNames.h"
 #include "engine/actions/CompositeActions.h"
@@ -10,6 +12,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
+#include "framework/Pref.h"
 #include "gfxextensions/ZunNode.h"
 
 using engine::Vec2;
@@ -26,6 +29,7 @@ engine::EventDispatcher* dispatcher() {
 }  // namespace
 
 Dialog::~Dialog() {
+    endFade();
     releaseCustomListeners();
     if (_notificationListener) {
         dispatcher()->removeEventListener(_notificationListener);
@@ -216,7 +220,26 @@ void Dialog::waitForDialog(float dt) {
     _delayIgnored = false;
 
     engine::FiniteTimeAction* motion = nullptr;
-    if (samePlace) {
+    if (!samePlace && Pref::getInstance()->getReduceMotion()) {
+        // No slide: a short fade in where the dialog ends, or out where it stands.
+        const float t = std::min(d, kReducedShow);
+        const bool leaving = _toState == DialogState::Hide || _toState == DialogState::Close;
+        std::vector<engine::FiniteTimeAction*> steps = {
+            engine::CallFunc::create([this] { beginFade(); })};
+        if (leaving) {
+            steps.push_back(engine::FadeOut::create(t));
+            steps.push_back(engine::Place::create(_endPosition));
+        } else {
+            steps.push_back(engine::CallFunc::create([this] { setOpacity(0); }));
+            steps.push_back(engine::Place::create(_endPosition));
+            steps.push_back(engine::FadeIn::create(t));
+        }
+        steps.push_back(engine::CallFunc::create([this] {
+            setOpacity(255);
+            endFade();
+        }));
+        motion = engine::Sequence::create(steps);
+    } else if (samePlace) {
         motion = engine::DelayTime::create(d);
     } else if (_endPosition == Vec2::ZERO) {
         motion =
@@ -413,6 +436,36 @@ void Dialog::onEnter() {
     listener->retain();
     _backgroundListener = listener;
     dispatcher()->addEventListenerWithSceneGraphPriority(listener, _background);
+}
+
+void Dialog::beginFade() {
+    endFade();
+    // The dialog itself is not retained: it would keep itself alive if the fade were cut.
+    _fadeCascadedSelf = !isCascadeOpacityEnabled();
+    setCascadeOpacityEnabled(true);
+    std::vector<engine::Node*> pending(getChildren().begin(), getChildren().end());
+    while (!pending.empty()) {
+        engine::Node* node = pending.back();
+        pending.pop_back();
+        if (!node->isCascadeOpacityEnabled()) {
+            node->retain();
+            _fadeCascaded.push_back(node);
+            node->setCascadeOpacityEnabled(true);
+        }
+        for (engine::Node* child : node->getChildren())
+            pending.push_back(child);
+    }
+}
+
+void Dialog::endFade() {
+    if (_fadeCascadedSelf)
+        setCascadeOpacityEnabled(false);
+    _fadeCascadedSelf = false;
+    for (engine::Node* node : _fadeCascaded) {
+        node->setCascadeOpacityEnabled(false);
+        node->release();
+    }
+    _fadeCascaded.clear();
 }
 
 void Dialog::onExit() {

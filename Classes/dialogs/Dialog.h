@@ -77,6 +77,8 @@ public:
     static constexpr float kShadeFadeOut = 0.1f;
     static constexpr uint8_t kShadeOpacity = 187;
     static constexpr float kBackgroundFade = 0.17f;
+    // A transition without movement, when the player asked for less motion.
+    static constexpr float kReducedShow = 0.15f;
     static constexpr int kHolderZOrder = 1000;
     static constexpr int kPopUpZOrder = 1001;
     static constexpr int kHiddenZOrder = 100;
@@ -230,6 +232,12 @@ private:
     engine::Vec2 positionFor(DialogPosition::Type position, bool asEnd,
                              const engine::Vec2& unchanged) const;
     void releaseCustomListeners();
+    // A reduced-motion transition fades the whole dialog: for its length every node under it
+    // passes its opacity on; the nodes that did not are put back afterwards.
+    void beginFade();
+    void endFade();
+    std::vector<engine::Node*> _fadeCascaded;  // retained while a fade runs
+    bool _fadeCascadedSelf = false;
 
     engine::EventListenerTouchOneByOne* _backgroundListener = nullptr;  // retained
     engine::LayerColor* _shade = nullptr;  // this pop-up's shade in the holder, retained

@@ -36,6 +36,8 @@ constexpr int DialogTopLayer = 30002;
 // A dialog's main panel: the node carrying its frame picture and its buttons.
 constexpr int DialogPanel = 30009;
 constexpr int ScrollPage = 30010;
+// The keyboard and controller focus, a child of the main scene's layer above the holder.
+constexpr int FocusNavigator = 9998;
 }  // namespace NodeTag
 
 // Button tags with the same meaning in several dialogs.

@@ -28,9 +28,11 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "framework/Pref.h"
 #include "framework/ZUNInterface.h"
 #include "framework/ZUNLocalData.h"
 #include "framework/ZunUtils.h"
@@ -42,10 +44,29 @@
 #include "game/GravityMoves.h"
 #include "game/StarGrades.h"
 #include "gfxextensions/ZunNode.h"
+#include "widgets/StateMarks.h"
 #include "widgets/UiButton.h"
 
 namespace {
 constexpr int kHeaderTag = NodeTag::DialogPanel;
+// Marks a face-up card with a tick or a cross a third of its size in its lower right corner,
+// so the pet stays in view. A card turned by the orbit is drawn mirrored (its x scale is
+// negative orbit scale), so the mark is mirrored back and placed in the other corner of the card's
+// own space.
+void markCard(engine::Node* card, StateMarks::Kind kind) {
+    const engine::Size size = card->getContentSize();
+    const bool mirrored = card->getScaleX() * card->getOrbitScaleX() < 0.f;
+    StateMarks::put(card, kind, std::min(size.width, size.height) * 0.36f, mirrored ? 0.26f : 0.74f,
+                    0.26f);
+    if (engine::Node* mark = card->getChildByName(StateMarks::kName))
+        mark->setScaleX(mirrored ? -1.f : 1.f);
+}
+
+// High-contrast card backs: the back darkened to this tint, framed in a light colour.
+const engine::Color3B kHighContrastBackTint(70, 62, 58);
+constexpr const char* kHighContrastFrameName = "high_contrast_frame";
+// Shown in place of the clock's seconds (and on the result) for a relaxed game.
+constexpr int kRelaxedText = 117;
 constexpr int kPauseButtonTag = 20002;
 constexpr int kCounterBarTag = 1;
 constexpr int kMovesIconTag = 2;
@@ -133,6 +154,7 @@ void GameDialog::setGameSettings(int setId, int boardSize, int difficulty, int e
     _result.modeColumn = GameData::modeColumn(difficulty, boardSize);
     _result.timeLimit =
         winScoreAt(GameData::kqWinScore, WinScoreRow::TimeLimit, _result.modeColumn);
+    _result.relaxedClock = Pref::getInstance()->getRelaxedClock();
     _timeLeft = _result.timeLimit;
 }
 
@@ -317,6 +339,8 @@ bool GameDialog::setupGame() {
                                 (card.height + 1.f) * k + card.height / 2.f);
             sprite->setTag(tag);
             sprite->setUserObject(FlipState::create(tag));
+            sprite->setCascadeOpacityEnabled(true);  // its marks fade with it
+            showHighContrastBack(sprite, true);
             _cardTags.push_back(tag);
             _board->addChild(sprite);
         }
@@ -371,6 +395,7 @@ void GameDialog::resetGame() {
     _result.boardSize = kept.boardSize;
     _result.modeColumn = kept.modeColumn;
     _result.energyCost = kept.energyCost;
+    _result.relaxedClock = Pref::getInstance()->getRelaxedClock();
     _result.level = _setId;
 
     _needsSetup = true;
@@ -444,6 +469,16 @@ engine::Action* GameDialog::getFlipAction(engine::Node* card, float delay) {
     std::vector<engine::FiniteTimeAction*> steps;
     if (delay != 0.f)
         steps.push_back(engine::DelayTime::create(delay));
+    if (Pref::getInstance()->getReduceMotion()) {
+        // The card fades out, changes face and fades back in, without turning or growing.
+        steps.push_back(engine::FadeTo::create(half, 0));
+        steps.push_back(engine::CallFunc::create([this, card] { changeDisplayFrame(card); }));
+        steps.push_back(engine::FadeTo::create(half, 255));
+        steps.push_back(engine::CallFunc::create([this, card] { changeFlipState(card); }));
+        engine::Sequence* fade = engine::Sequence::create(steps);
+        fade->setTag(kFlipActionTag);
+        return fade;
+    }
     steps.push_back(engine::Spawn::create(
         {engine::OrbitCamera::create(half, 0.5f, 0.f, firstZ, deltaZ, 0.f, 0.f),
          engine::ScaleTo::create(half, 1.3f)}));
@@ -466,13 +501,47 @@ void GameDialog::changeDisplayFrame(engine::Node* card) {
         sprite->setSpriteFrame(_backFrame);
         sprite->setFlippedX(false);
         sprite->setFlippedY(false);
+        StateMarks::remove(sprite);
+        showHighContrastBack(sprite, true);
     } else if (flip->state == FlipState::TurningUp) {
+        showHighContrastBack(sprite, false);
         const int index = flip->cardTag - kFirstCardTag;
         if (index >= 0 && static_cast<std::size_t>(index) < _cardFaces.size()) {
-            sprite->setFlippedX(true);
+            // A turn about the vertical axis shows the face mirrored; a fade does not.
+            sprite->setFlippedX(!Pref::getInstance()->getReduceMotion());
             sprite->setSpriteFrame(_cardFaces[static_cast<std::size_t>(index)]);
         }
     }
+}
+
+void GameDialog::showHighContrastBack(engine::Sprite* card, bool back) {
+    engine::Node* frame = card->getChildByName(kHighContrastFrameName);
+    const bool wanted = back && Pref::getInstance()->getHighContrastCards();
+    // A dark back inside a bright frame: the cards stand out from the board and from each
+    // other whatever the set's colour.
+    card->setColor(wanted ? kHighContrastBackTint : engine::Color3B::WHITE);
+    if (!wanted) {
+        if (frame)
+            frame->setVisible(false);
+        return;
+    }
+    if (!frame) {
+        auto* lines = engine::DrawNode::create();
+        // The card's picture leaves a margin for its shadow; the frame follows the card's edge.
+        const engine::Size size = card->getContentSize();
+        const float side = std::min(size.width, size.height);
+        const float inset = side * 0.065f, w = side * 0.05f;
+        const engine::Vec2 low(inset, inset), high(size.width - inset, size.height - inset);
+        const engine::Color4F light(1.f, 0.96f, 0.62f, 1.f);
+        lines->drawSolidRect(low, engine::Vec2(high.x, low.y + w), light);
+        lines->drawSolidRect(engine::Vec2(low.x, high.y - w), high, light);
+        lines->drawSolidRect(low, engine::Vec2(low.x + w, high.y), light);
+        lines->drawSolidRect(engine::Vec2(high.x - w, low.y), high, light);
+        card->setCascadeOpacityEnabled(true);  // the frame fades with its card
+        card->addChild(lines, 1, kHighContrastFrameName);
+        frame = lines;
+    }
+    frame->setVisible(true);
 }
 
 void GameDialog::changeFlipState(engine::Node* card) {
@@ -584,10 +653,13 @@ void GameDialog::incremetnGoodMatch() {
         if (!card)
             continue;
         dispatcher()->pauseEventListenersForTarget(card);
+        markCard(card, StateMarks::Kind::Tick);
         _matchedCards.push_back(pair[i]);
         card->stopAllActions();
         std::vector<engine::FiniteTimeAction*> steps = {
-            engine::EaseElasticIn::create(engine::ScaleTo::create(0.5f, 0.f), 0.43f),
+            Pref::getInstance()->getReduceMotion()
+                ? static_cast<engine::FiniteTimeAction*>(engine::FadeOut::create(0.5f))
+                : engine::EaseElasticIn::create(engine::ScaleTo::create(0.5f, 0.f), 0.43f),
             engine::FadeOut::create(0.24f)};
         if (i == 0)
             firstPosition = card->getPosition();
@@ -655,6 +727,14 @@ void GameDialog::showComboBanner(const std::string& image) {
     banner->setScale(1.f);
     addChild(banner, 1);
     ZunNode::setPositionRelative(banner, 0.5f, 0.73f);
+    if (Pref::getInstance()->getReduceMotion()) {
+        banner->setScale(2.1f);
+        banner->setOpacity(0);
+        banner->runAction(engine::Sequence::create(
+            {engine::FadeIn::create(0.2f), engine::DelayTime::create(0.4f),
+             engine::FadeOut::create(0.2f), engine::RemoveSelf::create()}));
+        return;
+    }
     banner->runAction(engine::Sequence::create(
         {engine::EaseElasticOut::create(engine::ScaleTo::create(0.6f, 2.1f), 0.43f),
          engine::Spawn::create({engine::FadeOut::create(0.2f), engine::ScaleTo::create(0.2f, 3.f)}),
@@ -673,6 +753,8 @@ void GameDialog::incremetnBadMatch() {
         if (!card)
             continue;
         changeFlipState(card);
+        // The pair is marked wrong until it turns back.
+        markCard(card, StateMarks::Kind::Cross);
         if (engine::Action* action = getFlipAction(card, 0.7f))
             card->runAction(action);
     }
@@ -718,8 +800,10 @@ void GameDialog::stopClock() {
 }
 
 void GameDialog::updatetime(float) {
-    --_timeLeft;
     ++_timePlayed;
+    if (_result.relaxedClock)
+        return;  // the clock stands; the game is timed only for the statistics
+    --_timeLeft;
     if (_timeLeft < 0)
         return;
     engine::Label* clock = clockLabel();
@@ -745,7 +829,8 @@ void GameDialog::showGameEnd(engine::Node*) {
     UserProgressManager* progress = UserProgressManager::getInstance();
     const int good = _result.goodMatches;
     const int bad = _result.badMatches;
-    const int clock = _timeLeft;
+    // A relaxed game ends with no time left over, so no time bonus and no star for it.
+    const int clock = _result.relaxedClock ? 0 : _timeLeft;
 
     if (good > bad)
         progress->addToProgressValue(16, 1);
@@ -913,7 +998,8 @@ void GameDialog::postShowHideHandler(DialogState::Type state) {
         if (engine::Node* bar = getChildByTag(kCounterBarTag))
             bar->setVisible(true);
         if (engine::Label* clock = clockLabel())
-            clock->setString(std::to_string(_timeLeft));
+            clock->setString(_result.relaxedClock ? Translation::text(kRelaxedText)
+                                                  : std::to_string(_timeLeft));
     }
     setDialogTouchEnabled(true, 0.1f);
     if (auto* pause = dynamic_cast<engine::ui::Button*>(findPauseButton()))

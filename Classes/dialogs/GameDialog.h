@@ -95,6 +95,8 @@ private:
 
     void onCardTouchEnded(engine::Node* card, const engine::Vec2& location);
     void swapTwoCards(engine::Node* touched);
+    // Darkens and frames a card's back while it shows it, when high-contrast backs are on.
+    void showHighContrastBack(engine::Sprite* card, bool back);
     void showComboBanner(const std::string& image);
     engine::Label* movesLabel() const;
     engine::Label* clockLabel() const;

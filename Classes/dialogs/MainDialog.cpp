@@ -34,6 +34,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "framework/Pref.h"
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZUNBackendRequest.h"
 #include "framework/ZUNInterface.h"
@@ -44,6 +45,7 @@
 #include "gfxextensions/ZunNode.h"
 #include "widgets/LabelCounter.h"
 #include "widgets/ScrollPage.h"
+#include "widgets/StateMarks.h"
 #include "widgets/UiButton.h"
 
 namespace {
@@ -160,8 +162,9 @@ void MainDialog::updateme(float) {
                 glow->setScale(5.0f);
                 addChild(glow, 1, kStarGlowTag);
                 setScaledPosition(glow, 0.5f, 0.7f);
-                glow->runAction(
-                    engine::RepeatForever::create(engine::RotateBy::create(40.f, 360.f)));
+                if (!Pref::getInstance()->getReduceMotion())
+                    glow->runAction(
+                        engine::RepeatForever::create(engine::RotateBy::create(40.f, 360.f)));
                 glow->setOpacity(170);
                 glow->runAction(engine::RepeatForever::create(engine::Sequence::create(
                     {engine::FadeTo::create(5.f, 0), engine::FadeTo::create(6.f, 170),
@@ -197,8 +200,7 @@ void MainDialog::updateme(float) {
             addBottomButton("btnprofileoff", kProfileButton, 0.8f);
             if (engine::ui::Button* gift =
                     addTopButton("btngiftoff", "btngiftbw", kGiftButton, 0.15f)) {
-                gift->setBright(false);
-                gift->setEnabled(false);
+                setGrayButton(gift, true);
             }
             addTopButton("btnsettingsoff", "", kSettingsButton, 0.85f);
             rememberButton(kGameServiceButton);
@@ -476,6 +478,18 @@ void MainDialog::refreshSets() {
                 addToBothPictures(button, "coinmini", engine::Vec2(0.5f, 0.5f), 0.85f, 0.15f,
                                   kItemBadgeTag);
         }
+        // A set still to unlock carries a padlock, whatever its tint says.
+        const bool mustBuy = cellBool(row, 5) || cell(row, 5) != 0;
+        if (!coins->isSetOwned(id) && mustBuy) {
+            for (int style = 0; style < 2; ++style) {
+                engine::Node* face = button->getVirtualRenderer(style);
+                if (!face)
+                    continue;
+                const engine::Size size = face->getContentSize();
+                StateMarks::put(face, StateMarks::Kind::Lock,
+                                std::min(size.width, size.height) * 0.3f, 0.2f, 0.8f);
+            }
+        }
     }
     finishList(_setsPanel, page, block, offset);
 }
@@ -602,7 +616,9 @@ engine::ui::Button* MainDialog::menuButton(int tag) const {
 }
 
 void MainDialog::attention(engine::Node* button) {
-    if (!button || button->getNumberOfRunningActions() > 0)
+    // The jumping call for attention is motion a player may have asked to be spared.
+    if (!button || button->getNumberOfRunningActions() > 0 ||
+        Pref::getInstance()->getReduceMotion())
         return;
     const float wait = 0.1f + engine::RandomHelper::random_real(0.f, 1.f) * 2.4f;
     auto* rock =

@@ -8,6 +8,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "framework/Pref.h"
 #include "framework/ZunUtils.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/LabelCounter.h"
@@ -126,6 +127,8 @@ WobleButton* addPanelTextButton(engine::Node* panel, const std::string& normal,
 engine::ParticleSystemQuad* addEffectToPanel(engine::Node* panel, const std::string& description,
                                              int groupTag, int groupZ, int effectTag,
                                              const engine::Vec2& position) {
+    if (Pref::getInstance()->getReduceMotion())
+        return nullptr;  // no bursts for a player who asked for less motion
     engine::ParticleSystemQuad* effect = engine::ParticleSystemQuad::create(description);
     if (!effect)
         return nullptr;

@@ -14,6 +14,7 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
@@ -34,8 +35,18 @@ constexpr float kButtonWidth = 0.5f;     // of the safe width
 constexpr float kButtonHeight = 0.125f;  // of the safe width
 constexpr float kIconX = 0.8f;
 constexpr float kButtonX = 0.38f;
-// Rows of the main page, top to bottom: music, sound, language, rate, credits.
-constexpr float kRowY[] = {0.78f, 0.625f, 0.47f, 0.315f, 0.16f};
+// Rows of the main page, top to bottom: music, sound, language, accessibility, rate, credits.
+constexpr float kRowY[] = {0.8f, 0.67f, 0.54f, 0.41f, 0.28f, 0.15f};
+// The accessibility page: a title, four switches with their marks, the back button.
+constexpr float kTitleY = 0.835f;
+constexpr float kSwitchX = 0.42f;
+constexpr float kSwitchWidth = 0.62f;  // of the safe width
+constexpr float kMarkX = 0.86f;
+constexpr float kSwitchRowY[] = {0.715f, 0.575f, 0.435f, 0.295f};
+constexpr int kSwitchTextIds[] = {110, 111, 112, 113};
+constexpr int kAccessibilityText = 109;
+const engine::Color4F kMarkInk(0.36f, 0.2f, 0.1f, 1.f);
+const engine::Color4F kMarkPaper(1.f, 0.98f, 0.92f, 1.f);
 // The language page: three columns of six rows and the back button under them.
 constexpr int kLanguageColumns = 3;
 constexpr float kLanguageColumnX[kLanguageColumns] = {0.2f, 0.5f, 0.8f};
@@ -121,6 +132,7 @@ void SettingsDialog::updateme(float) {
         case 4:
             buildMenuButtons();
             buildLanguagePage();
+            buildAccessibilityPage();
             break;
         case 5:
             buildCredits();
@@ -147,7 +159,7 @@ void SettingsDialog::buildPanel() {
     _panel = bg;
 
     const engine::Size size = bg->getContentSize();
-    for (int tag : {kMainPageTag, kCreditsPageTag, kLanguagePageTag}) {
+    for (int tag : {kMainPageTag, kCreditsPageTag, kLanguagePageTag, kAccessibilityPageTag}) {
         engine::Node* page = engine::Node::create();
         page->setContentSize(size);
         page->setVisible(tag == kMainPageTag);
@@ -195,6 +207,14 @@ void fitCaption(engine::ui::Button* button) {
     fitted->setScale(scale);
     fitted->setPosition(title->getPosition());
     button->addChild(fitted, title->getLocalZOrder() + 1, kFittedCaptionName);
+}
+
+// A label wider than the room shrinks to it; one that fits keeps its size.
+void fitLabel(engine::Label* label, float room) {
+    label->setScale(1.f);
+    const float width = label->getContentSize().width;
+    if (width > room && width > 0.f)
+        label->setScale(room / width);
 }
 
 WobleButton* captionedButton(engine::Node* parent, int tag, const std::string& caption,
@@ -246,10 +266,12 @@ void SettingsDialog::buildMenuButtons() {
                             ZunNode::getWidthSafe(kButtonHeight));
     captionedButton(page, kLanguageButtonTag, languageName(Translation::getLanguage()), callback,
                     size, kButtonX, kRowY[2]);
+    captionedButton(page, kAccessibilityButtonTag, Translation::text(kAccessibilityText), callback,
+                    size, kButtonX, kRowY[3]);
     captionedButton(page, kRateButtonTag, Translation::text(84), callback, size, kButtonX,
-                    kRowY[3]);
-    captionedButton(page, kCreditsButtonTag, Translation::text(17), callback, size, kButtonX,
                     kRowY[4]);
+    captionedButton(page, kCreditsButtonTag, Translation::text(17), callback, size, kButtonX,
+                    kRowY[5]);
 }
 
 void SettingsDialog::buildLanguagePage() {
@@ -272,6 +294,104 @@ void SettingsDialog::buildLanguagePage() {
                                  ZunNode::getWidthSafe(kLanguageButtonHeight + 0.01f)),
                     0.5f, 0.1f);
     markCurrentLanguage();
+}
+
+void SettingsDialog::buildAccessibilityPage() {
+    engine::Node* page = _panel->getChildByTag(kAccessibilityPageTag);
+    auto callback = [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) {
+        touchEvent(s, t);
+    };
+    if (engine::Label* title = engine::Label::createWithBMFont(
+            "fonts/button.fnt", Translation::text(kAccessibilityText),
+            engine::TextHAlignment::CENTER)) {
+        title->setName("title");
+        page->addChild(title, kButtonZ);
+        ZunNode::setPositionRelative(title, 0.5f, kTitleY);
+        fitLabel(title, page->getContentSize().width * 0.6f);
+    }
+    const engine::Size size(ZunNode::getWidthSafe(kSwitchWidth),
+                            ZunNode::getWidthSafe(kButtonHeight));
+    for (int i = 0; i < kAccessibilitySwitchCount; ++i) {
+        captionedButton(page, kFirstAccessibilitySwitchTag + i,
+                        Translation::text(kSwitchTextIds[i]), callback, size, kSwitchX,
+                        kSwitchRowY[i]);
+    }
+    captionedButton(page, kAccessibilityBackButtonTag, Translation::text(18), callback,
+                    engine::Size(ZunNode::getWidthSafe(kButtonWidth),
+                                 ZunNode::getWidthSafe(kLanguageButtonHeight + 0.01f)),
+                    0.5f, 0.1f);
+    markAccessibilitySwitches();
+}
+
+bool SettingsDialog::isAccessibilitySwitchOn(int index) {
+    Pref* pref = Pref::getInstance();
+    switch (index) {
+        case 0:
+            return pref->getReduceMotion();
+        case 1:
+            return pref->getRelaxedClock();
+        case 2:
+            return pref->getLargerText();
+        case 3:
+            return pref->getHighContrastCards();
+        default:
+            return false;
+    }
+}
+
+void SettingsDialog::markAccessibilitySwitches() {
+    engine::Node* page = _panel ? _panel->getChildByTag(kAccessibilityPageTag) : nullptr;
+    if (!page)
+        return;
+    const float side = ZunNode::getWidthSafe(kButtonHeight) * 0.62f;
+    const float line = side * 0.12f;
+    for (int i = 0; i < kAccessibilitySwitchCount; ++i) {
+        const std::string name = kSwitchMarkName + std::to_string(i);
+        if (engine::Node* old = page->getChildByName(name))
+            old->removeFromParent();
+        auto* mark = engine::DrawNode::create();
+        const bool on = isAccessibilitySwitchOn(i);
+        const engine::Vec2 low(-side / 2.f, -side / 2.f), high(side / 2.f, side / 2.f);
+        mark->drawSolidRect(low, high, kMarkInk);
+        mark->drawSolidRect(low + engine::Vec2(line, line), high - engine::Vec2(line, line),
+                            kMarkPaper);
+        if (on) {
+            // A tick: the state shows by its shape, not only by colour.
+            auto* tick = engine::DrawNode::create();
+            const engine::Vec2 a(-side * 0.28f, 0.f), b(-side * 0.06f, -side * 0.24f),
+                c(side * 0.3f, side * 0.26f);
+            tick->drawSegment(a, b, line, kMarkInk);
+            tick->drawSegment(b, c, line, kMarkInk);
+            mark->addChild(tick, 1, kSwitchTickName);
+        }
+        mark->setContentSize(engine::Size(side, side));
+        page->addChild(mark, kButtonZ, name);
+        ZunNode::setPositionRelative(mark, kMarkX, kSwitchRowY[i]);
+    }
+}
+
+void SettingsDialog::toggleAccessibilitySwitch(int index) {
+    Pref* pref = Pref::getInstance();
+    const bool on = !isAccessibilitySwitchOn(index);
+    switch (index) {
+        case 0:
+            pref->setReduceMotion(on);
+            break;
+        case 1:
+            pref->setRelaxedClock(on);
+            break;
+        case 2:
+            pref->setLargerText(on);
+            ZunUtils::applyTextScale(pref->getTextScale());
+            refreshCaptions();
+            break;
+        case 3:
+            pref->setHighContrastCards(on);
+            break;
+        default:
+            return;
+    }
+    markAccessibilitySwitches();
 }
 
 void SettingsDialog::markCurrentLanguage() {
@@ -411,6 +531,7 @@ void SettingsDialog::refreshCaptions() {
         {kRateButtonTag, Translation::text(84)},
         {kCreditsButtonTag, Translation::text(17)},
         {kLanguageButtonTag, languageName(Translation::getLanguage())},
+        {kAccessibilityButtonTag, Translation::text(kAccessibilityText)},
     };
     for (const auto& [tag, caption] : captions) {
         if (engine::ui::Button* b = buttonIn(page, tag)) {
@@ -419,13 +540,27 @@ void SettingsDialog::refreshCaptions() {
         }
     }
     if (_panel) {
-        const std::pair<int, int> backButtons[] = {{kCreditsPageTag, kBackButtonTag},
-                                                   {kLanguagePageTag, kLanguageBackButtonTag}};
+        const std::pair<int, int> backButtons[] = {
+            {kCreditsPageTag, kBackButtonTag},
+            {kLanguagePageTag, kLanguageBackButtonTag},
+            {kAccessibilityPageTag, kAccessibilityBackButtonTag}};
         for (const auto& [pageTag, tag] : backButtons) {
             if (engine::ui::Button* b = buttonIn(_panel->getChildByTag(pageTag), tag)) {
                 b->setTitleText(Translation::text(18));
                 fitCaption(b);
             }
+        }
+        engine::Node* access = _panel->getChildByTag(kAccessibilityPageTag);
+        for (int i = 0; i < kAccessibilitySwitchCount; ++i) {
+            if (engine::ui::Button* b = buttonIn(access, kFirstAccessibilitySwitchTag + i)) {
+                b->setTitleText(Translation::text(kSwitchTextIds[i]));
+                fitCaption(b);
+            }
+        }
+        if (auto* title =
+                access ? dynamic_cast<engine::Label*>(access->getChildByName("title")) : nullptr) {
+            title->setString(Translation::text(kAccessibilityText));
+            fitLabel(title, access->getContentSize().width * 0.6f);
         }
     }
 }
@@ -451,7 +586,7 @@ void SettingsDialog::openLink(size_t index) {
 void SettingsDialog::showPage(int pageTag) {
     if (!_panel)
         return;
-    for (int tag : {kMainPageTag, kCreditsPageTag, kLanguagePageTag}) {
+    for (int tag : {kMainPageTag, kCreditsPageTag, kLanguagePageTag, kAccessibilityPageTag}) {
         if (engine::Node* page = _panel->getChildByTag(tag))
             page->setVisible(tag == pageTag);
     }
@@ -466,6 +601,12 @@ void SettingsDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEv
     const int tag = node->getTag();
     if (tag >= kFirstLanguageTag && tag < kFirstLanguageTag + Translation::kLanguageCount) {
         chooseLanguage(tag - kFirstLanguageTag);
+        return;
+    }
+    if (tag >= kFirstAccessibilitySwitchTag &&
+        tag < kFirstAccessibilitySwitchTag + kAccessibilitySwitchCount) {
+        SndProcessor::getInstance()->playClick();
+        toggleAccessibilitySwitch(tag - kFirstAccessibilitySwitchTag);
         return;
     }
     if (tag >= kFirstLinkTag && tag < kFirstLinkTag + static_cast<int>(_links.size())) {
@@ -488,8 +629,12 @@ void SettingsDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEv
         case kLanguageButtonTag:
             showPage(kLanguagePageTag);
             break;
+        case kAccessibilityButtonTag:
+            showPage(kAccessibilityPageTag);
+            break;
         case kBackButtonTag:
         case kLanguageBackButtonTag:
+        case kAccessibilityBackButtonTag:
             showPage(kMainPageTag);
             break;
         case kCloseButtonTag:

@@ -14,6 +14,7 @@ public:
     static constexpr int kMainPageTag = 101;
     static constexpr int kCreditsPageTag = 102;
     static constexpr int kLanguagePageTag = 103;
+    static constexpr int kAccessibilityPageTag = 104;
     // Icons of the main page.
     static constexpr int kMusicOffIconTag = 10;
     static constexpr int kMusicOnIconTag = 11;
@@ -28,6 +29,14 @@ public:
     static constexpr int kBackButtonTag = 20003;
     static constexpr int kLanguageBackButtonTag = 20004;
     static constexpr int kCloseButtonTag = 20208;
+    static constexpr int kAccessibilityButtonTag = 20037;
+    static constexpr int kAccessibilityBackButtonTag = 20006;
+    // The switches of the accessibility page, in page order: reduce motion, relaxed clock,
+    // larger text, high-contrast cards. Each shows a tick in a box while it is on.
+    static constexpr int kFirstAccessibilitySwitchTag = 21400;
+    static constexpr int kAccessibilitySwitchCount = 4;
+    static constexpr const char* kSwitchMarkName = "switch_mark";
+    static constexpr const char* kSwitchTickName = "tick";
     // Language choices are kFirstLanguageTag + language index; credit links kFirstLinkTag + n.
     static constexpr int kFirstLanguageTag = 21100;
     static constexpr int kFirstLinkTag = 21200;
@@ -61,6 +70,11 @@ private:
     void buildMenuButtons();
     void buildCredits();
     void buildLanguagePage();
+    void buildAccessibilityPage();
+    void toggleAccessibilitySwitch(int index);
+    static bool isAccessibilitySwitchOn(int index);
+    // Draws each switch's box, with a tick while it is on.
+    void markAccessibilitySwitches();
     void toggleMusic();
     void toggleSound();
     void chooseLanguage(int language);

@@ -25,6 +25,7 @@
 #include "gfxextensions/ZunNode.h"
 #include "widgets/LabelCounter.h"
 #include "widgets/ScrollPage.h"
+#include "widgets/StateMarks.h"
 #include "widgets/UiButton.h"
 #include "widgets/WobleButton.h"
 
@@ -46,7 +47,8 @@ constexpr int kBadgeTag = 10;
 constexpr int kStoreVisitTask = 1;
 constexpr int kSoundCoins = 55009;
 constexpr int kSoundCounter = 55013;
-const engine::Color3B kShortOfCoins(231, 8, 16);
+// A light red: its fill still stands 4.5:1 against the caption's dark outline.
+const engine::Color3B kShortOfCoins(255, 150, 150);
 
 bool hasProducts() {
     const rapidjson::Document& doc = GameData::storeDoc;
@@ -273,6 +275,9 @@ void StoreDialog::refreshCoinsStore() {
                     }
                 } else {
                     buy->setTitleColor(kShortOfCoins);
+                    // Short of coins is told by a padlock as well as by the price's colour.
+                    StateMarks::put(buy, StateMarks::Kind::Lock, buttonSize.height * 0.42f, 0.96f,
+                                    0.8f);
                     buy->setName("-1");
                     buy->setIntProperty(id);
                     for (engine::Node* image :

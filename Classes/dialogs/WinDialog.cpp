@@ -1,5 +1,6 @@
 #include "dialogs/WinDialog.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/GameData.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "framework/Pref.h"
 #include "framework/ZunUtils.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/Effects.h"
@@ -38,6 +40,7 @@ constexpr int kTextScore = 73;
 constexpr int kTextExtraBonus = 74;
 constexpr int kTextTimeBonus = 75;
 constexpr int kTextTotal = 76;
+constexpr int kTextRelaxed = 117;
 constexpr float kFadeIn = 0.23f;
 constexpr float kFadeOut = 0.19f;
 constexpr float kCountDelay = 0.33f;
@@ -278,7 +281,8 @@ void WinDialog::hideTallyPart(bool withGlow) {
     }
     if (withGlow && _glow) {
         _glow->setVisible(true);
-        _glow->runAction(engine::RepeatForever::create(engine::RotateBy::create(2.f, 120.f)));
+        if (!Pref::getInstance()->getReduceMotion())
+            _glow->runAction(engine::RepeatForever::create(engine::RotateBy::create(2.f, 120.f)));
     }
 }
 
@@ -306,13 +310,16 @@ void WinDialog::showStatistics() {
     struct Entry {
         const char* icon;
         float x;
-        int value;
+        std::string value;
         engine::Color3B colour;
     };
+    // A relaxed game had no clock: the watch says so instead of showing seconds left.
     const Entry entries[3] = {
-        {"winsmini", 0.17f, _result.goodMatches, engine::Color3B(0, 255, 0)},
-        {"lostsmini", 0.45f, _result.badMatches, engine::Color3B(191, 0, 0)},
-        {"watchmini", 0.76f, _result.timeLeft, engine::Color3B(0, 163, 191)},
+        {"winsmini", 0.17f, std::to_string(_result.goodMatches), engine::Color3B(0, 255, 0)},
+        {"lostsmini", 0.45f, std::to_string(_result.badMatches), engine::Color3B(191, 0, 0)},
+        {"watchmini", 0.76f,
+         _result.relaxedClock ? Translation::text(kTextRelaxed) : std::to_string(_result.timeLeft),
+         engine::Color3B(0, 163, 191)},
     };
     for (const Entry& entry : entries) {
         engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(entry.icon);
@@ -321,12 +328,16 @@ void WinDialog::showStatistics() {
         icon->setScale(0.75f);
         _panel->addChild(icon, 1, kStatsTag);
         ZunNode::setPositionRelative(icon, entry.x, 0.28f);
-        engine::Label* label = engine::Label::createWithBMFont(
-            "fonts/store.fnt", std::to_string(entry.value), engine::TextHAlignment::LEFT);
+        engine::Label* label = engine::Label::createWithBMFont("fonts/store.fnt", entry.value,
+                                                               engine::TextHAlignment::LEFT);
         if (!label)
             continue;
         label->setAnchorPoint(Vec2(0.f, 0.5f));
-        label->setScale(1.2f);
+        // Up to 1.2 times, as far as the panel's edge allows.
+        const float room = _panel->getContentSize().width * (0.97f - entry.x) / 0.75f -
+                           icon->getContentSize().width * 0.6f;
+        const float width = label->getContentSize().width;
+        label->setScale(width > 0.f ? std::min(1.2f, room / width) : 1.2f);
         label->setColor(entry.colour);
         icon->addChild(label, 1, 1);
         ZunNode::setPositionRelative(label, 1.1f, 0.4f);

@@ -23,11 +23,19 @@ std::string installedConfigDirectory() {
     return fs::weakly_canonical(dir, ec).string() + "/";
 }
 
+// The folder the build names; CMake drops the closing slash of a path it caches.
+std::string fallbackConfigDirectory() {
+    std::string dir = PAWPAIRS_CONFIG_DIR;
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
 }  // namespace
 
 std::string buildConfigDirectory() {
     std::string installed = installedConfigDirectory();
-    return installed.empty() ? std::string(PAWPAIRS_CONFIG_DIR) : installed;
+    return installed.empty() ? fallbackConfigDirectory() : installed;
 }
 
 std::string buildSettingsPath() {
@@ -36,5 +44,5 @@ std::string buildSettingsPath() {
     std::string installed = installedConfigDirectory();
     if (!installed.empty())
         return installed + "settings.json";
-    return PAWPAIRS_CONFIG_DIR "dev.json";
+    return fallbackConfigDirectory() + "dev.json";
 }

@@ -7,6 +7,15 @@ namespace {
 
 constexpr const char* kSoundState = "sound_state";
 constexpr const char* kMusicState = "music_state";
+constexpr const char* kReduceMotion = "reduce_motion";
+constexpr const char* kRelaxedClock = "relaxed_clock";
+constexpr const char* kLargerText = "larger_text";
+constexpr const char* kHighContrastCards = "high_contrast_cards";
+
+void storeSwitch(const char* key, bool on) {
+    engine::UserDefault::getInstance()->setBoolForKey(key, on);
+    engine::UserDefault::getInstance()->flush();
+}
 
 engine::UserDefault* store() {
     return engine::UserDefault::getInstance();
@@ -35,6 +44,38 @@ void Pref::setSoundState(bool on) {
 void Pref::setMusicState(bool on) {
     store()->setBoolForKey(kMusicState, on);
     store()->flush();
+}
+
+bool Pref::getReduceMotion() const {
+    return store()->getBoolForKey(kReduceMotion, false);
+}
+
+bool Pref::getRelaxedClock() const {
+    return store()->getBoolForKey(kRelaxedClock, false);
+}
+
+bool Pref::getLargerText() const {
+    return store()->getBoolForKey(kLargerText, false);
+}
+
+bool Pref::getHighContrastCards() const {
+    return store()->getBoolForKey(kHighContrastCards, false);
+}
+
+void Pref::setReduceMotion(bool on) {
+    storeSwitch(kReduceMotion, on);
+}
+
+void Pref::setRelaxedClock(bool on) {
+    storeSwitch(kRelaxedClock, on);
+}
+
+void Pref::setLargerText(bool on) {
+    storeSwitch(kLargerText, on);
+}
+
+void Pref::setHighContrastCards(bool on) {
+    storeSwitch(kHighContrastCards, on);
 }
 
 void Pref::setIntegerForKey(const std::string& key, int value) {

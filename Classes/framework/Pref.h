@@ -16,6 +16,21 @@ public:
     void setSoundState(bool on);
     void setMusicState(bool on);
 
+    // Accessibility switches, all off until switched on: fades instead of elastic, orbiting and
+    // particle effects; a clock that does not count; text 1.25 times as large; card backs in
+    // high contrast.
+    bool getReduceMotion() const;
+    bool getRelaxedClock() const;
+    bool getLargerText() const;
+    bool getHighContrastCards() const;
+    void setReduceMotion(bool on);
+    void setRelaxedClock(bool on);
+    void setLargerText(bool on);
+    void setHighContrastCards(bool on);
+    // The text scale of the larger-text switch.
+    static constexpr float kLargerTextScale = 1.25f;
+    float getTextScale() const { return getLargerText() ? kLargerTextScale : 1.f; }
+
     void setIntegerForKey(const std::string& key, int value);
     int getIntegerForKey(const std::string& key, int defaultValue) const;
 

@@ -16,8 +16,12 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/ui/Button.h"
+#include "framework/Pref.h"
 #include "gfxextensions/ZunNode.h"
 
 using engine::Node;
@@ -123,6 +127,8 @@ void ZunUtils::setupDeviceScaling(engine::Director* director, engine::GLView* vi
 // --- Effects and measures ---
 
 void ZunUtils::elasticWoble(Node* node) {
+    if (Pref::getInstance()->getReduceMotion())
+        return;  // the number or picture changes in place
     const float scale = node->getScale();
     node->runAction(engine::Sequence::create({
         engine::EaseBackIn::create(engine::ScaleTo::create(0.2f, 0.7f * scale)),
@@ -131,9 +137,34 @@ void ZunUtils::elasticWoble(Node* node) {
 }
 
 void ZunUtils::elasticShow(Node* sprite) {
+    if (Pref::getInstance()->getReduceMotion()) {
+        sprite->setOpacity(0);
+        sprite->runAction(engine::FadeIn::create(kReducedMotionFade));
+        return;
+    }
     const float scale = sprite->getScale();
     sprite->setScale(0.1f);
     sprite->runAction(engine::EaseElasticOut::create(engine::ScaleTo::create(0.5f, scale), 0.43f));
+}
+
+namespace {
+void relayoutLabels(Node* node) {
+    if (auto* label = dynamic_cast<engine::Label*>(node))
+        label->relayout();
+    for (Node* child : node->getChildren())
+        relayoutLabels(child);
+    if (auto* button = dynamic_cast<engine::ui::Button*>(node))
+        button->refreshTitleFit();  // after its title's new size
+}
+}  // namespace
+
+void ZunUtils::applyTextScale(float scale) {
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getTextScale() == scale)
+        return;
+    director->setTextScale(scale);
+    if (engine::Scene* scene = director->getRunningScene())
+        relayoutLabels(scene);
 }
 
 float ZunUtils::getTravelTime(float distance) {

@@ -42,9 +42,13 @@ public:
 
     // Effects and measures.
     // Springs the node: down to 0.7 of its scale (0.2 s, back-in), back (1.0 s, elastic-out 0.27).
+    // With reduced motion the wobble is left out and the show is a short fade.
+    static constexpr float kReducedMotionFade = 0.2f;
     static void elasticWoble(engine::Node* node);
     // Scale 0.1 at once, then up to the former scale (0.5 s, elastic-out 0.43).
     static void elasticShow(engine::Node* sprite);
+    // Sets the text scale of every label and lays out again the labels of the running scene.
+    static void applyTextScale(float scale);
     // Seconds to travel distance: crossing the shorter safe side takes 4 s.
     static float getTravelTime(float distance);
     // mode 1: fit inside (smaller ratio), mode 2: cover (larger ratio), other modes: 1.

@@ -35,4 +35,6 @@ struct GameResult {
     int32_t energyCost = 0;
     int32_t stars = 0;
     bool improvedScore = false;
+    // Played with the relaxed clock: the clock did not count and no time bonus was paid.
+    bool relaxedClock = false;
 };

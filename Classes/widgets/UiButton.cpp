@@ -1,7 +1,11 @@
 #include "widgets/UiButton.h"
 
+#include <algorithm>
+
 #include "engine/scene/Scale9Sprite.h"
 #include "framework/ZunUtils.h"
+#include "gfxextensions/ZunNode.h"
+#include "widgets/StateMarks.h"
 
 WobleButton* createUiButton(const std::string& normalPicture, const std::string& pressedPicture,
                             const std::string& disabledPicture,
@@ -21,6 +25,9 @@ WobleButton* createUiButton(const std::string& normalPicture, const std::string&
     button->getRendererClicked()->setColor(engine::Color3B(200, 200, 200));
     button->setBrightStyle(engine::ui::Widget::BrightStyle::NORMAL);
     button->setZoomScale(-0.04f);
+    button->setMinimumHitSize(minimumTouchTarget());
+    // Longer languages and larger text shrink a caption to its button instead of spilling.
+    button->setTitleFitEnabled(true);
 
     if (!title.empty() && !fontFile.empty()) {
         button->setTitleFontName(fontFile);
@@ -31,14 +38,27 @@ WobleButton* createUiButton(const std::string& normalPicture, const std::string&
     return button;
 }
 
+float minimumTouchTarget() {
+    return ZunNode::getSafeSizeMin() * kMinimumTouchTargetDp / kPhoneWidthDp;
+}
+
 void setGrayButton(engine::ui::Button* button, bool gray) {
     if (!button)
         return;
-    if (gray && button->isBright()) {
-        button->setBright(false);
-        button->setEnabled(false);
-    } else if (!gray && !button->isBright()) {
-        button->setBright(true);
-        button->setEnabled(true);
+    if (gray) {
+        if (button->isBright()) {
+            button->setBright(false);
+            button->setEnabled(false);
+        }
+        // Grey alone would tell it only by colour: a padlock in the corner says it too.
+        const engine::Size size = button->getContentSize();
+        StateMarks::put(button, StateMarks::Kind::Lock, std::min(size.width, size.height) * 0.36f,
+                        0.86f, 0.8f);
+    } else {
+        if (!button->isBright()) {
+            button->setBright(true);
+            button->setEnabled(true);
+        }
+        StateMarks::remove(button);
     }
 }

@@ -16,6 +16,13 @@ WobleButton* createUiButton(const std::string& normalPicture, const std::string&
                             const std::string& title = "", const std::string& fontFile = "",
                             float fontSize = 0.f);
 
+// The smallest area a finger must be able to hit: 48 dp on a phone 360 dp wide, as a share of
+// the safe area's shorter side. Every button takes touches at least that far about its centre.
+constexpr float kMinimumTouchTargetDp = 48.f;
+constexpr float kPhoneWidthDp = 360.f;
+float minimumTouchTarget();
+
 // gray = true: a bright button becomes not bright and disabled; gray = false: a not-bright
-// button becomes bright and enabled. A button already in the asked state is left alone.
+// button becomes bright and enabled. A button already in the asked state keeps it. A grey
+// button carries a padlock mark as well, so its state does not rest on colour alone.
 void setGrayButton(engine::ui::Button* button, bool gray);

@@ -3,6 +3,7 @@
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/scene/Scale9Sprite.h"
+#include "framework/Pref.h"
 
 using engine::EaseElasticOut;
 using engine::ScaleTo;
@@ -13,6 +14,14 @@ constexpr float kCaptionReleaseTime = 1.3f;
 constexpr float kReleasePeriod = 0.2f;
 constexpr float kPressPeriod = 0.22f;
 constexpr float kPressedScale = 0.9f;
+constexpr float kPlainSpringTime = 0.08f;
+
+// The spring of a press or release: elastic, or a short plain scale when motion is reduced.
+engine::ActionInterval* spring(float time, float scale, float period) {
+    if (Pref::getInstance()->getReduceMotion())
+        return ScaleTo::create(kPlainSpringTime, scale);
+    return EaseElasticOut::create(ScaleTo::create(time, scale), period);
+}
 }  // namespace
 
 WobleButton* WobleButton::create(const std::string& normal, const std::string& pressed,
@@ -48,18 +57,17 @@ void WobleButton::onPressStateChangedToNormal() {
         _buttonNormalRenderer->setScale(_normalTextureScale.x, _normalTextureScale.y);
         if (_titleRenderer) {
             _titleRenderer->stopAllActions();
-            _titleRenderer->setScale(1.f, 1.f);
+            _titleRenderer->setScale(getTitleFitScale());
         }
     } else if (_pressedActionEnabled) {
         _buttonNormalRenderer->stopAllActions();
         _buttonClickedRenderer->stopAllActions();
-        _buttonNormalRenderer->runAction(
-            EaseElasticOut::create(ScaleTo::create(kSpringTime, 1.f), kReleasePeriod));
+        _buttonNormalRenderer->runAction(spring(kSpringTime, 1.f, kReleasePeriod));
         _buttonClickedRenderer->setScale(_pressedTextureScale.x, _pressedTextureScale.y);
         if (_titleRenderer) {
             _titleRenderer->stopAllActions();
             _titleRenderer->runAction(
-                EaseElasticOut::create(ScaleTo::create(kCaptionReleaseTime, 1.f), kReleasePeriod));
+                spring(kCaptionReleaseTime, getTitleFitScale(), kReleasePeriod));
         }
     }
     if (_titleRenderer)
@@ -75,14 +83,13 @@ void WobleButton::onPressStateChangedToPressed() {
         if (_pressedActionEnabled) {
             _buttonNormalRenderer->stopAllActions();
             _buttonClickedRenderer->stopAllActions();
-            _buttonClickedRenderer->runAction(
-                EaseElasticOut::create(ScaleTo::create(kSpringTime, kPressedScale), kPressPeriod));
+            _buttonClickedRenderer->runAction(spring(kSpringTime, kPressedScale, kPressPeriod));
             _buttonNormalRenderer->setScale(_pressedTextureScale.x + _zoomScale,
                                             _pressedTextureScale.y + _zoomScale);
             if (_titleRenderer) {
                 _titleRenderer->stopAllActions();
-                _titleRenderer->runAction(EaseElasticOut::create(
-                    ScaleTo::create(kSpringTime, kPressedScale), kPressPeriod));
+                _titleRenderer->runAction(
+                    spring(kSpringTime, kPressedScale * getTitleFitScale(), kPressPeriod));
             }
         }
     } else {
@@ -94,7 +101,7 @@ void WobleButton::onPressStateChangedToPressed() {
                                         _normalTextureScale.y + _zoomScale);
         if (_titleRenderer) {
             _titleRenderer->stopAllActions();
-            _titleRenderer->setScale(1.f + _zoomScale, 1.f + _zoomScale);
+            _titleRenderer->setScale((1.f + _zoomScale) * getTitleFitScale());
         }
     }
     if (_titleRenderer)

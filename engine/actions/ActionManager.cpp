@@ -122,6 +122,17 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
                          [](const Slot& slot) { return slot.action != nullptr; });
 }
 
+std::vector<Action*> ActionManager::getRunningActionsInTarget(const Node* target) const {
+    std::vector<Action*> out;
+    if (const Element* e = find(target)) {
+        for (const Slot& slot : e->actions) {
+            if (slot.action)
+                out.push_back(slot.action);
+        }
+    }
+    return out;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     if (Element* e = find(target))
         e->paused = true;

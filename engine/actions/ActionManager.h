@@ -22,6 +22,8 @@ public:
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // The actions the target runs, in the order they were started.
+    std::vector<Action*> getRunningActionsInTarget(const Node* target) const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

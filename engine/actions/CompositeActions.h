@@ -26,6 +26,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    const std::vector<FiniteTimeAction*>& getActions() const { return _actions; }
 
 private:
     std::vector<FiniteTimeAction*> _actions;
@@ -44,6 +45,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    const std::vector<FiniteTimeAction*>& getActions() const { return _actions; }
 
 private:
     std::vector<FiniteTimeAction*> _actions;
@@ -58,6 +60,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    FiniteTimeAction* getInnerAction() const { return _inner; }
 
 private:
     FiniteTimeAction* _inner = nullptr;
@@ -76,6 +79,7 @@ public:
     void stop() override;
     void step(float dt) override;
     bool isDone() const override { return false; }
+    ActionInterval* getInnerAction() const { return _inner; }
 
 private:
     ActionInterval* _inner = nullptr;

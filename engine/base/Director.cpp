@@ -113,7 +113,9 @@ void Director::reset() {
     _scheduler->setTimeScale(1.f);
     AutoreleasePool::getInstance()->clear();
     _animating = true;
+    _quitRequested = false;
     _contentScaleFactor = 1.f;
+    _textScale = 1.f;
     _totalTime = 0.0;
     _totalFrames = 0;
 }

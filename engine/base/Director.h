@@ -43,6 +43,9 @@ public:
     Vec2 getVisibleOrigin() const;
     void setContentScaleFactor(float factor) { _contentScaleFactor = factor; }
     float getContentScaleFactor() const { return _contentScaleFactor; }
+    // Every label's text is drawn this much larger than its font size (readability setting).
+    void setTextScale(float scale) { _textScale = scale; }
+    float getTextScale() const { return _textScale; }
 
     void setRenderer(Renderer* renderer) { _renderer = renderer; }
     Renderer* getRenderer() const { return _renderer; }
@@ -53,6 +56,10 @@ public:
 
     // Ends the running scene and forgets all timers, actions and listeners; the view is kept.
     void reset();
+
+    // Asks the application to end after the current frame (the desktop loop then closes).
+    void requestQuit() { _quitRequested = true; }
+    bool isQuitRequested() const { return _quitRequested; }
 
 private:
     Director();
@@ -69,7 +76,9 @@ private:
     Scene* _runningScene = nullptr;
     Scene* _nextScene = nullptr;
     bool _animating = true;
+    bool _quitRequested = false;
     float _contentScaleFactor = 1.f;
+    float _textScale = 1.f;
     float _deltaTime = 0.f;
     double _totalTime = 0.0;
     unsigned long long _totalFrames = 0;

@@ -33,7 +33,7 @@ private:
 
 class Event {
 public:
-    enum class Type { Touch, Custom };
+    enum class Type { Touch, Custom, Keyboard };
     explicit Event(Type type) : _type(type) {}
     virtual ~Event() = default;
 
@@ -72,6 +72,22 @@ public:
 private:
     std::string _name;
     void* _userData = nullptr;
+};
+
+// A key press of the keyboard or of a game controller, already turned into what it asks for:
+// the arrows (and the D-pad) move, Tab and Shift+Tab step through in reading order, Enter and
+// Space (controller A) press, Escape (controller Back or B) goes back.
+class EventKeyboard : public Event {
+public:
+    enum class KeyCode { UP, DOWN, LEFT, RIGHT, TAB, BACK_TAB, ENTER, SPACE, ESCAPE };
+    enum class Source { KEYBOARD, CONTROLLER };
+    EventKeyboard(KeyCode key, Source source) : Event(Type::Keyboard), _key(key), _source(source) {}
+    KeyCode getKeyCode() const { return _key; }
+    Source getSource() const { return _source; }
+
+private:
+    KeyCode _key;
+    Source _source;
 };
 
 }  // namespace engine

@@ -188,13 +188,14 @@ void EventDispatcher::assignSceneOrder() {
 
 void EventDispatcher::collectOrdered(Event::Type type, std::vector<EventListener*>& out) {
     out.clear();
-    const auto wanted = type == Event::Type::Touch ? EventListener::Type::TouchOneByOne
-                                                   : EventListener::Type::Custom;
+    const auto wanted = type == Event::Type::Touch      ? EventListener::Type::TouchOneByOne
+                        : type == Event::Type::Keyboard ? EventListener::Type::Keyboard
+                                                        : EventListener::Type::Custom;
     for (EventListener* l : _listeners) {
         if (l->_type == wanted && l->_registered)
             out.push_back(l);
     }
-    if (type == Event::Type::Touch)
+    if (type != Event::Type::Custom)
         assignSceneOrder();
     // Insertion sort: stable, allocation-free, and the lists are short.
     auto before = [](const EventListener* a, const EventListener* b) {
@@ -236,6 +237,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
         l->retain();
     if (event->getType() == Event::Type::Touch) {
         dispatchTouch(static_cast<EventTouch*>(event), ordered);
+    } else if (event->getType() == Event::Type::Keyboard) {
+        dispatchKeyboard(static_cast<EventKeyboard*>(event), ordered);
     } else {
         dispatchCustom(static_cast<EventCustom*>(event), ordered);
     }
@@ -262,6 +265,19 @@ void EventDispatcher::dispatchCustom(EventCustom* event, std::vector<EventListen
         event->setCurrentTarget(l->_node);
         if (custom->_callback)
             custom->_callback(event);
+        if (event->isStopped())
+            break;
+    }
+}
+
+void EventDispatcher::dispatchKeyboard(EventKeyboard* event, std::vector<EventListener*>& ordered) {
+    for (EventListener* l : ordered) {
+        auto* keys = static_cast<EventListenerKeyboard*>(l);
+        if (!l->_registered || !l->_enabled || l->_paused)
+            continue;
+        event->setCurrentTarget(l->_node);
+        if (keys->onKeyPressed)
+            keys->onKeyPressed(event->getKeyCode(), event);
         if (event->isStopped())
             break;
     }

@@ -50,6 +50,7 @@ private:
     void unregister(EventListener* listener);
     void dispatchTouch(EventTouch* event, std::vector<EventListener*>& ordered);
     void dispatchCustom(EventCustom* event, std::vector<EventListener*>& ordered);
+    void dispatchKeyboard(EventKeyboard* event, std::vector<EventListener*>& ordered);
     void collectOrdered(Event::Type type, std::vector<EventListener*>& out);
     void assignSceneOrder();
     void finishDispatch();

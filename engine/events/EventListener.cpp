@@ -17,4 +17,10 @@ EventListenerCustom* EventListenerCustom::create(const std::string& name,
     return l;
 }
 
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    auto* l = new EventListenerKeyboard();
+    l->autorelease();
+    return l;
+}
+
 }  // namespace engine

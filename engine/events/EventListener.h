@@ -11,7 +11,7 @@ namespace engine {
 
 class EventListener : public Ref {
 public:
-    enum class Type { TouchOneByOne, Custom };
+    enum class Type { TouchOneByOne, Custom, Keyboard };
 
     Type getType() const { return _type; }
     void setEnabled(bool enabled) { _enabled = enabled; }
@@ -68,6 +68,17 @@ private:
     EventListenerCustom() : EventListener(Type::Custom) {}
     std::string _name;
     std::function<void(EventCustom*)> _callback;
+};
+
+// Receives key presses. Listeners are asked in rank order until one marks the event stopped.
+class EventListenerKeyboard : public EventListener {
+public:
+    static EventListenerKeyboard* create();
+
+    std::function<void(EventKeyboard::KeyCode, Event*)> onKeyPressed;
+
+private:
+    EventListenerKeyboard() : EventListener(Type::Keyboard) {}
 };
 
 }  // namespace engine

@@ -77,7 +77,16 @@ int DesktopApplication::runScreenshot(const std::string& pngPath, float seconds,
         return 1;
     // Exact frame steps; the last one takes the remainder so the clock ends on `seconds`.
     double done = 0.0;
+    std::size_t nextKey = 0;
+    std::stable_sort(_scriptedKeys.begin(), _scriptedKeys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     do {
+        while (nextKey < _scriptedKeys.size() && _scriptedKeys[nextKey].first <= done) {
+            SDL_Event key{};
+            key.type = SDL_KEYDOWN;
+            key.key.keysym.sym = _scriptedKeys[nextKey++].second;
+            _input.handleEvent(key);
+        }
         float step = static_cast<float>(std::min<double>(kFrameStep, seconds - done));
         if (step <= 0.f)
             step = kFrameStep;
@@ -98,6 +107,9 @@ int DesktopApplication::runWindowed(const std::string& title, int frameWidth, in
         return 1;
     }
     _sdlVideo = true;
+    // Controllers are optional: without the subsystem the keyboard still works.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "engine: no game controller support: %s\n", SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // The largest window of the frame's aspect that fits the desktop's usable area.
     SDL_Rect usable{0, 0, frameWidth, frameHeight};
@@ -134,6 +146,8 @@ int DesktopApplication::runWindowed(const std::string& title, int frameWidth, in
         last = now;
         dt = std::clamp(dt, 0.f, 0.25f);
         director->mainLoop(dt);
+        if (director->isQuitRequested())
+            _quit = true;
         if (_inBackground)
             SDL_Delay(50);
         // Without vsync the loop would spin; keep to about 60 frames a second.
@@ -251,6 +265,7 @@ void DesktopApplication::handleEvent(const SDL_Event& e) {
             }
             break;
         default:
+            _input.handleEvent(e);
             break;
     }
 }

@@ -3,9 +3,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/GLView.h"
 #include "engine/events/Event.h"
+#include "engine/platform/SdlInput.h"
 #include "engine/render/Renderer.h"
 
 union SDL_Event;
@@ -40,6 +43,11 @@ public:
     // and is letterboxed inside the window. Returns the exit code when the window closes (also
     // on SIGTERM, which SDL turns into a quit event).
     int runWindowed(const std::string& title, int frameWidth, int frameHeight);
+    // Key presses (SDL key codes) a screenshot run makes at seconds of virtual time, so a
+    // picture can show a screen reached with the keyboard.
+    void setScriptedKeys(std::vector<std::pair<float, int>> keys) {
+        _scriptedKeys = std::move(keys);
+    }
     // Renders off-screen for `seconds` of virtual time and writes the last frame to a PNG file.
     int runScreenshot(const std::string& pngPath, float seconds, int width, int height);
 
@@ -66,6 +74,8 @@ private:
     NullRenderer _nullRenderer;
     std::unique_ptr<SdlRenderer> _sdlRenderer;
     SDL_Window* _window = nullptr;
+    SdlInput _input;
+    std::vector<std::pair<float, int>> _scriptedKeys;
     std::map<int, Touch> _touches;
     bool _quit = false;
     bool _launched = false;

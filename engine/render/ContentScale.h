@@ -11,4 +11,11 @@ inline float contentScaleFactor() {
     return f > 0.f ? f : 1.f;
 }
 
+// How much larger than their font's size every label draws its text (1 = as designed). A
+// player setting for readability; it applies to each label's next layout.
+inline float textScale() {
+    const float t = Director::getInstance()->getTextScale();
+    return t > 0.f ? t : 1.f;
+}
+
 }  // namespace engine

@@ -233,8 +233,8 @@ float Label::getLineHeight() const {
     if (_lineHeight > 0.f)
         return _lineHeight;
     if (_bmFont)
-        return static_cast<float>(_bmFont->lineHeight) / contentScaleFactor();
-    return _systemFontSize * 1.2f;
+        return static_cast<float>(_bmFont->lineHeight) * textScale() / contentScaleFactor();
+    return _systemFontSize * textScale() * 1.2f;
 }
 
 void Label::setTextColor(const Color4B& color) {
@@ -313,7 +313,7 @@ void Label::updateLayout() {
 void Label::layoutBMFont() {
     const BMFontConfiguration& font = *_bmFont;
     // Font metrics are pixels of the font's pages; the layout is in points.
-    const float scale = contentScaleFactor();
+    const float scale = contentScaleFactor() / textScale();
     const std::u32string text = decodeUtf8(_text);
     std::vector<LayoutGlyph> glyphs;
     glyphs.reserve(text.size());
@@ -355,7 +355,7 @@ void Label::layoutBMFont() {
 
 void Label::layoutSystemFont() {
     FontCache* cache = FontCache::getInstance();
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(_systemFontSize)));
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(_systemFontSize * textScale())));
     bool bold = false;
     const std::string primary =
         _ttfFile.empty() ? cache->fontFileForName(_systemFontName, bold) : _ttfFile;

@@ -97,6 +97,9 @@ public:
     std::vector<Rect> getGlyphRects() const;
 
     void draw(Renderer* renderer, const AffineTransform& transform) override;
+    // Lays the text out again, for a changed text scale.
+    void relayout() { updateLayout(); }
+
     std::string describe() const override;
 
 protected:

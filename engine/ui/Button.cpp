@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "engine/actions/IntervalActions.h"
@@ -215,7 +217,21 @@ void Button::onSizeChanged() {
 void Button::updateTitleLocation() {
     if (_titleRenderer) {
         _titleRenderer->setPosition(_contentSize.width / 2.f, _contentSize.height / 2.f);
+        refreshTitleFit();
     }
+}
+
+void Button::refreshTitleFit() {
+    _titleFitScale = 1.f;
+    if (!_titleRenderer || !_titleFitEnabled)
+        return;
+    const Size text = _titleRenderer->getContentSize();
+    if (text.width > 0.f && text.height > 0.f && _contentSize.width > 0.f &&
+        _contentSize.height > 0.f) {
+        _titleFitScale = std::min({1.f, _contentSize.width * kTitleFillWidth / text.width,
+                                   _contentSize.height * kTitleFillHeight / text.height});
+    }
+    _titleRenderer->setScale(_titleFitScale);
 }
 
 // ---- states ----

@@ -82,6 +82,18 @@ public:
     // Replaces the title label (null removes it).
     void setTitleLabel(Label* label);
     Label* getTitleLabel() const { return _titleRenderer; }
+    // With title fitting on, a title wider or taller than the button (less a margin) is drawn
+    // smaller until it fits; the scale it needs is the title's resting scale. Laid out again
+    // whenever the size or the title changes, or on refreshTitleFit (after a text-scale change).
+    void setTitleFitEnabled(bool enabled) {
+        _titleFitEnabled = enabled;
+        refreshTitleFit();
+    }
+    bool isTitleFitEnabled() const { return _titleFitEnabled; }
+    float getTitleFitScale() const { return _titleFitScale; }
+    void refreshTitleFit();
+    static constexpr float kTitleFillWidth = 0.86f;
+    static constexpr float kTitleFillHeight = 0.8f;
 
     std::string describe() const override;
 
@@ -124,6 +136,8 @@ protected:
     float _fontSize = 14.f;
     Color3B _titleColor = Color3B::WHITE;
 
+    bool _titleFitEnabled = false;
+    float _titleFitScale = 1.f;
     bool _normalGrey = false;
     Color3B _normalColorBeforeGrey;
 };

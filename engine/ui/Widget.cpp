@@ -1,5 +1,7 @@
 #include "engine/ui/Widget.h"
 
+#include <algorithm>
+
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
@@ -179,7 +181,25 @@ void Widget::updateContentSizeWithTextureSize(const Size& size) {
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
     const Vec2 local = convertToNodeSpace(worldPoint);
-    return Rect(0.f, 0.f, _contentSize.width, _contentSize.height).containsPoint(local);
+    if (Rect(0.f, 0.f, _contentSize.width, _contentSize.height).containsPoint(local))
+        return true;
+    if (_minimumHitSize <= 0.f)
+        return false;
+    const Vec2 corners[4] = {convertToWorldSpace(Vec2(0.f, 0.f)),
+                             convertToWorldSpace(Vec2(_contentSize.width, 0.f)),
+                             convertToWorldSpace(Vec2(0.f, _contentSize.height)),
+                             convertToWorldSpace(Vec2(_contentSize.width, _contentSize.height))};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    const float growX = std::max(0.f, _minimumHitSize - (x1 - x0)) / 2.f;
+    const float growY = std::max(0.f, _minimumHitSize - (y1 - y0)) / 2.f;
+    return Rect(x0 - growX, y0 - growY, x1 - x0 + 2.f * growX, y1 - y0 + 2.f * growY)
+        .containsPoint(worldPoint);
 }
 
 bool Widget::getChildrenClipRect(Rect&) const {

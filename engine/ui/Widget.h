@@ -59,8 +59,12 @@ public:
     bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
     const Size& getCustomSize() const { return _customSize; }
 
-    // Hit tests take world points.
+    // Hit tests take world points. With a minimum hit size the area that takes a touch is the
+    // widget's rectangle in the world grown about its centre to at least that many points each
+    // way, so a small picture is still easy to hit.
     virtual bool hitTest(const Vec2& worldPoint) const;
+    void setMinimumHitSize(float worldPoints) { _minimumHitSize = worldPoints; }
+    float getMinimumHitSize() const { return _minimumHitSize; }
     bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
     bool isAncestorsVisible() const;
     bool isAncestorsEnabled() const;
@@ -111,6 +115,7 @@ protected:
     bool _highlighted = false;
     bool _touchEnabled = false;
     bool _swallowTouches = true;
+    float _minimumHitSize = 0.f;
     bool _ignoreSize = true;
     bool _touchHeld = false;
     BrightStyle _brightStyle = BrightStyle::NONE;

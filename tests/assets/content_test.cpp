@@ -38,8 +38,10 @@ const std::set<int> kUsedTextIds = {0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22,
                                     57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72,
                                     73, 74, 75, 76, 77, 78, 79, 80, 82, 83, 84,
                                     // the daily challenge
-                                    100, 101, 102, 103, 104, 105, 106, 107, 108};
-constexpr int kTextCount = 109;
+                                    100, 101, 102, 103, 104, 105, 106, 107, 108,
+                                    // accessibility, the quit question, the relaxed result
+                                    109, 110, 111, 112, 113, 114, 115, 116, 117};
+constexpr int kTextCount = 118;
 
 // The counters the game keeps for achievements, by their base progress index.
 const std::set<int> kAchievementBases = {35, 38, 41, 44, 47, 50, 53, 56, 59, 62, 65, 68};

@@ -20,6 +20,7 @@
 #include "tests/online_screens/OnlineScreensFixture.h"
 #include "widgets/LabelCounter.h"
 #include "widgets/ScrollPage.h"
+#include "widgets/StateMarks.h"
 #include "widgets/WobleButton.h"
 
 using testsupport::advance;
@@ -271,7 +272,9 @@ TEST_F(StoreDialogTest, ASetThePlayerCannotAffordOpensTheOfferInstead) {
     EXPECT_EQ(buy->getName(), "-1");
     EXPECT_EQ(buy->getIntProperty(), id);
     EXPECT_EQ(buy->getTitleText(), StoreDialog::formatPrice(std::to_string(price)));
-    EXPECT_EQ(buy->getTitleColor(), engine::Color3B(231, 8, 16));
+    // A light red that keeps 4.5:1 against the caption's outline, and a padlock as well.
+    EXPECT_EQ(buy->getTitleColor(), engine::Color3B(255, 150, 150));
+    EXPECT_NE(buy->getChildByName(StateMarks::kName), nullptr);
     EXPECT_EQ(buy->getRendererNormal()->getChildren().size(), 1u);  // the coin icon
 
     dialog->touchEvent(buy, engine::ui::Widget::TouchEventType::ENDED);

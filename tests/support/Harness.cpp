@@ -1,5 +1,6 @@
 #include "tests/support/Harness.h"
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "engine/base/RandomHelper.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SdlInput.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
 
@@ -229,6 +231,23 @@ std::vector<std::string> visibleTexts(const Node* root) {
     if (root)
         textsInto(root, out);
     return out;
+}
+
+void pressKey(int sdlKeycode, int sdlModifiers) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = sdlKeycode;
+    event.key.keysym.mod = static_cast<Uint16>(sdlModifiers);
+    engine::SdlInput().handleEvent(event);
+}
+
+void pressControllerButton(int sdlControllerButton) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERBUTTONDOWN;
+    event.cbutton.state = SDL_PRESSED;
+    event.cbutton.button = static_cast<Uint8>(sdlControllerButton);
+    engine::SdlInput().handleEvent(event);
 }
 
 }  // namespace testsupport

@@ -48,6 +48,12 @@ void tap(const engine::Node* node);
 void drag(const engine::Vec2& from, const engine::Vec2& to, int steps = 5);
 engine::Vec2 worldCenter(const engine::Node* node);
 
+// Key and game-controller input as SDL delivers it (SDL_KEYDOWN with the key code and
+// modifiers, SDL_CONTROLLERBUTTONDOWN with an SDL_GameControllerButton), through the same
+// translation the desktop loop uses. Only presses are sent; releases do nothing in the game.
+void pressKey(int sdlKeycode, int sdlModifiers = 0);
+void pressControllerButton(int sdlControllerButton);
+
 // Follows child tags from root: {30012, 20001} is root->getChildByTag(30012)->getChildByTag(20001).
 engine::Node* findByTagPath(engine::Node* root, const std::vector<int>& tags);
 // Depth-first search for the first node with the tag or name, root included.

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/ScrollView.h"
+#include "tests/keyboard/KeyboardFixture.h"
+
+using testsupport::advance;
+
+namespace {
+using FocusTest = KeyboardFixture;
+
+engine::ui::ScrollView* listOf(engine::Node* dialog) {
+    engine::Node* page = testsupport::findByTag(dialog, NodeTag::ScrollPage);
+    return dynamic_cast<engine::ui::ScrollView*>(page);
+}
+}  // namespace
+
+// The ring shows with the first key press, on a target of the front dialog, and goes at the
+// player's next touch; the next key brings it back where it was.
+TEST_F(FocusTest, TheRingShowsWithKeysAndHidesAtATouch) {
+    bootToMenu();
+    EXPECT_FALSE(navigator()->isRingShown());
+    testsupport::pressKey(SDLK_RIGHT);
+    advance(0.05f);
+    ASSERT_TRUE(navigator()->isRingShown());
+    engine::Node* first = navigator()->getFocused();
+    ASSERT_NE(first, nullptr);
+    testsupport::pressKey(SDLK_RIGHT);
+    advance(0.05f);
+    engine::Node* second = navigator()->getFocused();
+    EXPECT_NE(second, first);
+    EXPECT_GT(testsupport::worldCenter(second).x, testsupport::worldCenter(first).x);
+
+    testsupport::tap(engine::Vec2(5.f, 960.f));  // a touch on no button
+    advance(0.05f);
+    EXPECT_FALSE(navigator()->isRingShown());
+    testsupport::pressKey(SDLK_TAB);
+    advance(0.05f);
+    EXPECT_TRUE(navigator()->isRingShown());
+    EXPECT_EQ(navigator()->getFocused(), second);
+}
+
+// Rows without buttons are read by scrolling: an arrow with nothing that way moves the list,
+// as a finger dragging it would.
+TEST_F(FocusTest, AnArrowWithNoTargetThatWayScrollsTheList) {
+    bootToMenu();
+    testsupport::tap(testsupport::findByTag(menu(), MainDialog::kAchievementsButton));
+    advance(2.5f);
+    engine::Node* achievements = dialog(DialogTag::AchievementDialog);
+    ASSERT_NE(achievements, nullptr);
+    engine::ui::ScrollView* list = listOf(achievements);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->getInnerContainerSize().height, list->getContentSize().height);
+    const engine::Vec2 top = list->getInnerContainerPosition();
+    testsupport::pressKey(SDLK_TAB);  // shows the ring
+    // Down past the last target: the list moves to show what lies below, up to its end.
+    for (int i = 0; i < 40; ++i)
+        testsupport::pressKey(SDLK_DOWN);
+    advance(0.05f);
+    const engine::Vec2 bottom = list->getInnerContainerPosition();
+    EXPECT_GT(bottom.y, top.y);
+    EXPECT_FLOAT_EQ(bottom.y, 0.f);  // the end of the list
+    for (int i = 0; i < 40; ++i)
+        testsupport::pressKey(SDLK_UP);
+    advance(0.05f);
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, top.y);
+}
