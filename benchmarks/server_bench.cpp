@@ -1,14 +1,20 @@
-// Requests per second of the backend's record upload ("user/data/set") over loopback HTTP with
-// a keep-alive client, against a fresh SQLite file. Each iteration is one signed upload that
-// the backend accepts (its version is the current one), so every request writes a row.
+// Requests per second over loopback HTTP with 1, 4 and 64 keep-alive clients: the backend's
+// record upload ("user/data/set", every request writes a row) and leaderboard (10,000 players,
+// SQLite), beside a plain hello server of the same HTTP library in the same run, which bounds
+// what the transport alone allows.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <random>
 #include <string>
+#include <thread>
 
+#include "BenchSettings.h"
 #include "framework/BuildSettings.h"
 #include "framework/ZunCipher.h"
 #include "server/core/ApplicationRecord.h"
@@ -17,19 +23,12 @@
 #include "server/core/HttpServer.h"
 #include "server/core/SqliteStorage.h"
 
-namespace {
+#if __has_include("server/core/EventHttpServer.h")
+#include "server/core/EventHttpServer.h"
+#define PAWPAIRS_EVENT_SERVER 1
+#endif
 
-BuildSettings benchSettings() {
-    BuildSettings s;
-    s.appSecretKey = "8a7b6c5d4e3f20118a7b6c5d4e3f2011";
-    s.xorKey = "0102030405060708";
-    s.apiUrl = "http://127.0.0.1:8765/v3";
-    s.apiKey = "fedcba9876543210fedcba9876543210";
-    s.appId = 3;
-    s.storeType = 1;
-    s.releaseVersion = "1.2";
-    return s;
-}
+namespace {
 
 std::string record(int trophies) {
     std::string values;
@@ -42,57 +41,195 @@ std::string record(int trophies) {
            "],\"_user_progress_bits\":\"0101010101010101\",\"_gs_name\":\"Bench\"}";
 }
 
-void BM_UserDataSet(benchmark::State& state) {
-    std::string dirPattern =
-        (std::filesystem::temp_directory_path() / "pawpairs-bench-XXXXXX").string();
-    if (mkdtemp(dirPattern.data()) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    std::string error;
-    server::BackendKeys keys;
-    server::makeBackendKeys(benchSettings(), keys, error);
-    server::SqliteStorage storage(dirPattern + "/bench.sqlite3");
-    if (!storage.open(error) || !server::ensureApplicationRecord(storage)) {
-        state.SkipWithError("storage did not open");
-        return;
-    }
-    server::Logger log(server::LogLevel::Off);
-    server::BackendApi api(keys, storage, log);
-    server::HttpServer http(api, log);
-    int port = http.bind("127.0.0.1", 0);
-    if (port <= 0 || !http.start()) {
-        state.SkipWithError("server did not start");
-        return;
-    }
-    httplib::Client client("127.0.0.1", port);
-    client.set_tcp_nodelay(true);
-    client.set_keep_alive(true);
+constexpr int kRankedPlayers = 10000;
+constexpr int kUploaderBase = 1000000;
+constexpr const char* kHelloBody = R"({"error":0,"data":{"status":"ok"}})";
 
-    const int uid = 1000;
-    server::UserColumns empty;
-    empty.record = "{}";
-    storage.insertUser(uid, 1, empty);
+// The servers under test, started once for the whole run.
+struct Servers {
+    Servers() {
+        dir = (std::filesystem::temp_directory_path() / "pawpairs-bench-XXXXXX").string();
+        if (mkdtemp(dir.data()) == nullptr)
+            return;
+        std::string error;
+        server::makeBackendKeys(benchSettings(), keys, error);
+#ifdef PAWPAIRS_EVENT_SERVER
+        storage = std::make_unique<server::SqliteStorage>(dir + "/bench.sqlite3", 8);
+#else
+        storage = std::make_unique<server::SqliteStorage>(dir + "/bench.sqlite3");
+#endif
+        if (!storage->open(error) || !server::ensureApplicationRecord(*storage))
+            return;
+        std::mt19937 random(7);
+        for (int uid = 1; uid <= kRankedPlayers; ++uid) {
+            server::UserColumns c;
+            c.record = record(0);
+            c.hasProgress = true;
+            c.trophies = static_cast<int>(random() % 5000);
+            c.gamesPlayed = static_cast<int>(random() % 300);
+            c.name = "P" + std::to_string(uid);
+            storage->insertUser(uid, 1, c);
+        }
+        api = std::make_unique<server::BackendApi>(keys, *storage, log);
+        backend = std::make_unique<server::HttpServer>(*api, log);
+        backendPort = backend->bind("127.0.0.1", 0);
+        if (backendPort <= 0 || !backend->start())
+            backendPort = -1;
+#ifdef PAWPAIRS_EVENT_SERVER
+        hello = std::make_unique<server::EventHttpServer>(
+            [](const server::HttpRequest&) {
+                server::HttpResponse r;
+                r.headers = {{"Content-Type", "application/json; charset=utf-8"}};
+                r.body = kHelloBody;
+                return r;
+            },
+            nullptr, server::backendHttpLimits(8), log);
+        helloPort = hello->bind("127.0.0.1", 0);
+        if (helloPort <= 0 || !hello->start())
+            helloPort = -1;
+#else
+        hello.set_tcp_nodelay(true);
+        hello.set_keep_alive_timeout(5);
+        hello.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(kHelloBody, "application/json; charset=utf-8");
+        });
+        helloPort = hello.bind_to_any_port("127.0.0.1");
+        helloThread = std::thread([this] { hello.listen_after_bind(); });
+        while (!hello.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+#endif
+    }
+    ~Servers() {
+#ifdef PAWPAIRS_EVENT_SERVER
+        if (hello)
+            hello->stop();
+#else
+        hello.stop();
+        if (helloThread.joinable())
+            helloThread.join();
+#endif
+        if (backend)
+            backend->stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    std::string dir;
+    server::Logger log{server::LogLevel::Off};
+    server::BackendKeys keys;
+    std::unique_ptr<server::SqliteStorage> storage;
+    std::unique_ptr<server::BackendApi> api;
+    std::unique_ptr<server::HttpServer> backend;
+    int backendPort = -1;
+#ifdef PAWPAIRS_EVENT_SERVER
+    std::unique_ptr<server::EventHttpServer> hello;
+#else
+    httplib::Server hello;
+    std::thread helloThread;
+#endif
+    int helloPort = -1;
+    std::mutex uploaders;
+    int nextUploader = kUploaderBase;
+};
+
+Servers& servers() {
+    static Servers instance;
+    return instance;
+}
+
+std::unique_ptr<httplib::Client> keepAliveClient(int port) {
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    client->set_tcp_nodelay(true);
+    client->set_keep_alive(true);
+    return client;
+}
+
+void BM_HelloServer(benchmark::State& state) {
+    Servers& s = servers();
+    if (s.helloPort <= 0) {
+        state.SkipWithError("hello server did not start");
+        return;
+    }
+    auto client = keepAliveClient(s.helloPort);
+    int failures = 0;
+    for (auto _ : state) {
+        auto res = client->Get("/hello");
+        if (!res || res->status != 200)
+            ++failures;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["failures"] = failures;
+}
+
+void BM_UserDataSet(benchmark::State& state) {
+    Servers& s = servers();
+    if (s.backendPort <= 0) {
+        state.SkipWithError("backend did not start");
+        return;
+    }
+    // Each client uploads for a player of its own, always at the current version.
+    int uid = 0;
+    {
+        std::lock_guard<std::mutex> lock(s.uploaders);
+        uid = s.nextUploader++;
+        server::UserColumns empty;
+        empty.record = "{}";
+        s.storage->insertUser(uid, 1, empty);
+    }
+    auto client = keepAliveClient(s.backendPort);
+    const server::BackendKeys& keys = s.keys;
+    std::string secret;
     int version = 1;
     int failures = 0;
     for (auto _ : state) {
         std::string body = record(version);
         std::string rest = "/" + keys.apiKey + "/3/user/data/set/" + std::to_string(uid) + "/" +
                            std::to_string(version);
-        httplib::Headers headers{
-            {"X-Zun-Hash", hmac(keys.secretKey, keys.signedBaseUrl + rest + body)}};
-        auto res = client.Post(("/v3" + rest).c_str(), headers, body, "application/json");
-        if (!res || res->status != 200)
+        std::string text = keys.signedBaseUrl + rest + body;
+        httplib::Headers headers{{"X-Zun-Hash", hmac(keys.secretKey, text)}};
+        if (!secret.empty())
+            headers.emplace("X-Zun-Player-Hash", hmac(secret, text));
+        auto res = client->Post(("/v3" + rest).c_str(), headers, body, "application/json");
+        if (!res || res->status != 200) {
             ++failures;
+            continue;
+        }
+        // A backend with player secrets hands one out with the first upload.
+        size_t at = res->body.find("\"_user_secret\":\"");
+        if (at != std::string::npos)
+            secret = res->body.substr(at + 16, 40);
         ++version;
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["failures"] = failures;
-    http.stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(dirPattern, ignored);
 }
-BENCHMARK(BM_UserDataSet)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_Leaderboard(benchmark::State& state) {
+    Servers& s = servers();
+    if (s.backendPort <= 0) {
+        state.SkipWithError("backend did not start");
+        return;
+    }
+    auto client = keepAliveClient(s.backendPort);
+    const server::BackendKeys& keys = s.keys;
+    std::mt19937 random(static_cast<unsigned>(state.thread_index()) + 1);
+    int failures = 0;
+    for (auto _ : state) {
+        int uid = 1 + static_cast<int>(random() % kRankedPlayers);
+        std::string rest = "/" + keys.apiKey + "/3/leaderboard/get/" + std::to_string(uid) + "/" +
+                           std::to_string(random() % 5000) + "/" + std::to_string(random() % 300);
+        httplib::Headers headers{{"X-Zun-Hash", hmac(keys.secretKey, keys.signedBaseUrl + rest)}};
+        auto res = client->Get(("/v3" + rest).c_str(), headers);
+        if (!res || res->status != 200)
+            ++failures;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["failures"] = failures;
+}
+
+BENCHMARK(BM_HelloServer)->Threads(1)->Threads(4)->Threads(64)->UseRealTime();
+BENCHMARK(BM_UserDataSet)->Threads(1)->Threads(4)->Threads(64)->UseRealTime();
+BENCHMARK(BM_Leaderboard)->Threads(1)->Threads(4)->Threads(64)->UseRealTime();
 
 }  // namespace
 

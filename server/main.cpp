@@ -5,7 +5,9 @@
 // holds where to listen and where the data lives.
 
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -131,8 +133,21 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    // Every connection is a file descriptor: take the hard limit, and keep the cap below it.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+    }
+    server::HttpLimits limits = server::backendHttpLimits(settings.workerThreads);
+    limits.maxConnections = static_cast<size_t>(settings.maxConnections);
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur > 128)
+        limits.maxConnections = std::min<size_t>(limits.maxConnections, files.rlim_cur - 128);
+
     server::BackendApi api(keys, *storage, log);
-    server::HttpServer http(api, log);
+    api.setUserCreateLimit(settings.userCreatesPerMinute);
+    server::HttpServer http(api, log, limits, settings.clientAddressHeader);
     if (http.bind(settings.listenAddress, settings.port) < 0) {
         log.error("cannot listen on " + settings.listenAddress + ":" +
                   std::to_string(settings.port));

@@ -275,7 +275,8 @@ void DailyResultDialog::requestRanking() {
         return;
     _rankingAsked = true;
     sendBackendRequest(NotificationName::DailyLeaderboard, "daily/leaderboard/get",
-                       {std::to_string(uid), std::to_string(_daily.board.day)});
+                       {std::to_string(uid), std::to_string(_daily.board.day)}, {},
+                       ZUNUserData::getInstance()->playerSecret());
 }
 
 void DailyResultDialog::onNotification(engine::EventCustom* event) {

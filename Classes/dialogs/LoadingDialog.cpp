@@ -14,7 +14,9 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/render/FontCache.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "framework/ZUNApplicationData.h"
@@ -31,6 +33,29 @@ constexpr float kStepDelay = 0.1f;
 constexpr int kReady = -1;
 constexpr int kStopped = -2;  // the packaged content is missing: the screen stays as it is
 constexpr const char* kContentMissingTag = "_content_missing";
+
+// Loaded by the steps below and by the main menu this screen hands over to.
+constexpr const char* kSheets[] = {"sheets/gui_sheet.plist", "sheets/set_sheet.plist",
+                                   "sheets/gift_profile_sheet.plist"};
+constexpr const char* kMenuFonts[] = {"fonts/store.fnt", "fonts/button.fnt"};
+constexpr const char* kCaptionFont = "fonts/credits.fnt";
+
+// The pictures of the start are decoded on worker threads (textures are still made on the main
+// thread), so that no frame waits for a whole decoding: this screen's own pictures in parallel
+// before its first frame, the rest while the steps run.
+void preloadScreenPictures(const std::string& logo) {
+    engine::TextureCache::getInstance()->preloadImages(
+        {logo, "images/progress_bar.png", "images/loading.png"});
+    engine::FontCache::getInstance()->preloadBMFont(kCaptionFont);
+}
+
+void preloadMenuPictures() {
+    for (const char* sheet : kSheets)
+        engine::SpriteFrameCache::getInstance()->preloadSpriteFramesFile(sheet);
+    for (const char* font : kMenuFonts)
+        engine::FontCache::getInstance()->preloadBMFont(font);
+}
+
 }  // namespace
 
 LoadingDialog* LoadingDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
@@ -52,8 +77,10 @@ void LoadingDialog::onEnter() {
     const int themeId = ZUNApplicationData::getInstance()->getOption("themeId");
     theme->switchToTheme(themeId == -1 ? 1 : themeId);
     setBackgroundColor(theme->getDialogStartColor(), theme->getDialogEndColor(), 255);
+    const std::string logoName = "images/" + theme->getLogo1();
+    preloadScreenPictures(logoName);
 
-    if (engine::Sprite* logo = engine::Sprite::create("images/" + theme->getLogo1())) {
+    if (engine::Sprite* logo = engine::Sprite::create(logoName)) {
         addChild(logo, 0);
         ZunNode::setPositionRelative(logo, 0.5f, 0.7f);
     }
@@ -68,7 +95,7 @@ void LoadingDialog::onEnter() {
             frame->addChild(_fill, 1, kBarFillTag);
             ZunNode::setPositionRelative(_fill, 0.138f, 0.551f);
         }
-        _caption = engine::Label::createWithBMFont("fonts/credits.fnt", Translation::text(0),
+        _caption = engine::Label::createWithBMFont(kCaptionFont, Translation::text(0),
                                                    engine::TextHAlignment::CENTER);
         if (_caption) {
             frame->addChild(_caption, 2, kCaptionTag);
@@ -107,6 +134,7 @@ void LoadingDialog::updateme(float) {
             }
             _progressPercent = 40.f;
             _buildStep = 1;
+            preloadMenuPictures();
             ZUNApplicationData::getInstance()->checkApiStatus("loading");
             return;  // the check's notification schedules the next update
         case 1:
@@ -122,7 +150,7 @@ void LoadingDialog::updateme(float) {
         case 3:
             _progressPercent = 80.f;
             _progressDuration = 0.3f;
-            if (!frames->addSpriteFramesWithFile("sheets/gui_sheet.plist")) {
+            if (!frames->addSpriteFramesWithFile(kSheets[0])) {
                 stopForMissingContent();
                 return;
             }
@@ -133,7 +161,7 @@ void LoadingDialog::updateme(float) {
             _buildStep = 4;
             break;
         case 4:
-            if (!frames->addSpriteFramesWithFile("sheets/set_sheet.plist")) {
+            if (!frames->addSpriteFramesWithFile(kSheets[1])) {
                 stopForMissingContent();
                 return;
             }
@@ -146,7 +174,7 @@ void LoadingDialog::updateme(float) {
             break;
         case 6:
             _progressPercent = 85.f;
-            if (!frames->addSpriteFramesWithFile("sheets/gift_profile_sheet.plist")) {
+            if (!frames->addSpriteFramesWithFile(kSheets[2])) {
                 stopForMissingContent();
                 return;
             }

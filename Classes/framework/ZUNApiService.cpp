@@ -35,6 +35,11 @@ std::string ZUNApiService::getZunHashForData(const std::string& data) const {
     return hmac(ZunConfig::getInstance()->getAppSecretKey(), data);
 }
 
+std::string ZUNApiService::getPlayerHash(const std::string& secret,
+                                         const std::string& postData) const {
+    return hmac(secret, _url + postData);
+}
+
 int ZUNApiService::checkResponseData(const std::string& body, rapidjson::Document& doc) const {
     // JSON text never holds a raw zero byte; the parser would take one for the end of the text
     // and accept whatever follows.

@@ -24,6 +24,9 @@ public:
     std::string getZunHash();
     // The same keyed hash of any text (responses are checked with it).
     std::string getZunHashForData(const std::string& data) const;
+    // The player's own signature of the call: HMAC-SHA1 under the player's secret of the last
+    // URL followed by postData, as 40 lower-case hex digits.
+    std::string getPlayerHash(const std::string& secret, const std::string& postData) const;
     // Parses body into doc: 1 when it is not a JSON object with an integer "error" (or is
     // nested deeper than kMaxJsonDepth), otherwise the value of "error" (0 for success).
     int checkResponseData(const std::string& body, rapidjson::Document& doc) const;

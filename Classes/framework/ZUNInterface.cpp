@@ -39,6 +39,10 @@ std::string ZUNRequest::hashHeader(const std::string& hash) {
     return std::string(kHashHeaderName) + "@" + hash;
 }
 
+std::string ZUNRequest::playerHashHeader(const std::string& hash) {
+    return std::string(kPlayerHashHeaderName) + "@" + hash;
+}
+
 void ZUNInterface::setNetworkDelegate(ZUNNetworkDelegate* delegate) {
     if (g_platformSide)
         g_platformSide->setNetworkDelegate(zunHandle(delegate));

@@ -140,6 +140,9 @@ inline constexpr int kOptionBackend = 0;
 inline constexpr int kOptionReachability = 8;
 // The headers argument carrying the request hash: "X-Zun-hash@" + hash.
 std::string hashHeader(const std::string& hash);
+// The extra argument of a player's backend call: "X-Zun-Player-Hash@" + the player's hash.
+inline constexpr const char* kPlayerHashHeaderName = "X-Zun-Player-Hash";
+std::string playerHashHeader(const std::string& hash);
 }  // namespace ZUNRequest
 
 class ZUNInterface {

@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kFileName = "ZUNUserData.txt";
 constexpr const char* kBindFlag = "_gs_id_was_changed";
 constexpr const char* kSilent = "_silent";
+constexpr const char* kSecretKey = "_user_secret";
 constexpr rapidjson::SizeType kProgressCount = 71;  // progress values and task bits
 
 // The operations by their tag (the silent form adds kSilent) and their notification names.
@@ -150,7 +151,7 @@ void ZUNUserData::sendUserCall(const std::string& tag, const char* path,
                                const std::vector<std::string>& params,
                                const std::string& postData) {
     _changesAtSend[tag].push_back(_changes);
-    sendBackendRequest(tag, path, params, postData);
+    sendBackendRequest(tag, path, params, postData, playerSecret());
 }
 
 bool ZUNUserData::save() {
@@ -186,7 +187,7 @@ void ZUNUserData::getUserData(bool silent) {
 void ZUNUserData::sync(bool silent) {
     if (uid() != 0 && _data.getIsDirty())
         sendUserCall(tagOf(kSync.name, silent), kSync.path,
-                     {std::to_string(uid()), std::to_string(_data.getVersion())}, _data.toString());
+                     {std::to_string(uid()), std::to_string(_data.getVersion())}, uploadText());
     else if (!silent)
         notifyFinished(kSync.name);
 }
@@ -201,7 +202,8 @@ void ZUNUserData::getLeaderBoard(bool silent, int a, int b) {
     }
     _leaderBoardState = LeaderBoardState::Waiting;
     sendBackendRequest(tagOf(NotificationName::Leaderboard, silent), "leaderboard/get",
-                       {std::to_string(uid()), std::to_string(a), std::to_string(b)});
+                       {std::to_string(uid()), std::to_string(a), std::to_string(b)}, {},
+                       playerSecret());
 }
 
 void ZUNUserData::onNetworkRequestResponse(const std::string& tag, int code,
@@ -244,6 +246,7 @@ void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::st
 
     const int version = data["version"].GetInt();
     const int backendUid = data["uid"].GetInt();
+    const int localUid = uid();
     const bool differs = version != _data.getVersion() || backendUid != uid();
     const bool samePlayer = backendUid == uid() || uid() == 0;
     if (differs && changedSinceSent && samePlayer) {
@@ -252,6 +255,7 @@ void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::st
         _data.setIntForKey("uid", backendUid, false);
         _data.setVersion(version);
         _data.save();
+        keepIssuedSecret(data);
     } else if (differs) {
         rapidjson::Document record;
         if (!hasWholeProgress(data)) {
@@ -272,11 +276,57 @@ void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::st
                                      rapidjson::Value(local.c_str(), record.GetAllocator()),
                                      record.GetAllocator());
             }
+            carryPlayerSecret(data, backendUid == localUid, record);
             takeOver(record);
         }
+    } else {
+        keepIssuedSecret(data);
     }
     if (tag == kBind.name || tag == tagOf(kBind.name, true))
         Pref::getInstance()->setIntegerForKey(kBindFlag, 0);
+}
+
+std::string ZUNUserData::playerSecret() const {
+    return getStringForKey(kSecretKey, false);
+}
+
+namespace {
+
+std::string secretIn(const rapidjson::Value& data) {
+    auto it = data.FindMember(kSecretKey);
+    return it != data.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
+}
+
+}  // namespace
+
+void ZUNUserData::carryPlayerSecret(const rapidjson::Value& data, bool samePlayer,
+                                    rapidjson::Document& record) const {
+    std::string secret = secretIn(data);
+    if (secret.empty() && samePlayer)
+        secret = playerSecret();
+    record.RemoveMember(kSecretKey);
+    if (!secret.empty())
+        record.AddMember(rapidjson::StringRef(kSecretKey),
+                         rapidjson::Value(secret.c_str(), record.GetAllocator()),
+                         record.GetAllocator());
+}
+
+void ZUNUserData::keepIssuedSecret(const rapidjson::Value& data) {
+    std::string secret = secretIn(data);
+    if (secret.empty() || secret == playerSecret())
+        return;
+    // Not a change of the player's progress: the record is not marked dirty.
+    _data.setStringForKey(kSecretKey, secret, false);
+    _data.save();
+}
+
+std::string ZUNUserData::uploadText() const {
+    rapidjson::Document record;
+    record.Parse(_data.toString().c_str());
+    if (!record.IsObject())
+        return _data.toString();
+    record.RemoveMember(kSecretKey);
+    return ZUNLocalData::serialize(record);
 }
 
 void ZUNUserData::takeOver(const rapidjson::Value& record) {

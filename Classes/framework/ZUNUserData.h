@@ -77,6 +77,10 @@ public:
 
     ZUNLocalData& getLocalData() { return _data; }
 
+    // The player's secret from the backend ("_user_secret"), which signs every call about the
+    // player; empty before the backend gave one.
+    std::string playerSecret() const;
+
     // Forgets the loaded record and reads the file again (a new writable directory in tests).
     void reload();
 
@@ -92,6 +96,15 @@ private:
     // Replaces the whole record by record, saves it and clears the dirty flag.
     void takeOver(const rapidjson::Value& record);
     int uid() const { return getIntForKey("uid", 0); }
+
+    // Sets the secret of a record about to be taken over: the one the answer hands out, else
+    // the local one when the record is the same player's, never another player's.
+    void carryPlayerSecret(const rapidjson::Value& data, bool samePlayer,
+                           rapidjson::Document& record) const;
+    // Keeps a secret handed out with an answer that is not taken over.
+    void keepIssuedSecret(const rapidjson::Value& data);
+    // The record as uploaded: everything but the secret, which only signs.
+    std::string uploadText() const;
 
     static ZUNUserData* _userData;
     ZUNLocalData _data;

@@ -11,6 +11,7 @@
 #include "engine/platform/UserDefault.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNBackendRequest.h"
+#include "framework/ZUNUserData.h"
 #include "framework/ZunUtils.h"
 #include "game/DailyRules.h"
 
@@ -119,7 +120,8 @@ void sendDailySubmission(int uid, const DailySubmission& submission) {
         NotificationName::DailySubmit, "daily/submit",
         {std::to_string(uid), std::to_string(submission.day), std::to_string(p.moves),
          std::to_string(p.badMatches), std::to_string(p.timePlayed), std::to_string(p.doubleFlips),
-         std::to_string(p.tripleFlips), std::to_string(p.quadroFlips)});
+         std::to_string(p.tripleFlips), std::to_string(p.quadroFlips)},
+        {}, ZUNUserData::getInstance()->playerSecret());
 }
 
 void clearPendingDailySubmission() {

@@ -168,8 +168,9 @@ class Renderer:
 
 def pack(sizes, padding, max_page):
     """Shelf packing of (w, h) boxes, given in placement order. Returns the page width and height
-    and for every box (page, x, y): one page as narrow and then as low as powers of two allow, or
-    several max_page squares when one is not enough."""
+    and for every box (page, x, y): one page as narrow as a power of two allows and as low as its
+    glyphs need (a multiple of 4 pixels), or several max_page squares when one is not enough.
+    Every pixel of a page is held in memory while the game runs."""
     def attempt(page_size, allow_pages):
         spots = []
         page, x, y, shelf = 0, padding, padding, 0
@@ -193,10 +194,7 @@ def pack(sizes, padding, max_page):
         spots = attempt(size, False)
         if spots is not None:
             used = max([y + h + padding for (_, _, y), (_, h) in zip(spots, sizes)], default=1)
-            height = size
-            while height // 2 >= used:
-                height //= 2
-            return size, height, spots
+            return size, min(size, (used + 3) // 4 * 4), spots
     spots = attempt(max_page, True)
     if spots is None:
         raise ValueError("a glyph does not fit on a %d page" % max_page)

@@ -218,17 +218,21 @@ void Scheduler::compact() {
     for (Timer& t : _pendingTimers)
         _timers.push_back(std::move(t));
     _pendingTimers.clear();
-    for (Update& u : _pendingUpdates)
-        _updates.push_back(std::move(u));
-    _pendingUpdates.clear();
     _timers.erase(
         std::remove_if(_timers.begin(), _timers.end(), [](const Timer& t) { return t.removed; }),
         _timers.end());
     _updates.erase(
         std::remove_if(_updates.begin(), _updates.end(), [](const Update& u) { return u.removed; }),
         _updates.end());
-    std::stable_sort(_updates.begin(), _updates.end(),
-                     [](const Update& a, const Update& b) { return a.priority < b.priority; });
+    // Each new update goes after those of its priority and lower: the order stays stable
+    // without the scratch buffer a stable sort would allocate.
+    for (Update& u : _pendingUpdates) {
+        auto at = std::upper_bound(
+            _updates.begin(), _updates.end(), u.priority,
+            [](int priority, const Update& other) { return priority < other.priority; });
+        _updates.insert(at, std::move(u));
+    }
+    _pendingUpdates.clear();
     _needsCompaction = false;
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine {
 
@@ -186,6 +187,11 @@ std::shared_ptr<const BMFontConfiguration> FontCache::getBMFont(const std::strin
     }
     _bmFonts[full] = config;
     return config;
+}
+
+void FontCache::preloadBMFont(const std::string& fntFile) {
+    if (auto config = getBMFont(fntFile))
+        TextureCache::getInstance()->preloadImages(config->pages);
 }
 
 TTF_Font* FontCache::getTTF(const std::string& path, int faceIndex, int pixelSize, int outline) {

@@ -234,6 +234,12 @@ void SdlRenderer::flush() {
                            static_cast<int>(_batchVertices.size() / sizeof(SDL_Vertex)),
                            _batchIndices.data(), static_cast<int>(_batchIndices.size()));
         ++_drawCalls;
+        if (_recording) {
+            const ClipPixels& c = _clips.back();
+            _recording->push_back({native, c.x0, c.y0, std::max(0, c.x1 - c.x0),
+                                   std::max(0, c.y1 - c.y0), _blendMode == BlendMode::Additive,
+                                   _batchVertices, _batchIndices});
+        }
     }
     _batchVertices.clear();
     _batchIndices.clear();
@@ -246,13 +252,50 @@ void SdlRenderer::setBlendMode(BlendMode mode) {
     _blendMode = mode;
 }
 
+Vec2 SdlRenderer::toDrawnOutput(const Vec2& world) const {
+    const Vec2 p = toOutput(world);
+    // Whole pixels in software: its path copies rectangles at truncated positions, which would
+    // leave seams between slices that meet at a fraction of a pixel.
+    return _software ? Vec2(std::round(p.x), std::round(p.y)) : p;
+}
+
+bool SdlRenderer::isTriangleShown(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c,
+                                  const Vec2& pa, const Vec2& pb, const Vec2& pc) const {
+    if (a.color.a == 0 && b.color.a == 0 && c.color.a == 0)
+        return false;  // no colour reaches the target, in either blend mode
+    const ClipPixels& clip = _clips.back();
+    const float x0 = std::min({pa.x, pb.x, pc.x}), x1 = std::max({pa.x, pb.x, pc.x});
+    const float y0 = std::min({pa.y, pb.y, pc.y}), y1 = std::max({pa.y, pb.y, pc.y});
+    if (x1 <= clip.x0 || x0 >= clip.x1 || y1 <= clip.y0 || y0 >= clip.y1)
+        return false;  // wholly outside the visible (clipped) area
+    // A triangle without area covers no pixel.
+    return (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x) != 0.f;
+}
+
 void SdlRenderer::drawTriangles(const Texture2D* texture, const Vertex2D* vertices, int vertexCount,
                                 const int* indices, int indexCount) {
     if (!_renderer || !vertices || vertexCount <= 0 || !indices || indexCount <= 0)
         return;
-    const ClipPixels& c = _clips.back();
-    if (c.x1 <= c.x0 || c.y1 <= c.y0)
+    const ClipPixels& clip = _clips.back();
+    if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0)
         return;  // everything is clipped away
+    auto validTriangle = [&](int i) {
+        const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        return a >= 0 && b >= 0 && c >= 0 && a < vertexCount && b < vertexCount &&
+               c < vertexCount;  // a bad index drops its triangle only
+    };
+    auto shown = [&](int i) {
+        const Vertex2D &a = vertices[indices[i]], &b = vertices[indices[i + 1]],
+                       &c = vertices[indices[i + 2]];
+        return isTriangleShown(a, b, c, toDrawnOutput(a.position), toDrawnOutput(b.position),
+                               toDrawnOutput(c.position));
+    };
+    // Nothing that cannot be seen goes out: such a call neither splits the batch nor adds to it.
+    int first = 0;
+    while (first + 2 < indexCount && !(validTriangle(first) && shown(first)))
+        first += 3;
+    if (first + 2 >= indexCount)
+        return;
     if (texture != _batchTexture) {
         flush();
         _batchTexture = texture;
@@ -262,21 +305,20 @@ void SdlRenderer::drawTriangles(const Texture2D* texture, const Vertex2D* vertic
     _batchVertices.resize(at + sizeof(SDL_Vertex) * static_cast<std::size_t>(vertexCount));
     auto* out = reinterpret_cast<SDL_Vertex*>(_batchVertices.data() + at);
     for (int i = 0; i < vertexCount; ++i) {
-        Vec2 p = toOutput(vertices[i].position);
-        if (_software) {
-            // Whole pixels: the software path copies rectangles at truncated positions, which
-            // would leave seams between slices that meet at a fraction of a pixel.
-            p = Vec2(std::round(p.x), std::round(p.y));
-        }
+        const Vec2 p = toDrawnOutput(vertices[i].position);
         out[i].position = SDL_FPoint{p.x, p.y};
         out[i].tex_coord = SDL_FPoint{vertices[i].texCoord.x, vertices[i].texCoord.y};
         const Color4B& col = vertices[i].color;
         out[i].color = SDL_Color{col.r, col.g, col.b, col.a};
     }
-    for (int i = 0; i + 2 < indexCount; i += 3) {
+    auto at2 = [](const SDL_Vertex& v) { return Vec2(v.position.x, v.position.y); };
+    for (int i = first; i + 2 < indexCount; i += 3) {
+        if (!validTriangle(i))
+            continue;
         const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount || c >= vertexCount) {
-            continue;  // a bad index drops its triangle only
+        if (!isTriangleShown(vertices[a], vertices[b], vertices[c], at2(out[a]), at2(out[b]),
+                             at2(out[c]))) {
+            continue;
         }
         if (_software && texture && isTransposed(out[a], out[b], out[c])) {
             splitTriangle(base + a, base + b, base + c);

@@ -69,6 +69,18 @@ public:
 
     // Geometry calls made in the last frame (one per batch).
     int getLastFrameDrawCalls() const { return _lastDrawCalls; }
+
+    // A copy of one geometry call as it went out to SDL, for measurements: replaying the calls
+    // with SDL alone, counting the pixels they cover.
+    struct RecordedCall {
+        SDL_Texture* texture = nullptr;
+        int clipX = 0, clipY = 0, clipW = 0, clipH = 0;  // output pixels
+        bool additive = false;
+        std::vector<uint8_t> vertices;  // SDL_Vertex records
+        std::vector<int> indices;
+    };
+    // While a list is set, every geometry call is appended to it; null stops recording.
+    void setRecording(std::vector<RecordedCall>* calls) { _recording = calls; }
     SDL_Renderer* getSDLRenderer() const { return _renderer; }
 
 private:
@@ -77,6 +89,11 @@ private:
     void flush();
     void applyClip();
     Vec2 toOutput(const Vec2& world) const;
+    // Where a world point is drawn in the output (whole pixels in software).
+    Vec2 toDrawnOutput(const Vec2& world) const;
+    // False for a triangle that would change no pixel: transparent, outside the clip or flat.
+    bool isTriangleShown(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c, const Vec2& pa,
+                         const Vec2& pb, const Vec2& pc) const;
     static bool isTransposed(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void splitTriangle(int a, int b, int c);
 
@@ -107,6 +124,7 @@ private:
     std::vector<int> _batchIndices;
     int _drawCalls = 0;
     int _lastDrawCalls = 0;
+    std::vector<RecordedCall>* _recording = nullptr;
 };
 
 }  // namespace engine

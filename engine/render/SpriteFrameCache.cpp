@@ -66,6 +66,29 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
     return _sheets.count(sheetKey(plist)) > 0;
 }
 
+std::string SpriteFrameCache::textureNameOf(const std::string& full, const ValueMap& doc) {
+    std::string name = doc.at("metadata").asValueMap().at("textureFileName").asString();
+    if (name.empty()) {
+        name = full;
+        auto dot = name.find_last_of('.');
+        if (dot != std::string::npos)
+            name = name.substr(0, dot);
+        name += ".png";
+    } else if (name[0] != '/') {
+        name = folderOf(full) + name;
+    }
+    return name;
+}
+
+void SpriteFrameCache::preloadSpriteFramesFile(const std::string& plist) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string full = files->fullPathForFilename(plist);
+    if (full.empty() || _sheets.count(full))
+        return;
+    const ValueMap doc = files->getValueMapFromFile(full);
+    TextureCache::getInstance()->preloadImages({textureNameOf(full, doc)});
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     return addSpriteFramesWithFile(plist, std::string());
 }
@@ -94,17 +117,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
     if (!textureFile.empty()) {
         texture = TextureCache::getInstance()->addImage(textureFile);
     } else {
-        std::string name = doc.at("metadata").asValueMap().at("textureFileName").asString();
-        if (name.empty()) {
-            name = full;
-            auto dot = name.find_last_of('.');
-            if (dot != std::string::npos)
-                name = name.substr(0, dot);
-            name += ".png";
-        } else if (name[0] != '/') {
-            name = folderOf(full) + name;
-        }
-        texture = TextureCache::getInstance()->addImage(name);
+        texture = TextureCache::getInstance()->addImage(textureNameOf(full, doc));
     }
     if (!texture)
         return report("has no readable picture");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Value.h"
 #include "engine/render/SpriteFrame.h"
 
 namespace engine {
@@ -23,6 +24,9 @@ public:
     // The same with the picture given by the caller (name through the search paths).
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
+    // Starts decoding the sheet's picture on a worker thread (see TextureCache::preloadImages),
+    // so that loading the sheet later does not wait for it. Does nothing for a missing sheet.
+    void preloadSpriteFramesFile(const std::string& plist);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // Null, logged once per name, when no loaded sheet has the frame.
     SpriteFrame* getSpriteFrameByName(const std::string& name);
@@ -37,6 +41,8 @@ public:
 private:
     SpriteFrameCache() = default;
     std::string sheetKey(const std::string& plist) const;
+    // The picture a sheet names ("metadata"/"textureFileName", else the sheet's name as .png).
+    static std::string textureNameOf(const std::string& fullPlist, const ValueMap& doc);
 
     std::map<std::string, SpriteFrame*> _frames;
     std::map<std::string, std::vector<std::string>> _sheets;  // sheet key -> its frame names

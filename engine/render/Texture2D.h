@@ -13,16 +13,23 @@ struct SDL_Texture;
 
 namespace engine {
 
-// A picture in memory: RGBA pixels (straight alpha) kept as an SDL surface, so it can be sized,
-// sampled and tested without any renderer, plus the GPU copy a renderer makes on first use.
+// A picture: RGBA pixels (straight alpha) decoded into an SDL surface, and the copy a renderer
+// makes on first use. Once that copy exists the surface is freed, so each picture is held once;
+// reading pixels (pixelAt, getSurface) reads them back from the renderer's copy when needed.
+// When a renderer goes away, generated pictures are read back into memory first; pictures from
+// files are decoded again from their file when next needed.
 class Texture2D : public Ref {
 public:
     // Reads a PNG (or any format SDL_image knows) from a full path; null when it cannot be read.
     static Texture2D* createWithImageFile(const std::string& fullPath);
     // Copies width * height RGBA bytes (row by row, top row first).
     static Texture2D* createWithRGBA(const uint8_t* pixels, int width, int height);
-    // Takes ownership of the surface (converted to RGBA when it is not).
-    static Texture2D* createWithSurface(SDL_Surface* surface);
+    // Takes ownership of the surface (converted to RGBA when it is not); sourcePath is the file
+    // it was decoded from, if any.
+    static Texture2D* createWithSurface(SDL_Surface* surface, const std::string& sourcePath = "");
+    // Decodes a picture file into an RGBA surface the caller owns; null when it cannot be read.
+    // Safe on any thread (no renderer involved), so pictures can be decoded ahead on workers.
+    static SDL_Surface* decodeImageFile(const std::string& fullPath);
     ~Texture2D() override;
 
     int getPixelsWide() const { return _width; }
@@ -34,10 +41,19 @@ public:
     const std::string& getPath() const { return _path; }
     // RGBA of one pixel (x from the left, y from the top); zero outside the picture.
     uint32_t pixelAt(int x, int y) const;
-    SDL_Surface* getSurface() const { return _surface; }
+    // The pixels in memory, read back from the renderer's copy (or decoded again from the file)
+    // when the surface was freed; null only when none of them exists. A caller that changes them
+    // calls markPixelsChanged.
+    SDL_Surface* getSurface() const;
+    // Whether the decoded pixels are in memory now (false once only the renderer's copy is).
+    bool hasPixelsInMemory() const { return _surface != nullptr; }
 
-    // Pixels changed in the surface: the GPU copy is made again at the next draw.
-    void markPixelsChanged() { ++_version; }
+    // Pixels changed in the surface: the GPU copy is made again at the next draw, and the
+    // surface is kept from then on (its owner writes to it).
+    void markPixelsChanged() {
+        ++_version;
+        _keepSurface = true;
+    }
 
     // The GPU copy for a renderer, made (or remade after a change) on demand; null on failure.
     // linear: sample with bilinear filtering instead of nearest neighbour.
@@ -45,12 +61,23 @@ public:
     // Drops every GPU copy made for this renderer (called before the renderer goes away).
     static void releaseNativeTextures(SDL_Renderer* renderer);
 
+    // Pixel bytes held by every live picture: decoded surfaces in memory and renderers' copies.
+    struct PixelBytes {
+        std::size_t inMemory = 0;
+        std::size_t inRenderers = 0;
+        int pictures = 0;
+    };
+    static PixelBytes pixelBytesHeld();
+
 private:
     Texture2D() = default;
     bool initWithSurface(SDL_Surface* surface);
     void dropNative();
+    // Copies the renderer's copy back into a new surface; null when that fails.
+    SDL_Surface* readBackNative() const;
 
-    SDL_Surface* _surface = nullptr;
+    mutable SDL_Surface* _surface = nullptr;
+    bool _keepSurface = false;
     int _width = 0, _height = 0;
     std::string _path;
     unsigned _version = 0;

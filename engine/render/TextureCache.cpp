@@ -1,5 +1,8 @@
 #include "engine/render/TextureCache.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <cstdio>
 
 #include "engine/platform/FileUtils.h"
@@ -24,7 +27,15 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         if (it != _textures.end())
             return it->second;
     }
-    Texture2D* t = full.empty() ? nullptr : Texture2D::createWithImageFile(full);
+    Texture2D* t = nullptr;
+    auto pending = full.empty() ? _decoding.end() : _decoding.find(full);
+    if (pending != _decoding.end()) {
+        SDL_Surface* decoded = pending->second.get();
+        _decoding.erase(pending);
+        t = Texture2D::createWithSurface(decoded, full);
+    } else if (!full.empty()) {
+        t = Texture2D::createWithImageFile(full);
+    }
     if (!t) {
         if (_reportedMissing.insert(name).second) {
             std::fprintf(stderr, "engine: picture \"%s\" %s\n", name.c_str(),
@@ -35,6 +46,36 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     t->retain();
     _textures[full] = t;
     return t;
+}
+
+void TextureCache::preloadImages(const std::vector<std::string>& names) {
+    // The loaders' one-time set-up is not safe to race: it happens here, before any worker.
+    IMG_Init(IMG_INIT_PNG);
+    for (const std::string& name : names) {
+        const std::string full = name.empty() ? std::string() : keyFor(name);
+        if (full.empty() || _textures.count(full) || _decoding.count(full))
+            continue;
+        _decoding.emplace(full, std::async(std::launch::async, [full] {
+                              SDL_Surface* decoded = Texture2D::decodeImageFile(full);
+                              // SDL keeps per-thread data (its error text) for threads it
+                              // did not start; it goes with the thread.
+                              SDL_TLSCleanup();
+                              return decoded;
+                          }));
+    }
+}
+
+bool TextureCache::isPreloading(const std::string& name) const {
+    if (_decoding.count(name))
+        return true;
+    const std::string full = keyFor(name);
+    return !full.empty() && _decoding.count(full) > 0;
+}
+
+void TextureCache::dropPreloads() {
+    for (auto& entry : _decoding)
+        SDL_FreeSurface(entry.second.get());
+    _decoding.clear();
 }
 
 void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
@@ -97,6 +138,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    dropPreloads();
     for (auto& entry : _textures)
         entry.second->release();
     _textures.clear();

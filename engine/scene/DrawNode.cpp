@@ -142,7 +142,7 @@ bool DrawNode::getDrawnBounds(Rect& out) const {
 }
 
 void DrawNode::draw(Renderer* renderer, const AffineTransform& t) {
-    if (!renderer || _vertices.empty())
+    if (!renderer || _vertices.empty() || _displayedOpacity == 0)
         return;
     _scratch.resize(_vertices.size());
     const float opacity = _displayedOpacity / 255.f;

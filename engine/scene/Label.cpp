@@ -180,7 +180,7 @@ void Label::setSystemFontSize(float size) {
 }
 
 void Label::setString(const std::string& text) {
-    if (text == _text && !_quads.empty())
+    if (text == _text && _laidOut)
         return;
     _text = text;
     updateLayout();
@@ -301,6 +301,7 @@ void Label::updateLayout() {
     _quads.clear();
     _numLines = 0;
     _textureDirty = true;
+    _verticesDirty = true;
     if (_bmFont) {
         layoutBMFont();
     } else if (!_systemFontName.empty() || !_ttfFile.empty()) {
@@ -308,6 +309,7 @@ void Label::updateLayout() {
     } else {
         Node::setContentSize(_dimensions);
     }
+    _laidOut = true;
 }
 
 void Label::layoutBMFont() {
@@ -504,40 +506,63 @@ void Label::rasterise() {
     _renderedRect = Rect(x0, y0, static_cast<float>(w), static_cast<float>(h));
 }
 
+void Label::buildVertexLists() {
+    _verticesDirty = false;
+    _localVertices.clear();
+    _localIndices.clear();
+    _pageRuns.clear();
+    for (std::size_t page = 0; page < _pages.size(); ++page) {
+        const Texture2D* tex = _pages[page];
+        const float tw = static_cast<float>(tex->getPixelsWide());
+        const float th = static_cast<float>(tex->getPixelsHigh());
+        PageRun run;
+        run.page = static_cast<int>(page);
+        run.firstVertex = static_cast<int>(_localVertices.size());
+        run.firstIndex = static_cast<int>(_localIndices.size());
+        for (const GlyphQuad& q : _quads) {
+            if (q.page != run.page)
+                continue;
+            const int base = static_cast<int>(_localVertices.size()) - run.firstVertex;
+            const Rect& r = q.local;
+            const Rect& s = q.texRect;
+            const Color4B none;
+            _localVertices.push_back(
+                {Vec2(r.getMinX(), r.getMinY()), Vec2(s.getMinX() / tw, s.getMaxY() / th), none});
+            _localVertices.push_back(
+                {Vec2(r.getMaxX(), r.getMinY()), Vec2(s.getMaxX() / tw, s.getMaxY() / th), none});
+            _localVertices.push_back(
+                {Vec2(r.getMinX(), r.getMaxY()), Vec2(s.getMinX() / tw, s.getMinY() / th), none});
+            _localVertices.push_back(
+                {Vec2(r.getMaxX(), r.getMaxY()), Vec2(s.getMaxX() / tw, s.getMinY() / th), none});
+            for (int k : {0, 1, 2, 2, 1, 3})
+                _localIndices.push_back(base + k);
+        }
+        run.vertexCount = static_cast<int>(_localVertices.size()) - run.firstVertex;
+        run.indexCount = static_cast<int>(_localIndices.size()) - run.firstIndex;
+        if (run.indexCount > 0)
+            _pageRuns.push_back(run);
+    }
+}
+
 void Label::draw(Renderer* renderer, const AffineTransform& t) {
     if (!renderer || _quads.empty() || _displayedOpacity == 0)
         return;
     if (_bmFont) {
+        if (_verticesDirty)
+            buildVertexLists();
         const Color4B color(
             mul(_displayedColor.r, _textColor.r), mul(_displayedColor.g, _textColor.g),
             mul(_displayedColor.b, _textColor.b), mul(_displayedOpacity, _textColor.a));
-        for (std::size_t page = 0; page < _pages.size(); ++page) {
-            Texture2D* tex = _pages[page];
-            const float tw = static_cast<float>(tex->getPixelsWide());
-            const float th = static_cast<float>(tex->getPixelsHigh());
-            std::vector<Vertex2D> verts;
-            std::vector<int> idx;
-            for (const GlyphQuad& q : _quads) {
-                if (q.page != static_cast<int>(page))
-                    continue;
-                const int base = static_cast<int>(verts.size());
-                const Rect& r = q.local;
-                const Rect& s = q.texRect;
-                verts.push_back({t.apply(Vec2(r.getMinX(), r.getMinY())),
-                                 Vec2(s.getMinX() / tw, s.getMaxY() / th), color});
-                verts.push_back({t.apply(Vec2(r.getMaxX(), r.getMinY())),
-                                 Vec2(s.getMaxX() / tw, s.getMaxY() / th), color});
-                verts.push_back({t.apply(Vec2(r.getMinX(), r.getMaxY())),
-                                 Vec2(s.getMinX() / tw, s.getMinY() / th), color});
-                verts.push_back({t.apply(Vec2(r.getMaxX(), r.getMaxY())),
-                                 Vec2(s.getMaxX() / tw, s.getMinY() / th), color});
-                for (int k : {0, 1, 2, 2, 1, 3})
-                    idx.push_back(base + k);
-            }
-            if (!idx.empty()) {
-                renderer->drawTriangles(tex, verts.data(), static_cast<int>(verts.size()),
-                                        idx.data(), static_cast<int>(idx.size()));
-            }
+        _drawnVertices.resize(_localVertices.size());
+        for (std::size_t i = 0; i < _localVertices.size(); ++i) {
+            _drawnVertices[i].position = t.apply(_localVertices[i].position);
+            _drawnVertices[i].texCoord = _localVertices[i].texCoord;
+            _drawnVertices[i].color = color;
+        }
+        for (const PageRun& run : _pageRuns) {
+            renderer->drawTriangles(_pages[static_cast<std::size_t>(run.page)],
+                                    _drawnVertices.data() + run.firstVertex, run.vertexCount,
+                                    _localIndices.data() + run.firstIndex, run.indexCount);
         }
         return;
     }

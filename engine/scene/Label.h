@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/math/Color.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
@@ -127,6 +128,8 @@ protected:
     void placeLines(const std::vector<float>& lineWidths, float lineHeight,
                     std::vector<float>& lineX, float& yTop);
     float wrapWidth() const;
+    // Bitmap fonts: the glyph quads as vertex lists in label space, one run per page.
+    void buildVertexLists();
 
     std::string _text;
     std::string _bmFontPath;
@@ -147,10 +150,24 @@ protected:
     int _outlineSize = 0;
 
     bool _textureDirty = true;
+    bool _laidOut = false;
     int _numLines = 0;
     std::vector<GlyphQuad> _quads;
-    Texture2D* _rendered = nullptr;  // system-font text picture
-    Rect _renderedRect;              // where it is drawn, label space
+
+    // Kept from one frame to the next until the text, font or layout changes: a label that
+    // does not change draws without allocating.
+    struct PageRun {
+        int page = 0;
+        int firstVertex = 0, vertexCount = 0;
+        int firstIndex = 0, indexCount = 0;
+    };
+    bool _verticesDirty = true;
+    std::vector<Vertex2D> _localVertices;  // label space; the colour is set when drawn
+    std::vector<int> _localIndices;        // from each run's first vertex
+    std::vector<PageRun> _pageRuns;
+    std::vector<Vertex2D> _drawnVertices;  // world space, refilled each frame
+    Texture2D* _rendered = nullptr;        // system-font text picture
+    Rect _renderedRect;                    // where it is drawn, label space
 };
 
 }  // namespace engine

@@ -479,7 +479,8 @@ std::size_t Node::getNumberOfRunningActions() const {
 }
 
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
-    if (!_visible)
+    // A hidden node, or a fully transparent one whose children fade with it, shows nothing.
+    if (!_visible || (_cascadeOpacityEnabled && _displayedOpacity == 0))
         return;
     const AffineTransform world = getNodeToParentTransform().concat(parentTransform);
     std::size_t i = 0;

@@ -396,7 +396,7 @@ void ParticleSystem::update(float dt) {
 // ---- drawing ----
 
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform) {
-    if (_particles.empty())
+    if (!renderer || _particles.empty() || getDisplayedOpacity() == 0)
         return;
     const Vec2 now = emitterPositionNow();
     const float opacity = getDisplayedOpacity() / 255.f;

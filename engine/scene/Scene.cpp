@@ -65,6 +65,8 @@ void LayerColor::draw(Renderer* renderer, const AffineTransform& t) {
         return;
     Color4B colors[4];
     cornerColors(colors);
+    if (colors[0].a == 0 && colors[1].a == 0 && colors[2].a == 0 && colors[3].a == 0)
+        return;  // fully transparent: no draw, no pixels
     const float w = _contentSize.width, h = _contentSize.height;
     const Vec2 local[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
     Vertex2D quad[4];

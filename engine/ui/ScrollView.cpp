@@ -545,6 +545,8 @@ void ScrollView::drawScrollBars(Renderer* renderer, const AffineTransform& world
     const float fade = _scrolling ? 1.f : _scrollBarShowTime / kScrollBarFadeTime;
     const auto alpha =
         static_cast<uint8_t>(kScrollBarOpacity * fade * getDisplayedOpacity() / 255.f);
+    if (alpha == 0)
+        return;
     const Color4B color(_scrollBarColor, alpha);
     const Size inner = _innerContainer->getContentSize();
     const Vec2 pos = _innerContainer->getPosition();

@@ -254,13 +254,13 @@ void DesktopPlatformSide::logEvent(const std::string& name, const std::string& p
 }
 
 void DesktopPlatformSide::request(const std::string& tag, const std::string& url,
-                                  const std::string& headers, const std::string&,
+                                  const std::string& headers, const std::string& extra,
                                   const std::string& postData, const std::string& contentType,
                                   int option) {
     Impl* impl = _impl.get();
     HttpRequestPlan plan;
     std::string reason;
-    if (!buildHttpRequest(url, headers, postData, contentType, option, plan, reason)) {
+    if (!buildHttpRequest(url, headers, extra, postData, contentType, option, plan, reason)) {
         impl->log("request \"" + tag + "\" refused (" + reason + "): " + originForLog(url));
         HttpAnswer refused;
         refused.code = HttpCodes::kBadRequest;

@@ -99,7 +99,34 @@ std::string originForLog(const std::string& url) {
     return end == std::string::npos ? shown : shown.substr(0, end);
 }
 
-bool buildHttpRequest(const std::string& url, const std::string& headers,
+namespace {
+
+// One "name@value" argument; an empty one adds nothing.
+bool addHeaderArgument(const std::string& argument, HttpRequestPlan& out, std::string& reason) {
+    if (argument.empty())
+        return true;
+    std::size_t at = argument.find('@');
+    if (at == std::string::npos) {
+        reason = "header argument without '@'";
+        return false;
+    }
+    std::string name = trim(argument.substr(0, at));
+    std::string value = trim(argument.substr(at + 1));
+    if (name.empty() || !std::all_of(name.begin(), name.end(), isTokenChar)) {
+        reason = "malformed header name";
+        return false;
+    }
+    if (hasLineBreakOrControl(value)) {
+        reason = "header value with a line break";
+        return false;
+    }
+    out.headers.emplace_back(std::move(name), std::move(value));
+    return true;
+}
+
+}  // namespace
+
+bool buildHttpRequest(const std::string& url, const std::string& headers, const std::string& extra,
                       const std::string& postData, const std::string& contentType, int option,
                       HttpRequestPlan& out, std::string& reason) {
     out = HttpRequestPlan();
@@ -108,25 +135,8 @@ bool buildHttpRequest(const std::string& url, const std::string& headers,
         return false;
     }
     out.url = url;
-    if (!headers.empty()) {
-        std::size_t at = headers.find('@');
-        if (at == std::string::npos) {
-            reason = "header argument without '@'";
-            return false;
-        }
-        std::string name = trim(headers.substr(0, at));
-        std::string value = trim(headers.substr(at + 1));
-        if (name.empty() || !std::all_of(name.begin(), name.end(), isTokenChar)) {
-            reason = "malformed header name";
-            return false;
-        }
-        if (hasLineBreakOrControl(value)) {
-            reason = "header value with a line break";
-            return false;
-        }
-        out.headerName = name;
-        out.headerValue = value;
-    }
+    if (!addHeaderArgument(headers, out, reason) || !addHeaderArgument(extra, out, reason))
+        return false;
     if (hasLineBreakOrControl(contentType)) {
         reason = "content type with a line break";
         return false;

@@ -1,17 +1,19 @@
 #pragma once
 
-// The arguments of ZUNInterface::request turned into an HTTP request: the one header given as
-// name + "@" + value, the content type between two bars, POST when there is a body or a
+// The arguments of ZUNInterface::request turned into an HTTP request: the header given as
+// name + "@" + value, a second one in the same form in the extra argument (the player's
+// signature of backend calls), the content type between two bars, POST when there is a body or a
 // content type, GET otherwise. Option 8 marks a reachability check.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct HttpRequestPlan {
     std::string url;
     bool post = false;
-    std::string headerName;  // empty: no extra header
-    std::string headerValue;
-    std::string contentType;  // empty: none
+    std::vector<std::pair<std::string, std::string>> headers;  // name, value
+    std::string contentType;                                   // empty: none
     std::string body;
     bool reachabilityCheck = false;
 };
@@ -19,7 +21,7 @@ struct HttpRequestPlan {
 // Fills out; false with a reason (naming no argument's value) when the arguments cannot be sent
 // as they are: the URL is not http or https, or a header or content type holds a line break,
 // or the header lacks its "@" or its name.
-bool buildHttpRequest(const std::string& url, const std::string& headers,
+bool buildHttpRequest(const std::string& url, const std::string& headers, const std::string& extra,
                       const std::string& postData, const std::string& contentType, int option,
                       HttpRequestPlan& out, std::string& reason);
 

@@ -129,9 +129,8 @@ HttpAnswer performHttpTransfer(const HttpRequestPlan& plan, const HttpTimeouts& 
     TransferState state;
     state.cancel = &cancel;
     curl_slist* headerList = nullptr;
-    if (!plan.headerName.empty())
-        headerList =
-            curl_slist_append(headerList, (plan.headerName + ": " + plan.headerValue).c_str());
+    for (const auto& [name, value] : plan.headers)
+        headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
     if (!plan.contentType.empty())
         headerList = curl_slist_append(headerList, ("Content-Type: " + plan.contentType).c_str());
     // No "Expect: 100-continue" pause before a body.

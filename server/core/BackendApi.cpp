@@ -121,7 +121,8 @@ ApiResponse BackendApi::route(const ApiRequest& request) {
     if (afterBase == "/hello")
         return hello(randomHexToken());
 
-    std::string expected = hmac(_keys.secretKey, _keys.signedBaseUrl + afterBase + request.body);
+    PlayerProof proof{_keys.signedBaseUrl + afterBase + request.body, request.playerHash};
+    std::string expected = hmac(_keys.secretKey, proof.signedText);
     if (!constantTimeEquals(expected, request.hash)) {
         _log.warn("request refused: bad or missing signature");
         return errorResponse(kErrorBadSignature, "bad signature");
@@ -166,38 +167,45 @@ ApiResponse BackendApi::route(const ApiRequest& request) {
             switch (call.endpoint) {
                 case Endpoint::UserCreate:
                     ok = readInts(1);
-                    if (ok)
+                    if (ok && !_userCreates.allow(request.clientAddress)) {
+                        _log.warn("user/create refused: too many from one address");
+                        response = failure(kErrorTooManyRequests, "too many new users", prefix);
+                    } else if (ok) {
                         response = userCreate(prefix);
+                    }
                     break;
                 case Endpoint::UserBind: {
                     int uid = 0;
                     ok = parseDecimalInt(call.params[0], uid) && uid > 0;
                     if (ok)
-                        response = userBind(uid, call.params[1], call.params[2], prefix);
+                        response = userBind(uid, call.params[1], call.params[2], proof, prefix);
                     break;
                 }
                 case Endpoint::UserDataGet:
                     ok = readInts(2) && numbers[0] > 0 && numbers[1] >= 0;
                     if (ok)
-                        response = userDataGet(numbers[0], prefix);
+                        response = userDataGet(numbers[0], proof, prefix);
                     break;
                 case Endpoint::UserDataSet:
                     ok = readInts(2) && numbers[0] > 0 && numbers[1] >= 0 &&
                          numbers[1] < std::numeric_limits<int>::max();
                     if (ok)
-                        response = userDataSet(numbers[0], numbers[1], request.body, prefix);
+                        response = userDataSet(numbers[0], numbers[1], request.body, proof, prefix);
                     break;
                 case Endpoint::Leaderboard:
                     ok = readInts(3) && numbers[0] > 0;
                     if (ok)
-                        response = leaderboard(numbers[0], numbers[1], numbers[2], prefix);
+                        response = leaderboard(numbers[0], numbers[1], numbers[2], proof, prefix);
                     break;
                 case Endpoint::DailyGet:
                 case Endpoint::DailySubmit:
                 case Endpoint::DailyLeaderboard:
                     ok = true;
-                    response = DailyApi(*this, _now ? _now : systemNow)
-                                   .handle(call.endpoint, call.params, prefix);
+                    if (call.endpoint != Endpoint::DailyGet && !dailyPlayerSigned(call, proof))
+                        response = failure(kErrorBadSignature, "bad player signature", prefix);
+                    else
+                        response = DailyApi(*this, _now ? _now : systemNow)
+                                       .handle(call.endpoint, call.params, prefix);
                     break;
                 default:
                     break;
@@ -214,11 +222,8 @@ ApiResponse BackendApi::route(const ApiRequest& request) {
 }
 
 bool BackendApi::inMaintenance() {
-    rapidjson::Document record;
-    if (!readApplicationRecord(_storage, record))
-        return false;
-    auto it = record.FindMember("maintenance");
-    return it != record.MemberEnd() && it->value.IsInt() && it->value.GetInt() != 0;
+    auto record = _application.current();
+    return record && record->maintenance;
 }
 
 ApiResponse BackendApi::hello(const std::string& prefix) {
@@ -231,20 +236,68 @@ ApiResponse BackendApi::applicationTime(const std::string& prefix) {
 }
 
 ApiResponse BackendApi::applicationData(const std::string& prefix) {
-    rapidjson::Document record;
-    if (!readApplicationRecord(_storage, record)) {
-        if (!ensureApplicationRecord(_storage) || !readApplicationRecord(_storage, record)) {
-            _log.error("application record: storage failure");
-            return failure(kErrorStorage, "storage failure", prefix);
-        }
+    auto record = _application.current();
+    if (!record && ensureApplicationRecord(_storage))
+        record = _application.current();
+    if (!record) {
+        _log.error("application record: storage failure");
+        return failure(kErrorStorage, "storage failure", prefix);
     }
-    return success(writeJson(record), prefix);
+    return success(record->json, prefix);
+}
+
+bool BackendApi::playerSigned(const StoredUser& user, const PlayerProof& proof) const {
+    return user.secret.empty() ||
+           constantTimeEquals(hmac(user.secret, proof.signedText), proof.hash);
+}
+
+bool BackendApi::dailyPlayerSigned(const ParsedCall& call, const PlayerProof& proof) {
+    // The player is the first parameter; one the storage does not know is left to the daily
+    // calls, which refuse it themselves.
+    int uid = 0;
+    StoredUser user;
+    if (call.params.empty() || !parseDecimalInt(call.params[0], uid) ||
+        _storage.readUser(uid, user) != StorageStatus::Ok)
+        return true;
+    if (playerSigned(user, proof))
+        return true;
+    _log.warn("request refused: bad or missing player signature");
+    return false;
+}
+
+bool BackendApi::readSignedUser(int uid, const PlayerProof& proof, const std::string& prefix,
+                                StoredUser& user, ApiResponse& refusal) {
+    StorageStatus status = _storage.readUser(uid, user);
+    if (status == StorageStatus::NotFound) {
+        refusal = failure(kErrorNotFound, "unknown user", prefix);
+        return false;
+    }
+    if (status != StorageStatus::Ok) {
+        refusal = failure(kErrorStorage, "storage failure", prefix);
+        return false;
+    }
+    if (!playerSigned(user, proof)) {
+        _log.warn("request refused: bad or missing player signature");
+        refusal = failure(kErrorBadSignature, "bad player signature", prefix);
+        return false;
+    }
+    return true;
+}
+
+std::string BackendApi::issueSecret(const StoredUser& user) {
+    if (!user.secret.empty())
+        return {};
+    std::string secret = randomHexToken();
+    if (secret.empty() || _storage.setUserSecret(user.uid, secret) != StorageStatus::Ok)
+        return {};
+    return secret;
 }
 
 ApiResponse BackendApi::userCreate(const std::string& prefix) {
     UserColumns empty;
     empty.record = "{}";
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    empty.secret = randomHexToken();
+    for (int attempt = 0; attempt < 8 && !empty.secret.empty(); ++attempt) {
         int uid = randomUserId();
         if (uid == 0)
             break;
@@ -253,30 +306,28 @@ ApiResponse BackendApi::userCreate(const std::string& prefix) {
             continue;
         if (status != StorageStatus::Ok)
             break;
-        StoredUser user{uid, 1, "{}"};
-        return success(userRecordResponseData(user), prefix);
+        StoredUser user{uid, 1, "{}", empty.secret};
+        return success(userRecordResponseData(user, user.secret), prefix);
     }
     _log.error("user/create: storage failure");
     return failure(kErrorStorage, "storage failure", prefix);
 }
 
 ApiResponse BackendApi::userBind(int uid, const std::string& type, const std::string& id,
-                                 const std::string& prefix) {
+                                 const PlayerProof& proof, const std::string& prefix) {
     if (!isBindType(type) || !isBindId(id))
         return failure(kErrorBadRequest, "bad parameters", prefix);
     StoredUser user;
-    StorageStatus status = _storage.readUser(uid, user);
-    if (status == StorageStatus::NotFound)
-        return failure(kErrorNotFound, "unknown user", prefix);
-    if (status != StorageStatus::Ok)
-        return failure(kErrorStorage, "storage failure", prefix);
+    ApiResponse refusal;
+    if (!readSignedUser(uid, proof, prefix, user, refusal))
+        return refusal;
 
     int bound = 0;
-    status = _storage.findBinding(type, id, bound);
+    StorageStatus status = _storage.findBinding(type, id, bound);
     if (status == StorageStatus::NotFound) {
         status = _storage.insertBinding(type, id, uid);
         if (status == StorageStatus::Ok)
-            return success(userRecordResponseData(user), prefix);
+            return success(userRecordResponseData(user, issueSecret(user)), prefix);
         // Another request bound the id first: answer with whoever holds it now.
         if (status == StorageStatus::Conflict)
             status = _storage.findBinding(type, id, bound);
@@ -284,47 +335,66 @@ ApiResponse BackendApi::userBind(int uid, const std::string& type, const std::st
     if (status != StorageStatus::Ok)
         return failure(kErrorStorage, "storage failure", prefix);
     if (bound == uid)
-        return success(userRecordResponseData(user), prefix);
-    // The game-service account belongs to another user: hand that record over, so the player
-    // continues with the progress kept for the account.
+        return success(userRecordResponseData(user, issueSecret(user)), prefix);
+    // The game-service account belongs to another user: hand that record over with its secret,
+    // so the player continues with the progress kept for the account.
     StoredUser owner;
     if (_storage.readUser(bound, owner) != StorageStatus::Ok)
         return failure(kErrorStorage, "storage failure", prefix);
-    return success(userRecordResponseData(owner), prefix);
+    std::string secret = owner.secret.empty() ? issueSecret(owner) : owner.secret;
+    return success(userRecordResponseData(owner, secret), prefix);
 }
 
-ApiResponse BackendApi::userDataGet(int uid, const std::string& prefix) {
+ApiResponse BackendApi::userDataGet(int uid, const PlayerProof& proof, const std::string& prefix) {
     StoredUser user;
-    StorageStatus status = _storage.readUser(uid, user);
-    if (status == StorageStatus::NotFound)
-        return failure(kErrorNotFound, "unknown user", prefix);
-    if (status != StorageStatus::Ok)
-        return failure(kErrorStorage, "storage failure", prefix);
+    ApiResponse refusal;
+    if (!readSignedUser(uid, proof, prefix, user, refusal))
+        return refusal;
     return success(userRecordResponseData(user), prefix);
 }
 
 ApiResponse BackendApi::userDataSet(int uid, int version, const std::string& body,
-                                    const std::string& prefix) {
+                                    const PlayerProof& proof, const std::string& prefix) {
     UserColumns columns;
     std::string reason;
     if (!prepareUserUpload(body, columns, reason)) {
         int error = body.size() > kMaxUserRecordBytes ? kErrorTooLarge : kErrorBadRequest;
         return failure(error, reason, prefix);
     }
-    StorageStatus status = _storage.updateUser(uid, version, columns);
-    if (status == StorageStatus::Ok)
-        return success(userRecordResponseData({uid, version + 1, columns.record}), prefix);
+    StoredUser user;
+    StorageStatus status = _storage.readUser(uid, user);
+    if (status == StorageStatus::Ok && !playerSigned(user, proof)) {
+        _log.warn("request refused: bad or missing player signature");
+        return failure(kErrorBadSignature, "bad player signature", prefix);
+    }
+    if (status == StorageStatus::Ok) {
+        status = _storage.updateUser(uid, version, columns);
+        if (status == StorageStatus::Ok) {
+            return success(
+                userRecordResponseData({uid, version + 1, columns.record, {}}, issueSecret(user)),
+                prefix);
+        }
+    }
     if (status == StorageStatus::NotFound) {
-        // A user the storage does not know (its data was reset): keep the upload under the id.
-        status = _storage.insertUser(uid, version + 1, columns);
-        if (status == StorageStatus::Ok)
-            return success(userRecordResponseData({uid, version + 1, columns.record}), prefix);
+        // A user the storage does not know (its data was reset): keep the upload under the id,
+        // with a new secret.
+        columns.secret = randomHexToken();
+        status = columns.secret.empty() ? StorageStatus::Failed
+                                        : _storage.insertUser(uid, version + 1, columns);
+        if (status == StorageStatus::Ok) {
+            return success(
+                userRecordResponseData({uid, version + 1, columns.record, {}}, columns.secret),
+                prefix);
+        }
     }
     if (status == StorageStatus::Conflict) {
         // A stale upload: the stored record is newer (or was just written by another request).
-        // Answer with the stored copy, which the game takes over because its version differs.
+        // Answer with the stored copy, which the game takes over because its version differs,
+        // once the call proves to come from that player.
         StoredUser stored;
         if (_storage.readUser(uid, stored) == StorageStatus::Ok) {
+            if (!playerSigned(stored, proof))
+                return failure(kErrorBadSignature, "bad player signature", prefix);
             return success(userRecordResponseData(stored), prefix,
                            "stale upload: the stored record is newer");
         }
@@ -339,13 +409,11 @@ std::string BackendApi::anonymousName(int uid) const {
 }
 
 ApiResponse BackendApi::leaderboard(int uid, int trophies, int gamesPlayed,
-                                    const std::string& prefix) {
+                                    const PlayerProof& proof, const std::string& prefix) {
     StoredUser user;
-    StorageStatus status = _storage.readUser(uid, user);
-    if (status == StorageStatus::NotFound)
-        return failure(kErrorNotFound, "unknown user", prefix);
-    if (status != StorageStatus::Ok)
-        return failure(kErrorStorage, "storage failure", prefix);
+    ApiResponse refusal;
+    if (!readSignedUser(uid, proof, prefix, user, refusal))
+        return refusal;
 
     RankQuery query;
     query.uid = uid;

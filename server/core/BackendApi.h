@@ -7,6 +7,11 @@
 // "X-Zun-Hash" = HMAC-SHA1 (hex) under the secret key of the signed base URL + the target after
 // the base path + the body. The reachability check (base path + "/hello") is not signed.
 //
+// Players: user/create hands out a per-player secret ("_user_secret" in its data); calls naming
+// a uid whose stored user has a secret must carry "X-Zun-Player-Hash" = HMAC-SHA1 (hex) under
+// that secret of the same text as "X-Zun-Hash". A user created before secrets existed gets one
+// in the answer to its next user/bind or user/data/set.
+//
 // Response: a JSON object {"error": 0 or a negative code, "message": optional text, "data": ...}.
 // It carries a hash prefix (the request's verified hash, or a random token when the request was
 // not verified) and "X-Zun-Hash" = HMAC-SHA1 (hex) under the secret key of prefix + body.
@@ -15,9 +20,12 @@
 #include <functional>
 #include <string>
 
+#include "server/core/ApplicationCache.h"
 #include "server/core/BackendKeys.h"
 #include "server/core/Logger.h"
+#include "server/core/RateLimiter.h"
 #include "server/core/RequestMetrics.h"
+#include "server/core/RequestTarget.h"
 #include "server/core/Storage.h"
 
 namespace server {
@@ -27,14 +35,20 @@ constexpr int kErrorBadRequest = -400;
 constexpr int kErrorBadSignature = -403;
 constexpr int kErrorNotFound = -404;
 constexpr int kErrorTooLarge = -413;
+constexpr int kErrorTooManyRequests = -429;
 constexpr int kErrorStorage = -500;
 constexpr int kErrorMaintenance = -503;
+
+// New users one address may create per minute.
+constexpr int kUserCreatesPerMinute = 10;
 
 struct ApiRequest {
     std::string method;  // "GET" or "POST"
     std::string target;  // raw request target, not decoded
     std::string hash;    // value of the "X-Zun-Hash" header; empty when absent
     std::string body;
+    std::string playerHash;     // value of the "X-Zun-Player-Hash" header; empty when absent
+    std::string clientAddress;  // the sender's address, for the limit on new users
 };
 
 struct ApiResponse {
@@ -62,6 +76,9 @@ public:
     // The clock the daily board's days follow (Unix seconds); the system clock unless set.
     void setClock(std::function<int64_t()> now) { _now = std::move(now); }
 
+    // New users one address may create per minute (kUserCreatesPerMinute unless set).
+    void setUserCreateLimit(int perMinute) { _userCreates.setLimit(perMinute); }
+
 private:
     ApiResponse route(const ApiRequest& request);
     friend class DailyApi;
@@ -71,17 +88,33 @@ private:
                         const std::string& message = {}) const;
     ApiResponse failure(int error, const std::string& message, const std::string& prefix) const;
 
+    // What a call naming a player proves: the text both hashes cover and the player's hash.
+    struct PlayerProof {
+        std::string signedText;
+        std::string hash;
+    };
+    // True when the user has no secret yet or the proof's hash is made with it.
+    bool playerSigned(const StoredUser& user, const PlayerProof& proof) const;
+    // The stored user, Ok only when the call is signed by it; the failure to answer otherwise.
+    bool readSignedUser(int uid, const PlayerProof& proof, const std::string& prefix,
+                        StoredUser& user, ApiResponse& refusal);
+    // False when a daily call names a stored player whose secret did not sign it.
+    bool dailyPlayerSigned(const ParsedCall& call, const PlayerProof& proof);
+    // A new secret for a user without one, stored; empty when it has one or on failure.
+    std::string issueSecret(const StoredUser& user);
+
     bool inMaintenance();
     ApiResponse hello(const std::string& prefix);
     ApiResponse applicationTime(const std::string& prefix);
     ApiResponse applicationData(const std::string& prefix);
     ApiResponse userCreate(const std::string& prefix);
     ApiResponse userBind(int uid, const std::string& type, const std::string& id,
-                         const std::string& prefix);
-    ApiResponse userDataGet(int uid, const std::string& prefix);
-    ApiResponse userDataSet(int uid, int version, const std::string& body,
+                         const PlayerProof& proof, const std::string& prefix);
+    ApiResponse userDataGet(int uid, const PlayerProof& proof, const std::string& prefix);
+    ApiResponse userDataSet(int uid, int version, const std::string& body, const PlayerProof& proof,
                             const std::string& prefix);
-    ApiResponse leaderboard(int uid, int trophies, int gamesPlayed, const std::string& prefix);
+    ApiResponse leaderboard(int uid, int trophies, int gamesPlayed, const PlayerProof& proof,
+                            const std::string& prefix);
 
     // An unnamed player's leaderboard name: "Player " and four hex digits derived from the id
     // under the secret key, so that ids never appear in answers about other players.
@@ -90,6 +123,8 @@ private:
     BackendKeys _keys;
     Storage& _storage;
     Logger& _log;
+    ApplicationCache _application{_storage};
+    RateLimiter _userCreates{kUserCreatesPerMinute, std::chrono::minutes(1)};
     RequestMetrics _metrics;
     std::function<int64_t()> _now;
 };

@@ -1,93 +1,77 @@
 #include "server/core/HttpServer.h"
 
-#include <chrono>
+#include <algorithm>
 
 namespace server {
 
 namespace {
 
-void send(httplib::Response& res, const ApiResponse& answer) {
-    res.status = answer.status;
-    res.set_header("X-Zun-Hash", answer.hash);
-    res.set_header("X-Zun-Hash-Prefix", answer.hashPrefix);
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(answer.body, "application/json; charset=utf-8");
+HttpResponse toHttp(ApiResponse&& answer) {
+    HttpResponse response;
+    response.status = answer.status;
+    response.headers = {{"X-Zun-Hash", std::move(answer.hash)},
+                        {"X-Zun-Hash-Prefix", std::move(answer.hashPrefix)},
+                        {"Cache-Control", "no-store"},
+                        {"Content-Type", "application/json; charset=utf-8"}};
+    response.body = std::move(answer.body);
+    return response;
+}
+
+// The sender: the last entry of the configured header, which the operator's own load balancer
+// appends (the entries before it come from the sender and prove nothing), else the peer.
+std::string clientAddress(const HttpRequest& req, const std::string& header) {
+    if (!header.empty()) {
+        std::string value = req.header(header);
+        size_t comma = value.rfind(',');
+        std::string last = comma == std::string::npos ? value : value.substr(comma + 1);
+        size_t begin = last.find_first_not_of(" \t");
+        size_t end = last.find_last_not_of(" \t");
+        if (begin != std::string::npos)
+            return last.substr(begin, end - begin + 1);
+    }
+    return req.peerAddress;
 }
 
 }  // namespace
 
-HttpServer::HttpServer(BackendApi& api, Logger& log) : _api(api), _log(log) {
-    // Without it every answer waits for the peer's delayed acknowledgement (about 40 ms).
-    _server.set_tcp_nodelay(true);
-    _server.set_payload_max_length(kMaxRequestBytes);
-    _server.set_read_timeout(10, 0);
-    _server.set_write_timeout(10, 0);
-    _server.set_keep_alive_timeout(5);
+HttpLimits backendHttpLimits(int workerThreads) {
+    HttpLimits limits;
+    limits.maxBodyBytes = kMaxRequestBytes;
+    limits.workerThreads = std::max(1, workerThreads);
+    return limits;
+}
 
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+HttpHandler backendHttpHandler(BackendApi& api, const std::string& clientAddressHeader) {
+    return [&api, clientAddressHeader](const HttpRequest& req) {
         ApiRequest request;
         request.method = req.method;
         request.target = req.target;
-        request.hash = req.get_header_value("X-Zun-Hash");
+        request.hash = req.header("X-Zun-Hash");
         request.body = req.body;
-        send(res, _api.handle(request));
+        request.playerHash = req.header("X-Zun-Player-Hash");
+        request.clientAddress = clientAddress(req, clientAddressHeader);
+        return toHttp(api.handle(request));
     };
-    // Every path reaches the handler, which routes on the undecoded target itself.
-    _server.Get(R"([\s\S]*)", handler);
-    _server.Post(R"([\s\S]*)", handler);
+}
 
-    // Answers the library makes itself (unknown method, oversized body, unreadable request)
-    // get the same signed JSON form.
-    httplib::Server::HandlerWithResponse onError = [this](const httplib::Request&,
-                                                          httplib::Response& res) {
-        if (!res.body.empty())
-            return httplib::Server::HandlerResponse::Unhandled;
-        int status = res.status;
-        int error = status == 413                    ? kErrorTooLarge
-                    : status == 404 || status == 405 ? kErrorNotFound
-                                                     : kErrorBadRequest;
-        ApiResponse answer = _api.errorResponse(error, "request refused");
-        send(res, answer);
-        res.status = status;
-        return httplib::Server::HandlerResponse::Handled;
+HttpRefusal backendHttpRefusal(BackendApi& api) {
+    return [&api](int status) {
+        // A busy server is not maintenance: the game retries a failed call later, whereas
+        // -503 would tell it the backend is closed.
+        int error = status == 413   ? kErrorTooLarge
+                    : status >= 500 ? kErrorStorage
+                                    : kErrorBadRequest;
+        const char* message = status == 503   ? "server busy"
+                              : status >= 500 ? "internal error"
+                                              : "request refused";
+        HttpResponse response = toHttp(api.errorResponse(error, message));
+        response.status = status;
+        return response;
     };
-    _server.set_error_handler(onError);
-    _server.set_exception_handler(
-        [this](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            _log.error("request failed with an exception");
-            send(res, _api.errorResponse(kErrorStorage, "internal error"));
-        });
 }
 
-HttpServer::~HttpServer() {
-    stop();
-}
-
-int HttpServer::bind(const std::string& address, int port) {
-    if (port == 0) {
-        _port = _server.bind_to_any_port(address);
-    } else {
-        _port = _server.bind_to_port(address, port) ? port : -1;
-    }
-    return _port;
-}
-
-bool HttpServer::start() {
-    if (_port < 0 || _thread.joinable())
-        return false;
-    _thread = std::thread([this] { _server.listen_after_bind(); });
-    for (int i = 0; i < 500; ++i) {
-        if (_server.is_running())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return _server.is_running();
-}
-
-void HttpServer::stop() {
-    _server.stop();
-    if (_thread.joinable())
-        _thread.join();
-}
+HttpServer::HttpServer(BackendApi& api, Logger& log, HttpLimits limits,
+                       const std::string& clientAddressHeader)
+    : _server(backendHttpHandler(api, clientAddressHeader), backendHttpRefusal(api), limits, log) {}
 
 }  // namespace server

@@ -1,42 +1,47 @@
 #pragma once
 
-// The backend's HTTP front: cpp-httplib on one address and port, every GET and POST handed to
-// BackendApi, its answer sent with the hash headers. Runs its accept loop on a thread of its own.
-
-#include <httplib.h>
+// The backend's HTTP front: the event-driven server on one address and port, every request
+// handed to BackendApi, its answer sent with the hash headers. Refusals the server makes itself
+// (too slow, too large, too many connections) get the same signed JSON form.
 
 #include <string>
-#include <thread>
 
 #include "server/core/BackendApi.h"
+#include "server/core/EventHttpServer.h"
 
 namespace server {
 
-// Largest request body accepted; larger ones are refused before they are read.
+// Largest request body accepted, whatever its transfer encoding.
 constexpr size_t kMaxRequestBytes = 256 * 1024;
+
+// The limits the backend serves with; worker threads as given (at least one).
+HttpLimits backendHttpLimits(int workerThreads);
+
+// The backend's calls as an HTTP handler, and its signed form of the server's refusals. With a
+// clientAddressHeader (such as "X-Forwarded-For", set only behind the operator's own load
+// balancer) the sender's address is taken from it.
+HttpHandler backendHttpHandler(BackendApi& api, const std::string& clientAddressHeader = {});
+HttpRefusal backendHttpRefusal(BackendApi& api);
 
 class HttpServer {
 public:
-    HttpServer(BackendApi& api, Logger& log);
-    ~HttpServer();
+    HttpServer(BackendApi& api, Logger& log, HttpLimits limits = backendHttpLimits(8),
+               const std::string& clientAddressHeader = {});
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
     // Binds the address; port 0 picks a free port. Returns the bound port, or -1.
-    int bind(const std::string& address, int port);
-    // Starts serving on a thread and waits until the server accepts (up to about 5 s).
-    bool start();
-    // Stops serving and joins the thread. Safe to call more than once.
-    void stop();
+    int bind(const std::string& address, int port) { return _server.bind(address, port); }
+    // Starts serving on threads of its own.
+    bool start() { return _server.start(); }
+    // Stops serving and joins the threads. Safe to call more than once.
+    void stop() { _server.stop(); }
 
-    int port() const { return _port; }
+    int port() const { return _server.port(); }
+    size_t openConnections() const { return _server.openConnections(); }
 
 private:
-    BackendApi& _api;
-    Logger& _log;
-    httplib::Server _server;
-    std::thread _thread;
-    int _port = -1;
+    EventHttpServer _server;
 };
 
 }  // namespace server

@@ -1,5 +1,6 @@
 #include "server/core/PostgresStorage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -25,15 +26,103 @@ CREATE TABLE IF NOT EXISTS users (
   trophies INTEGER NOT NULL,
   games INTEGER NOT NULL,
   name TEXT NOT NULL,
-  updated_at BIGINT NOT NULL
+  updated_at BIGINT NOT NULL,
+  secret TEXT NOT NULL DEFAULT ''
 );
-CREATE INDEX IF NOT EXISTS users_rank ON users (has_progress, trophies, games, uid);
+ALTER TABLE users ADD COLUMN IF NOT EXISTS secret TEXT NOT NULL DEFAULT '';
+DROP INDEX IF EXISTS users_rank;
+CREATE INDEX IF NOT EXISTS users_ranking ON users (has_progress, trophies DESC, games DESC, uid);
 CREATE TABLE IF NOT EXISTS bindings (
   type TEXT NOT NULL,
   id TEXT NOT NULL,
   uid INTEGER NOT NULL REFERENCES users (uid),
   PRIMARY KEY (type, id)
 );
+-- The counts change with almost every upload: room on each page keeps the updates in place.
+CREATE TABLE IF NOT EXISTS rank_blocks (
+  block INTEGER PRIMARY KEY,
+  players BIGINT NOT NULL
+) WITH (fillfactor = 50);
+CREATE TABLE IF NOT EXISTS rank_trophies (
+  trophies INTEGER PRIMARY KEY,
+  players BIGINT NOT NULL
+) WITH (fillfactor = 50);
+CREATE TABLE IF NOT EXISTS rank_games (
+  trophies INTEGER NOT NULL,
+  games INTEGER NOT NULL,
+  players BIGINT NOT NULL,
+  PRIMARY KEY (trophies, games)
+) WITH (fillfactor = 70);
+-- Keeps the count tables in step with every write of a player. Count rows are locked in one
+-- order (blocks, then trophy counts, then game counts, lower values first), so that concurrent
+-- writes never wait on each other in a cycle.
+CREATE OR REPLACE FUNCTION pawpairs_rank_counts() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  had boolean := false;
+  has boolean := false;
+BEGIN
+  IF TG_OP <> 'INSERT' THEN had := OLD.has_progress = 1; END IF;
+  IF TG_OP <> 'DELETE' THEN has := NEW.has_progress = 1; END IF;
+  IF NOT (had AND has AND OLD.trophies >> 7 = NEW.trophies >> 7) THEN
+    IF had AND (NOT has OR OLD.trophies >> 7 < NEW.trophies >> 7) THEN
+      UPDATE rank_blocks SET players = players - 1 WHERE block = OLD.trophies >> 7;
+    END IF;
+    IF has THEN
+      INSERT INTO rank_blocks (block, players) VALUES (NEW.trophies >> 7, 1)
+        ON CONFLICT (block) DO UPDATE SET players = rank_blocks.players + 1;
+    END IF;
+    IF had AND has AND OLD.trophies >> 7 > NEW.trophies >> 7 THEN
+      UPDATE rank_blocks SET players = players - 1 WHERE block = OLD.trophies >> 7;
+    END IF;
+  END IF;
+  IF NOT (had AND has AND OLD.trophies = NEW.trophies) THEN
+    IF had AND (NOT has OR OLD.trophies < NEW.trophies) THEN
+      UPDATE rank_trophies SET players = players - 1 WHERE trophies = OLD.trophies;
+    END IF;
+    IF has THEN
+      INSERT INTO rank_trophies (trophies, players) VALUES (NEW.trophies, 1)
+        ON CONFLICT (trophies) DO UPDATE SET players = rank_trophies.players + 1;
+    END IF;
+    IF had AND has AND OLD.trophies > NEW.trophies THEN
+      UPDATE rank_trophies SET players = players - 1 WHERE trophies = OLD.trophies;
+    END IF;
+  END IF;
+  IF NOT (had AND has AND OLD.trophies = NEW.trophies AND OLD.games = NEW.games) THEN
+    IF had AND (NOT has OR (OLD.trophies, OLD.games) < (NEW.trophies, NEW.games)) THEN
+      UPDATE rank_games SET players = players - 1
+        WHERE trophies = OLD.trophies AND games = OLD.games;
+    END IF;
+    IF has THEN
+      INSERT INTO rank_games (trophies, games, players) VALUES (NEW.trophies, NEW.games, 1)
+        ON CONFLICT (trophies, games) DO UPDATE SET players = rank_games.players + 1;
+    END IF;
+    IF had AND has AND (OLD.trophies, OLD.games) > (NEW.trophies, NEW.games) THEN
+      UPDATE rank_games SET players = players - 1
+        WHERE trophies = OLD.trophies AND games = OLD.games;
+    END IF;
+  END IF;
+  RETURN NULL;
+END
+$$;
+CREATE OR REPLACE TRIGGER users_rank_counts
+  AFTER INSERT OR DELETE OR UPDATE OF has_progress, trophies, games ON users
+  FOR EACH ROW EXECUTE FUNCTION pawpairs_rank_counts();
+-- A database filled before the count tables existed: count its players once.
+DO $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM rank_blocks) AND
+     EXISTS (SELECT 1 FROM users WHERE has_progress = 1) THEN
+    INSERT INTO rank_blocks (block, players)
+      SELECT trophies >> 7, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies >> 7;
+    DELETE FROM rank_trophies;
+    INSERT INTO rank_trophies (trophies, players)
+      SELECT trophies, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies;
+    DELETE FROM rank_games;
+    INSERT INTO rank_games (trophies, games, players)
+      SELECT trophies, games, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies, games;
+  END IF;
+END
+$$;
 CREATE TABLE IF NOT EXISTS daily_scores (
   day BIGINT NOT NULL,
   uid INTEGER NOT NULL REFERENCES users (uid),
@@ -48,29 +137,55 @@ CREATE INDEX IF NOT EXISTS daily_scores_rank
   ON daily_scores (day, total DESC, time_played, moves, uid);
 )SQL";
 
-// Parameters of the ranking statements: $1 trophies, $2 games, $3 user id, $4 limit.
-#define PAWPAIRS_ABOVE                                                                    \
-    "has_progress = 1 AND uid <> $3::integer AND (trophies > $1::integer OR (trophies = " \
-    "$1::integer AND (games > $2::integer OR (games = $2::integer AND uid < $3::integer))))"
-#define PAWPAIRS_BELOW                                                                    \
-    "has_progress = 1 AND uid <> $3::integer AND (trophies < $1::integer OR (trophies = " \
-    "$1::integer AND (games < $2::integer OR (games = $2::integer AND uid > $3::integer))))"
+// The whole ranking in one statement, so that it costs one round trip and reads one snapshot.
+// Parameters: $1 trophies, $2 games, $3 user id, $4 top entries, $5 window entries. As in the
+// SQLite storage, the index holds the ranking order and each part reads one index range: the
+// window above is the player's ties with a lower uid, then its trophies with more games, then
+// more trophies, each taken closest first; the window below likewise. Players above are
+// counted from the count tables plus the player's exact ties. Rows: part 0 holds the count in
+// "uid", part 1 the top entries, part 2 the entries above (closest first), part 3 those below.
+#define PAWPAIRS_RANKED "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND "
+#define PAWPAIRS_UP " ORDER BY trophies ASC, games ASC, uid DESC"
+#define PAWPAIRS_DOWN " ORDER BY trophies DESC, games DESC, uid ASC"
 
-constexpr const char* kCountAbove = "SELECT COUNT(*) FROM users WHERE " PAWPAIRS_ABOVE;
-constexpr const char* kRankAbove =
-    "SELECT uid, name, trophies, games FROM users WHERE " PAWPAIRS_ABOVE
-    " ORDER BY trophies ASC, games ASC, uid DESC LIMIT $4::integer";
-constexpr const char* kRankBelow =
-    "SELECT uid, name, trophies, games FROM users WHERE " PAWPAIRS_BELOW
-    " ORDER BY trophies DESC, games DESC, uid ASC LIMIT $4::integer";
-// $1 and $2 are passed to every ranking statement; this one only states their types.
-constexpr const char* kRankTop =
-    "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND uid <> $3::integer "
-    "AND $1::integer IS NOT NULL AND $2::integer IS NOT NULL "
-    "ORDER BY trophies DESC, games DESC, uid ASC LIMIT $4::integer";
+constexpr const char* kRank =
+    "WITH above AS ((" PAWPAIRS_RANKED
+    "trophies = $1::integer AND games = $2::integer AND uid < $3::integer" PAWPAIRS_UP
+    " LIMIT $5::integer) UNION ALL (" PAWPAIRS_RANKED
+    "trophies = $1 AND games > $2 AND uid <> $3" PAWPAIRS_UP
+    " LIMIT $5) UNION ALL (" PAWPAIRS_RANKED "trophies > $1 AND uid <> $3" PAWPAIRS_UP
+    " LIMIT $5)), below AS ((" PAWPAIRS_RANKED
+    "trophies = $1 AND games = $2 AND uid > $3" PAWPAIRS_DOWN
+    " LIMIT $5) UNION ALL (" PAWPAIRS_RANKED
+    "trophies = $1 AND games < $2 AND uid <> $3" PAWPAIRS_DOWN
+    " LIMIT $5) UNION ALL (" PAWPAIRS_RANKED "trophies < $1 AND uid <> $3" PAWPAIRS_DOWN
+    " LIMIT $5)), top AS (" PAWPAIRS_RANKED "uid <> $3" PAWPAIRS_DOWN
+    " LIMIT $4::integer) "
+    "SELECT 0 AS part, 0::bigint AS pos, "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_blocks WHERE block > ($1 >> 7)) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_trophies WHERE trophies > $1 AND "
+    "trophies < ((($1 >> 7) + 1) << 7)) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_games WHERE trophies = $1 AND games > $2) + "
+    "(SELECT COUNT(*) FROM users WHERE has_progress = 1 AND trophies = $1 AND games = $2 AND "
+    "uid < $3) - (SELECT COUNT(*) FROM users WHERE uid = $3 AND has_progress = 1 AND "
+    "(trophies > $1 OR (trophies = $1 AND games > $2))) AS uid, '' AS name, 0 AS trophies, "
+    "0 AS games "
+    "UNION ALL SELECT 1, ROW_NUMBER() OVER (" PAWPAIRS_DOWN
+    "), uid, name, trophies, games "
+    "FROM top "
+    "UNION ALL SELECT 2, ROW_NUMBER() OVER (" PAWPAIRS_UP
+    "), uid, name, trophies, games "
+    "FROM (SELECT * FROM above" PAWPAIRS_UP
+    " LIMIT $5) a "
+    "UNION ALL SELECT 3, ROW_NUMBER() OVER (" PAWPAIRS_DOWN
+    "), uid, name, trophies, games "
+    "FROM (SELECT * FROM below" PAWPAIRS_DOWN
+    " LIMIT $5) b "
+    "ORDER BY part, pos";
 
-#undef PAWPAIRS_ABOVE
-#undef PAWPAIRS_BELOW
+#undef PAWPAIRS_RANKED
+#undef PAWPAIRS_UP
+#undef PAWPAIRS_DOWN
 
 // Daily board. $1 day, $2 uid, $3 total, $4 stars, $5 moves, $6 time, $7 now: the stored row is
 // replaced only by a better result.
@@ -109,6 +224,11 @@ std::vector<std::string> columnParams(int uid, int version, const UserColumns& c
             std::to_string(static_cast<long long>(std::time(nullptr)))};
 }
 
+std::vector<std::string> withSecret(std::vector<std::string> params, const std::string& secret) {
+    params.push_back(secret);
+    return params;
+}
+
 int toInt(const char* text) {
     return static_cast<int>(std::strtol(text, nullptr, 10));
 }
@@ -131,45 +251,59 @@ struct PostgresStorage::Result {
     int changed() const { return value ? toInt(PQcmdTuples(value.get())) : 0; }
 };
 
-PostgresStorage::~PostgresStorage() {
-    if (_conn != nullptr)
-        PQfinish(_conn);
+PostgresStorage::Connection::~Connection() {
+    if (conn != nullptr)
+        PQfinish(conn);
 }
 
-bool PostgresStorage::ensureConnected() {
-    if (_conn != nullptr && PQstatus(_conn) == CONNECTION_OK)
+bool PostgresStorage::ensureConnected(Connection& c) {
+    if (c.conn != nullptr && PQstatus(c.conn) == CONNECTION_OK)
         return true;
-    if (_conn != nullptr) {
-        PQreset(_conn);
-        return PQstatus(_conn) == CONNECTION_OK;
+    if (c.conn != nullptr) {
+        PQreset(c.conn);
+        c.prepared.clear();
+    } else {
+        c.conn = PQconnectdb(_connection.c_str());
+        if (c.conn == nullptr)
+            return false;
     }
-    _conn = PQconnectdb(_connection.c_str());
-    return _conn != nullptr && PQstatus(_conn) == CONNECTION_OK;
+    if (PQstatus(c.conn) != CONNECTION_OK)
+        return false;
+    PQsetClientEncoding(c.conn, "UTF8");
+    // Every statement is prepared once and has the same shape for every value: plan it once.
+    PQclear(PQexec(c.conn, "SET plan_cache_mode = force_generic_plan"));
+    // Quiet the server's notices (for example "relation already exists, skipping").
+    PQsetNoticeProcessor(
+        c.conn, [](void*, const char*) {}, nullptr);
+    return true;
 }
 
 bool PostgresStorage::open(std::string& error) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (!ensureConnected()) {
-        // libpq's message can quote parts of the connection string; show only that it failed.
-        error = "postgresql: cannot connect to the configured server";
-        return false;
+    _pool.reset({});
+    std::vector<std::unique_ptr<Connection>> connections;
+    for (int n = 0; n < _connections; ++n) {
+        connections.push_back(std::make_unique<Connection>());
+        if (!ensureConnected(*connections.back())) {
+            // libpq's message can quote parts of the connection string; show only that it
+            // failed.
+            error = "postgresql: cannot connect to the configured server";
+            return false;
+        }
     }
-    PQsetClientEncoding(_conn, "UTF8");
-    // Quiet the server's notices (for example "relation already exists, skipping").
-    PQsetNoticeProcessor(
-        _conn, [](void*, const char*) {}, nullptr);
-    Result r{{PQexec(_conn, kSchema), &PQclear}};
+    PGconn* first = connections.front()->conn;
+    Result r{{PQexec(first, kSchema), &PQclear}};
     if (r.ok())
-        r = Result{{PQexec(_conn, operatorSchema()), &PQclear}};
+        r = Result{{PQexec(first, operatorSchema()), &PQclear}};
     if (!r.ok()) {
-        error = std::string("postgresql: ") + PQerrorMessage(_conn);
+        error = std::string("postgresql: ") + PQerrorMessage(first);
         return false;
     }
+    _pool.reset(std::move(connections));
     error.clear();
     return true;
 }
 
-PostgresStorage::Result PostgresStorage::run(const char* sql,
+PostgresStorage::Result PostgresStorage::run(Connection& c, const char* sql,
                                              const std::vector<std::string>& params) {
     std::vector<const char*> values;
     std::vector<int> lengths;
@@ -178,20 +312,22 @@ PostgresStorage::Result PostgresStorage::run(const char* sql,
         lengths.push_back(static_cast<int>(p.size()));
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!ensureConnected())
+        if (!ensureConnected(c))
             return Result{};
-        Result r{{PQexecParams(_conn, sql, static_cast<int>(params.size()), nullptr, values.data(),
+        Result r{{PQexecParams(c.conn, sql, static_cast<int>(params.size()), nullptr, values.data(),
                                lengths.data(), nullptr, 0),
                   &PQclear}};
-        if (PQstatus(_conn) == CONNECTION_OK || attempt == 1)
+        if (PQstatus(c.conn) == CONNECTION_OK || attempt == 1)
             return r;
     }
     return Result{};
 }
 
 StorageStatus PostgresStorage::readApplication(std::string& record, int& version) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Result r = run("SELECT record, version FROM application WHERE id = 1", {});
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, "SELECT record, version FROM application WHERE id = 1", {});
     if (!r.ok())
         return StorageStatus::Failed;
     if (r.rows() == 0)
@@ -203,35 +339,46 @@ StorageStatus PostgresStorage::readApplication(std::string& record, int& version
 
 StorageStatus PostgresStorage::writeApplication(const std::string& record, int expectedVersion,
                                                 int newVersion) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
     Result r = expectedVersion == 0
-                   ? run("INSERT INTO application (id, version, record) VALUES (1, $2::integer, "
+                   ? run(*c,
+                         "INSERT INTO application (id, version, record) VALUES (1, $2::integer, "
                          "$1) ON CONFLICT (id) DO NOTHING",
                          {record, std::to_string(newVersion)})
-                   : run("UPDATE application SET record = $1, version = $2::integer WHERE id = 1 "
+                   : run(*c,
+                         "UPDATE application SET record = $1, version = $2::integer WHERE id = 1 "
                          "AND version = $3::integer",
                          {record, std::to_string(newVersion), std::to_string(expectedVersion)});
     if (!r.ok())
         return StorageStatus::Failed;
-    return r.changed() == 1 ? StorageStatus::Ok : StorageStatus::Conflict;
+    if (r.changed() != 1)
+        return StorageStatus::Conflict;
+    noteApplicationWrite();
+    return StorageStatus::Ok;
 }
 
 StorageStatus PostgresStorage::insertUser(int uid, int version, const UserColumns& columns) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Result r =
-        run("INSERT INTO users (uid, version, record, has_progress, trophies, games, name, "
-            "updated_at) VALUES ($1::integer, $2::integer, $3, $4::integer, $5::integer, "
-            "$6::integer, $7, $8::bigint) ON CONFLICT (uid) DO NOTHING",
-            columnParams(uid, version, columns));
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c,
+                   "INSERT INTO users (uid, version, record, has_progress, trophies, games, name, "
+                   "updated_at, secret) VALUES ($1::integer, $2::integer, $3, $4::integer, "
+                   "$5::integer, $6::integer, $7, $8::bigint, $9) ON CONFLICT (uid) DO NOTHING",
+                   withSecret(columnParams(uid, version, columns), columns.secret));
     if (!r.ok())
         return StorageStatus::Failed;
     return r.changed() == 1 ? StorageStatus::Ok : StorageStatus::Conflict;
 }
 
 StorageStatus PostgresStorage::readUser(int uid, StoredUser& out) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Result r =
-        run("SELECT version, record FROM users WHERE uid = $1::integer", {std::to_string(uid)});
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, "SELECT version, record, secret FROM users WHERE uid = $1::integer",
+                   {std::to_string(uid)});
     if (!r.ok())
         return StorageStatus::Failed;
     if (r.rows() == 0)
@@ -239,14 +386,38 @@ StorageStatus PostgresStorage::readUser(int uid, StoredUser& out) {
     out.uid = uid;
     out.version = toInt(r.at(0, 0));
     out.record = r.text(0, 1);
+    out.secret = r.text(0, 2);
     return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::missingOrConflict(Connection& c, int uid) {
+    Result exists = run(c, "SELECT 1 FROM users WHERE uid = $1::integer", {std::to_string(uid)});
+    if (!exists.ok())
+        return StorageStatus::Failed;
+    return exists.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Conflict;
+}
+
+StorageStatus PostgresStorage::setUserSecret(int uid, const std::string& secret) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, "UPDATE users SET secret = $2 WHERE uid = $1::integer AND secret = ''",
+                   {std::to_string(uid), secret});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    if (r.changed() == 1)
+        return StorageStatus::Ok;
+    return missingOrConflict(*c, uid);
 }
 
 StorageStatus PostgresStorage::updateUser(int uid, int expectedVersion,
                                           const UserColumns& columns) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
     Result r =
-        run("UPDATE users SET version = version + 1, record = $3, has_progress = $4::integer, "
+        run(*c,
+            "UPDATE users SET version = version + 1, record = $3, has_progress = $4::integer, "
             "trophies = $5::integer, games = $6::integer, name = $7, updated_at = $8::bigint "
             "WHERE uid = $1::integer AND version = $2::integer",
             columnParams(uid, expectedVersion, columns));
@@ -254,16 +425,15 @@ StorageStatus PostgresStorage::updateUser(int uid, int expectedVersion,
         return StorageStatus::Failed;
     if (r.changed() == 1)
         return StorageStatus::Ok;
-    Result exists = run("SELECT 1 FROM users WHERE uid = $1::integer", {std::to_string(uid)});
-    if (!exists.ok())
-        return StorageStatus::Failed;
-    return exists.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Conflict;
+    return missingOrConflict(*c, uid);
 }
 
 StorageStatus PostgresStorage::findBinding(const std::string& type, const std::string& id,
                                            int& uid) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Result r = run("SELECT uid FROM bindings WHERE type = $1 AND id = $2", {type, id});
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, "SELECT uid FROM bindings WHERE type = $1 AND id = $2", {type, id});
     if (!r.ok())
         return StorageStatus::Failed;
     if (r.rows() == 0)
@@ -274,55 +444,47 @@ StorageStatus PostgresStorage::findBinding(const std::string& type, const std::s
 
 StorageStatus PostgresStorage::insertBinding(const std::string& type, const std::string& id,
                                              int uid) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Result r =
-        run("INSERT INTO bindings (type, id, uid) VALUES ($1, $2, $3::integer) "
-            "ON CONFLICT (type, id) DO NOTHING",
-            {type, id, std::to_string(uid)});
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c,
+                   "INSERT INTO bindings (type, id, uid) VALUES ($1, $2, $3::integer) "
+                   "ON CONFLICT (type, id) DO NOTHING",
+                   {type, id, std::to_string(uid)});
     if (!r.ok())
         return StorageStatus::Failed;
     return r.changed() == 1 ? StorageStatus::Ok : StorageStatus::Conflict;
 }
 
-StorageStatus PostgresStorage::readRanked(const char* sql, const RankQuery& query, int limit,
-                                          std::vector<RankedUser>& out) {
-    Result r = run(sql, {std::to_string(query.trophies), std::to_string(query.gamesPlayed),
-                         std::to_string(query.uid), std::to_string(limit)});
-    if (!r.ok())
-        return StorageStatus::Failed;
-    out.clear();
-    for (int row = 0; row < r.rows(); ++row) {
-        RankedUser user;
-        user.uid = toInt(r.at(row, 0));
-        user.name = r.text(row, 1);
-        user.trophies = toInt(r.at(row, 2));
-        user.gamesPlayed = toInt(r.at(row, 3));
-        out.push_back(std::move(user));
-    }
-    return StorageStatus::Ok;
-}
-
 StorageStatus PostgresStorage::rank(const RankQuery& query, RankResult& out) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    // One snapshot for the count and the three lists.
-    if (!run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}).ok())
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    StorageStatus status = StorageStatus::Failed;
-    Result count = run(kCountAbove, {std::to_string(query.trophies),
-                                     std::to_string(query.gamesPlayed), std::to_string(query.uid)});
-    if (count.ok() && count.rows() == 1) {
-        out.aboveCount = std::strtoll(count.at(0, 0), nullptr, 10);
-        status = readRanked(kRankTop, query, query.topCount, out.top);
+    Result r = run(*c, kRank,
+                   {std::to_string(query.trophies), std::to_string(query.gamesPlayed),
+                    std::to_string(query.uid), std::to_string(query.topCount),
+                    std::to_string(query.windowCount)});
+    if (!r.ok() || r.rows() < 1 || toInt(r.at(0, 0)) != 0)
+        return StorageStatus::Failed;
+    out.aboveCount = std::strtoll(r.at(0, 2), nullptr, 10);
+    out.top.clear();
+    out.above.clear();
+    out.below.clear();
+    std::vector<RankedUser>* lists[] = {&out.top, &out.above, &out.below};
+    for (int row = 1; row < r.rows(); ++row) {
+        int part = toInt(r.at(row, 0));
+        if (part < 1 || part > 3)
+            return StorageStatus::Failed;
+        RankedUser user;
+        user.uid = toInt(r.at(row, 2));
+        user.name = r.text(row, 3);
+        user.trophies = toInt(r.at(row, 4));
+        user.gamesPlayed = toInt(r.at(row, 5));
+        lists[part - 1]->push_back(std::move(user));
     }
-    if (status == StorageStatus::Ok)
-        status = readRanked(kRankAbove, query, query.windowCount, out.above);
-    if (status == StorageStatus::Ok) {
-        std::vector<RankedUser> reversed(out.above.rbegin(), out.above.rend());
-        out.above = std::move(reversed);
-        status = readRanked(kRankBelow, query, query.windowCount, out.below);
-    }
-    run(status == StorageStatus::Ok ? "COMMIT" : "ROLLBACK", {});
-    return status;
+    // The statement yields the entries above closest first; the result keeps the closest last.
+    std::reverse(out.above.begin(), out.above.end());
+    return StorageStatus::Ok;
 }
 
 namespace {
@@ -341,8 +503,10 @@ DailyScore dailyRowAt(const PGresult* r, int row) {
 }  // namespace
 
 StorageStatus PostgresStorage::submitDailyScore(int64_t day, const DailyScore& score, bool& kept) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Result r = run(kSubmitDaily, {std::to_string(day), std::to_string(score.uid),
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, kSubmitDaily, {std::to_string(day), std::to_string(score.uid),
                                   std::to_string(score.total), std::to_string(score.stars),
                                   std::to_string(score.moves), std::to_string(score.timePlayed),
                                   std::to_string(static_cast<long long>(std::time(nullptr)))});
@@ -357,8 +521,10 @@ StorageStatus PostgresStorage::submitDailyScore(int64_t day, const DailyScore& s
 }
 
 StorageStatus PostgresStorage::dailyTop(int64_t day, int limit, std::vector<DailyScore>& out) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Result r = run((std::string(kDailyColumns) + kDailyTopWhere).c_str(),
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, (std::string(kDailyColumns) + kDailyTopWhere).c_str(),
                    {std::to_string(day), std::to_string(limit)});
     if (!r.ok())
         return StorageStatus::Failed;
@@ -370,21 +536,23 @@ StorageStatus PostgresStorage::dailyTop(int64_t day, int limit, std::vector<Dail
 
 StorageStatus PostgresStorage::dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
                                           int64_t& players) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
     // One snapshot for the count and the place.
-    if (!run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}).ok())
+    if (!run(*c, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}).ok())
         return StorageStatus::Failed;
     StorageStatus status = StorageStatus::Failed;
-    Result count = run(kDailyCount, {std::to_string(day)});
+    Result count = run(*c, kDailyCount, {std::to_string(day)});
     if (count.ok() && count.rows() == 1) {
         players = std::strtoll(count.at(0, 0), nullptr, 10);
-        Result own = run((std::string(kDailyColumns) + kDailyOwnWhere).c_str(),
+        Result own = run(*c, (std::string(kDailyColumns) + kDailyOwnWhere).c_str(),
                          {std::to_string(day), std::to_string(uid)});
         if (own.ok())
             status = own.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Ok;
         if (status == StorageStatus::Ok) {
             out = dailyRowAt(own.value.get(), 0);
-            Result above = run(kDailyAbove, {std::to_string(day), std::to_string(out.total),
+            Result above = run(*c, kDailyAbove, {std::to_string(day), std::to_string(out.total),
                                              std::to_string(out.timePlayed),
                                              std::to_string(out.moves), std::to_string(uid)});
             if (above.ok() && above.rows() == 1)
@@ -393,7 +561,7 @@ StorageStatus PostgresStorage::dailyPlace(int64_t day, int uid, DailyScore& out,
                 status = StorageStatus::Failed;
         }
     }
-    run(status == StorageStatus::Failed ? "ROLLBACK" : "COMMIT", {});
+    run(*c, status == StorageStatus::Failed ? "ROLLBACK" : "COMMIT", {});
     return status;
 }
 
@@ -443,10 +611,12 @@ CREATE OR REPLACE TRIGGER users_keep_versions AFTER INSERT OR UPDATE ON users
 }
 
 StorageStatus PostgresStorage::appendAudit(const AuditEntry& entry) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
     int64_t time = entry.time != 0 ? entry.time : static_cast<int64_t>(std::time(nullptr));
     Result r =
-        run("INSERT INTO audit_log (time, operator, action, detail, reason, peer) "
+        run(*c, "INSERT INTO audit_log (time, operator, action, detail, reason, peer) "
             "VALUES ($1::bigint, $2, $3, $4, $5, $6)",
             {std::to_string(time), entry.operatorName, entry.action, entry.detail, entry.reason,
              entry.peer});
@@ -454,9 +624,11 @@ StorageStatus PostgresStorage::appendAudit(const AuditEntry& entry) {
 }
 
 StorageStatus PostgresStorage::readAudit(int limit, std::vector<AuditEntry>& out) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
     Result r =
-        run("SELECT id, time, operator, action, detail, reason, peer FROM audit_log "
+        run(*c, "SELECT id, time, operator, action, detail, reason, peer FROM audit_log "
             "ORDER BY id DESC LIMIT $1::integer",
             {std::to_string(limit)});
     if (!r.ok())
@@ -477,8 +649,10 @@ StorageStatus PostgresStorage::readAudit(int limit, std::vector<AuditEntry>& out
 }
 
 StorageStatus PostgresStorage::readOperatorPassword(std::string& hash) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Result r = run("SELECT value FROM operator_settings WHERE name = 'password'", {});
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, "SELECT value FROM operator_settings WHERE name = 'password'", {});
     if (!r.ok())
         return StorageStatus::Failed;
     if (r.rows() == 0)
@@ -488,18 +662,22 @@ StorageStatus PostgresStorage::readOperatorPassword(std::string& hash) {
 }
 
 StorageStatus PostgresStorage::writeOperatorPassword(const std::string& hash) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
     Result r =
-        run("INSERT INTO operator_settings (name, value) VALUES ('password', $1) "
+        run(*c, "INSERT INTO operator_settings (name, value) VALUES ('password', $1) "
             "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value",
             {hash});
     return r.ok() ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
 StorageStatus PostgresStorage::readUserHistory(int uid, int limit, std::vector<UserVersion>& out) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
     Result r =
-        run("SELECT version, stored_at, record FROM user_versions WHERE uid = $1::integer "
+        run(*c, "SELECT version, stored_at, record FROM user_versions WHERE uid = $1::integer "
             "ORDER BY version DESC LIMIT $2::integer",
             {std::to_string(uid), std::to_string(limit)});
     if (!r.ok())

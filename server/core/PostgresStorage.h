@@ -1,23 +1,27 @@
 #pragma once
 
-// Storage in PostgreSQL through libpq, for deployments with many players. One connection,
-// guarded by a mutex and re-established when it drops; every value from outside travels as a
-// query parameter. The connection string may hold a password: it is never logged or shown.
+// Storage in PostgreSQL through libpq, for deployments with many players and many backend
+// instances. A pool of connections, one per request thread, each re-established when it drops;
+// every value from outside travels as a query parameter. The connection string may hold a password:
+// it is never logged or shown.
 
 #include <libpq-fe.h>
 
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "server/core/ConnectionPool.h"
 #include "server/core/Storage.h"
 
 namespace server {
 
 class PostgresStorage : public Storage {
 public:
-    explicit PostgresStorage(std::string connection) : _connection(std::move(connection)) {}
-    ~PostgresStorage() override;
+    // connections: how many operations may run at once (at least one).
+    explicit PostgresStorage(std::string connection, int connections = 1)
+        : _connection(std::move(connection)), _connections(connections < 1 ? 1 : connections) {}
     PostgresStorage(const PostgresStorage&) = delete;
     PostgresStorage& operator=(const PostgresStorage&) = delete;
 
@@ -29,6 +33,7 @@ public:
     StorageStatus insertUser(int uid, int version, const UserColumns& columns) override;
     StorageStatus readUser(int uid, StoredUser& out) override;
     StorageStatus updateUser(int uid, int expectedVersion, const UserColumns& columns) override;
+    StorageStatus setUserSecret(int uid, const std::string& secret) override;
     StorageStatus findBinding(const std::string& type, const std::string& id, int& uid) override;
     StorageStatus insertBinding(const std::string& type, const std::string& id, int uid) override;
     StorageStatus rank(const RankQuery& query, RankResult& out) override;
@@ -46,15 +51,22 @@ private:
     // Tables and triggers of the operator's tools: audit log, password, record history.
     static const char* operatorSchema();
     struct Result;
-    // Runs one parameterised statement; reconnects once when the connection was lost.
-    Result run(const char* sql, const std::vector<std::string>& params);
-    bool ensureConnected();
-    StorageStatus readRanked(const char* sql, const RankQuery& query, int limit,
-                             std::vector<RankedUser>& out);
+    struct Connection {
+        PGconn* conn = nullptr;
+        // Statements prepared on this connection, by their text: the name they run under.
+        std::unordered_map<std::string, std::string> prepared;
+        ~Connection();
+    };
+    // Runs one statement; one with parameters is prepared once per connection and then only
+    // executed. Reconnects once when the connection was lost.
+    Result run(Connection& c, const char* sql, const std::vector<std::string>& params);
+    bool ensureConnected(Connection& c);
+    // After a conditional write that changed nothing: NotFound without the user, else Conflict.
+    StorageStatus missingOrConflict(Connection& c, int uid);
 
     std::string _connection;
-    PGconn* _conn = nullptr;
-    std::mutex _mutex;
+    int _connections;
+    ConnectionPool<Connection> _pool;
 };
 
 }  // namespace server

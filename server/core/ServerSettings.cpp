@@ -58,6 +58,7 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         !readOptionalString(doc, "databaseFile", s.databaseFile, error) ||
         !readOptionalString(doc, "postgresConnection", s.postgresConnection, error) ||
         !readOptionalString(doc, "logLevel", level, error) ||
+        !readOptionalString(doc, "clientAddressHeader", s.clientAddressHeader, error) ||
         !readOptionalString(doc, "consoleAddress", s.consoleAddress, error) ||
         !readOptionalString(doc, "resourceRoot", s.resourceRoot, error)) {
         return false;
@@ -68,6 +69,19 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
             return fail(error, "port", "an integer from 0 to 65535");
         s.port = port->value.GetInt();
     }
+    auto readCount = [&](const char* name, int& out, int max) {
+        auto it = doc.FindMember(name);
+        if (it == doc.MemberEnd())
+            return true;
+        if (!it->value.IsInt() || it->value.GetInt() < 1 || it->value.GetInt() > max)
+            return fail(error, name, ("an integer from 1 to " + std::to_string(max)).c_str());
+        out = it->value.GetInt();
+        return true;
+    };
+    if (!readCount("workerThreads", s.workerThreads, 256) ||
+        !readCount("maxConnections", s.maxConnections, 1000000) ||
+        !readCount("userCreatesPerMinute", s.userCreatesPerMinute, 1000000))
+        return false;
     auto consolePort = doc.FindMember("consolePort");
     if (consolePort != doc.MemberEnd()) {
         if (!consolePort->value.IsInt() || consolePort->value.GetInt() < -1 ||

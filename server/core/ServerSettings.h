@@ -19,6 +19,12 @@ struct ServerSettings {
     std::string databaseFile = "pawpairs.sqlite3";  // a plain file name inside dataDir
     std::string postgresConnection;                 // empty: SQLite
     LogLevel logLevel = LogLevel::Info;
+    int workerThreads = 8;       // request handlers at once, each with its own database connection
+    int maxConnections = 10000;  // open connections; more are answered 503
+    // Behind a load balancer: the header it puts the sender's address in ("X-Forwarded-For").
+    // Empty: the connecting address is the sender's.
+    std::string clientAddressHeader;
+    int userCreatesPerMinute = 10;  // new users one address may create per minute
     // The operator's web console on an address and port of its own (0 picks a free port, -1
     // turns the console off). Loopback by default: it is meant for the operator's machine or an
     // SSH tunnel, never for the open network.

@@ -20,15 +20,63 @@ CREATE TABLE IF NOT EXISTS users (
   trophies INTEGER NOT NULL,
   games INTEGER NOT NULL,
   name TEXT NOT NULL,
-  updated_at INTEGER NOT NULL
+  updated_at INTEGER NOT NULL,
+  secret TEXT NOT NULL DEFAULT ''
 );
-CREATE INDEX IF NOT EXISTS users_rank ON users (has_progress, trophies, games, uid);
+DROP INDEX IF EXISTS users_rank;
+CREATE INDEX IF NOT EXISTS users_ranking ON users (has_progress, trophies DESC, games DESC, uid);
 CREATE TABLE IF NOT EXISTS bindings (
   type TEXT NOT NULL,
   id TEXT NOT NULL,
   uid INTEGER NOT NULL REFERENCES users (uid),
   PRIMARY KEY (type, id)
 );
+CREATE TABLE IF NOT EXISTS rank_blocks (
+  block INTEGER PRIMARY KEY,
+  players INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS rank_trophies (
+  trophies INTEGER PRIMARY KEY,
+  players INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS rank_games (
+  trophies INTEGER NOT NULL,
+  games INTEGER NOT NULL,
+  players INTEGER NOT NULL,
+  PRIMARY KEY (trophies, games)
+);
+CREATE TRIGGER IF NOT EXISTS users_rank_add AFTER INSERT ON users WHEN NEW.has_progress = 1
+BEGIN
+  INSERT INTO rank_blocks (block, players) VALUES (NEW.trophies >> 7, 1)
+    ON CONFLICT (block) DO UPDATE SET players = players + 1;
+  INSERT INTO rank_trophies (trophies, players) VALUES (NEW.trophies, 1)
+    ON CONFLICT (trophies) DO UPDATE SET players = players + 1;
+  INSERT INTO rank_games (trophies, games, players) VALUES (NEW.trophies, NEW.games, 1)
+    ON CONFLICT (trophies, games) DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS users_rank_move AFTER UPDATE OF has_progress, trophies, games ON users
+BEGIN
+  UPDATE rank_blocks SET players = players - 1
+    WHERE OLD.has_progress = 1 AND block = OLD.trophies >> 7;
+  UPDATE rank_trophies SET players = players - 1
+    WHERE OLD.has_progress = 1 AND trophies = OLD.trophies;
+  UPDATE rank_games SET players = players - 1
+    WHERE OLD.has_progress = 1 AND trophies = OLD.trophies AND games = OLD.games;
+  INSERT INTO rank_blocks (block, players) SELECT NEW.trophies >> 7, 1 WHERE NEW.has_progress = 1
+    ON CONFLICT (block) DO UPDATE SET players = players + 1;
+  INSERT INTO rank_trophies (trophies, players) SELECT NEW.trophies, 1 WHERE NEW.has_progress = 1
+    ON CONFLICT (trophies) DO UPDATE SET players = players + 1;
+  INSERT INTO rank_games (trophies, games, players)
+    SELECT NEW.trophies, NEW.games, 1 WHERE NEW.has_progress = 1
+    ON CONFLICT (trophies, games) DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS users_rank_remove AFTER DELETE ON users WHEN OLD.has_progress = 1
+BEGIN
+  UPDATE rank_blocks SET players = players - 1 WHERE block = OLD.trophies >> 7;
+  UPDATE rank_trophies SET players = players - 1 WHERE trophies = OLD.trophies;
+  UPDATE rank_games SET players = players - 1
+    WHERE trophies = OLD.trophies AND games = OLD.games;
+END;
 CREATE TABLE IF NOT EXISTS daily_scores (
   day INTEGER NOT NULL,
   uid INTEGER NOT NULL REFERENCES users (uid),
@@ -43,33 +91,68 @@ CREATE INDEX IF NOT EXISTS daily_scores_rank
   ON daily_scores (day, total DESC, time_played, moves, uid);
 )SQL";
 
-// Parameters of the ranking statements: ?1 trophies, ?2 games, ?3 user id, ?4 limit.
-#define PAWPAIRS_ABOVE                                                                        \
-    "has_progress = 1 AND uid <> ?3 AND (trophies > ?1 OR (trophies = ?1 AND (games > ?2 OR " \
-    "(games = ?2 AND uid < ?3))))"
-#define PAWPAIRS_BELOW                                                                        \
-    "has_progress = 1 AND uid <> ?3 AND (trophies < ?1 OR (trophies = ?1 AND (games < ?2 OR " \
-    "(games = ?2 AND uid > ?3))))"
+// A file written before the counts existed has players but no counts: count them once.
+constexpr const char* kRebuildCounts = R"SQL(
+DELETE FROM rank_blocks;
+DELETE FROM rank_trophies;
+DELETE FROM rank_games;
+INSERT INTO rank_blocks (block, players)
+  SELECT trophies >> 7, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies >> 7;
+INSERT INTO rank_trophies (trophies, players)
+  SELECT trophies, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies;
+INSERT INTO rank_games (trophies, games, players)
+  SELECT trophies, games, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies, games;
+)SQL";
+constexpr const char* kCountsMissing =
+    "SELECT NOT EXISTS (SELECT 1 FROM rank_blocks) AND "
+    "EXISTS (SELECT 1 FROM users WHERE has_progress = 1)";
+
+// Parameters of the ranking statements: ?1 trophies, ?2 games, ?3 user id, ?4 limit. The
+// ranking is trophies (more first), games (more first), uid (lower first); the index holds
+// exactly that order, so each statement reads one index range and stops at its limit. Players
+// above are counted from the count tables without visiting the players themselves: blocks of
+// 128 trophy values above the player's block, the trophy values above it in its own block, the
+// games above it at its trophies, and its ties in (trophies, games) with a lower uid.
+#define PAWPAIRS_RANKED "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND "
 
 constexpr const char* kStatements[] = {
     "SELECT record, version FROM application WHERE id = 1",
     "INSERT INTO application (id, version, record) VALUES (1, ?2, ?1)",
     "UPDATE application SET record = ?1, version = ?2 WHERE id = 1 AND version = ?3",
-    "INSERT INTO users (uid, version, record, has_progress, trophies, games, name, updated_at) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-    "SELECT version, record FROM users WHERE uid = ?1",
+    "INSERT INTO users (uid, version, record, has_progress, trophies, games, name, updated_at, "
+    "secret) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+    "SELECT version, record, secret FROM users WHERE uid = ?1",
     "UPDATE users SET version = version + 1, record = ?3, has_progress = ?4, trophies = ?5, "
     "games = ?6, name = ?7, updated_at = ?8 WHERE uid = ?1 AND version = ?2",
+    "UPDATE users SET secret = ?2 WHERE uid = ?1 AND secret = ''",
     "SELECT uid FROM bindings WHERE type = ?1 AND id = ?2",
     "INSERT INTO bindings (type, id, uid) VALUES (?1, ?2, ?3)",
-    "SELECT COUNT(*) FROM users WHERE " PAWPAIRS_ABOVE,
-    "SELECT uid, name, trophies, games FROM users WHERE " PAWPAIRS_ABOVE
-    " ORDER BY trophies ASC, games ASC, uid DESC LIMIT ?4",
-    "SELECT uid, name, trophies, games FROM users WHERE " PAWPAIRS_BELOW
-    " ORDER BY trophies DESC, games DESC, uid ASC LIMIT ?4",
-    // Binds ?1 and ?2 as well (unused here), like the other ranking statements.
-    "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND uid <> ?3 "
+    "SELECT (SELECT COALESCE(SUM(players), 0) FROM rank_blocks WHERE block > (?1 >> 7)) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_trophies WHERE trophies > ?1 AND "
+    "trophies < (((?1 >> 7) + 1) << 7)) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_games WHERE trophies = ?1 AND games > ?2) + "
+    "(SELECT COUNT(*) FROM users WHERE has_progress = 1 AND trophies = ?1 AND games = ?2 AND "
+    "uid < ?3) - (SELECT COUNT(*) FROM users WHERE uid = ?3 AND has_progress = 1 AND "
+    "(trophies > ?1 OR (trophies = ?1 AND games > ?2)))",
+    // Above the player, the closest first: its ties with a lower uid, then its trophies with
+    // more games, then more trophies.
+    PAWPAIRS_RANKED "trophies = ?1 AND games = ?2 AND uid < ?3 ORDER BY uid DESC LIMIT ?4",
+    PAWPAIRS_RANKED
+    "trophies = ?1 AND games > ?2 AND uid <> ?3 "
+    "ORDER BY games ASC, uid DESC LIMIT ?4",
+    PAWPAIRS_RANKED
+    "trophies > ?1 AND uid <> ?3 "
+    "ORDER BY trophies ASC, games ASC, uid DESC LIMIT ?4",
+    // Below the player, the closest first.
+    PAWPAIRS_RANKED "trophies = ?1 AND games = ?2 AND uid > ?3 ORDER BY uid ASC LIMIT ?4",
+    PAWPAIRS_RANKED
+    "trophies = ?1 AND games < ?2 AND uid <> ?3 "
+    "ORDER BY games DESC, uid ASC LIMIT ?4",
+    PAWPAIRS_RANKED
+    "trophies < ?1 AND uid <> ?3 "
     "ORDER BY trophies DESC, games DESC, uid ASC LIMIT ?4",
+    // Binds ?1 and ?2 as well (unused here), like the other ranking statements.
+    PAWPAIRS_RANKED "uid <> ?3 ORDER BY trophies DESC, games DESC, uid ASC LIMIT ?4",
     // Daily board. ?1 day, ?2 uid, ?3 total, ?4 stars, ?5 moves, ?6 time, ?7 now: the stored
     // row is replaced only by a better result.
     "INSERT INTO daily_scores (day, uid, total, stars, moves, time_played, submitted_at) "
@@ -93,8 +176,7 @@ constexpr const char* kStatements[] = {
     "SELECT COUNT(*) FROM daily_scores WHERE day = ?1",
 };
 
-#undef PAWPAIRS_ABOVE
-#undef PAWPAIRS_BELOW
+#undef PAWPAIRS_RANKED
 
 // Resets a statement when the scope ends, so that it never holds a read lock between calls.
 class Use {
@@ -130,6 +212,42 @@ bool bindColumns(sqlite3_stmt* s, const UserColumns& c) {
            sqlite3_bind_int64(s, 8, static_cast<sqlite3_int64>(std::time(nullptr))) == SQLITE_OK;
 }
 
+// The tables, their triggers and, for a file from before the count tables, the counts: all in
+// one transaction, so that no write lands between the triggers and the counting.
+bool createSchema(sqlite3* db, char** message) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, message) != SQLITE_OK)
+        return false;
+    bool ok = sqlite3_exec(db, kSchema, nullptr, nullptr, message) == SQLITE_OK;
+    // A file from before the players' secrets: add the column (empty for every player).
+    bool hasSecret = false;
+    if (ok) {
+        ok = sqlite3_exec(
+                 db, "SELECT 1 FROM pragma_table_info('users') WHERE name = 'secret'",
+                 [](void* flag, int, char**, char**) {
+                     *static_cast<bool*>(flag) = true;
+                     return 0;
+                 },
+                 &hasSecret, message) == SQLITE_OK;
+    }
+    if (ok && !hasSecret)
+        ok = sqlite3_exec(db, "ALTER TABLE users ADD COLUMN secret TEXT NOT NULL DEFAULT ''",
+                          nullptr, nullptr, message) == SQLITE_OK;
+    bool missing = false;
+    if (ok) {
+        ok = sqlite3_exec(
+                 db, kCountsMissing,
+                 [](void* flag, int, char** values, char**) {
+                     *static_cast<bool*>(flag) = values[0] != nullptr && values[0][0] == '1';
+                     return 0;
+                 },
+                 &missing, message) == SQLITE_OK;
+    }
+    if (ok && missing)
+        ok = sqlite3_exec(db, kRebuildCounts, nullptr, nullptr, message) == SQLITE_OK;
+    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
 // A daily_scores row joined with its user: uid, name, total, stars, moves, time.
 DailyScore dailyRow(sqlite3_stmt* s) {
     DailyScore score;
@@ -144,60 +262,57 @@ DailyScore dailyRow(sqlite3_stmt* s) {
 
 }  // namespace
 
-SqliteStorage::~SqliteStorage() {
-    close();
-}
-
-void SqliteStorage::close() {
-    for (auto& statement : _statements) {
+SqliteStorage::Connection::~Connection() {
+    for (auto& statement : statements)
         sqlite3_finalize(statement);
-        statement = nullptr;
-    }
-    if (_db != nullptr)
-        sqlite3_close(_db);
-    _db = nullptr;
+    if (db != nullptr)
+        sqlite3_close(db);
 }
 
 bool SqliteStorage::open(std::string& error) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    close();
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(_path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
-        error = "sqlite: cannot open the database file";
-        close();
-        return false;
-    }
-    sqlite3_busy_timeout(_db, 5000);
-    char* message = nullptr;
-    // The pragmas and the schema are constant text; no input reaches them.
-    const char* setup =
-        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
-        "PRAGMA foreign_keys = ON;";
-    if (sqlite3_exec(_db, setup, nullptr, nullptr, &message) != SQLITE_OK ||
-        sqlite3_exec(_db, kSchema, nullptr, nullptr, &message) != SQLITE_OK ||
-        sqlite3_exec(_db, operatorSchema(), nullptr, nullptr, &message) != SQLITE_OK) {
-        error = std::string("sqlite: ") + (message != nullptr ? message : "setup failed");
-        sqlite3_free(message);
-        close();
-        return false;
-    }
-    for (int i = 0; i < StatementCount; ++i) {
-        if (sqlite3_prepare_v3(_db, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT, &_statements[i],
-                               nullptr) != SQLITE_OK) {
-            error = std::string("sqlite: ") + sqlite3_errmsg(_db);
-            close();
+    _pool.reset({});
+    std::vector<std::unique_ptr<Connection>> connections;
+    for (int n = 0; n < _connections; ++n) {
+        auto c = std::make_unique<Connection>();
+        // Each connection is used by one thread at a time (the pool hands it out alone).
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(_path.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
+            error = "sqlite: cannot open the database file";
             return false;
         }
+        sqlite3_busy_timeout(c->db, 5000);
+        char* message = nullptr;
+        // The pragmas and the schema are constant text; no input reaches them.
+        const char* setup =
+            "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
+            "PRAGMA foreign_keys = ON;";
+        if (sqlite3_exec(c->db, setup, nullptr, nullptr, &message) != SQLITE_OK ||
+            (n == 0 && (!createSchema(c->db, &message) ||
+                        sqlite3_exec(c->db, operatorSchema(), nullptr, nullptr, &message) !=
+                            SQLITE_OK))) {
+            error = std::string("sqlite: ") + (message != nullptr ? message : "setup failed");
+            sqlite3_free(message);
+            return false;
+        }
+        for (int i = 0; i < StatementCount; ++i) {
+            if (sqlite3_prepare_v3(c->db, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT,
+                                   &c->statements[i], nullptr) != SQLITE_OK) {
+                error = std::string("sqlite: ") + sqlite3_errmsg(c->db);
+                return false;
+            }
+        }
+        connections.push_back(std::move(c));
     }
+    _pool.reset(std::move(connections));
     error.clear();
     return true;
 }
 
 StorageStatus SqliteStorage::readApplication(std::string& record, int& version) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Use s(_statements[ReadApplication]);
+    Use s(c->statements[ReadApplication]);
     int rc = sqlite3_step(*s);
     if (rc == SQLITE_DONE)
         return StorageStatus::NotFound;
@@ -210,34 +325,45 @@ StorageStatus SqliteStorage::readApplication(std::string& record, int& version) 
 
 StorageStatus SqliteStorage::writeApplication(const std::string& record, int expectedVersion,
                                               int newVersion) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
+    // One writer at a time in this process: SQLite would make the others sleep and retry.
+    std::lock_guard<std::mutex> writing(_writeMutex);
     if (expectedVersion == 0) {
-        Use s(_statements[InsertApplication]);
+        Use s(c->statements[InsertApplication]);
         if (!bindText(*s, 1, record) || sqlite3_bind_int(*s, 2, newVersion) != SQLITE_OK)
             return StorageStatus::Failed;
         int rc = sqlite3_step(*s);
         if (rc == SQLITE_CONSTRAINT)
             return StorageStatus::Conflict;
-        return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+        if (rc != SQLITE_DONE)
+            return StorageStatus::Failed;
+        noteApplicationWrite();
+        return StorageStatus::Ok;
     }
-    Use s(_statements[UpdateApplication]);
+    Use s(c->statements[UpdateApplication]);
     if (!bindText(*s, 1, record) || sqlite3_bind_int(*s, 2, newVersion) != SQLITE_OK ||
         sqlite3_bind_int(*s, 3, expectedVersion) != SQLITE_OK)
         return StorageStatus::Failed;
     if (sqlite3_step(*s) != SQLITE_DONE)
         return StorageStatus::Failed;
-    return sqlite3_changes(_db) == 1 ? StorageStatus::Ok : StorageStatus::Conflict;
+    if (sqlite3_changes(c->db) != 1)
+        return StorageStatus::Conflict;
+    noteApplicationWrite();
+    return StorageStatus::Ok;
 }
 
 StorageStatus SqliteStorage::insertUser(int uid, int version, const UserColumns& columns) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Use s(_statements[InsertUser]);
+    // One writer at a time in this process: SQLite would make the others sleep and retry.
+    std::lock_guard<std::mutex> writing(_writeMutex);
+    Use s(c->statements[InsertUser]);
     if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
-        sqlite3_bind_int(*s, 2, version) != SQLITE_OK || !bindColumns(*s, columns))
+        sqlite3_bind_int(*s, 2, version) != SQLITE_OK || !bindColumns(*s, columns) ||
+        !bindText(*s, 9, columns.secret))
         return StorageStatus::Failed;
     int rc = sqlite3_step(*s);
     if (rc == SQLITE_CONSTRAINT)
@@ -246,10 +372,10 @@ StorageStatus SqliteStorage::insertUser(int uid, int version, const UserColumns&
 }
 
 StorageStatus SqliteStorage::readUser(int uid, StoredUser& out) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Use s(_statements[ReadUser]);
+    Use s(c->statements[ReadUser]);
     if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK)
         return StorageStatus::Failed;
     int rc = sqlite3_step(*s);
@@ -260,25 +386,12 @@ StorageStatus SqliteStorage::readUser(int uid, StoredUser& out) {
     out.uid = uid;
     out.version = sqlite3_column_int(*s, 0);
     out.record = columnText(*s, 1);
+    out.secret = columnText(*s, 2);
     return StorageStatus::Ok;
 }
 
-StorageStatus SqliteStorage::updateUser(int uid, int expectedVersion, const UserColumns& columns) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
-        return StorageStatus::Failed;
-    {
-        Use s(_statements[UpdateUser]);
-        if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
-            sqlite3_bind_int(*s, 2, expectedVersion) != SQLITE_OK || !bindColumns(*s, columns))
-            return StorageStatus::Failed;
-        if (sqlite3_step(*s) != SQLITE_DONE)
-            return StorageStatus::Failed;
-        if (sqlite3_changes(_db) == 1)
-            return StorageStatus::Ok;
-    }
-    // Nothing changed: tell a missing user from a version that moved on.
-    Use s(_statements[ReadUser]);
+StorageStatus SqliteStorage::missingOrConflict(Connection& c, int uid) {
+    Use s(c.statements[ReadUser]);
     if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK)
         return StorageStatus::Failed;
     int rc = sqlite3_step(*s);
@@ -287,11 +400,48 @@ StorageStatus SqliteStorage::updateUser(int uid, int expectedVersion, const User
     return rc == SQLITE_ROW ? StorageStatus::Conflict : StorageStatus::Failed;
 }
 
-StorageStatus SqliteStorage::findBinding(const std::string& type, const std::string& id, int& uid) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+StorageStatus SqliteStorage::setUserSecret(int uid, const std::string& secret) {
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Use s(_statements[FindBinding]);
+    {
+        std::lock_guard<std::mutex> writing(_writeMutex);
+        Use s(c->statements[SetUserSecret]);
+        if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK || !bindText(*s, 2, secret))
+            return StorageStatus::Failed;
+        if (sqlite3_step(*s) != SQLITE_DONE)
+            return StorageStatus::Failed;
+        if (sqlite3_changes(c->db) == 1)
+            return StorageStatus::Ok;
+    }
+    return missingOrConflict(*c, uid);
+}
+
+StorageStatus SqliteStorage::updateUser(int uid, int expectedVersion, const UserColumns& columns) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    {
+        // One writer at a time in this process: SQLite would make the others sleep and retry.
+        std::lock_guard<std::mutex> writing(_writeMutex);
+        Use s(c->statements[UpdateUser]);
+        if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 2, expectedVersion) != SQLITE_OK || !bindColumns(*s, columns))
+            return StorageStatus::Failed;
+        if (sqlite3_step(*s) != SQLITE_DONE)
+            return StorageStatus::Failed;
+        if (sqlite3_changes(c->db) == 1)
+            return StorageStatus::Ok;
+    }
+    // Nothing changed: tell a missing user from a version that moved on.
+    return missingOrConflict(*c, uid);
+}
+
+StorageStatus SqliteStorage::findBinding(const std::string& type, const std::string& id, int& uid) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Use s(c->statements[FindBinding]);
     if (!bindText(*s, 1, type) || !bindText(*s, 2, id))
         return StorageStatus::Failed;
     int rc = sqlite3_step(*s);
@@ -305,10 +455,12 @@ StorageStatus SqliteStorage::findBinding(const std::string& type, const std::str
 
 StorageStatus SqliteStorage::insertBinding(const std::string& type, const std::string& id,
                                            int uid) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Use s(_statements[InsertBinding]);
+    // One writer at a time in this process: SQLite would make the others sleep and retry.
+    std::lock_guard<std::mutex> writing(_writeMutex);
+    Use s(c->statements[InsertBinding]);
     if (!bindText(*s, 1, type) || !bindText(*s, 2, id) || sqlite3_bind_int(*s, 3, uid) != SQLITE_OK)
         return StorageStatus::Failed;
     int rc = sqlite3_step(*s);
@@ -317,15 +469,14 @@ StorageStatus SqliteStorage::insertBinding(const std::string& type, const std::s
     return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
-StorageStatus SqliteStorage::readRanked(Statement which, const RankQuery& query, int limit,
-                                        std::vector<RankedUser>& out) {
-    Use s(_statements[which]);
+StorageStatus SqliteStorage::readRanked(Connection& c, Statement which, const RankQuery& query,
+                                        int limit, std::vector<RankedUser>& out) {
+    Use s(c.statements[which]);
     if (sqlite3_bind_int(*s, 1, query.trophies) != SQLITE_OK ||
         sqlite3_bind_int(*s, 2, query.gamesPlayed) != SQLITE_OK ||
         sqlite3_bind_int(*s, 3, query.uid) != SQLITE_OK ||
         sqlite3_bind_int(*s, 4, limit) != SQLITE_OK)
         return StorageStatus::Failed;
-    out.clear();
     int rc;
     while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
         RankedUser user;
@@ -338,16 +489,29 @@ StorageStatus SqliteStorage::readRanked(Statement which, const RankQuery& query,
     return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
+StorageStatus SqliteStorage::readWindow(Connection& c, const Statement (&parts)[3],
+                                        const RankQuery& query, std::vector<RankedUser>& out) {
+    out.clear();
+    for (Statement part : parts) {
+        int missing = query.windowCount - static_cast<int>(out.size());
+        if (missing <= 0)
+            break;
+        if (readRanked(c, part, query, missing, out) != StorageStatus::Ok)
+            return StorageStatus::Failed;
+    }
+    return StorageStatus::Ok;
+}
+
 StorageStatus SqliteStorage::rank(const RankQuery& query, RankResult& out) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
     // One read transaction so that the count and the three lists see the same ranking.
-    if (sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(c->db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return StorageStatus::Failed;
     StorageStatus status = StorageStatus::Ok;
     {
-        Use s(_statements[CountAbove]);
+        Use s(c->statements[CountAbove]);
         if (sqlite3_bind_int(*s, 1, query.trophies) != SQLITE_OK ||
             sqlite3_bind_int(*s, 2, query.gamesPlayed) != SQLITE_OK ||
             sqlite3_bind_int(*s, 3, query.uid) != SQLITE_OK || sqlite3_step(*s) != SQLITE_ROW)
@@ -355,25 +519,29 @@ StorageStatus SqliteStorage::rank(const RankQuery& query, RankResult& out) {
         else
             out.aboveCount = sqlite3_column_int64(*s, 0);
     }
+    out.top.clear();
     if (status == StorageStatus::Ok)
-        status = readRanked(RankTop, query, query.topCount, out.top);
+        status = readRanked(*c, RankTop, query, query.topCount, out.top);
     if (status == StorageStatus::Ok)
-        status = readRanked(RankAbove, query, query.windowCount, out.above);
+        status =
+            readWindow(*c, {RankAboveTies, RankAboveGames, RankAboveTrophies}, query, out.above);
     if (status == StorageStatus::Ok) {
-        // The statement yields the closest first; the result keeps the closest last.
+        // The statements yield the closest first; the result keeps the closest last.
         std::vector<RankedUser> reversed(out.above.rbegin(), out.above.rend());
         out.above = std::move(reversed);
-        status = readRanked(RankBelow, query, query.windowCount, out.below);
+        status =
+            readWindow(*c, {RankBelowTies, RankBelowGames, RankBelowTrophies}, query, out.below);
     }
-    sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
     return status;
 }
 
 StorageStatus SqliteStorage::submitDailyScore(int64_t day, const DailyScore& score, bool& kept) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Use s(_statements[SubmitDaily]);
+    std::lock_guard<std::mutex> writing(_writeMutex);
+    Use s(c->statements[SubmitDaily]);
     if (sqlite3_bind_int64(*s, 1, day) != SQLITE_OK ||
         sqlite3_bind_int(*s, 2, score.uid) != SQLITE_OK ||
         sqlite3_bind_int(*s, 3, score.total) != SQLITE_OK ||
@@ -387,15 +555,15 @@ StorageStatus SqliteStorage::submitDailyScore(int64_t day, const DailyScore& sco
         return StorageStatus::NotFound;  // no such user
     if (rc != SQLITE_DONE)
         return StorageStatus::Failed;
-    kept = sqlite3_changes(_db) == 1;
+    kept = sqlite3_changes(c->db) == 1;
     return StorageStatus::Ok;
 }
 
 StorageStatus SqliteStorage::dailyTop(int64_t day, int limit, std::vector<DailyScore>& out) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Use s(_statements[DailyTop]);
+    Use s(c->statements[DailyTop]);
     if (sqlite3_bind_int64(*s, 1, day) != SQLITE_OK || sqlite3_bind_int(*s, 2, limit) != SQLITE_OK)
         return StorageStatus::Failed;
     out.clear();
@@ -407,22 +575,22 @@ StorageStatus SqliteStorage::dailyTop(int64_t day, int limit, std::vector<DailyS
 
 StorageStatus SqliteStorage::dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
                                         int64_t& players) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
     // One read transaction so that the count and the place see the same results.
-    if (sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(c->db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return StorageStatus::Failed;
     StorageStatus status = StorageStatus::Ok;
     {
-        Use s(_statements[DailyCount]);
+        Use s(c->statements[DailyCount]);
         if (sqlite3_bind_int64(*s, 1, day) != SQLITE_OK || sqlite3_step(*s) != SQLITE_ROW)
             status = StorageStatus::Failed;
         else
             players = sqlite3_column_int64(*s, 0);
     }
     if (status == StorageStatus::Ok) {
-        Use s(_statements[DailyOwn]);
+        Use s(c->statements[DailyOwn]);
         int rc = SQLITE_ERROR;
         if (sqlite3_bind_int64(*s, 1, day) == SQLITE_OK &&
             sqlite3_bind_int(*s, 2, uid) == SQLITE_OK)
@@ -434,7 +602,7 @@ StorageStatus SqliteStorage::dailyPlace(int64_t day, int uid, DailyScore& out, i
                                      : StorageStatus::Failed;
     }
     if (status == StorageStatus::Ok) {
-        Use s(_statements[DailyAbove]);
+        Use s(c->statements[DailyAbove]);
         if (sqlite3_bind_int64(*s, 1, day) != SQLITE_OK ||
             sqlite3_bind_int(*s, 2, out.total) != SQLITE_OK ||
             sqlite3_bind_int(*s, 3, out.timePlayed) != SQLITE_OK ||
@@ -444,7 +612,7 @@ StorageStatus SqliteStorage::dailyPlace(int64_t day, int uid, DailyScore& out, i
         else
             place = sqlite3_column_int64(*s, 0) + 1;
     }
-    sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
     return status;
 }
 
@@ -513,10 +681,11 @@ END;
 }
 
 StorageStatus SqliteStorage::appendAudit(const AuditEntry& entry) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Prepared s(_db,
+    std::lock_guard<std::mutex> writing(_writeMutex);
+    Prepared s(c->db,
                "INSERT INTO audit_log (time, operator, action, detail, reason, peer) "
                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     int64_t time = entry.time != 0 ? entry.time : static_cast<int64_t>(std::time(nullptr));
@@ -529,10 +698,10 @@ StorageStatus SqliteStorage::appendAudit(const AuditEntry& entry) {
 }
 
 StorageStatus SqliteStorage::readAudit(int limit, std::vector<AuditEntry>& out) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Prepared s(_db,
+    Prepared s(c->db,
                "SELECT id, time, operator, action, detail, reason, peer FROM audit_log "
                "ORDER BY id DESC LIMIT ?1");
     if (!s || sqlite3_bind_int(*s, 1, limit) != SQLITE_OK)
@@ -554,10 +723,10 @@ StorageStatus SqliteStorage::readAudit(int limit, std::vector<AuditEntry>& out) 
 }
 
 StorageStatus SqliteStorage::readOperatorPassword(std::string& hash) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Prepared s(_db, "SELECT value FROM operator_settings WHERE name = 'password'");
+    Prepared s(c->db, "SELECT value FROM operator_settings WHERE name = 'password'");
     if (!s)
         return StorageStatus::Failed;
     int rc = sqlite3_step(*s);
@@ -570,10 +739,11 @@ StorageStatus SqliteStorage::readOperatorPassword(std::string& hash) {
 }
 
 StorageStatus SqliteStorage::writeOperatorPassword(const std::string& hash) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Prepared s(_db,
+    std::lock_guard<std::mutex> writing(_writeMutex);
+    Prepared s(c->db,
                "INSERT OR REPLACE INTO operator_settings (name, value) VALUES ('password', ?1)");
     if (!s || !bindText(*s, 1, hash))
         return StorageStatus::Failed;
@@ -581,10 +751,10 @@ StorageStatus SqliteStorage::writeOperatorPassword(const std::string& hash) {
 }
 
 StorageStatus SqliteStorage::readUserHistory(int uid, int limit, std::vector<UserVersion>& out) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db == nullptr)
+    auto c = _pool.acquire();
+    if (!c)
         return StorageStatus::Failed;
-    Prepared s(_db,
+    Prepared s(c->db,
                "SELECT version, stored_at, record FROM user_versions WHERE uid = ?1 "
                "ORDER BY version DESC LIMIT ?2");
     if (!s || sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||

@@ -1,21 +1,25 @@
 #pragma once
 
-// Storage in one SQLite file in write-ahead-log mode. One connection, guarded by a mutex; every
-// statement is prepared once when the file is opened and only ever bound with values.
+// Storage in one SQLite file in write-ahead-log mode. A pool of connections, one per request
+// thread, so that reads run side by side; writes of this process take turns on a mutex. Every
+// statement is prepared once per connection and only ever bound with values.
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "server/core/ConnectionPool.h"
 #include "server/core/Storage.h"
 
 namespace server {
 
 class SqliteStorage : public Storage {
 public:
-    explicit SqliteStorage(std::string path) : _path(std::move(path)) {}
-    ~SqliteStorage() override;
+    // connections: how many operations may run at once (at least one).
+    explicit SqliteStorage(std::string path, int connections = 1)
+        : _path(std::move(path)), _connections(connections < 1 ? 1 : connections) {}
     SqliteStorage(const SqliteStorage&) = delete;
     SqliteStorage& operator=(const SqliteStorage&) = delete;
 
@@ -27,6 +31,7 @@ public:
     StorageStatus insertUser(int uid, int version, const UserColumns& columns) override;
     StorageStatus readUser(int uid, StoredUser& out) override;
     StorageStatus updateUser(int uid, int expectedVersion, const UserColumns& columns) override;
+    StorageStatus setUserSecret(int uid, const std::string& secret) override;
     StorageStatus findBinding(const std::string& type, const std::string& id, int& uid) override;
     StorageStatus insertBinding(const std::string& type, const std::string& id, int uid) override;
     StorageStatus rank(const RankQuery& query, RankResult& out) override;
@@ -50,11 +55,16 @@ private:
         InsertUser,
         ReadUser,
         UpdateUser,
+        SetUserSecret,
         FindBinding,
         InsertBinding,
         CountAbove,
-        RankAbove,
-        RankBelow,
+        RankAboveTies,
+        RankAboveGames,
+        RankAboveTrophies,
+        RankBelowTies,
+        RankBelowGames,
+        RankBelowTrophies,
         RankTop,
         SubmitDaily,
         DailyTop,
@@ -64,14 +74,25 @@ private:
         StatementCount
     };
 
-    void close();
-    StorageStatus readRanked(Statement which, const RankQuery& query, int limit,
+    struct Connection {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* statements[StatementCount] = {};
+        ~Connection();
+    };
+
+    // After a conditional write that changed nothing: NotFound without the user, else Conflict.
+    StorageStatus missingOrConflict(Connection& c, int uid);
+    // Appends up to limit players from one ranking statement.
+    StorageStatus readRanked(Connection& c, Statement which, const RankQuery& query, int limit,
+                             std::vector<RankedUser>& out);
+    // The window above or below the player, from its three parts in order.
+    StorageStatus readWindow(Connection& c, const Statement (&parts)[3], const RankQuery& query,
                              std::vector<RankedUser>& out);
 
     std::string _path;
-    sqlite3* _db = nullptr;
-    sqlite3_stmt* _statements[StatementCount] = {};
-    std::mutex _mutex;
+    int _connections;
+    ConnectionPool<Connection> _pool;
+    std::mutex _writeMutex;
 };
 
 }  // namespace server

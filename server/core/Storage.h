@@ -5,6 +5,7 @@
 // PostgreSQL) pass every value from outside as a bound parameter; none builds SQL text from input.
 // Every operation is safe to call from several request threads at once.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,12 +26,14 @@ struct UserColumns {
     int trophies = 0;
     int gamesPlayed = 0;
     std::string name;
+    std::string secret;  // the player's request key; stored by insertUser only
 };
 
 struct StoredUser {
     int uid = 0;
     int version = 0;
     std::string record;
+    std::string secret;  // empty for users created before players had one
 };
 
 struct RankedUser {
@@ -112,6 +115,10 @@ public:
     // equals expectedVersion; Conflict when it does not, NotFound without the user.
     virtual StorageStatus updateUser(int uid, int expectedVersion, const UserColumns& columns) = 0;
 
+    // Gives a user without a secret its secret; Conflict when it has one already, NotFound
+    // without the user.
+    virtual StorageStatus setUserSecret(int uid, const std::string& secret) = 0;
+
     // The user bound to a game-service id; NotFound when unbound.
     virtual StorageStatus findBinding(const std::string& type, const std::string& id, int& uid) = 0;
     // Conflict when the id is bound already.
@@ -143,6 +150,16 @@ public:
     // day; NotFound when the player has no result that day (`players` is still set).
     virtual StorageStatus dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
                                      int64_t& players) = 0;
+    // How many times the application record was written through this object: a cache of the
+    // record notices such writes at once (those of other processes when it reads again).
+    uint64_t applicationWrites() const { return _applicationWrites.load(); }
+
+protected:
+    // Implementations call it after each successful writeApplication.
+    void noteApplicationWrite() { _applicationWrites.fetch_add(1); }
+
+private:
+    std::atomic<uint64_t> _applicationWrites{0};
 };
 
 }  // namespace server

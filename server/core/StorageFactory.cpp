@@ -11,7 +11,8 @@ namespace server {
 std::unique_ptr<Storage> openStorage(const ServerSettings& settings, std::string& error) {
     std::unique_ptr<Storage> storage;
     if (!settings.postgresConnection.empty()) {
-        storage = std::make_unique<PostgresStorage>(settings.postgresConnection);
+        storage =
+            std::make_unique<PostgresStorage>(settings.postgresConnection, settings.workerThreads);
     } else {
         std::string dir = resolveDataDir(settings);
         if (dir.empty()) {
@@ -26,7 +27,8 @@ std::unique_ptr<Storage> openStorage(const ServerSettings& settings, std::string
         }
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace, ec);
-        storage = std::make_unique<SqliteStorage>(dir + "/" + settings.databaseFile);
+        storage = std::make_unique<SqliteStorage>(dir + "/" + settings.databaseFile,
+                                                  settings.workerThreads);
     }
     if (!storage->open(error))
         return nullptr;

@@ -47,6 +47,7 @@ bool prepareUserUpload(std::string_view body, UserColumns& out, std::string& rea
     }
     doc.RemoveMember("uid");
     doc.RemoveMember("version");
+    doc.RemoveMember(kPlayerSecretMember);
 
     UserColumns columns;
     auto values = doc.FindMember("_user_progress_values");
@@ -67,15 +68,20 @@ bool prepareUserUpload(std::string_view body, UserColumns& out, std::string& rea
     return true;
 }
 
-std::string userRecordResponseData(const StoredUser& user) {
+std::string userRecordResponseData(const StoredUser& user, const std::string& secret) {
     rapidjson::Document doc;
     if (!parseJsonObject(user.record, doc, false))
         doc.SetObject();
     auto& alloc = doc.GetAllocator();
     doc.RemoveMember("uid");
     doc.RemoveMember("version");
+    doc.RemoveMember(kPlayerSecretMember);
     doc.AddMember("uid", user.uid, alloc);
     doc.AddMember("version", user.version, alloc);
+    if (!secret.empty()) {
+        doc.AddMember(rapidjson::StringRef(kPlayerSecretMember),
+                      rapidjson::Value(secret.c_str(), alloc), alloc);
+    }
     return writeJson(doc);
 }
 

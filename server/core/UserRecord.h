@@ -22,13 +22,17 @@ constexpr int kGamesPlayedIndex = 19;
 constexpr int kCoinsIndex = 21;
 constexpr int kEnergyIndex = 22;
 
+// The member that carries a player's secret to the game; never stored inside a record.
+constexpr const char* kPlayerSecretMember = "_user_secret";
+
 // Checks an uploaded record (a UTF-8 JSON object within the size and nesting limits) and fills
-// the stored columns. The record is stored without "uid" and "version": the backend's columns
-// are the only source of both. False with a reason when the upload is refused.
+// the stored columns. The record is stored without "uid", "version" and the secret: the
+// backend's columns are the only source of each. False with a reason when the upload is refused.
 bool prepareUserUpload(std::string_view body, UserColumns& out, std::string& reason);
 
 // The record as the game receives it: the stored members with "uid" and "version" set from the
-// backend's columns. A stored text that does not parse gives a record of those two alone.
-std::string userRecordResponseData(const StoredUser& user);
+// backend's columns, and the player's secret when one is handed out. A stored text that does
+// not parse gives a record of those alone.
+std::string userRecordResponseData(const StoredUser& user, const std::string& secret = {});
 
 }  // namespace server

@@ -156,7 +156,7 @@ TEST_F(ConsoleBrowserTest, AddedMessageIsInTheGamesMessagesAnswer) {
 TEST_F(ConsoleBrowserTest, FindPlayerByUidAndByGameServiceIdAndChangeCoinsWithAReason) {
     int uid = createUser();
     ASSERT_GT(uid, 0);
-    ASSERT_EQ(upload(uid, 1, recordJson(42, 7, "Rex", 1234)).error, 0);
+    ASSERT_EQ(upload(uid, 1, servertest::recordJson(42, 7, "Rex", 1234)).error, 0);
     ASSERT_EQ(call("user/bind", {std::to_string(uid), "gs", "G:1234567"}).error, 0);
     signedInAt("/players");
     _browser.type("#player-uid", std::to_string(uid));
@@ -260,10 +260,12 @@ TEST_F(ConsoleBrowserTest, EveryPageLoadsItsData) {
         int uid = createUser();
         ASSERT_GT(uid, 0);
         ASSERT_EQ(
-            upload(uid, 1, recordJson(400 - i * 27, 90 - i * 5, names[i], 800 + i * 35)).error, 0);
+            upload(uid, 1, servertest::recordJson(400 - i * 27, 90 - i * 5, names[i], 800 + i * 35))
+                .error,
+            0);
         if (i == 6) {
             // As the game uploads after signing in to its game service: with the id.
-            std::string record = recordJson(400 - i * 27, 91 - i * 5, names[i], 950);
+            std::string record = servertest::recordJson(400 - i * 27, 91 - i * 5, names[i], 950);
             record.insert(record.size() - 1, ",\"_gs_id\":\"G:8815204\"");
             ASSERT_EQ(call("user/bind", {std::to_string(uid), "gs", "G:8815204"}).error, 0);
             ASSERT_EQ(upload(uid, 2, record).error, 0);

@@ -8,18 +8,31 @@ namespace {
 TEST(RequestArguments, HeaderSplitsAtTheFirstAtSignAndBodyMakesAPost) {
     HttpRequestPlan plan;
     std::string reason;
-    ASSERT_TRUE(buildHttpRequest("http://h/v3/x", "X-Zun-hash@ab@cd", "{}",
+    ASSERT_TRUE(buildHttpRequest("http://h/v3/x", "X-Zun-hash@ab@cd", "", "{}",
                                  "|application/json; charset=utf-8|", 0, plan, reason));
-    EXPECT_EQ(plan.headerName, "X-Zun-hash");
-    EXPECT_EQ(plan.headerValue, "ab@cd");
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(plan.headers, (Headers{{"X-Zun-hash", "ab@cd"}}));
     EXPECT_EQ(plan.contentType, "application/json; charset=utf-8");
     EXPECT_TRUE(plan.post);
     EXPECT_FALSE(plan.reachabilityCheck);
 
-    ASSERT_TRUE(buildHttpRequest("https://h/v3/hello", "", "", "", 8, plan, reason));
+    ASSERT_TRUE(buildHttpRequest("https://h/v3/hello", "", "", "", "", 8, plan, reason));
     EXPECT_FALSE(plan.post);
-    EXPECT_TRUE(plan.headerName.empty());
+    EXPECT_TRUE(plan.headers.empty());
     EXPECT_TRUE(plan.reachabilityCheck);
+}
+
+TEST(RequestArguments, ExtraArgumentIsASecondHeader) {
+    HttpRequestPlan plan;
+    std::string reason;
+    ASSERT_TRUE(buildHttpRequest("http://h/v3/x", "X-Zun-hash@a", "X-Zun-Player-Hash@b", "", "", 0,
+                                 plan, reason));
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(plan.headers, (Headers{{"X-Zun-hash", "a"}, {"X-Zun-Player-Hash", "b"}}));
+    EXPECT_FALSE(buildHttpRequest("http://h/v3/x", "X-Zun-hash@a", "X-Zun-Player-Hash@b\r\nX: 1",
+                                  "", "", 0, plan, reason));
+    EXPECT_FALSE(
+        buildHttpRequest("http://h/v3/x", "X-Zun-hash@a", "no separator", "", "", 0, plan, reason));
 }
 
 TEST(RequestArguments, MalformedArgumentsAreRefused) {
@@ -42,7 +55,7 @@ TEST(RequestArguments, MalformedArgumentsAreRefused) {
     for (const Case& c : cases) {
         HttpRequestPlan plan;
         std::string reason;
-        EXPECT_FALSE(buildHttpRequest(c.url, c.headers, "", c.contentType, 0, plan, reason))
+        EXPECT_FALSE(buildHttpRequest(c.url, c.headers, "", "", c.contentType, 0, plan, reason))
             << c.url << " " << c.headers;
         EXPECT_FALSE(reason.empty());
     }

@@ -3,6 +3,7 @@
 #include "PixelCanvas.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Label.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace engine;
 using namespace rendertest;
@@ -106,6 +107,42 @@ TEST_F(BitmapLabel, DrawsTintedGlyphs) {
     canvas.render(root);
     EXPECT_EQ(canvas.litBounds(), Rect(11, 10, 6, 8));
     EXPECT_EQ(canvas.at(12, 12), kRed);
+}
+
+TEST_F(BitmapLabel, AnUnchangedLabelDrawsWithoutAllocatingAndFollowsItsNode) {
+    PixelCanvas canvas;
+    Label* l = Label::createWithBMFont(font, "AB A");
+    ASSERT_NE(l, nullptr);
+    l->setAnchorPoint(Vec2::ZERO);
+    l->setPosition(10, 10);
+    Node* root = Node::create();
+    root->addChild(l);
+    SdlRenderer* renderer = canvas.renderer();
+    auto frame = [&] {
+        renderer->beginFrame();
+        root->visit(renderer, AffineTransform::identity());
+        renderer->endFrame();
+    };
+    frame();  // the first frame makes the page's texture and the vertex lists
+
+    // Moving, fading and tinting the node, and setting the same text, keep the lists.
+    testsupport::AllocationCounter allocations;
+    for (int i = 1; i <= 5; ++i) {
+        l->setPosition(10.f + i, 10.f);
+        l->setOpacity(static_cast<uint8_t>(255 - i));
+        l->setColor(Color3B(255, 0, 0));
+        l->setString("AB A");
+        frame();
+    }
+    EXPECT_EQ(allocations.count(), 0);
+    canvas.render(root);
+    EXPECT_EQ(canvas.litBounds().origin, Vec2(16, 10));
+    EXPECT_EQ(canvas.at(17, 12), (RGBA{250, 0, 0, 255}));
+
+    // New text is laid out and drawn anew.
+    l->setString("B");
+    canvas.render(root);
+    EXPECT_EQ(canvas.litBounds(), Rect(15, 11, 6, 8));
 }
 
 namespace {

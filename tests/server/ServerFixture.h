@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "server/core/BackendKeys.h"
 #include "server/core/HttpServer.h"
 #include "server/core/Logger.h"
+#include "server/core/RequestTarget.h"
 #include "server/core/SqliteStorage.h"
 
 namespace servertest {
@@ -85,6 +87,21 @@ struct Reply {
     bool hasData() const { return doc->IsObject() && doc->HasMember("data"); }
 };
 
+// A record as the game uploads it: 71 progress values with trophies and games played set.
+inline std::string recordJson(int trophies, int games, const std::string& name = "",
+                              int coins = 0) {
+    std::string values;
+    for (int i = 0; i < 71; ++i) {
+        int v = i == 20 ? trophies : i == 19 ? games : i == 21 ? coins : 0;
+        values += (i ? "," : "") + std::to_string(v);
+    }
+    std::string json = "{\"_user_progress_values\":[" + values +
+                       "],\"_user_progress_bits\":\"0101\",\"_user_data_language\":2";
+    if (!name.empty())
+        json += ",\"_gs_name\":\"" + name + "\"";
+    return json + "}";
+}
+
 class ServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -93,11 +110,13 @@ protected:
         ZunConfig::getInstance()->setKeys(settings);
         std::string error;
         ASSERT_TRUE(server::makeBackendKeys(settings, _keys, error)) << error;
-        _storage = std::make_unique<server::SqliteStorage>(_dir.path() + "/backend.sqlite3");
+        _storage = std::make_unique<server::SqliteStorage>(_dir.path() + "/backend.sqlite3", 4);
         ASSERT_TRUE(_storage->open(error)) << error;
         ASSERT_TRUE(server::ensureApplicationRecord(*_storage));
         _api = std::make_unique<server::BackendApi>(_keys, *_storage, _log);
-        _http = std::make_unique<server::HttpServer>(*_api, _log);
+        // Every test user comes from 127.0.0.1; the limit's own test sets it back.
+        _api->setUserCreateLimit(1000000);
+        _http = std::make_unique<server::HttpServer>(*_api, _log, httpLimits());
         int port = _http->bind("127.0.0.1", 0);
         ASSERT_GT(port, 0);
         ASSERT_TRUE(_http->start());
@@ -105,6 +124,9 @@ protected:
         _client->set_tcp_nodelay(true);
         _client->set_keep_alive(true);
     }
+
+    // The transport limits the server runs with; tests of the limits make them small.
+    virtual server::HttpLimits httpLimits() const { return server::backendHttpLimits(8); }
 
     void TearDown() override {
         _client.reset();
@@ -117,11 +139,15 @@ protected:
         return url.substr(std::string("http://127.0.0.1:8765").size());
     }
 
-    // Sends a raw request: GET without a body, POST with one; no hash header when hash is empty.
-    Reply send(const std::string& target, const std::string& hash, const std::string& body = {}) {
+    // Sends a raw request: GET without a body, POST with one; no hash header when hash is empty,
+    // no player hash header when playerHash is empty.
+    Reply send(const std::string& target, const std::string& hash, const std::string& body = {},
+               const std::string& playerHash = {}) {
         httplib::Headers headers;
         if (!hash.empty())
             headers.emplace("X-Zun-hash", hash);
+        if (!playerHash.empty())
+            headers.emplace("X-Zun-Player-Hash", playerHash);
         httplib::Result result = body.empty() ? _client->Get(target.c_str(), headers)
                                               : _client->Post(target.c_str(), headers, body,
                                                               "application/json; charset=utf-8");
@@ -134,11 +160,15 @@ protected:
         reply.hash = result->get_header_value("X-Zun-Hash");
         reply.prefix = result->get_header_value("X-Zun-Hash-Prefix");
         reply.error = ZUNApiService::getInstance()->checkResponseData(reply.body, *reply.doc);
+        // Like the game, remember every secret the backend hands out.
+        if (reply.hasData() && reply.data().IsObject() && reply.data().HasMember("uid") &&
+            reply.data()["uid"].IsInt() && reply.data().HasMember("_user_secret"))
+            _secrets[reply.data()["uid"].GetInt()] = reply.data()["_user_secret"].GetString();
         return reply;
     }
 
     // Signs and sends a call exactly as the game's records do: path, parameters, post data,
-    // URL, hash.
+    // URL, hash, and the player's hash when the first parameter is a user with a known secret.
     Reply call(const std::string& path, const std::vector<std::string>& params,
                const std::string& body = {}) {
         ZUNApiService* api = ZUNApiService::getInstance();
@@ -146,8 +176,12 @@ protected:
         api->setParams(params);
         api->setPostData(body);
         std::string url = api->buildUrl();
+        std::string playerHash;
+        int uid = 0;
+        if (!params.empty() && server::parseDecimalInt(params[0], uid) && _secrets.count(uid))
+            playerHash = api->getPlayerHash(_secrets[uid], body);
         std::string hash = api->getZunHash();
-        return send(targetOf(url), hash, body);
+        return send(targetOf(url), hash, body, playerHash);
     }
 
     // A new backend user; its uid (0 on failure).
@@ -156,21 +190,6 @@ protected:
         if (reply.error != 0 || !reply.hasData() || !reply.data()["uid"].IsInt())
             return 0;
         return reply.data()["uid"].GetInt();
-    }
-
-    // A record as the game uploads it: 71 progress values with trophies and games played set.
-    static std::string recordJson(int trophies, int games, const std::string& name = "",
-                                  int coins = 0) {
-        std::string values;
-        for (int i = 0; i < 71; ++i) {
-            int v = i == 20 ? trophies : i == 19 ? games : i == 21 ? coins : 0;
-            values += (i ? "," : "") + std::to_string(v);
-        }
-        std::string json = "{\"_user_progress_values\":[" + values +
-                           "],\"_user_progress_bits\":\"0101\",\"_user_data_language\":2";
-        if (!name.empty())
-            json += ",\"_gs_name\":\"" + name + "\"";
-        return json + "}";
     }
 
     // Uploads a record for uid at version; the answer.
@@ -185,6 +204,7 @@ protected:
     std::unique_ptr<server::BackendApi> _api;
     std::unique_ptr<server::HttpServer> _http;
     std::unique_ptr<httplib::Client> _client;
+    std::map<int, std::string> _secrets;  // the players' secrets by uid
 };
 
 }  // namespace servertest

@@ -34,11 +34,12 @@ TEST_F(SigningTest, PostBodyIsPartOfTheSignedText) {
     api->setParams({std::to_string(uid), "1"});
     api->setPostData(recordJson(5, 1));
     std::string url = api->buildUrl();
+    std::string playerHash = api->getPlayerHash(_secrets[uid], recordJson(5, 1));
     std::string hash = api->getZunHash();
     // The same hash with a changed body is refused; with the signed body it is accepted.
-    Reply changed = send(targetOf(url), hash, recordJson(500, 1));
+    Reply changed = send(targetOf(url), hash, recordJson(500, 1), playerHash);
     EXPECT_EQ(changed.status, 403);
-    Reply original = send(targetOf(url), hash, recordJson(5, 1));
+    Reply original = send(targetOf(url), hash, recordJson(5, 1), playerHash);
     EXPECT_EQ(original.status, 200) << original.body;
 }
 
@@ -194,12 +195,13 @@ TEST_F(SigningTest, ReplayedUploadChangesNothing) {
     api->setParams({std::to_string(uid), "1"});
     api->setPostData(body);
     std::string url = api->buildUrl();
+    std::string playerHash = api->getPlayerHash(_secrets[uid], body);
     std::string hash = api->getZunHash();
-    Reply first = send(targetOf(url), hash, body);
+    Reply first = send(targetOf(url), hash, body, playerHash);
     ASSERT_EQ(first.error, 0);
     EXPECT_EQ(first.data()["version"].GetInt(), 2);
     // The same signed request again: its version is stale now, the stored copy comes back.
-    Reply replay = send(targetOf(url), hash, body);
+    Reply replay = send(targetOf(url), hash, body, playerHash);
     ASSERT_EQ(replay.error, 0);
     EXPECT_EQ(replay.data()["version"].GetInt(), 2);
     server::StoredUser stored;

@@ -3,10 +3,14 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
+#include <tuple>
 
+#include "PostgresSchema.h"
 #include "ServerFixture.h"
 #include "server/core/PostgresStorage.h"
 #include "server/core/Random.h"
@@ -27,40 +31,6 @@ server::UserColumns columns(int trophies, int games, const std::string& name = "
     return c;
 }
 
-// PostgreSQL for these tests: a connection string in PAWPAIRS_TEST_POSTGRES. Each test works in
-// a schema of its own, dropped afterwards.
-class PostgresSchema {
-public:
-    bool create() {
-        const char* base = std::getenv("PAWPAIRS_TEST_POSTGRES");
-        if (base == nullptr || base[0] == '\0')
-            return false;
-        _base = base;
-        _admin = PQconnectdb(_base.c_str());
-        if (PQstatus(_admin) != CONNECTION_OK)
-            return false;
-        // The name is made here from random hex digits, never from input.
-        _schema = "pawpairs_test_" + server::randomHexToken().substr(0, 16);
-        PGresult* r = PQexec(_admin, ("CREATE SCHEMA " + _schema).c_str());
-        bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        PQclear(r);
-        return ok;
-    }
-    ~PostgresSchema() {
-        if (_admin != nullptr) {
-            if (!_schema.empty())
-                PQclear(PQexec(_admin, ("DROP SCHEMA " + _schema + " CASCADE").c_str()));
-            PQfinish(_admin);
-        }
-    }
-    std::string connection() const { return _base + " options='-c search_path=" + _schema + "'"; }
-
-private:
-    std::string _base;
-    std::string _schema;
-    PGconn* _admin = nullptr;
-};
-
 enum class Kind { Sqlite, Postgres };
 
 class StorageContract : public ::testing::TestWithParam<Kind> {
@@ -68,12 +38,11 @@ protected:
     void SetUp() override {
         std::string error;
         if (GetParam() == Kind::Sqlite) {
-            _storage = std::make_unique<server::SqliteStorage>(_dir.path() + "/s.sqlite3");
+            _storage = std::make_unique<server::SqliteStorage>(_dir.path() + "/s.sqlite3", 4);
         } else {
             if (!_schema.create())
-                GTEST_SKIP() << "no PostgreSQL server (set PAWPAIRS_TEST_POSTGRES to a "
-                                "connection string to run these)";
-            _storage = std::make_unique<server::PostgresStorage>(_schema.connection());
+                GTEST_SKIP() << kNoPostgres;
+            _storage = std::make_unique<server::PostgresStorage>(_schema.connection(), 4);
         }
         ASSERT_TRUE(_storage->open(error)) << error;
     }
@@ -169,6 +138,131 @@ TEST_P(StorageContract, SqlTextInValuesIsStoredAsItIs) {
     ASSERT_EQ(_storage->rank(query, result), StorageStatus::Ok);
     ASSERT_EQ(result.above.size(), 1u);
     EXPECT_EQ(result.above[0].name, hostile);
+}
+
+// The ranking as a plain sort: every player with progress except the asker, ordered by trophies
+// (more first), games (more first), uid (lower first), and the asker placed by what it reports.
+struct Player {
+    int uid;
+    bool hasProgress;
+    int trophies;
+    int games;
+};
+
+server::RankResult bruteForceRank(const std::vector<Player>& players, const server::RankQuery& q) {
+    std::vector<Player> others;
+    for (const Player& p : players) {
+        if (p.hasProgress && p.uid != q.uid)
+            others.push_back(p);
+    }
+    auto before = [](const Player& a, const Player& b) {
+        return std::tie(b.trophies, b.games, a.uid) < std::tie(a.trophies, a.games, b.uid);
+    };
+    std::sort(others.begin(), others.end(), before);
+    Player asker{q.uid, true, q.trophies, q.gamesPlayed};
+    size_t split = 0;
+    while (split < others.size() && before(others[split], asker))
+        ++split;
+    auto ranked = [](const Player& p) {
+        return server::RankedUser{p.uid, "", p.trophies, p.games};
+    };
+    server::RankResult r;
+    r.aboveCount = static_cast<int64_t>(split);
+    for (size_t i = 0; i < others.size() && i < static_cast<size_t>(q.topCount); ++i)
+        r.top.push_back(ranked(others[i]));
+    for (size_t i = split > static_cast<size_t>(q.windowCount) ? split - q.windowCount : 0;
+         i < split; ++i)
+        r.above.push_back(ranked(others[i]));
+    for (size_t i = split; i < others.size() && i < split + q.windowCount; ++i)
+        r.below.push_back(ranked(others[i]));
+    return r;
+}
+
+std::vector<int> uidsOf(const std::vector<server::RankedUser>& users) {
+    std::vector<int> uids;
+    for (const auto& u : users)
+        uids.push_back(u.uid);
+    return uids;
+}
+
+void expectRanksMatch(server::Storage& storage, const std::vector<Player>& players) {
+    // Askers inside crowded groups, at group edges, outside every group, unknown to the storage,
+    // and reporting other values than they stored.
+    const std::vector<server::RankQuery> queries = {
+        {1, 0, 1, 3, 10},      {150, 0, 1, 3, 10},     {299, 0, 1, 3, 10},
+        {77, -140, 0, 3, 10},  {78, 140, 3, 3, 10},    {5000, 0, 2, 3, 10},
+        {5000, 900, 9, 3, 10}, {5000, -300, 0, 3, 10}, {120, 70, 0, 2, 4},
+        {200, -70, 3, 3, 25},  {1, -140, 0, 0, 0},     {5000, 127, 1, 3, 10},
+        {5000, 128, 0, 3, 10}, {5000, -129, 2, 3, 10}, {5000, 71, 1, 3, 10},
+    };
+    for (const auto& q : queries) {
+        SCOPED_TRACE("uid " + std::to_string(q.uid) + " at " + std::to_string(q.trophies) + "/" +
+                     std::to_string(q.gamesPlayed));
+        server::RankResult actual;
+        ASSERT_EQ(storage.rank(q, actual), StorageStatus::Ok);
+        server::RankResult expected = bruteForceRank(players, q);
+        EXPECT_EQ(actual.aboveCount, expected.aboveCount);
+        EXPECT_EQ(uidsOf(actual.top), uidsOf(expected.top));
+        EXPECT_EQ(uidsOf(actual.above), uidsOf(expected.above));
+        EXPECT_EQ(uidsOf(actual.below), uidsOf(expected.below));
+    }
+}
+
+TEST_P(StorageContract, RanksOnATableOfTiesEqualABruteForceSort) {
+    // 300 players on 5 trophy values (negative ones and several blocks of 128 among them) and 4
+    // game counts: every group is full of exact ties.
+    auto trophyValue = [](int k) { return (k - 2) * 70; };
+    std::vector<Player> players;
+    for (int uid = 1; uid <= 300; ++uid) {
+        Player p{uid, uid % 7 != 0, trophyValue((uid * 37) % 5), (uid * 11) % 4};
+        players.push_back(p);
+        server::UserColumns c = columns(p.trophies, p.games);
+        c.hasProgress = p.hasProgress;
+        ASSERT_EQ(_storage->insertUser(uid, 1, c), StorageStatus::Ok);
+    }
+    expectRanksMatch(*_storage, players);
+
+    // Players move between groups, lose and gain progress: the counts follow every write.
+    for (int uid = 3; uid <= 300; uid += 5) {
+        Player& p = players[uid - 1];
+        p.trophies = trophyValue((p.trophies / 70 + 2 + uid) % 5);
+        p.games = (p.games + 1) % 4;
+        p.hasProgress = uid % 3 != 0;
+        server::UserColumns c = columns(p.trophies, p.games);
+        c.hasProgress = p.hasProgress;
+        ASSERT_EQ(_storage->updateUser(uid, 1, c), StorageStatus::Ok);
+    }
+    expectRanksMatch(*_storage, players);
+}
+
+TEST_P(StorageContract, ConcurrentWritersAndReadersAllSucceed) {
+    // More threads than connections, each uploading its own player's record and reading the
+    // ranking between uploads: no operation fails on another one's lock.
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 40;
+    for (int t = 1; t <= kThreads; ++t)
+        ASSERT_EQ(_storage->insertUser(t, 1, columns(0, 0)), StorageStatus::Ok);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 1; t <= kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 1; round <= kRounds; ++round) {
+                if (_storage->updateUser(t, round, columns(round * t, round)) != StorageStatus::Ok)
+                    ++failures;
+                server::RankResult result;
+                if (_storage->rank({t, round * t, round, 3, 10}, result) != StorageStatus::Ok)
+                    ++failures;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    server::RankResult result;
+    ASSERT_EQ(_storage->rank({100, 1000000, 0, 3, 10}, result), StorageStatus::Ok);
+    EXPECT_EQ(result.below.size(), static_cast<size_t>(kThreads));
+    EXPECT_EQ(result.below[0].uid, kThreads);
+    EXPECT_EQ(result.below[0].trophies, kRounds * kThreads);
 }
 
 TEST_P(StorageContract, AuditLogKeepsEveryFieldNewestFirst) {
@@ -314,6 +408,40 @@ INSTANTIATE_TEST_SUITE_P(Backends, StorageContract, ::testing::Values(Kind::Sqli
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return info.param == Kind::Sqlite ? "Sqlite" : "Postgres";
                          });
+
+TEST(SqliteUpgrade, FileWithPlayersButNoCountsIsCountedWhenOpened) {
+    // A file as the backend wrote it before it kept the count tables.
+    TempDir dir;
+    const std::string path = dir.path() + "/old.sqlite3";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE users (uid INTEGER PRIMARY KEY, version INTEGER NOT NULL, "
+                           "record TEXT NOT NULL, has_progress INTEGER NOT NULL, trophies INTEGER "
+                           "NOT NULL, games INTEGER NOT NULL, name TEXT NOT NULL, updated_at "
+                           "INTEGER NOT NULL);"
+                           "CREATE INDEX users_rank ON users (has_progress, trophies, games, uid);"
+                           "INSERT INTO users VALUES (1, 1, '{}', 1, 30, 1, '', 0),"
+                           "(2, 1, '{}', 1, 20, 1, '', 0), (3, 1, '{}', 0, 90, 1, '', 0),"
+                           "(4, 1, '{}', 1, 20, 1, '', 0);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    server::SqliteStorage storage(path);
+    std::string error;
+    ASSERT_TRUE(storage.open(error)) << error;
+    server::RankQuery query{9, 20, 1, 3, 10};
+    server::RankResult result;
+    ASSERT_EQ(storage.rank(query, result), StorageStatus::Ok);
+    EXPECT_EQ(result.aboveCount, 3);
+    EXPECT_EQ(uidsOf(result.above), (std::vector<int>{1, 2, 4}));
+    // Opening again counts nothing twice.
+    server::SqliteStorage again(path);
+    ASSERT_TRUE(again.open(error)) << error;
+    ASSERT_EQ(again.rank({9, 25, 1, 3, 10}, result), StorageStatus::Ok);
+    EXPECT_EQ(result.aboveCount, 1);
+}
 
 using InjectionTest = ServerTest;
 

@@ -105,6 +105,8 @@ protected:
     int addRival(const std::string& name, int trophies, int gamesPlayed) {
         httplib::Client client("127.0.0.1", _port);
         ZunConfig::getInstance()->setKeys(_settings);
+        // The player's own secret signs every call about the player once user/create gave it.
+        std::string secret;
         auto call = [&](const std::string& path, const std::vector<std::string>& params,
                         const std::string& body) {
             ZUNApiService* api = ZUNApiService::getInstance();
@@ -112,7 +114,8 @@ protected:
             api->setParams(params);
             api->setPostData(body);
             const std::string url = api->buildUrl();
-            httplib::Headers headers{{"X-Zun-hash", api->getZunHash()}};
+            httplib::Headers headers{{"X-Zun-Player-Hash", api->getPlayerHash(secret, body)}};
+            headers.emplace("X-Zun-hash", api->getZunHash());
             const std::string target = url.substr(url.find("/v3"));
             auto result = body.empty() ? client.Get(target.c_str(), headers)
                                        : client.Post(target.c_str(), headers, body,
@@ -127,6 +130,8 @@ protected:
             !created["data"].HasMember("uid") || !created["data"]["uid"].IsInt())
             return 0;
         const int uid = created["data"]["uid"].GetInt();
+        if (created["data"].HasMember("_user_secret") && created["data"]["_user_secret"].IsString())
+            secret = created["data"]["_user_secret"].GetString();
         std::string values;
         for (int i = 0; i < 71; ++i)
             values += (i ? "," : "") + std::to_string(i == 20   ? trophies

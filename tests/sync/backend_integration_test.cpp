@@ -39,6 +39,14 @@ TEST_F(BackendIntegrationTest, CreateUserSyncAndLeaderboardEndToEnd) {
     EXPECT_GE(user->getIntForKey("version", 0), 2);
     EXPECT_FALSE(user->getLocalData().getIsDirty());
     EXPECT_EQ(user->getIntVectorForKey("_user_progress_values").size(), 71u);
+    // The player's secret from user/create is kept in the local record, never in the backend's
+    // copy; every later call below is signed with it (the backend refuses them otherwise).
+    const std::string secret = user->getStringForKey("_user_secret", false);
+    EXPECT_EQ(secret.size(), 40u);
+    server::StoredUser stored;
+    ASSERT_EQ(_storage->readUser(uid, stored), server::StorageStatus::Ok);
+    EXPECT_EQ(stored.secret, secret);
+    EXPECT_EQ(stored.record.find("_user_secret"), std::string::npos);
 
     // A stale upload: another device moved the record on, our upload gets the stored copy.
     const int version = user->getIntForKey("version", 0);
@@ -55,6 +63,7 @@ TEST_F(BackendIntegrationTest, CreateUserSyncAndLeaderboardEndToEnd) {
     ASSERT_TRUE(runUntil([&] { return !recorder.named("_user_data_sync").empty(); }));
     EXPECT_EQ(user->getIntForKey("version", 0), version + 1);  // the backend's copy
     EXPECT_FALSE(user->getLocalData().getIsDirty());
+    EXPECT_EQ(user->getStringForKey("_user_secret", false), secret);
 
     recorder.clear();
     user->getLeaderBoard(false, CoinsManager::getInstance()->getTrophies(), 0);
@@ -63,6 +72,45 @@ TEST_F(BackendIntegrationTest, CreateUserSyncAndLeaderboardEndToEnd) {
     EXPECT_TRUE(user->checkLeaderBoard());
     ASSERT_GE(user->getLeaderBoard().Size(), 1u);
     EXPECT_TRUE(user->getLeaderBoard()[0]["n"].IsString());
+}
+
+TEST_F(BackendIntegrationTest, RecordFromBeforeSecretsGetsOneAtItsNextUploadAndKeepsIt) {
+    // A player the backend knew before it handed out secrets.
+    const int uid = 777;
+    server::UserColumns old;
+    old.record = "{}";
+    ASSERT_EQ(_storage->insertUser(uid, 1, old), server::StorageStatus::Ok);
+
+    bootAgainstBackend();
+    ZUNUserData* user = ZUNUserData::getInstance();
+    user->getLocalData().setIntForKey("uid", uid, false);
+    user->getLocalData().setVersion(1);
+    user->getLocalData().setIsDirty(true);
+    user->save();
+    ASSERT_TRUE(runUntil([&] { return loading() && loading()->getBuildStep() == -1; }));
+    EXPECT_EQ(recorder.named("_user_create").size(), 1u);
+    EXPECT_EQ(recorder.named("_user_data_sync").size(), 1u);
+
+    server::StoredUser stored;
+    ASSERT_EQ(_storage->readUser(uid, stored), server::StorageStatus::Ok);
+    EXPECT_EQ(stored.version, 2);
+    ASSERT_EQ(stored.secret.size(), 40u);
+    EXPECT_EQ(user->getIntForKey("uid", 0), uid);
+    EXPECT_EQ(user->getStringForKey("_user_secret", false), stored.secret);
+
+    // From now on the calls carry the player's hash: the leaderboard answers.
+    recorder.clear();
+    user->getLeaderBoard(false, 0, 0);
+    ASSERT_TRUE(runUntil([&] { return !recorder.named("_leaderboard").empty(); }));
+    ASSERT_EQ(_storage->readUser(uid, stored), server::StorageStatus::Ok);
+    recorder.clear();
+    CoinsManager::getInstance()->addCoins(1);
+    user->sync(false);
+    ASSERT_TRUE(runUntil([&] { return !recorder.named("_user_data_sync").empty(); }));
+    server::StoredUser after;
+    ASSERT_EQ(_storage->readUser(uid, after), server::StorageStatus::Ok);
+    EXPECT_EQ(after.version, 3);
+    EXPECT_FALSE(user->getLocalData().getIsDirty());
 }
 
 // The daily challenge over real HTTP: the menu's button fetches the backend's board, the board

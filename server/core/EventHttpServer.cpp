@@ -1,0 +1,343 @@
+#include "server/core/EventHttpServer.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace server {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+namespace {
+
+// How long and how much a closing connection may still send before it is closed, so that the
+// last answer is read before the close resets the connection.
+constexpr std::chrono::seconds kLingerTime{1};
+constexpr size_t kLingerBytes = 1024 * 1024;
+constexpr size_t kReadChunkBytes = 64 * 1024;
+
+HttpResponse plainRefusal(int status) {
+    HttpResponse response;
+    response.status = status;
+    response.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
+    response.body = status == 503 ? "server busy\n" : "request refused\n";
+    return response;
+}
+
+}  // namespace
+
+struct EventHttpServer::Impl {
+    Impl(HttpHandler h, HttpRefusal r, HttpLimits l, Logger& lg)
+        : handler(std::move(h)), refusal(std::move(r)), limits(l), log(lg) {
+        if (!refusal)
+            refusal = plainRefusal;
+    }
+
+    void accept();
+    HttpResponse refuse(int status) const {
+        try {
+            return refusal(status);
+        } catch (...) {
+            return plainRefusal(status);
+        }
+    }
+
+    HttpHandler handler;
+    HttpRefusal refusal;
+    HttpLimits limits;
+    Logger& log;
+    std::atomic<size_t> connections{0};
+    std::atomic<bool> running{false};
+    int port = -1;
+    // Destroyed in reverse order: the workers first (their queued requests release their
+    // connections), then the sockets, then the context they belong to.
+    net::io_context ioc;
+    tcp::acceptor acceptor{ioc};
+    net::steady_timer acceptRetry{ioc};
+    std::optional<net::thread_pool> workers;
+    std::vector<std::thread> threads;
+};
+
+namespace {
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket&& socket, EventHttpServer::Impl& server)
+        : _server(server),
+          _stream(std::move(socket)),
+          _buffer(server.limits.maxHeaderBytes + kReadChunkBytes) {}
+    ~Session() { _server.connections.fetch_sub(1); }
+
+    // Serves requests until the peer closes, a deadline passes or a request is refused.
+    void run(bool overCap) {
+        net::dispatch(_stream.get_executor(), [self = shared_from_this(), overCap] {
+            if (overCap)
+                self->refuseAndClose(503);
+            else
+                self->readHeader();
+        });
+    }
+
+private:
+    void readHeader() {
+        _parser.emplace();
+        _parser->header_limit(static_cast<std::uint32_t>(_server.limits.maxHeaderBytes));
+        _parser->body_limit(_server.limits.maxBodyBytes);
+        // One deadline for the wait, the header and the body: a sender that trickles bytes
+        // gains no time with each one.
+        _stream.expires_after(_server.limits.requestDeadline);
+        http::async_read_header(
+            _stream, _buffer, *_parser,
+            [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
+    }
+
+    void onHeader(beast::error_code ec) {
+        if (ec) {
+            onReadError(ec);
+            return;
+        }
+        const auto& header = _parser->get();
+        size_t count = 0;
+        for (auto it = header.begin(); it != header.end(); ++it)
+            ++count;
+        if (count > _server.limits.maxHeaderCount) {
+            refuseAndClose(431);
+            return;
+        }
+        if (beast::iequals(header[http::field::expect], "100-continue")) {
+            static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+            net::async_write(_stream, net::buffer(kContinue, sizeof kContinue - 1),
+                             [self = shared_from_this()](beast::error_code e, size_t) {
+                                 if (e)
+                                     self->close();
+                                 else
+                                     self->readBody();
+                             });
+            return;
+        }
+        readBody();
+    }
+
+    void readBody() {
+        http::async_read(
+            _stream, _buffer, *_parser,
+            [self = shared_from_this()](beast::error_code ec, size_t) { self->onBody(ec); });
+    }
+
+    void onReadError(beast::error_code ec) {
+        if (ec == http::error::body_limit) {
+            refuseAndClose(413);
+        } else if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
+            refuseAndClose(431);
+        } else if (ec.category() == http::make_error_code(http::error::bad_target).category() &&
+                   ec != http::error::end_of_stream && ec != http::error::partial_message) {
+            // A request that does not parse. Timeouts and closed connections get no answer:
+            // the stream has already closed the socket.
+            refuseAndClose(400);
+        } else {
+            close();
+        }
+    }
+
+    void onBody(beast::error_code ec) {
+        if (ec) {
+            onReadError(ec);
+            return;
+        }
+        auto message = _parser->release();
+        _parser.reset();
+        auto request = std::make_shared<HttpRequest>();
+        request->method = std::string(message.method_string());
+        request->target = std::string(message.target());
+        for (const auto& field : message)
+            request->headers.emplace_back(std::string(field.name_string()),
+                                          std::string(field.value()));
+        request->body = std::move(message.body());
+        beast::error_code ignored;
+        auto peer = _stream.socket().remote_endpoint(ignored);
+        if (!ignored)
+            request->peerAddress = peer.address().to_string();
+        _keepAlive = message.keep_alive();
+        _version = message.version();
+
+        net::post(*_server.workers, [self = shared_from_this(), request] {
+            HttpResponse response;
+            try {
+                response = self->_server.handler(*request);
+            } catch (...) {
+                self->_server.log.error("request handler failed with an exception");
+                response = self->_server.refuse(500);
+            }
+            net::post(self->_stream.get_executor(),
+                      [self, response = std::move(response)]() mutable {
+                          self->write(std::move(response), self->_keepAlive);
+                      });
+        });
+    }
+
+    void write(HttpResponse&& answer, bool keepAlive) {
+        auto response = std::make_shared<http::response<http::string_body>>();
+        response->version(_version);
+        response->result(static_cast<unsigned>(answer.status));
+        for (auto& [name, value] : answer.headers)
+            response->insert(name, value);
+        response->body() = std::move(answer.body);
+        response->keep_alive(keepAlive);
+        response->prepare_payload();
+        _stream.expires_after(_server.limits.writeDeadline);
+        http::async_write(_stream, *response,
+                          [self = shared_from_this(), response](beast::error_code ec, size_t) {
+                              if (ec)
+                                  self->close();
+                              else if (response->keep_alive())
+                                  self->readHeader();
+                              else
+                                  self->lingerAndClose();
+                          });
+    }
+
+    // Answers with the server's refusal and closes: after a refused request the rest of the
+    // stream cannot be trusted to start a new one.
+    void refuseAndClose(int status) {
+        _parser.reset();
+        write(_server.refuse(status), false);
+    }
+
+    void lingerAndClose() {
+        beast::error_code ignored;
+        _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        _stream.expires_after(kLingerTime);
+        drain();
+    }
+
+    // Discards what the peer still sends until it closes or the linger time or bytes end.
+    void drain() {
+        _stream.async_read_some(net::buffer(_drainBuffer),
+                                [self = shared_from_this()](beast::error_code ec, size_t n) {
+                                    self->_drained += n;
+                                    if (ec || self->_drained > kLingerBytes)
+                                        self->close();
+                                    else
+                                        self->drain();
+                                });
+    }
+
+    void close() {
+        beast::error_code ignored;
+        _stream.socket().close(ignored);
+    }
+
+    EventHttpServer::Impl& _server;
+    beast::tcp_stream _stream;
+    beast::flat_buffer _buffer;
+    std::optional<http::request_parser<http::string_body>> _parser;
+    bool _keepAlive = false;
+    unsigned _version = 11;
+    char _drainBuffer[4096];
+    size_t _drained = 0;
+};
+
+}  // namespace
+
+void EventHttpServer::Impl::accept() {
+    acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+        if (ec == net::error::operation_aborted || !acceptor.is_open())
+            return;
+        if (ec) {
+            // Out of file descriptors or similar: wait a moment instead of spinning.
+            log.warn("accept failed: " + ec.message());
+            acceptRetry.expires_after(std::chrono::milliseconds(50));
+            acceptRetry.async_wait([this](beast::error_code e) {
+                if (!e)
+                    accept();
+            });
+            return;
+        }
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        bool overCap = connections.fetch_add(1) >= limits.maxConnections;
+        std::make_shared<Session>(std::move(socket), *this)->run(overCap);
+        accept();
+    });
+}
+
+EventHttpServer::EventHttpServer(HttpHandler handler, HttpRefusal refusal, HttpLimits limits,
+                                 Logger& log)
+    : _impl(std::make_unique<Impl>(std::move(handler), std::move(refusal), limits, log)) {}
+
+EventHttpServer::~EventHttpServer() {
+    stop();
+}
+
+int EventHttpServer::bind(const std::string& address, int port) {
+    beast::error_code ec;
+    auto ip = net::ip::make_address(address, ec);
+    if (ec || port < 0 || port > 65535)
+        return -1;
+    tcp::endpoint endpoint(ip, static_cast<unsigned short>(port));
+    tcp::acceptor& acceptor = _impl->acceptor;
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec)
+        acceptor.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec)
+        acceptor.bind(endpoint, ec);
+    if (!ec)
+        acceptor.listen(net::socket_base::max_listen_connections, ec);
+    if (ec) {
+        acceptor.close(ec);
+        return -1;
+    }
+    _impl->port = acceptor.local_endpoint(ec).port();
+    return ec ? -1 : _impl->port;
+}
+
+bool EventHttpServer::start() {
+    Impl& s = *_impl;
+    if (!s.acceptor.is_open() || s.running.exchange(true))
+        return false;
+    s.workers.emplace(static_cast<size_t>(std::max(1, s.limits.workerThreads)));
+    s.accept();
+    for (int i = 0; i < std::max(1, s.limits.ioThreads); ++i)
+        s.threads.emplace_back([&s] { s.ioc.run(); });
+    return true;
+}
+
+void EventHttpServer::stop() {
+    Impl& s = *_impl;
+    if (!s.running.exchange(false))
+        return;
+    net::post(s.ioc, [&s] {
+        beast::error_code ignored;
+        s.acceptor.close(ignored);
+        s.acceptRetry.cancel();
+    });
+    s.ioc.stop();
+    for (auto& thread : s.threads)
+        thread.join();
+    s.threads.clear();
+    // Requests already in a handler finish; their answers are dropped with the connections.
+    s.workers->join();
+}
+
+int EventHttpServer::port() const {
+    return _impl->port;
+}
+
+size_t EventHttpServer::openConnections() const {
+    return _impl->connections.load();
+}
+
+}  // namespace server
