@@ -8,16 +8,11 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/platform/UserDefault.h"
-#include "framework/ConfigFolder.h"
 #include "framework/ZUNUserData.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunUtils.h"
 
 AppDelegate::AppDelegate(std::string settingsPath) : _settingsPath(std::move(settingsPath)) {}
-
-std::string AppDelegate::defaultSettingsPath() {
-    return buildSettingsPath();
-}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();

@@ -17,10 +17,6 @@ public:
     // Saves the player's record and the settings before the window closes.
     void applicationWillTerminate() override;
 
-    // The settings file: $PAWPAIRS_CONFIG, else an installed game's settings.json, else the
-    // development config/dev.json.
-    static std::string defaultSettingsPath();
-
 private:
     std::string _settingsPath;
 };

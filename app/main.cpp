@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/WebView.h"
 #include "framework/BuildSettings.h"
+#include "framework/ConfigFolder.h"
 #include "platform/desktop/DesktopPlatformSide.h"
 
 namespace {
@@ -30,16 +31,17 @@ struct Options {
 };
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: pawpairs [--screenshot FILE.png --after SECONDS] [--size WxH] [--demo]\n"
-                 "                [--key NAME@SECONDS ...] [--gs-fail | --gs-cancel]\n"
-                 "  without --screenshot the game opens in a window\n"
-                 "  --demo shows the engine's demonstration scene instead of the game\n"
-                 "  --key presses a key (SDL name: Tab, Return, Escape, Down...) at that\n"
-                 "        second of a screenshot run\n"
-                 "  --gs-fail, --gs-cancel make the desktop game service fail or cancel sign-in\n"
-                 "  PAWPAIRS_CONFIG names the settings file (default: the installed settings.json, else\n"
-                 "  config/dev.json)\n");
+    std::fprintf(
+        stderr,
+        "usage: pawpairs [--screenshot FILE.png --after SECONDS] [--size WxH] [--demo]\n"
+        "                [--key NAME@SECONDS ...] [--gs-fail | --gs-cancel]\n"
+        "  without --screenshot the game opens in a window\n"
+        "  --demo shows the engine's demonstration scene instead of the game\n"
+        "  --key presses a key (SDL name: Tab, Return, Escape, Down...) at that\n"
+        "        second of a screenshot run\n"
+        "  --gs-fail, --gs-cancel make the desktop game service fail or cancel sign-in\n"
+        "  PAWPAIRS_CONFIG names the settings file (default: the installed settings.json, else\n"
+        "  config/dev.json)\n");
 }
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -131,7 +133,7 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    const std::string settingsPath = AppDelegate::defaultSettingsPath();
+    const std::string settingsPath = buildSettingsPath();
     DesktopPlatformSide platform(platformOptions(argc, argv, settingsPath));
     PlatformSide::install(&platform);
     engine::ui::WebView::setUrlOpener([&platform](const std::string& url) {

@@ -133,13 +133,8 @@ void DailyResultDialog::updateme(float) {
 }
 
 void DailyResultDialog::buildPanel() {
-    engine::Scale9Sprite* panel =
-        PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.92f, 0.78f);
-    if (!panel)
-        return;
-    addChild(panel, 1, NodeTag::DialogPanel);
-    ZunNode::setPositionRelative(panel, 0.5f, 0.5f);
-    _panel = panel;
+    _panel = PopUpParts::addCentredPanel(
+        this, PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.92f, 0.78f));
 }
 
 void DailyResultDialog::buildHeader() {

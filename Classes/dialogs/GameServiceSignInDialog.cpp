@@ -96,12 +96,9 @@ void GameServiceSignInDialog::updateme(float) {
         case 0:
             break;
         case 1: {
-            engine::Scale9Sprite* bg =
-                PopUpParts::createPanelOrBlank(ThemeConfig::getInstance()->getBg1(), 0.95f, 0.7f);
-            if (!bg)
-                break;
-            addChild(bg, 1, NodeTag::DialogPanel);
-            ZunNode::setPositionRelative(bg, 0.5f, 0.5f);
+            PopUpParts::addCentredPanel(
+                this,
+                PopUpParts::createPanelOrBlank(ThemeConfig::getInstance()->getBg1(), 0.95f, 0.7f));
             break;
         }
         case 2:

@@ -37,12 +37,8 @@ void LeagueLevelsDialog::updateme(float) {
         case 3:
             break;
         case 1: {
-            engine::Scale9Sprite* panel = PopUpParts::createPanel("dialogbg2", 0.92f, 0.7f);
-            if (panel) {
-                addChild(panel, 1, NodeTag::DialogPanel);
-                ZunNode::setPositionRelative(panel, 0.5f, 0.5f);
-                _panel = panel;
-            }
+            _panel = PopUpParts::addCentredPanel(this,
+                                                 PopUpParts::createPanel("dialogbg2", 0.92f, 0.7f));
             break;
         }
         case 2:

@@ -59,13 +59,8 @@ void PauseDialog::updateme(float) {
         case 0:
             break;
         case 1: {
-            engine::Scale9Sprite* panel =
-                PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.92f, 0.5f);
-            if (panel) {
-                addChild(panel, 1, NodeTag::DialogPanel);
-                ZunNode::setPositionRelative(panel, 0.5f, 0.5f);
-                _panel = panel;
-            }
+            _panel = PopUpParts::addCentredPanel(
+                this, PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.92f, 0.5f));
             break;
         }
         case 2:

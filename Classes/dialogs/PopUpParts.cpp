@@ -49,6 +49,14 @@ engine::Scale9Sprite* createPanelOrBlank(const std::string& frame, float widthSa
     return blank;
 }
 
+engine::Node* addCentredPanel(engine::Node* dialog, engine::Node* panel) {
+    if (!panel)
+        return nullptr;
+    dialog->addChild(panel, 1, NodeTag::DialogPanel);
+    ZunNode::setPositionRelative(panel, 0.5f, 0.5f);
+    return panel;
+}
+
 void showHeaderLater(engine::Node* panel, const std::string& picture, bool fromFrame) {
     if (!panel)
         return;

@@ -33,6 +33,9 @@ engine::Scale9Sprite* createPanel(const std::string& frame, float widthSafe, flo
 // buttons must stay reachable without the picture.
 engine::Scale9Sprite* createPanelOrBlank(const std::string& frame, float widthSafe,
                                          float heightSafe);
+// Puts a pop-up's panel into its dialog: z 1, the panel tag, centred. Returns the panel; a null
+// panel adds nothing and gives null.
+engine::Node* addCentredPanel(engine::Node* dialog, engine::Node* panel);
 
 // The pop-ups' header: half a second later the picture (an image file, or with fromFrame a
 // sheet frame) springs onto the panel's top middle (0.5, 0.98), z 100, with the header sound.

@@ -148,12 +148,10 @@ void SettingsDialog::updateme(float) {
 }
 
 void SettingsDialog::buildPanel() {
-    engine::Scale9Sprite* bg =
-        PopUpParts::createPanelOrBlank(ThemeConfig::getInstance()->getBg1(), 0.95f, 0.6f);
+    engine::Node* bg = PopUpParts::addCentredPanel(
+        this, PopUpParts::createPanelOrBlank(ThemeConfig::getInstance()->getBg1(), 0.95f, 0.6f));
     if (!bg)
         return;
-    addChild(bg, 1, NodeTag::DialogPanel);
-    ZunNode::setPositionRelative(bg, 0.5f, 0.5f);
     _panel = bg;
 
     const engine::Size size = bg->getContentSize();

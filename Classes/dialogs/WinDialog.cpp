@@ -114,13 +114,8 @@ void WinDialog::updateme(float) {
 }
 
 void WinDialog::buildPanel() {
-    engine::Scale9Sprite* panel =
-        PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.92f, 0.7f);
-    if (!panel)
-        return;
-    addChild(panel, 1, NodeTag::DialogPanel);
-    ZunNode::setPositionRelative(panel, 0.5f, 0.5f);
-    _panel = panel;
+    _panel = PopUpParts::addCentredPanel(
+        this, PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.92f, 0.7f));
 }
 
 void WinDialog::buildMessageAndStars() {

@@ -23,19 +23,11 @@ std::string installedConfigDirectory() {
     return fs::weakly_canonical(dir, ec).string() + "/";
 }
 
-// The folder the build names; CMake drops the closing slash of a path it caches.
-std::string fallbackConfigDirectory() {
-    std::string dir = PAWPAIRS_CONFIG_DIR;
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    return dir;
-}
-
 }  // namespace
 
 std::string buildConfigDirectory() {
     std::string installed = installedConfigDirectory();
-    return installed.empty() ? fallbackConfigDirectory() : installed;
+    return installed.empty() ? std::string(PAWPAIRS_CONFIG_DIR) : installed;
 }
 
 std::string buildSettingsPath() {
@@ -44,5 +36,5 @@ std::string buildSettingsPath() {
     std::string installed = installedConfigDirectory();
     if (!installed.empty())
         return installed + "settings.json";
-    return fallbackConfigDirectory() + "dev.json";
+    return PAWPAIRS_CONFIG_DIR "dev.json";
 }

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "AppDelegate.h"
 #include "engine/platform/jni/JniSupport.h"
 #include "framework/BuildSettings.h"
+#include "framework/ConfigFolder.h"
 #include "framework/ZUNCallbacks.h"
 #include "framework/ZunConfig.h"
 #include "platform/jni/JniPlatformSide.h"
@@ -34,7 +34,7 @@ JNIEXPORT jstring JNICALL Java_com_company_zuninterface_ZUNInterface_getAppConfi
     BuildSettings settings;
     std::string error;
     std::string json;
-    if (readBuildSettingsFile(AppDelegate::defaultSettingsPath(), settings, error)) {
+    if (readBuildSettingsFile(buildSettingsPath(), settings, error)) {
         json = ZUNCallbacks::getAppConfig(settings);
     } else {
         std::fprintf(stderr, "Paw Pairs: cannot read the settings file: %s\n", error.c_str());
