@@ -269,41 +269,74 @@ SqliteStorage::Connection::~Connection() {
         sqlite3_close(db);
 }
 
-bool SqliteStorage::open(std::string& error) {
+SqliteStorage::~SqliteStorage() {
+    close();
+}
+
+void SqliteStorage::close() {
+    _checkpointer.stop();
+    _writes.reset(nullptr);
     _pool.reset({});
-    std::vector<std::unique_ptr<Connection>> connections;
-    for (int n = 0; n < _connections; ++n) {
-        auto c = std::make_unique<Connection>();
-        // Each connection is used by one thread at a time (the pool hands it out alone).
-        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(_path.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
-            error = "sqlite: cannot open the database file";
-            return false;
-        }
-        sqlite3_busy_timeout(c->db, 5000);
-        char* message = nullptr;
-        // The pragmas and the schema are constant text; no input reaches them.
-        const char* setup =
-            "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
-            "PRAGMA foreign_keys = ON;";
-        if (sqlite3_exec(c->db, setup, nullptr, nullptr, &message) != SQLITE_OK ||
-            (n == 0 && (!createSchema(c->db, &message) ||
-                        sqlite3_exec(c->db, operatorSchema(), nullptr, nullptr, &message) !=
-                            SQLITE_OK))) {
-            error = std::string("sqlite: ") + (message != nullptr ? message : "setup failed");
-            sqlite3_free(message);
-            return false;
-        }
-        for (int i = 0; i < StatementCount; ++i) {
-            if (sqlite3_prepare_v3(c->db, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT,
-                                   &c->statements[i], nullptr) != SQLITE_OK) {
-                error = std::string("sqlite: ") + sqlite3_errmsg(c->db);
-                return false;
-            }
-        }
-        connections.push_back(std::move(c));
+    _writer.reset();
+}
+
+bool SqliteStorage::openConnection(bool createTables, std::unique_ptr<Connection>& out,
+                                   std::string& error) {
+    auto c = std::make_unique<Connection>();
+    // Each connection is used by one thread at a time (the pool or the group commit hands it
+    // out alone).
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(_path.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
+        error = "sqlite: cannot open the database file";
+        return false;
     }
-    _pool.reset(std::move(connections));
+    sqlite3_busy_timeout(c->db, 5000);
+    char* message = nullptr;
+    // The pragmas and the schema are constant text; no input reaches them.
+    const char* setup =
+        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
+        "PRAGMA foreign_keys = ON;";
+    if (sqlite3_exec(c->db, setup, nullptr, nullptr, &message) != SQLITE_OK ||
+        (createTables &&
+         (!createSchema(c->db, &message) ||
+          sqlite3_exec(c->db, operatorSchema(), nullptr, nullptr, &message) != SQLITE_OK))) {
+        error = std::string("sqlite: ") + (message != nullptr ? message : "setup failed");
+        sqlite3_free(message);
+        return false;
+    }
+    for (int i = 0; i < StatementCount; ++i) {
+        if (sqlite3_prepare_v3(c->db, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT,
+                               &c->statements[i], nullptr) != SQLITE_OK) {
+            error = std::string("sqlite: ") + sqlite3_errmsg(c->db);
+            return false;
+        }
+    }
+    out = std::move(c);
+    return true;
+}
+
+bool SqliteStorage::open(std::string& error) {
+    close();
+    std::unique_ptr<Connection> writer;
+    if (!openConnection(true, writer, error))
+        return false;
+    std::vector<std::unique_ptr<Connection>> readers;
+    for (int n = 0; n < _connections; ++n) {
+        std::unique_ptr<Connection> reader;
+        if (!openConnection(false, reader, error))
+            return false;
+        readers.push_back(std::move(reader));
+    }
+    if (!_writes.reset(writer->db)) {
+        error = std::string("sqlite: ") + sqlite3_errmsg(writer->db);
+        return false;
+    }
+    if (!_checkpointer.start(_path, writer->db, error)) {
+        _writes.reset(nullptr);
+        return false;
+    }
+    _writer = std::move(writer);
+    _pool.reset(std::move(readers));
     error.clear();
     return true;
 }
@@ -325,50 +358,43 @@ StorageStatus SqliteStorage::readApplication(std::string& record, int& version) 
 
 StorageStatus SqliteStorage::writeApplication(const std::string& record, int expectedVersion,
                                               int newVersion) {
-    auto c = _pool.acquire();
-    if (!c)
-        return StorageStatus::Failed;
-    // One writer at a time in this process: SQLite would make the others sleep and retry.
-    std::lock_guard<std::mutex> writing(_writeMutex);
-    if (expectedVersion == 0) {
-        Use s(c->statements[InsertApplication]);
-        if (!bindText(*s, 1, record) || sqlite3_bind_int(*s, 2, newVersion) != SQLITE_OK)
+    StorageStatus status = _writes.run([&] {
+        Connection& c = *_writer;
+        if (expectedVersion == 0) {
+            Use s(c.statements[InsertApplication]);
+            if (!bindText(*s, 1, record) || sqlite3_bind_int(*s, 2, newVersion) != SQLITE_OK)
+                return StorageStatus::Failed;
+            int rc = sqlite3_step(*s);
+            if (rc == SQLITE_CONSTRAINT)
+                return StorageStatus::Conflict;
+            return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+        }
+        Use s(c.statements[UpdateApplication]);
+        if (!bindText(*s, 1, record) || sqlite3_bind_int(*s, 2, newVersion) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 3, expectedVersion) != SQLITE_OK)
+            return StorageStatus::Failed;
+        if (sqlite3_step(*s) != SQLITE_DONE)
+            return StorageStatus::Failed;
+        return sqlite3_changes(c.db) == 1 ? StorageStatus::Ok : StorageStatus::Conflict;
+    });
+    // Counted once committed, so that a cache reading again finds the new record.
+    if (status == StorageStatus::Ok)
+        noteApplicationWrite();
+    return status;
+}
+
+StorageStatus SqliteStorage::insertUser(int uid, int version, const UserColumns& columns) {
+    return _writes.run([&] {
+        Use s(_writer->statements[InsertUser]);
+        if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 2, version) != SQLITE_OK || !bindColumns(*s, columns) ||
+            !bindText(*s, 9, columns.secret))
             return StorageStatus::Failed;
         int rc = sqlite3_step(*s);
         if (rc == SQLITE_CONSTRAINT)
             return StorageStatus::Conflict;
-        if (rc != SQLITE_DONE)
-            return StorageStatus::Failed;
-        noteApplicationWrite();
-        return StorageStatus::Ok;
-    }
-    Use s(c->statements[UpdateApplication]);
-    if (!bindText(*s, 1, record) || sqlite3_bind_int(*s, 2, newVersion) != SQLITE_OK ||
-        sqlite3_bind_int(*s, 3, expectedVersion) != SQLITE_OK)
-        return StorageStatus::Failed;
-    if (sqlite3_step(*s) != SQLITE_DONE)
-        return StorageStatus::Failed;
-    if (sqlite3_changes(c->db) != 1)
-        return StorageStatus::Conflict;
-    noteApplicationWrite();
-    return StorageStatus::Ok;
-}
-
-StorageStatus SqliteStorage::insertUser(int uid, int version, const UserColumns& columns) {
-    auto c = _pool.acquire();
-    if (!c)
-        return StorageStatus::Failed;
-    // One writer at a time in this process: SQLite would make the others sleep and retry.
-    std::lock_guard<std::mutex> writing(_writeMutex);
-    Use s(c->statements[InsertUser]);
-    if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
-        sqlite3_bind_int(*s, 2, version) != SQLITE_OK || !bindColumns(*s, columns) ||
-        !bindText(*s, 9, columns.secret))
-        return StorageStatus::Failed;
-    int rc = sqlite3_step(*s);
-    if (rc == SQLITE_CONSTRAINT)
-        return StorageStatus::Conflict;
-    return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+        return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+    });
 }
 
 StorageStatus SqliteStorage::readUser(int uid, StoredUser& out) {
@@ -401,40 +427,37 @@ StorageStatus SqliteStorage::missingOrConflict(Connection& c, int uid) {
 }
 
 StorageStatus SqliteStorage::setUserSecret(int uid, const std::string& secret) {
-    auto c = _pool.acquire();
-    if (!c)
-        return StorageStatus::Failed;
-    {
-        std::lock_guard<std::mutex> writing(_writeMutex);
-        Use s(c->statements[SetUserSecret]);
-        if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK || !bindText(*s, 2, secret))
-            return StorageStatus::Failed;
-        if (sqlite3_step(*s) != SQLITE_DONE)
-            return StorageStatus::Failed;
-        if (sqlite3_changes(c->db) == 1)
-            return StorageStatus::Ok;
-    }
-    return missingOrConflict(*c, uid);
+    return _writes.run([&] {
+        Connection& c = *_writer;
+        {
+            Use s(c.statements[SetUserSecret]);
+            if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK || !bindText(*s, 2, secret))
+                return StorageStatus::Failed;
+            if (sqlite3_step(*s) != SQLITE_DONE)
+                return StorageStatus::Failed;
+            if (sqlite3_changes(c.db) == 1)
+                return StorageStatus::Ok;
+        }
+        return missingOrConflict(c, uid);
+    });
 }
 
 StorageStatus SqliteStorage::updateUser(int uid, int expectedVersion, const UserColumns& columns) {
-    auto c = _pool.acquire();
-    if (!c)
-        return StorageStatus::Failed;
-    {
-        // One writer at a time in this process: SQLite would make the others sleep and retry.
-        std::lock_guard<std::mutex> writing(_writeMutex);
-        Use s(c->statements[UpdateUser]);
-        if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
-            sqlite3_bind_int(*s, 2, expectedVersion) != SQLITE_OK || !bindColumns(*s, columns))
-            return StorageStatus::Failed;
-        if (sqlite3_step(*s) != SQLITE_DONE)
-            return StorageStatus::Failed;
-        if (sqlite3_changes(c->db) == 1)
-            return StorageStatus::Ok;
-    }
-    // Nothing changed: tell a missing user from a version that moved on.
-    return missingOrConflict(*c, uid);
+    return _writes.run([&] {
+        Connection& c = *_writer;
+        {
+            Use s(c.statements[UpdateUser]);
+            if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
+                sqlite3_bind_int(*s, 2, expectedVersion) != SQLITE_OK || !bindColumns(*s, columns))
+                return StorageStatus::Failed;
+            if (sqlite3_step(*s) != SQLITE_DONE)
+                return StorageStatus::Failed;
+            if (sqlite3_changes(c.db) == 1)
+                return StorageStatus::Ok;
+        }
+        // Nothing changed: tell a missing user from a version that moved on.
+        return missingOrConflict(c, uid);
+    });
 }
 
 StorageStatus SqliteStorage::findBinding(const std::string& type, const std::string& id, int& uid) {
@@ -455,18 +478,16 @@ StorageStatus SqliteStorage::findBinding(const std::string& type, const std::str
 
 StorageStatus SqliteStorage::insertBinding(const std::string& type, const std::string& id,
                                            int uid) {
-    auto c = _pool.acquire();
-    if (!c)
-        return StorageStatus::Failed;
-    // One writer at a time in this process: SQLite would make the others sleep and retry.
-    std::lock_guard<std::mutex> writing(_writeMutex);
-    Use s(c->statements[InsertBinding]);
-    if (!bindText(*s, 1, type) || !bindText(*s, 2, id) || sqlite3_bind_int(*s, 3, uid) != SQLITE_OK)
-        return StorageStatus::Failed;
-    int rc = sqlite3_step(*s);
-    if (rc == SQLITE_CONSTRAINT)
-        return StorageStatus::Conflict;
-    return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+    return _writes.run([&] {
+        Use s(_writer->statements[InsertBinding]);
+        if (!bindText(*s, 1, type) || !bindText(*s, 2, id) ||
+            sqlite3_bind_int(*s, 3, uid) != SQLITE_OK)
+            return StorageStatus::Failed;
+        int rc = sqlite3_step(*s);
+        if (rc == SQLITE_CONSTRAINT)
+            return StorageStatus::Conflict;
+        return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+    });
 }
 
 StorageStatus SqliteStorage::readRanked(Connection& c, Statement which, const RankQuery& query,
@@ -537,26 +558,24 @@ StorageStatus SqliteStorage::rank(const RankQuery& query, RankResult& out) {
 }
 
 StorageStatus SqliteStorage::submitDailyScore(int64_t day, const DailyScore& score, bool& kept) {
-    auto c = _pool.acquire();
-    if (!c)
-        return StorageStatus::Failed;
-    std::lock_guard<std::mutex> writing(_writeMutex);
-    Use s(c->statements[SubmitDaily]);
-    if (sqlite3_bind_int64(*s, 1, day) != SQLITE_OK ||
-        sqlite3_bind_int(*s, 2, score.uid) != SQLITE_OK ||
-        sqlite3_bind_int(*s, 3, score.total) != SQLITE_OK ||
-        sqlite3_bind_int(*s, 4, score.stars) != SQLITE_OK ||
-        sqlite3_bind_int(*s, 5, score.moves) != SQLITE_OK ||
-        sqlite3_bind_int(*s, 6, score.timePlayed) != SQLITE_OK ||
-        sqlite3_bind_int64(*s, 7, static_cast<sqlite3_int64>(std::time(nullptr))) != SQLITE_OK)
-        return StorageStatus::Failed;
-    int rc = sqlite3_step(*s);
-    if (rc == SQLITE_CONSTRAINT)
-        return StorageStatus::NotFound;  // no such user
-    if (rc != SQLITE_DONE)
-        return StorageStatus::Failed;
-    kept = sqlite3_changes(c->db) == 1;
-    return StorageStatus::Ok;
+    return _writes.run([&] {
+        Use s(_writer->statements[SubmitDaily]);
+        if (sqlite3_bind_int64(*s, 1, day) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 2, score.uid) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 3, score.total) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 4, score.stars) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 5, score.moves) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 6, score.timePlayed) != SQLITE_OK ||
+            sqlite3_bind_int64(*s, 7, static_cast<sqlite3_int64>(std::time(nullptr))) != SQLITE_OK)
+            return StorageStatus::Failed;
+        int rc = sqlite3_step(*s);
+        if (rc == SQLITE_CONSTRAINT)
+            return StorageStatus::NotFound;  // no such user
+        if (rc != SQLITE_DONE)
+            return StorageStatus::Failed;
+        kept = sqlite3_changes(_writer->db) == 1;
+        return StorageStatus::Ok;
+    });
 }
 
 StorageStatus SqliteStorage::dailyTop(int64_t day, int limit, std::vector<DailyScore>& out) {
@@ -681,20 +700,18 @@ END;
 }
 
 StorageStatus SqliteStorage::appendAudit(const AuditEntry& entry) {
-    auto c = _pool.acquire();
-    if (!c)
-        return StorageStatus::Failed;
-    std::lock_guard<std::mutex> writing(_writeMutex);
-    Prepared s(c->db,
-               "INSERT INTO audit_log (time, operator, action, detail, reason, peer) "
-               "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    int64_t time = entry.time != 0 ? entry.time : static_cast<int64_t>(std::time(nullptr));
-    if (!s || sqlite3_bind_int64(*s, 1, time) != SQLITE_OK ||
-        !bindText(*s, 2, entry.operatorName) || !bindText(*s, 3, entry.action) ||
-        !bindText(*s, 4, entry.detail) || !bindText(*s, 5, entry.reason) ||
-        !bindText(*s, 6, entry.peer))
-        return StorageStatus::Failed;
-    return sqlite3_step(*s) == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+    return _writes.run([&] {
+        Prepared s(_writer->db,
+                   "INSERT INTO audit_log (time, operator, action, detail, reason, peer) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        int64_t time = entry.time != 0 ? entry.time : static_cast<int64_t>(std::time(nullptr));
+        if (!s || sqlite3_bind_int64(*s, 1, time) != SQLITE_OK ||
+            !bindText(*s, 2, entry.operatorName) || !bindText(*s, 3, entry.action) ||
+            !bindText(*s, 4, entry.detail) || !bindText(*s, 5, entry.reason) ||
+            !bindText(*s, 6, entry.peer))
+            return StorageStatus::Failed;
+        return sqlite3_step(*s) == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+    });
 }
 
 StorageStatus SqliteStorage::readAudit(int limit, std::vector<AuditEntry>& out) {
@@ -739,15 +756,14 @@ StorageStatus SqliteStorage::readOperatorPassword(std::string& hash) {
 }
 
 StorageStatus SqliteStorage::writeOperatorPassword(const std::string& hash) {
-    auto c = _pool.acquire();
-    if (!c)
-        return StorageStatus::Failed;
-    std::lock_guard<std::mutex> writing(_writeMutex);
-    Prepared s(c->db,
-               "INSERT OR REPLACE INTO operator_settings (name, value) VALUES ('password', ?1)");
-    if (!s || !bindText(*s, 1, hash))
-        return StorageStatus::Failed;
-    return sqlite3_step(*s) == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+    return _writes.run([&] {
+        Prepared s(
+            _writer->db,
+            "INSERT OR REPLACE INTO operator_settings (name, value) VALUES ('password', ?1)");
+        if (!s || !bindText(*s, 1, hash))
+            return StorageStatus::Failed;
+        return sqlite3_step(*s) == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+    });
 }
 
 StorageStatus SqliteStorage::readUserHistory(int uid, int limit, std::vector<UserVersion>& out) {

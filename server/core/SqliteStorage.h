@@ -1,27 +1,31 @@
 #pragma once
 
 // Storage in one SQLite file in write-ahead-log mode. A pool of connections, one per request
-// thread, so that reads run side by side; writes of this process take turns on a mutex. Every
-// statement is prepared once per connection and only ever bound with values.
+// thread, so that reads run side by side; one more connection does every write of this process,
+// the writes of several requests committed together (SqliteGroupCommit), and checkpoints run on
+// a thread of their own (SqliteCheckpointer). Every statement is prepared once per connection and
+// only ever bound with values.
 
 #include <sqlite3.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "server/core/ConnectionPool.h"
+#include "server/core/SqliteCheckpointer.h"
+#include "server/core/SqliteGroupCommit.h"
 #include "server/core/Storage.h"
 
 namespace server {
 
 class SqliteStorage : public Storage {
 public:
-    // connections: how many operations may run at once (at least one).
+    // connections: how many reads may run at once (at least one).
     explicit SqliteStorage(std::string path, int connections = 1)
         : _path(std::move(path)), _connections(connections < 1 ? 1 : connections) {}
     SqliteStorage(const SqliteStorage&) = delete;
     SqliteStorage& operator=(const SqliteStorage&) = delete;
+    ~SqliteStorage() override;
 
     bool open(std::string& error) override;
 
@@ -44,6 +48,11 @@ public:
     StorageStatus dailyTop(int64_t day, int limit, std::vector<DailyScore>& out) override;
     StorageStatus dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
                              int64_t& players) override;
+
+    // Write transactions committed and checkpoints run so far (tests, benchmarks).
+    uint64_t commits() const { return _writes.commits(); }
+    uint64_t checkpoints() const { return _checkpointer.checkpoints(); }
+    uint64_t logPagesWritten() const { return _checkpointer.logPagesWritten(); }
 
 private:
     // Tables and triggers of the operator's tools: audit log, password, record history.
@@ -80,6 +89,11 @@ private:
         ~Connection();
     };
 
+    // Opens one connection with its statements; the first one opened creates the tables.
+    bool openConnection(bool createTables, std::unique_ptr<Connection>& out, std::string& error);
+    // Closes every connection; call while no operation runs.
+    void close();
+
     // After a conditional write that changed nothing: NotFound without the user, else Conflict.
     StorageStatus missingOrConflict(Connection& c, int uid);
     // Appends up to limit players from one ranking statement.
@@ -91,8 +105,10 @@ private:
 
     std::string _path;
     int _connections;
-    ConnectionPool<Connection> _pool;
-    std::mutex _writeMutex;
+    ConnectionPool<Connection> _pool;  // reads
+    std::unique_ptr<Connection> _writer;
+    SqliteGroupCommit _writes{};
+    SqliteCheckpointer _checkpointer{_writes};
 };
 
 }  // namespace server

@@ -1,0 +1,106 @@
+#include "server/core/SqliteCheckpointer.h"
+
+#include <chrono>
+
+namespace server {
+
+bool SqliteCheckpointer::start(const std::string& path, sqlite3* writer, std::string& error) {
+    stop();
+    // The connection has to find the file in log mode itself, or its checkpoints do nothing.
+    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_exec(_db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr,
+                     nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(_db);
+        _db = nullptr;
+        error = "sqlite: cannot open the database file for checkpoints";
+        return false;
+    }
+    // Readers hold the log for microseconds: retry often, for at most five seconds.
+    sqlite3_busy_handler(
+        _db,
+        [](void*, int attempts) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            return attempts < 50000 ? 1 : 0;
+        },
+        nullptr);
+    _writer = writer;
+    _stopping = false;
+    _pages = 0;
+    _lastPages = 0;
+    // Replaces the writer's automatic checkpoints, which would run inside a request.
+    sqlite3_wal_hook(writer, &SqliteCheckpointer::noteCommit, this);
+    _thread = std::thread([this] { loop(); });
+    return true;
+}
+
+void SqliteCheckpointer::stop() {
+    if (_writer != nullptr) {
+        sqlite3_wal_hook(_writer, nullptr, nullptr);
+        _writer = nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = true;
+    }
+    _wake.notify_all();
+    if (_thread.joinable())
+        _thread.join();
+    sqlite3_close(_db);
+    _db = nullptr;
+}
+
+int SqliteCheckpointer::noteCommit(void* self, sqlite3*, const char*, int pages) {
+    auto* checkpointer = static_cast<SqliteCheckpointer*>(self);
+    bool due = false;
+    {
+        std::lock_guard<std::mutex> lock(checkpointer->_mutex);
+        // A smaller log than after the commit before: it started over.
+        int last = checkpointer->_lastPages;
+        checkpointer->_pagesWritten += pages >= last ? pages - last : pages;
+        checkpointer->_lastPages = pages;
+        checkpointer->_pages = pages;
+        due = pages >= kCheckpointPages;
+    }
+    if (due)
+        checkpointer->_wake.notify_one();
+    return SQLITE_OK;
+}
+
+void SqliteCheckpointer::loop() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    for (;;) {
+        _wake.wait(lock, [this] { return _stopping || _pages >= kCheckpointPages; });
+        if (_stopping)
+            return;
+        // The next commit reports the log's size again, small once it started over.
+        _pages = 0;
+        lock.unlock();
+        checkpoint();
+        lock.lock();
+        ++_checkpoints;
+    }
+}
+
+void SqliteCheckpointer::checkpoint() {
+    if (sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) !=
+        SQLITE_OK)
+        return;
+    // Commits went on meanwhile, beyond what that pass could see: copy them too while no write
+    // runs, which takes only as long as those few pages, and wait for the readers still on the
+    // log (microseconds). The next write then starts the log over from its beginning.
+    SqliteGroupCommit::Pause pause(_writes);
+    sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+}
+
+uint64_t SqliteCheckpointer::logPagesWritten() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _pagesWritten;
+}
+
+uint64_t SqliteCheckpointer::checkpoints() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _checkpoints;
+}
+
+}  // namespace server
