@@ -5,7 +5,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -13,6 +12,8 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include "server/core/WorkerPool.h"
 
 namespace server {
 
@@ -67,7 +68,7 @@ struct EventHttpServer::Impl {
     net::io_context ioc;
     tcp::acceptor acceptor{ioc};
     net::steady_timer acceptRetry{ioc};
-    std::optional<net::thread_pool> workers;
+    std::optional<WorkerPool> workers;
     std::vector<std::thread> threads;
 };
 
@@ -173,7 +174,7 @@ private:
         _keepAlive = message.keep_alive();
         _version = message.version();
 
-        net::post(*_server.workers, [self = shared_from_this(), request] {
+        _server.workers->post([self = shared_from_this(), request] {
             HttpResponse response;
             try {
                 response = self->_server.handler(*request);
@@ -308,7 +309,7 @@ bool EventHttpServer::start() {
     Impl& s = *_impl;
     if (!s.acceptor.is_open() || s.running.exchange(true))
         return false;
-    s.workers.emplace(static_cast<size_t>(std::max(1, s.limits.workerThreads)));
+    s.workers.emplace(s.limits.workerThreads);
     s.accept();
     for (int i = 0; i < std::max(1, s.limits.ioThreads); ++i)
         s.threads.emplace_back([&s] { s.ioc.run(); });
