@@ -83,12 +83,14 @@ void SqliteCheckpointer::loop() {
 }
 
 void SqliteCheckpointer::checkpoint() {
-    if (sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) !=
-        SQLITE_OK)
+    int logPages = 0;
+    if (sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, nullptr) !=
+            SQLITE_OK ||
+        logPages < kRestartPages)
         return;
-    // Commits went on meanwhile, beyond what that pass could see: copy them too while no write
-    // runs, which takes only as long as those few pages, and wait for the readers still on the
-    // log (microseconds). The next write then starts the log over from its beginning.
+    // Under steady writes the log is never wholly copied, so it would grow for good. Copy what
+    // came in during that pass while no write runs (a few pages and the file syncs) and wait for
+    // the readers still on the log (microseconds): the next write starts the log over.
     SqliteGroupCommit::Pause pause(_writes);
     sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
 }

@@ -2,9 +2,9 @@
 
 // Copies the write-ahead log back into the database file on a thread of its own, so that no
 // request waits for a checkpoint and its file syncs. The writing connection reports the log's
-// size after each commit; past a threshold the thread checkpoints. Writes go on meanwhile, so a
-// second, short pass runs with the writes held off: the log is then wholly copied and the next
-// write starts it over from the beginning, which keeps the file from growing without bound.
+// size after each commit; past a threshold the thread checkpoints while writes go on. Once the
+// log is long, a last short pass runs with the writes held off: the log is then wholly copied
+// and the next write starts it over from the beginning, which keeps the file bounded.
 
 #include <sqlite3.h>
 
@@ -20,8 +20,10 @@ namespace server {
 
 class SqliteCheckpointer {
 public:
-    // Log pages that start a checkpoint (SQLite's own default threshold).
+    // Log pages that start a checkpoint (SQLite's own default threshold), and that make it hold
+    // the writes off briefly so that the log starts over (about 32 MB of log).
     static constexpr int kCheckpointPages = 1000;
+    static constexpr int kRestartPages = 8000;
 
     explicit SqliteCheckpointer(SqliteGroupCommit& writes) : _writes(writes) {}
     SqliteCheckpointer(const SqliteCheckpointer&) = delete;
