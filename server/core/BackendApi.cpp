@@ -7,10 +7,10 @@
 #include <ctime>
 #include <limits>
 
-#include "framework/ZunCipher.h"
 #include "server/core/ApplicationRecord.h"
 #include "server/core/ConstantTime.h"
 #include "server/core/DailyApi.h"
+#include "server/core/Hmac.h"
 #include "server/core/Json.h"
 #include "server/core/Random.h"
 #include "server/core/RequestTarget.h"
@@ -56,7 +56,7 @@ int statusFor(int error) {
 ApiResponse BackendApi::sign(int status, std::string body, std::string prefix) const {
     ApiResponse response;
     response.status = status;
-    response.hash = hmac(_keys.secretKey, prefix + body);
+    response.hash = hmacSha1Hex(_keys.secretKey, prefix + body);
     response.hashPrefix = std::move(prefix);
     response.body = std::move(body);
     return response;
@@ -122,7 +122,7 @@ ApiResponse BackendApi::route(const ApiRequest& request) {
         return hello(randomHexToken());
 
     PlayerProof proof{_keys.signedBaseUrl + afterBase + request.body, request.playerHash};
-    std::string expected = hmac(_keys.secretKey, proof.signedText);
+    std::string expected = hmacSha1Hex(_keys.secretKey, proof.signedText);
     if (!constantTimeEquals(expected, request.hash)) {
         _log.warn("request refused: bad or missing signature");
         return errorResponse(kErrorBadSignature, "bad signature");
@@ -248,7 +248,7 @@ ApiResponse BackendApi::applicationData(const std::string& prefix) {
 
 bool BackendApi::playerSigned(const StoredUser& user, const PlayerProof& proof) const {
     return user.secret.empty() ||
-           constantTimeEquals(hmac(user.secret, proof.signedText), proof.hash);
+           constantTimeEquals(hmacSha1Hex(user.secret, proof.signedText), proof.hash);
 }
 
 bool BackendApi::dailyPlayerSigned(const ParsedCall& call, const PlayerProof& proof) {
@@ -405,7 +405,7 @@ ApiResponse BackendApi::userDataSet(int uid, int version, const std::string& bod
 
 std::string BackendApi::anonymousName(int uid) const {
     return "Player " +
-           hmac(_keys.secretKey, "leaderboard-name/" + std::to_string(uid)).substr(0, 4);
+           hmacSha1Hex(_keys.secretKey, "leaderboard-name/" + std::to_string(uid)).substr(0, 4);
 }
 
 ApiResponse BackendApi::leaderboard(int uid, int trophies, int gamesPlayed,

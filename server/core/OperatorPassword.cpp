@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "server/core/ConstantTime.h"
+#include "server/core/Hex.h"
 #include "server/core/Random.h"
 #include "server/core/RequestTarget.h"
 
@@ -16,16 +17,6 @@ constexpr size_t kSaltBytes = 16;
 constexpr size_t kHashBytes = 32;
 constexpr int kMaxIterations = 10000000;
 constexpr const char* kScheme = "pbkdf2-sha256";
-
-std::string toHex(const std::string& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char b : bytes) {
-        hex.push_back(kDigits[b >> 4]);
-        hex.push_back(kDigits[b & 15]);
-    }
-    return hex;
-}
 
 bool fromHex(std::string_view hex, std::string& out) {
     auto digit = [](char c) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "server/core/Hex.h"
+
 namespace server {
 
 std::string randomBytes(size_t n) {
@@ -24,17 +26,8 @@ std::string randomBytes(size_t n) {
 }
 
 std::string randomHexToken() {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string bytes = randomBytes(20);
-    if (bytes.empty())
-        return {};
-    std::string hex;
-    hex.reserve(40);
-    for (unsigned char b : bytes) {
-        hex.push_back(kDigits[b >> 4]);
-        hex.push_back(kDigits[b & 15]);
-    }
-    return hex;
+    return bytes.empty() ? std::string() : toHex(bytes);
 }
 
 int randomUserId() {

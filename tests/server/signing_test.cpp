@@ -3,11 +3,28 @@
 #include "ServerFixture.h"
 #include "framework/ZunCipher.h"
 #include "server/core/ConstantTime.h"
+#include "server/core/Hmac.h"
 
 namespace servertest {
 namespace {
 
 using SigningTest = ServerTest;
+
+// The backend signs with OpenSSL and the game with its own cipher library: the same value for
+// keys shorter than, as long as and longer than a block, and any bytes.
+TEST(BackendHmac, EqualsTheGamesHmacForEveryKeyAndMessageLength) {
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes.push_back(static_cast<char>(i * 37));
+    for (size_t keyLength : {0, 1, 16, 63, 64, 65, 200}) {
+        for (size_t messageLength : {0, 1, 55, 56, 64, 119, 1000}) {
+            std::string key = bytes.substr(7, keyLength);
+            std::string message = bytes.substr(0, messageLength);
+            EXPECT_EQ(server::hmacSha1Hex(key, message), hmac(key, message))
+                << "key " << keyLength << ", message " << messageLength;
+        }
+    }
+}
 
 // The game's signing and the backend's checking agree on the key derived from the settings.
 TEST_F(SigningTest, BackendDerivesTheSameSecretAsTheGame) {
