@@ -1,7 +1,8 @@
 // Requests per second over loopback HTTP with 1, 4 and 64 keep-alive clients: the backend's
 // record upload ("user/data/set", every request writes a row) and leaderboard (10,000 players,
-// SQLite), beside a plain hello server of the same HTTP library in the same run, which bounds
-// what the transport alone allows.
+// SQLite), beside a plain hello server of the same HTTP library with the same threads in the
+// same run, which bounds what the transport alone allows. The clients sign with OpenSSL so that
+// their own work weighs as little as the hello client's.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -16,10 +17,10 @@
 
 #include "BenchSettings.h"
 #include "framework/BuildSettings.h"
-#include "framework/ZunCipher.h"
 #include "server/core/ApplicationRecord.h"
 #include "server/core/BackendApi.h"
 #include "server/core/BackendKeys.h"
+#include "server/core/Hmac.h"
 #include "server/core/HttpServer.h"
 #include "server/core/SqliteStorage.h"
 
@@ -42,6 +43,8 @@ std::string record(int trophies) {
 }
 
 constexpr int kRankedPlayers = 10000;
+// Request threads of both servers, and database connections of the backend.
+constexpr int kWorkers = 16;
 constexpr int kUploaderBase = 1000000;
 constexpr const char* kHelloBody = R"({"error":0,"data":{"status":"ok"}})";
 
@@ -54,7 +57,7 @@ struct Servers {
         std::string error;
         server::makeBackendKeys(benchSettings(), keys, error);
 #ifdef PAWPAIRS_EVENT_SERVER
-        storage = std::make_unique<server::SqliteStorage>(dir + "/bench.sqlite3", 8);
+        storage = std::make_unique<server::SqliteStorage>(dir + "/bench.sqlite3", kWorkers);
 #else
         storage = std::make_unique<server::SqliteStorage>(dir + "/bench.sqlite3");
 #endif
@@ -71,7 +74,8 @@ struct Servers {
             storage->insertUser(uid, 1, c);
         }
         api = std::make_unique<server::BackendApi>(keys, *storage, log);
-        backend = std::make_unique<server::HttpServer>(*api, log);
+        backend =
+            std::make_unique<server::HttpServer>(*api, log, server::backendHttpLimits(kWorkers));
         backendPort = backend->bind("127.0.0.1", 0);
         if (backendPort <= 0 || !backend->start())
             backendPort = -1;
@@ -83,7 +87,7 @@ struct Servers {
                 r.body = kHelloBody;
                 return r;
             },
-            nullptr, server::backendHttpLimits(8), log);
+            nullptr, server::backendHttpLimits(kWorkers), log);
         helloPort = hello->bind("127.0.0.1", 0);
         if (helloPort <= 0 || !hello->start())
             helloPort = -1;
@@ -186,9 +190,9 @@ void BM_UserDataSet(benchmark::State& state) {
         std::string rest = "/" + keys.apiKey + "/3/user/data/set/" + std::to_string(uid) + "/" +
                            std::to_string(version);
         std::string text = keys.signedBaseUrl + rest + body;
-        httplib::Headers headers{{"X-Zun-Hash", hmac(keys.secretKey, text)}};
+        httplib::Headers headers{{"X-Zun-Hash", server::hmacSha1Hex(keys.secretKey, text)}};
         if (!secret.empty())
-            headers.emplace("X-Zun-Player-Hash", hmac(secret, text));
+            headers.emplace("X-Zun-Player-Hash", server::hmacSha1Hex(secret, text));
         auto res = client->Post(("/v3" + rest).c_str(), headers, body, "application/json");
         if (!res || res->status != 200) {
             ++failures;
@@ -218,7 +222,8 @@ void BM_Leaderboard(benchmark::State& state) {
         int uid = 1 + static_cast<int>(random() % kRankedPlayers);
         std::string rest = "/" + keys.apiKey + "/3/leaderboard/get/" + std::to_string(uid) + "/" +
                            std::to_string(random() % 5000) + "/" + std::to_string(random() % 300);
-        httplib::Headers headers{{"X-Zun-Hash", hmac(keys.secretKey, keys.signedBaseUrl + rest)}};
+        httplib::Headers headers{
+            {"X-Zun-Hash", server::hmacSha1Hex(keys.secretKey, keys.signedBaseUrl + rest)}};
         auto res = client->Get(("/v3" + rest).c_str(), headers);
         if (!res || res->status != 200)
             ++failures;
