@@ -6,6 +6,9 @@ namespace server {
 
 namespace {
 
+// The ranking's count tables follow every insert, move and removal of a player. A move leaves
+// the counts that stay the same (the same block, the same trophies) alone, so that their pages
+// are not written; the move trigger is replaced on each start so that older files get it too.
 constexpr const char* kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS application (
   id INTEGER PRIMARY KEY CHECK (id = 1),
@@ -54,20 +57,30 @@ BEGIN
   INSERT INTO rank_games (trophies, games, players) VALUES (NEW.trophies, NEW.games, 1)
     ON CONFLICT (trophies, games) DO UPDATE SET players = players + 1;
 END;
-CREATE TRIGGER IF NOT EXISTS users_rank_move AFTER UPDATE OF has_progress, trophies, games ON users
+DROP TRIGGER IF EXISTS users_rank_move;
+CREATE TRIGGER users_rank_move AFTER UPDATE OF has_progress, trophies, games ON users
+WHEN OLD.has_progress IS NOT NEW.has_progress OR OLD.trophies IS NOT NEW.trophies OR
+  OLD.games IS NOT NEW.games
 BEGIN
   UPDATE rank_blocks SET players = players - 1
-    WHERE OLD.has_progress = 1 AND block = OLD.trophies >> 7;
+    WHERE OLD.has_progress = 1 AND block = OLD.trophies >> 7 AND
+      NOT (NEW.has_progress = 1 AND NEW.trophies >> 7 = OLD.trophies >> 7);
   UPDATE rank_trophies SET players = players - 1
-    WHERE OLD.has_progress = 1 AND trophies = OLD.trophies;
+    WHERE OLD.has_progress = 1 AND trophies = OLD.trophies AND
+      NOT (NEW.has_progress = 1 AND NEW.trophies = OLD.trophies);
   UPDATE rank_games SET players = players - 1
-    WHERE OLD.has_progress = 1 AND trophies = OLD.trophies AND games = OLD.games;
-  INSERT INTO rank_blocks (block, players) SELECT NEW.trophies >> 7, 1 WHERE NEW.has_progress = 1
+    WHERE OLD.has_progress = 1 AND trophies = OLD.trophies AND games = OLD.games AND
+      NOT (NEW.has_progress = 1 AND NEW.trophies = OLD.trophies AND NEW.games = OLD.games);
+  INSERT INTO rank_blocks (block, players) SELECT NEW.trophies >> 7, 1
+    WHERE NEW.has_progress = 1 AND
+      NOT (OLD.has_progress = 1 AND OLD.trophies >> 7 = NEW.trophies >> 7)
     ON CONFLICT (block) DO UPDATE SET players = players + 1;
-  INSERT INTO rank_trophies (trophies, players) SELECT NEW.trophies, 1 WHERE NEW.has_progress = 1
+  INSERT INTO rank_trophies (trophies, players) SELECT NEW.trophies, 1
+    WHERE NEW.has_progress = 1 AND NOT (OLD.has_progress = 1 AND OLD.trophies = NEW.trophies)
     ON CONFLICT (trophies) DO UPDATE SET players = players + 1;
-  INSERT INTO rank_games (trophies, games, players)
-    SELECT NEW.trophies, NEW.games, 1 WHERE NEW.has_progress = 1
+  INSERT INTO rank_games (trophies, games, players) SELECT NEW.trophies, NEW.games, 1
+    WHERE NEW.has_progress = 1 AND
+      NOT (OLD.has_progress = 1 AND OLD.trophies = NEW.trophies AND OLD.games = NEW.games)
     ON CONFLICT (trophies, games) DO UPDATE SET players = players + 1;
 END;
 CREATE TRIGGER IF NOT EXISTS users_rank_remove AFTER DELETE ON users WHEN OLD.has_progress = 1

@@ -233,6 +233,19 @@ TEST_P(StorageContract, RanksOnATableOfTiesEqualABruteForceSort) {
         ASSERT_EQ(_storage->updateUser(uid, 1, c), StorageStatus::Ok);
     }
     expectRanksMatch(*_storage, players);
+
+    // Trophies alone change: within one block of 128 (0 and 70) and across blocks, with and
+    // without progress.
+    for (int uid = 4; uid <= 300; uid += 7) {
+        Player& p = players[uid - 1];
+        p.trophies = trophyValue((p.trophies / 70 + 3) % 5);
+        server::UserColumns c = columns(p.trophies, p.games);
+        c.hasProgress = p.hasProgress;
+        server::StoredUser stored;
+        ASSERT_EQ(_storage->readUser(uid, stored), StorageStatus::Ok);
+        ASSERT_EQ(_storage->updateUser(uid, stored.version, c), StorageStatus::Ok);
+    }
+    expectRanksMatch(*_storage, players);
 }
 
 TEST_P(StorageContract, ConcurrentWritersAndReadersAllSucceed) {
