@@ -1,8 +1,24 @@
 #include "server/core/SqliteGroupCommit.h"
 
+#include <sched.h>
+
+#include <chrono>
+#include <thread>
+
 namespace server {
 
 namespace {
+
+constexpr std::chrono::microseconds kSpinTime{50};
+
+// One turn of a busy wait: tells the core a loop is waiting, without giving the core away.
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
 
 bool stepOnce(sqlite3_stmt* statement) {
     int rc = sqlite3_step(statement);
@@ -10,7 +26,18 @@ bool stepOnce(sqlite3_stmt* statement) {
     return rc == SQLITE_DONE;
 }
 
+// The cores this process may run on (a container or an affinity mask may allow fewer than the
+// machine has).
+int usableCores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof(cores), &cores) == 0)
+        return CPU_COUNT(&cores);
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 }  // namespace
+
+SqliteGroupCommit::SqliteGroupCommit() : _spinFirst(usableCores() >= 4) {}
 
 SqliteGroupCommit::~SqliteGroupCommit() {
     finalizeStatements();
@@ -47,19 +74,37 @@ StorageStatus SqliteGroupCommit::run(const Write& write) {
     if (_db == nullptr)
         return StorageStatus::Failed;
     _waiting.push_back(&mine);
+    if (_busy && _spinFirst) {
+        // A batch takes tens of microseconds: with cores to spare, watching for its end is
+        // quicker than sleeping and being woken.
+        lock.unlock();
+        auto until = std::chrono::steady_clock::now() + kSpinTime;
+        for (int i = 1; !mine.finished.load(std::memory_order_acquire) &&
+                        _busyFlag.load(std::memory_order_acquire);
+             ++i) {
+            if (i % 64 == 0 && std::chrono::steady_clock::now() > until)
+                break;
+            relax();
+        }
+        lock.lock();
+    }
     _changed.wait(lock, [&] { return mine.done || !_busy; });
     if (mine.done)
         return mine.status;
     // The connection is free and this write still waits: run everything waiting now.
     _busy = true;
+    _busyFlag.store(true, std::memory_order_release);
     std::vector<Pending*> batch;
     batch.swap(_waiting);
     lock.unlock();
     commitBatch(batch);
     lock.lock();
-    for (Pending* pending : batch)
+    for (Pending* pending : batch) {
         pending->done = true;
+        pending->finished.store(true, std::memory_order_release);
+    }
     _busy = false;
+    _busyFlag.store(false, std::memory_order_release);
     lock.unlock();
     _changed.notify_all();
     return mine.status;
@@ -105,12 +150,14 @@ SqliteGroupCommit::Pause::Pause(SqliteGroupCommit& owner) : _owner(owner) {
     std::unique_lock<std::mutex> lock(_owner._mutex);
     _owner._changed.wait(lock, [this] { return !_owner._busy; });
     _owner._busy = true;
+    _owner._busyFlag.store(true, std::memory_order_release);
 }
 
 SqliteGroupCommit::Pause::~Pause() {
     {
         std::lock_guard<std::mutex> lock(_owner._mutex);
         _owner._busy = false;
+        _owner._busyFlag.store(false, std::memory_order_release);
     }
     _owner._changed.notify_all();
 }

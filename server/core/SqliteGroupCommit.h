@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -23,7 +24,7 @@ public:
     // One write: statements on the writing connection, no transaction control of its own.
     using Write = std::function<StorageStatus()>;
 
-    SqliteGroupCommit() = default;
+    SqliteGroupCommit();
     SqliteGroupCommit(const SqliteGroupCommit&) = delete;
     SqliteGroupCommit& operator=(const SqliteGroupCommit&) = delete;
     ~SqliteGroupCommit();
@@ -59,6 +60,7 @@ private:
         const Write* write = nullptr;
         StorageStatus status = StorageStatus::Failed;
         bool done = false;
+        std::atomic<bool> finished{false};  // done, for a waiter watching without the lock
     };
 
     // Runs the batch in one transaction and sets each write's status.
@@ -73,7 +75,10 @@ private:
     mutable std::mutex _mutex;
     std::condition_variable _changed;
     std::vector<Pending*> _waiting;
-    bool _busy = false;  // a batch runs, or a pause holds the connection
+    bool _busy = false;                  // a batch runs, or a pause holds the connection
+    std::atomic<bool> _busyFlag{false};  // _busy, for a waiter watching without the lock
+    // Waiters watch for a while before they sleep only where cores are left for the batch.
+    const bool _spinFirst;
     uint64_t _commits = 0;
 };
 
