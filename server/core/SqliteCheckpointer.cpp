@@ -1,5 +1,7 @@
 #include "server/core/SqliteCheckpointer.h"
 
+#include "server/core/SqliteFrameWrites.h"
+
 #include <chrono>
 
 namespace server {

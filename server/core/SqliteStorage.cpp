@@ -1,5 +1,7 @@
 #include "server/core/SqliteStorage.h"
 
+#include "server/core/SqliteFrameWrites.h"
+
 #include <ctime>
 
 namespace server {
@@ -299,7 +301,7 @@ bool SqliteStorage::openConnection(bool createTables, std::unique_ptr<Connection
     // Each connection is used by one thread at a time (the pool or the group commit hands it
     // out alone).
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(_path.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(_path.c_str(), &c->db, flags, sqliteFrameWritesVfs()) != SQLITE_OK) {
         error = "sqlite: cannot open the database file";
         return false;
     }

@@ -1,14 +1,17 @@
 // The SQLite storage's write path: writes of several threads committed together, a batch that
-// does not commit acknowledging none of its writes, and checkpoints that keep the log bounded.
+// does not commit acknowledging none of its writes, checkpoints that keep the log bounded, and
+// the file layer that writes each log frame at once.
 
 #include <sqlite3.h>
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "ServerFixture.h"
+#include "server/core/SqliteFrameWrites.h"
 #include "server/core/SqliteGroupCommit.h"
 
 namespace servertest {
@@ -199,6 +202,99 @@ TEST(SqliteCheckpoints, TheLogStaysBoundedUnderWritesAndReads) {
     server::StoredUser user;
     ASSERT_EQ(storage.readUser(4, user), StorageStatus::Ok);
     EXPECT_EQ(user.version, kUpdatesEach + 1);
+}
+
+}  // namespace
+}  // namespace servertest
+
+namespace servertest {
+namespace {
+
+// A log file opened through the frame layer directly: a header waiting for its page is written
+// before anything else reaches the file, and a header with its page lands as written.
+TEST(SqliteFrameWrites, EveryWriteReachesTheFileInPlace) {
+    TempDir dir;
+    // A log belongs to a database file, whose permissions it takes.
+    std::ofstream(dir.path() + "/x").put('\0');
+    std::string path = dir.path() + "/x-wal";
+    const char* name = server::sqliteFrameWritesVfs();
+    ASSERT_NE(name, nullptr);
+    sqlite3_vfs* vfs = sqlite3_vfs_find(name);
+    ASSERT_NE(vfs, nullptr);
+    std::vector<char> memory(static_cast<size_t>(vfs->szOsFile));
+    auto* file = reinterpret_cast<sqlite3_file*>(memory.data());
+    int flags = SQLITE_OPEN_WAL | SQLITE_OPEN_CREATE | SQLITE_OPEN_READWRITE;
+    ASSERT_EQ(vfs->xOpen(vfs, path.c_str(), file, flags, nullptr), SQLITE_OK);
+    const sqlite3_io_methods* io = file->pMethods;
+
+    std::string header(24, 'h');
+    std::string page(4096, 'p');
+    std::string other(100, 'o');
+    // A header and its page; a header followed by a write elsewhere; a header, then a read.
+    EXPECT_EQ(io->xWrite(file, header.data(), 24, 32), SQLITE_OK);
+    EXPECT_EQ(io->xWrite(file, page.data(), 4096, 56), SQLITE_OK);
+    EXPECT_EQ(io->xWrite(file, header.data(), 24, 5000), SQLITE_OK);
+    EXPECT_EQ(io->xWrite(file, other.data(), 100, 6000), SQLITE_OK);
+    EXPECT_EQ(io->xWrite(file, header.data(), 24, 7000), SQLITE_OK);
+    char back[24] = {};
+    EXPECT_EQ(io->xRead(file, back, 24, 7000), SQLITE_OK);
+    EXPECT_EQ(std::string(back, 24), header);
+    // A header last of all is written when the file closes.
+    EXPECT_EQ(io->xWrite(file, header.data(), 24, 8000), SQLITE_OK);
+    EXPECT_EQ(io->xClose(file), SQLITE_OK);
+
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(bytes.size(), 8024u);
+    EXPECT_EQ(bytes.substr(32, 24), header);
+    EXPECT_EQ(bytes.substr(56, 4096), page);
+    EXPECT_EQ(bytes.substr(5000, 24), header);
+    EXPECT_EQ(bytes.substr(6000, 100), other);
+    EXPECT_EQ(bytes.substr(7000, 24), header);
+    EXPECT_EQ(bytes.substr(8000, 24), header);
+}
+
+// The files as a crash would leave them (copied while the storage is open, the log not yet
+// copied back) open with SQLite's own layer and hold every acknowledged write: the log's
+// frames, checksums included, are exactly what SQLite wrote.
+TEST(SqliteFrameWrites, ALogLeftByACrashRecoversEveryAcknowledgedWrite) {
+    TempDir dir;
+    std::string path = dir.path() + "/s.sqlite3";
+    server::SqliteStorage storage(path, 2);
+    std::string error;
+    ASSERT_TRUE(storage.open(error)) << error;
+    server::UserColumns columns;
+    columns.hasProgress = true;
+    for (int uid = 1; uid <= 20; ++uid) {
+        columns.record = "{\"uid\":" + std::to_string(uid) + "}";
+        ASSERT_EQ(storage.insertUser(uid, 1, columns), StorageStatus::Ok);
+        for (int version = 1; version <= 5; ++version) {
+            columns.trophies = uid * version;
+            ASSERT_EQ(storage.updateUser(uid, version, columns), StorageStatus::Ok);
+        }
+    }
+    ASSERT_EQ(storage.checkpoints(), 0u);
+    std::string copy = dir.path() + "/copy.sqlite3";
+    std::filesystem::copy_file(path, copy);
+    std::filesystem::copy_file(path + "-wal", copy + "-wal");
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    std::string rows;
+    char* message = nullptr;
+    ASSERT_EQ(sqlite3_exec(
+                  db, "SELECT COUNT(*), SUM(version), SUM(trophies) FROM users",
+                  [](void* out, int, char** values, char**) {
+                      *static_cast<std::string*>(out) =
+                          std::string(values[0]) + " " + values[1] + " " + values[2];
+                      return 0;
+                  },
+                  &rows, &message),
+              SQLITE_OK)
+        << (message != nullptr ? message : "");
+    sqlite3_close(db);
+    // 20 players at version 6 with 5 x uid trophies.
+    EXPECT_EQ(rows, "20 120 1050");
 }
 
 }  // namespace

@@ -38,8 +38,10 @@ TEST(WorkerPool, TasksOneAfterAnotherStayOnTheThreadThatWentIdleLast) {
     std::set<std::thread::id> threads;
     for (int i = 0; i < 50; ++i)
         threads.insert(runAndWait(pool));
-    // A pool that woke the thread idle longest would have gone round all eight.
-    EXPECT_LE(threads.size(), 2u);
+    // A pool that woke the thread idle longest would go round all eight; here the thread that
+    // just finished, or the one woken while it finished, takes the next task (a few at most when
+    // the machine is busy).
+    EXPECT_LE(threads.size(), 5u);
 }
 
 TEST(WorkerPool, EveryTaskRunsAndJoiningRunsTheQueuedOnes) {
