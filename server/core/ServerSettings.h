@@ -19,7 +19,7 @@ struct ServerSettings {
     std::string databaseFile = "pawpairs.sqlite3";  // a plain file name inside dataDir
     std::string postgresConnection;                 // empty: SQLite
     LogLevel logLevel = LogLevel::Info;
-    int workerThreads = 8;       // request handlers at once, each with its own database connection
+    int workerThreads = 16;      // request handlers at once, each with its own database connection
     int maxConnections = 10000;  // open connections; more are answered 503
     // Behind a load balancer: the header it puts the sender's address in ("X-Forwarded-For").
     // Empty: the connecting address is the sender's.
