@@ -441,37 +441,31 @@ StorageStatus SqliteStorage::missingOrConflict(Connection& c, int uid) {
     return rc == SQLITE_ROW ? StorageStatus::Conflict : StorageStatus::Failed;
 }
 
+StorageStatus SqliteStorage::stepUserWrite(Connection& c, sqlite3_stmt* s, int uid) {
+    if (sqlite3_step(s) != SQLITE_DONE)
+        return StorageStatus::Failed;
+    if (sqlite3_changes(c.db) == 1)
+        return StorageStatus::Ok;
+    // Nothing changed: tell a missing user from a version that moved on.
+    return missingOrConflict(c, uid);
+}
+
 StorageStatus SqliteStorage::setUserSecret(int uid, const std::string& secret) {
     return _writes.run([&] {
-        Connection& c = *_writer;
-        {
-            Use s(c.statements[SetUserSecret]);
-            if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK || !bindText(*s, 2, secret))
-                return StorageStatus::Failed;
-            if (sqlite3_step(*s) != SQLITE_DONE)
-                return StorageStatus::Failed;
-            if (sqlite3_changes(c.db) == 1)
-                return StorageStatus::Ok;
-        }
-        return missingOrConflict(c, uid);
+        Use s(_writer->statements[SetUserSecret]);
+        if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK || !bindText(*s, 2, secret))
+            return StorageStatus::Failed;
+        return stepUserWrite(*_writer, *s, uid);
     });
 }
 
 StorageStatus SqliteStorage::updateUser(int uid, int expectedVersion, const UserColumns& columns) {
     return _writes.run([&] {
-        Connection& c = *_writer;
-        {
-            Use s(c.statements[UpdateUser]);
-            if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
-                sqlite3_bind_int(*s, 2, expectedVersion) != SQLITE_OK || !bindColumns(*s, columns))
-                return StorageStatus::Failed;
-            if (sqlite3_step(*s) != SQLITE_DONE)
-                return StorageStatus::Failed;
-            if (sqlite3_changes(c.db) == 1)
-                return StorageStatus::Ok;
-        }
-        // Nothing changed: tell a missing user from a version that moved on.
-        return missingOrConflict(c, uid);
+        Use s(_writer->statements[UpdateUser]);
+        if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK ||
+            sqlite3_bind_int(*s, 2, expectedVersion) != SQLITE_OK || !bindColumns(*s, columns))
+            return StorageStatus::Failed;
+        return stepUserWrite(*_writer, *s, uid);
     });
 }
 

@@ -96,6 +96,9 @@ private:
 
     // After a conditional write that changed nothing: NotFound without the user, else Conflict.
     StorageStatus missingOrConflict(Connection& c, int uid);
+    // Runs a bound conditional write of one user's row: Ok when it changed the row, else as
+    // missingOrConflict.
+    StorageStatus stepUserWrite(Connection& c, sqlite3_stmt* s, int uid);
     // Appends up to limit players from one ranking statement.
     StorageStatus readRanked(Connection& c, Statement which, const RankQuery& query, int limit,
                              std::vector<RankedUser>& out);
