@@ -18,12 +18,14 @@ bool SqliteCheckpointer::start(const std::string& path, sqlite3* writer, std::st
         error = "sqlite: cannot open the database file for checkpoints";
         return false;
     }
-    // Readers hold the log for microseconds: retry often, for at most five seconds.
+    // The restart waits for readers still on the log while the writes are held off: ours leave
+    // within microseconds; one of another process (a tool with a long read) gets 20 ms, then the
+    // log starts over at a later pass instead.
     sqlite3_busy_handler(
         _db,
         [](void*, int attempts) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
-            return attempts < 50000 ? 1 : 0;
+            return attempts < 200 ? 1 : 0;
         },
         nullptr);
     _writer = writer;
