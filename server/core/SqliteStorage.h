@@ -49,8 +49,7 @@ public:
     StorageStatus dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
                              int64_t& players) override;
 
-    // Write transactions committed and checkpoints run so far (tests, benchmarks).
-    uint64_t commits() const { return _writes.commits(); }
+    // Checkpoints run so far and pages written to the log in all (tests).
     uint64_t checkpoints() const { return _checkpointer.checkpoints(); }
     uint64_t logPagesWritten() const { return _checkpointer.logPagesWritten(); }
 
