@@ -6,10 +6,10 @@
 #include "economy/UserProgressManager.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Director.h"
-#include "engine/base/GLView.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/SceneShot.h"
 
 void EconomyDialogFixture::SetUp() {
     GameFixture::SetUp();
@@ -78,14 +78,8 @@ bool EconomyDialogFixture::showsText(engine::Node* root, const std::string& text
 }
 
 bool EconomyDialogFixture::renderTo(const std::string& path) {
-    engine::GLView view(engine::Size(1080.f, 1920.f));
-    auto renderer = engine::SdlRenderer::createSoftware(1080, 1920);
+    auto renderer = testsupport::drawOffscreen(scene());
     if (!renderer)
         return false;
-    renderer->setView(&view);
-    renderer->setClearColor(engine::Color4B(0, 0, 0, 255));
-    renderer->beginFrame();
-    scene()->visit(renderer.get(), engine::AffineTransform::identity());
-    renderer->endFrame();
     return renderer->savePNG(path);
 }

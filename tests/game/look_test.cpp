@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "BoardFixture.h"
-#include "engine/base/GLView.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "gfxextensions/ZunNode.h"
+#include "tests/support/SceneShot.h"
 
 namespace {
 
@@ -27,14 +27,8 @@ TEST_F(BoardLookTest, AFourByFiveBoardDrawsItsCardsHeaderAndCounters) {
     const engine::Size visible = ZunNode::getRelativeRect().size;
     const int w = static_cast<int>(visible.width);
     const int h = static_cast<int>(visible.height);
-    engine::GLView view(visible);
-    auto renderer = engine::SdlRenderer::createSoftware(w, h);
+    auto renderer = testsupport::drawOffscreen(scene(), w, h);
     ASSERT_NE(renderer, nullptr);
-    renderer->setView(&view);
-    renderer->setClearColor(engine::Color4B(0, 0, 0, 255));
-    renderer->beginFrame();
-    scene()->visit(renderer.get(), engine::AffineTransform::identity());
-    renderer->endFrame();
 
     const char* env = std::getenv("PAWPAIRS_BOARD_SHOT");
     const std::string path = env ? env : writableDir() + "board.png";

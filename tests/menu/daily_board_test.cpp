@@ -16,7 +16,6 @@
 #include "dialogs/GameDialog.h"
 #include "dialogs/MainDialog.h"
 #include "economy/CoinsManager.h"
-#include "engine/base/GLView.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Label.h"
@@ -27,6 +26,7 @@
 #include "game/DailyRules.h"
 #include "game/DailyTries.h"
 #include "tests/support/GameApp.h"
+#include "tests/support/SceneShot.h"
 
 using testsupport::advance;
 
@@ -168,16 +168,10 @@ protected:
     // Renders the scene in software at 1080 x 1920 to the path, or to the temporary directory
     // under `name` when no path is set; the pixels, bottom row first.
     std::vector<uint8_t> render(const char* pathVariable, const std::string& name) {
-        engine::GLView view(engine::Size(1080.f, 1920.f));
-        auto renderer = engine::SdlRenderer::createSoftware(1080, 1920);
+        auto renderer = testsupport::drawOffscreen(scene());
         EXPECT_NE(renderer, nullptr);
         if (!renderer)
             return {};
-        renderer->setView(&view);
-        renderer->setClearColor(engine::Color4B(0, 0, 0, 255));
-        renderer->beginFrame();
-        scene()->visit(renderer.get(), engine::AffineTransform::identity());
-        renderer->endFrame();
         const char* env = std::getenv(pathVariable);
         const std::string path = env ? env : writableDir() + name;
         EXPECT_TRUE(renderer->savePNG(path)) << path;

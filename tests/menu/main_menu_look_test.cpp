@@ -7,10 +7,10 @@
 
 #include "dialogs/DialogTags.h"
 #include "dialogs/MainDialog.h"
-#include "engine/base/GLView.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/GameApp.h"
+#include "tests/support/SceneShot.h"
 
 using testsupport::advance;
 
@@ -29,14 +29,8 @@ protected:
     }
     // Renders the running scene in software and saves it to path, or to the writable directory.
     void render(const char* path, const std::string& fallbackName) {
-        engine::GLView view(engine::Size(1080.f, 1920.f));
-        auto renderer = engine::SdlRenderer::createSoftware(1080, 1920);
+        auto renderer = testsupport::drawOffscreen(scene());
         ASSERT_NE(renderer, nullptr);
-        renderer->setView(&view);
-        renderer->setClearColor(engine::Color4B(0, 0, 0, 255));
-        renderer->beginFrame();
-        scene()->visit(renderer.get(), engine::AffineTransform::identity());
-        renderer->endFrame();
         const std::string file = path ? path : writableDir() + fallbackName;
         EXPECT_TRUE(renderer->savePNG(file)) << file;
     }

@@ -8,11 +8,11 @@
 #include "dialogs/StoreDialog.h"
 #include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
-#include "engine/base/GLView.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "framework/ZunConfig.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
+#include "tests/support/SceneShot.h"
 
 using onlinetest::okBody;
 using onlinetest::signedHeaders;
@@ -25,14 +25,8 @@ namespace {
 class OnlineLookTest : public onlinetest::OnlineScreensTest {
 protected:
     void shoot(const std::string& name, engine::Node* mustDraw) {
-        engine::GLView view(engine::Size(1080.f, 1920.f));
-        auto renderer = engine::SdlRenderer::createSoftware(1080, 1920);
+        auto renderer = testsupport::drawOffscreen(scene());
         ASSERT_NE(renderer, nullptr);
-        renderer->setView(&view);
-        renderer->setClearColor(engine::Color4B(0, 0, 0, 255));
-        renderer->beginFrame();
-        scene()->visit(renderer.get(), engine::AffineTransform::identity());
-        renderer->endFrame();
         const char* dir = std::getenv("PAWPAIRS_SHOT_DIR");
         const std::string path = (dir ? std::string(dir) + "/" : writableDir()) + name + ".png";
         EXPECT_TRUE(renderer->savePNG(path)) << path;

@@ -6,9 +6,9 @@
 
 #include "ResultFixture.h"
 #include "dialogs/WinDialog.h"
-#include "engine/base/GLView.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/SceneShot.h"
 
 using testsupport::advance;
 
@@ -42,14 +42,8 @@ TEST_F(ResultLookTest, AThreeStarResultDrawsItsStarsCountersAndButtons) {
     ASSERT_EQ(win->getTallyStep(), WinDialog::kTallyDone);
     advance(1.5f);
 
-    engine::GLView view(engine::Size(1080.f, 1920.f));
-    auto renderer = engine::SdlRenderer::createSoftware(1080, 1920);
+    auto renderer = testsupport::drawOffscreen(scene());
     ASSERT_NE(renderer, nullptr);
-    renderer->setView(&view);
-    renderer->setClearColor(engine::Color4B(0, 0, 0, 255));
-    renderer->beginFrame();
-    scene()->visit(renderer.get(), engine::AffineTransform::identity());
-    renderer->endFrame();
     const char* env = std::getenv("PAWPAIRS_RESULT_SHOT");
     const std::string path = env ? env : writableDir() + "result.png";
     EXPECT_TRUE(renderer->savePNG(path)) << path;

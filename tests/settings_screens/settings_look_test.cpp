@@ -7,10 +7,10 @@
 #include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/WebViewDialog.h"
-#include "engine/base/GLView.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "tests/settings_screens/ScreensFixture.h"
+#include "tests/support/SceneShot.h"
 
 using testsupport::advance;
 using testsupport::findByTag;
@@ -23,14 +23,8 @@ protected:
     // Renders the running scene in software to a PNG in $PAWPAIRS_SETTINGS_SHOTS (a folder) or
     // the test's writable directory.
     void shoot(const std::string& name) {
-        engine::GLView view(engine::Size(1080.f, 1920.f));
-        auto renderer = engine::SdlRenderer::createSoftware(1080, 1920);
+        auto renderer = testsupport::drawOffscreen(scene());
         ASSERT_NE(renderer, nullptr);
-        renderer->setView(&view);
-        renderer->setClearColor(engine::Color4B(0, 0, 0, 255));
-        renderer->beginFrame();
-        scene()->visit(renderer.get(), engine::AffineTransform::identity());
-        renderer->endFrame();
         const char* dir = std::getenv("PAWPAIRS_SETTINGS_SHOTS");
         const std::string path = (dir ? std::string(dir) + "/" : writableDir()) + name;
         EXPECT_TRUE(renderer->savePNG(path)) << path;

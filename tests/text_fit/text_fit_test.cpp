@@ -3,7 +3,6 @@
 // everything inside the screen. With PAWPAIRS_FIT_SHOTS set to a folder, each screen is also
 // rendered there as <language>_<screen>.png for a person to look at.
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,7 +26,6 @@
 #include "dialogs/StoreDialog.h"
 #include "economy/CoinsManager.h"
 #include "engine/base/Director.h"
-#include "engine/base/GLView.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
@@ -36,6 +34,7 @@
 #include "engine/ui/ScrollView.h"
 #include "framework/ZunConfig.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
+#include "tests/support/SceneShot.h"
 
 using onlinetest::okBody;
 using onlinetest::signedHeaders;
@@ -188,18 +187,8 @@ protected:
     // Pictures for people: with SDL_VIDEODRIVER=offscreen the accelerated renderer filters
     // linearly; otherwise software.
     void render(const std::string& path) {
-        engine::GLView view(engine::Size(1080.f, 1920.f));
-        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-            SDL_InitSubSystem(SDL_INIT_VIDEO);
-        }
-        auto renderer = engine::SdlRenderer::createOffscreen(1080, 1920, true);
+        auto renderer = testsupport::drawOffscreen(scene(), 1080, 1920, true);
         ASSERT_NE(renderer, nullptr);
-        renderer->setView(&view);
-        renderer->setClearColor(engine::Color4B(0, 0, 0, 255));
-        renderer->beginFrame();
-        scene()->visit(renderer.get(), engine::AffineTransform::identity());
-        renderer->endFrame();
         EXPECT_TRUE(renderer->savePNG(path)) << path;
     }
 
