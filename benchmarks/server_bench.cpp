@@ -13,21 +13,16 @@
 #include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "BenchSettings.h"
 #include "framework/BuildSettings.h"
 #include "server/core/ApplicationRecord.h"
 #include "server/core/BackendApi.h"
 #include "server/core/BackendKeys.h"
+#include "server/core/EventHttpServer.h"
 #include "server/core/Hmac.h"
 #include "server/core/HttpServer.h"
 #include "server/core/SqliteStorage.h"
-
-#if __has_include("server/core/EventHttpServer.h")
-#include "server/core/EventHttpServer.h"
-#define PAWPAIRS_EVENT_SERVER 1
-#endif
 
 namespace {
 
@@ -56,11 +51,7 @@ struct Servers {
             return;
         std::string error;
         server::makeBackendKeys(benchSettings(), keys, error);
-#ifdef PAWPAIRS_EVENT_SERVER
         storage = std::make_unique<server::SqliteStorage>(dir + "/bench.sqlite3", kWorkers);
-#else
-        storage = std::make_unique<server::SqliteStorage>(dir + "/bench.sqlite3");
-#endif
         if (!storage->open(error) || !server::ensureApplicationRecord(*storage))
             return;
         std::mt19937 random(7);
@@ -79,7 +70,6 @@ struct Servers {
         backendPort = backend->bind("127.0.0.1", 0);
         if (backendPort <= 0 || !backend->start())
             backendPort = -1;
-#ifdef PAWPAIRS_EVENT_SERVER
         hello = std::make_unique<server::EventHttpServer>(
             [](const server::HttpRequest&) {
                 server::HttpResponse r;
@@ -91,27 +81,10 @@ struct Servers {
         helloPort = hello->bind("127.0.0.1", 0);
         if (helloPort <= 0 || !hello->start())
             helloPort = -1;
-#else
-        hello.set_tcp_nodelay(true);
-        hello.set_keep_alive_timeout(5);
-        hello.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(kHelloBody, "application/json; charset=utf-8");
-        });
-        helloPort = hello.bind_to_any_port("127.0.0.1");
-        helloThread = std::thread([this] { hello.listen_after_bind(); });
-        while (!hello.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-#endif
     }
     ~Servers() {
-#ifdef PAWPAIRS_EVENT_SERVER
         if (hello)
             hello->stop();
-#else
-        hello.stop();
-        if (helloThread.joinable())
-            helloThread.join();
-#endif
         if (backend)
             backend->stop();
         std::error_code ignored;
@@ -125,12 +98,7 @@ struct Servers {
     std::unique_ptr<server::BackendApi> api;
     std::unique_ptr<server::HttpServer> backend;
     int backendPort = -1;
-#ifdef PAWPAIRS_EVENT_SERVER
     std::unique_ptr<server::EventHttpServer> hello;
-#else
-    httplib::Server hello;
-    std::thread helloThread;
-#endif
     int helloPort = -1;
     std::mutex uploaders;
     int nextUploader = kUploaderBase;

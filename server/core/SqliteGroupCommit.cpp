@@ -79,9 +79,7 @@ StorageStatus SqliteGroupCommit::run(const Write& write) {
         // quicker than sleeping and being woken.
         lock.unlock();
         auto until = std::chrono::steady_clock::now() + kSpinTime;
-        for (int i = 1; !mine.finished.load(std::memory_order_acquire) &&
-                        _busyFlag.load(std::memory_order_acquire);
-             ++i) {
+        for (int i = 1; !mine.done && _busy; ++i) {
             if (i % 64 == 0 && std::chrono::steady_clock::now() > until)
                 break;
             relax();
@@ -93,18 +91,14 @@ StorageStatus SqliteGroupCommit::run(const Write& write) {
         return mine.status;
     // The connection is free and this write still waits: run everything waiting now.
     _busy = true;
-    _busyFlag.store(true, std::memory_order_release);
     std::vector<Pending*> batch;
     batch.swap(_waiting);
     lock.unlock();
     commitBatch(batch);
     lock.lock();
-    for (Pending* pending : batch) {
+    for (Pending* pending : batch)
         pending->done = true;
-        pending->finished.store(true, std::memory_order_release);
-    }
     _busy = false;
-    _busyFlag.store(false, std::memory_order_release);
     lock.unlock();
     _changed.notify_all();
     return mine.status;
@@ -150,14 +144,12 @@ SqliteGroupCommit::Pause::Pause(SqliteGroupCommit& owner) : _owner(owner) {
     std::unique_lock<std::mutex> lock(_owner._mutex);
     _owner._changed.wait(lock, [this] { return !_owner._busy; });
     _owner._busy = true;
-    _owner._busyFlag.store(true, std::memory_order_release);
 }
 
 SqliteGroupCommit::Pause::~Pause() {
     {
         std::lock_guard<std::mutex> lock(_owner._mutex);
         _owner._busy = false;
-        _owner._busyFlag.store(false, std::memory_order_release);
     }
     _owner._changed.notify_all();
 }

@@ -59,8 +59,8 @@ private:
     struct Pending {
         const Write* write = nullptr;
         StorageStatus status = StorageStatus::Failed;
-        bool done = false;
-        std::atomic<bool> finished{false};  // done, for a waiter watching without the lock
+        // Its batch ran and status is final; set under the lock, also watched without it.
+        std::atomic<bool> done{false};
     };
 
     // Runs the batch in one transaction and sets each write's status.
@@ -75,8 +75,8 @@ private:
     mutable std::mutex _mutex;
     std::condition_variable _changed;
     std::vector<Pending*> _waiting;
-    bool _busy = false;                  // a batch runs, or a pause holds the connection
-    std::atomic<bool> _busyFlag{false};  // _busy, for a waiter watching without the lock
+    // A batch runs, or a pause holds the connection; set under the lock, also watched without it.
+    std::atomic<bool> _busy{false};
     // Waiters watch for a while before they sleep only where cores are left for the batch.
     const bool _spinFirst;
     uint64_t _commits = 0;
