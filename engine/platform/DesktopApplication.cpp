@@ -137,6 +137,13 @@ bool DesktopApplication::startWindowed(const std::string& title, int frameWidth,
         return false;
     }
     _sdlVideo = true;
+    if (!windowIsVisible(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
+        std::fprintf(stderr,
+                     "pawpairs: no display found (DISPLAY and WAYLAND_DISPLAY are not set); "
+                     "start the game in a desktop session, or render a picture with "
+                     "--screenshot FILE.png\n");
+        return false;
+    }
     // Controllers are optional: without the subsystem the keyboard still works.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "engine: no game controller support: %s\n", SDL_GetError());
@@ -147,6 +154,15 @@ bool DesktopApplication::startWindowed(const std::string& title, int frameWidth,
         return false;
     Director::getInstance()->setRenderer(_sdlRenderer.get());
     return launch(frameWidth, frameHeight);
+}
+
+bool DesktopApplication::windowIsVisible(const char* driver, const char* requested) {
+    const std::string chosen = driver ? driver : "";
+    // SDL falls back to its off-screen driver when no display answers; a window there would run
+    // unseen. Only a driver asked for by name (tests, scripted runs) may be one without a screen.
+    if (chosen != "offscreen" && chosen != "dummy")
+        return !chosen.empty();
+    return requested && chosen == requested;
 }
 
 int DesktopApplication::runWindowed(const std::string& title, int frameWidth, int frameHeight) {

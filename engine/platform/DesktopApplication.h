@@ -49,6 +49,9 @@ public:
     // The window, its renderer and the delegate's start, without the loop (runWindowed's first
     // part; tests drive the events and frames themselves).
     bool startWindowed(const std::string& title, int frameWidth, int frameHeight);
+    // Whether a window on the video driver SDL chose can be seen: false for SDL's screenless
+    // drivers unless SDL_VIDEODRIVER (`requested`, may be null) named that very driver.
+    static bool windowIsVisible(const char* driver, const char* requested);
     // Key presses (SDL key codes) a screenshot run makes at seconds of virtual time, so a
     // picture can show a screen reached with the keyboard.
     void setScriptedKeys(std::vector<std::pair<float, int>> keys) {

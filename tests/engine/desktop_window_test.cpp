@@ -258,3 +258,21 @@ TEST_F(DesktopWindowTest, TheWheelScrollsTheListUnderThePointerAndHoverMarksTheB
 }
 
 }  // namespace
+
+// A window on SDL's screenless drivers runs unseen: the game refuses it unless that driver was
+// asked for by name (as the tests do), so a start without a display says so and ends.
+TEST(DesktopWindowDriver, AScreenlessDriverIsRefusedUnlessAskedFor) {
+    struct Case {
+        const char* driver;
+        const char* requested;
+        bool visible;
+    } cases[] = {
+        {"x11", nullptr, true},           {"wayland", nullptr, true}, {"x11", "x11", true},
+        {"offscreen", nullptr, false},    {"dummy", nullptr, false},  {"offscreen", "x11", false},
+        {"offscreen", "offscreen", true}, {"dummy", "dummy", true},   {nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DesktopApplication::windowIsVisible(c.driver, c.requested), c.visible)
+            << (c.driver ? c.driver : "(none)") << " / " << (c.requested ? c.requested : "(unset)");
+    }
+}

@@ -125,8 +125,9 @@ protected:
         ASSERT_NE(root, nullptr) << screen;
         int texts = 0;
         walk(root, screen, texts);
-        if (hasTexts)
+        if (hasTexts) {
             EXPECT_GT(texts, 0) << _code << " " << screen << " shows no text";
+        }
         if (const char* dir = std::getenv("PAWPAIRS_FIT_SHOTS"))
             render(std::string(dir) + "/" + _code + "_" + screen + ".png");
     }
