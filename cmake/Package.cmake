@@ -7,7 +7,9 @@ include(GNUInstallDirs)
 set(PAWPAIRS_PACKAGE_SETTINGS "${CMAKE_SOURCE_DIR}/config/dev.json" CACHE FILEPATH
   "Settings file installed as share/pawpairs/config/settings.json")
 
-install(TARGETS pawpairs RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Games go to games/ (/usr/games on Debian, which is on every user's PATH); the game finds its
+# data as ../share/pawpairs/ from there as from bin/.
+install(TARGETS pawpairs RUNTIME DESTINATION games)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/Resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/pawpairs/Resources
   PATTERN "icons" EXCLUDE PATTERN ".*" EXCLUDE)
 install(FILES ${PAWPAIRS_PACKAGE_SETTINGS} DESTINATION ${CMAKE_INSTALL_DATADIR}/pawpairs/config
@@ -26,14 +28,22 @@ add_custom_target(pawpairs_manpage DEPENDS ${manpage_gz})
 add_dependencies(pawpairs pawpairs_manpage)
 install(FILES ${manpage_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/docs/credits.txt ${CMAKE_SOURCE_DIR}/assets/docs/licenses.txt
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pawpairs)
+  ${CMAKE_SOURCE_DIR}/app/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pawpairs)
+# A native package's changelog, compressed as Debian keeps it.
+set(changelog_gz ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/app/changelog > ${changelog_gz}
+  DEPENDS ${CMAKE_SOURCE_DIR}/app/changelog VERBATIM)
+add_custom_target(pawpairs_changelog DEPENDS ${changelog_gz})
+add_dependencies(pawpairs pawpairs_changelog)
+install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pawpairs)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pawpairs)
 set(CPACK_PACKAGE_VERSION 1.2.0)
 set(CPACK_PACKAGE_CONTACT "Paw Pairs developers <games@pawpairs.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Casual memory game with pets")
-set(CPACK_PACKAGE_DESCRIPTION "Turn over cards two at a time and find every matching pair of pets: nine modes, combos, a clock, stars, coins, card sets to unlock, daily gifts, achievements and sixteen languages.")
+set(CPACK_PACKAGE_DESCRIPTION "Turn over cards two at a time and find every matching pair of pets:\nnine modes, combos, a clock, stars, coins, card sets to unlock, daily\ngifts, achievements and sixteen languages.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-noto-cjk")
