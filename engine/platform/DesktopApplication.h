@@ -94,7 +94,8 @@ private:
     Vec2 outputToWorld(const Vec2& outputPixel) const;
     // Window points (as SDL reports the mouse) to the renderer's output pixels.
     Vec2 windowToOutput(float x, float y) const;
-    void wheel(int x, int y, float steps);
+    // A wheel turn at a window point: `across` to the right, `along` away from the player.
+    void wheel(int x, int y, float across, float along);
     void hover(int x, int y);
     void rememberWindowSize();
 
