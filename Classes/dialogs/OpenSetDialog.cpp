@@ -1,5 +1,6 @@
 #include "dialogs/OpenSetDialog.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/SndProcessor.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr int kShineTag = 42;
 constexpr int kBuyButton = 20227;
 constexpr int kGetCoinsButton = 20220;
+constexpr int kCoinsLeftText = 120;
+constexpr int kCoinsLeftTag = 20230;
 constexpr int kStoreCoinContent = 25008;
 constexpr int kBuySound = 55009;
 constexpr float kShineTurnSeconds = 2.2f;
@@ -137,7 +140,23 @@ void OpenSetDialog::updateme(float) {
                 if (number) {
                     number->setScale(1.5f);
                     panel->addChild(number, 2);
-                    ZunNode::setPositionRelative(number, 0.5f, 0.57f);
+                    // Raised a little when the coins left go under it.
+                    ZunNode::setPositionRelative(number, 0.5f, _cannotAfford ? 0.57f : 0.6f);
+                }
+                // What the purchase leaves, so the player knows before the one tap that spends.
+                if (!_cannotAfford) {
+                    auto* left = engine::Label::createWithBMFont(
+                        "fonts/store.fnt",
+                        ZunUtils::string_format(
+                            Translation::text(kCoinsLeftText),
+                            ZunUtils::toStringWithSeparator(std::max(0, coins->getCoins() - price))
+                                .c_str()),
+                        engine::TextHAlignment::CENTER, static_cast<int>(0.9f * size.width));
+                    if (left) {
+                        left->setScale(0.7f);
+                        panel->addChild(left, 2, kCoinsLeftTag);
+                        ZunNode::setPositionRelative(left, 0.5f, 0.52f);
+                    }
                 }
             }
             break;
@@ -183,7 +202,8 @@ void OpenSetDialog::buySet() {
 
     // A purchase that did not happen is neither reported as spending nor announced as unlocked.
     if (bought) {
-        const std::string params = "{\"setId\":" + std::to_string(_setId) + ",\"from\":\"dialog\"}";
+        const std::string params = "{\"setId\":" + std::to_string(_setId) + ",\"from\":\"" +
+                                   (_fromStore ? "shop" : "dialog") + "\"}";
         ZUNInterface::logEvent("NameSpentCredits", params.c_str(), static_cast<float>(price));
         ZunUtils::sendNotification(_setId, NotificationName::SetUnlocked);
         ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ForceSync);
