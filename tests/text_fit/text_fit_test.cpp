@@ -32,6 +32,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "framework/Pref.h"
 #include "framework/ZunConfig.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
 #include "tests/support/SceneShot.h"
@@ -333,6 +334,15 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     check(game, "board");
     expectCounterTextsApart(game);
     game->removeFromParent();
+    // With the relaxed clock the clock's number becomes a word: it fits beside the others too.
+    Pref::getInstance()->setRelaxedClock(true);
+    srand48(7);
+    auto* relaxed = show<GameDialog>(DialogTag::GameDialog, false,
+                                     [](GameDialog* d) { d->setGameSettings(0, 2, 1, 1); });
+    check(relaxed, "board_relaxed");
+    expectCounterTextsApart(relaxed);
+    relaxed->removeFromParent();
+    Pref::getInstance()->setRelaxedClock(false);
 
     auto* leagues = show<LeagueLevelsDialog>(DialogTag::LeagueLevelsDialog, true);
     check(leagues, "league_levels", false);  // pictures only
