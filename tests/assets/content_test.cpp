@@ -373,6 +373,24 @@ TEST(ContentTables, WinTextHasAMessageForEveryStarCount) {
         EXPECT_GE(row.size(), 4u);
 }
 
+// The result's heading is a word of praise in the player's language, never an ASCII face such as
+// ":D" or "\\o/" (a face needs no translation, so it never got one).
+TEST(ContentTables, WinTextMessagesAreWords) {
+    auto isWord = [](const std::string& text) {
+        int run = 0;
+        for (unsigned char c : text) {
+            run = (std::isalpha(c) || c >= 0x80) ? run + 1 : 0;
+            if (run >= 2)
+                return true;
+        }
+        return false;
+    };
+    for (const Row& row : loadTable("kqwintext", 0)) {
+        for (const std::string& message : row)
+            EXPECT_TRUE(isWord(message)) << message;
+    }
+}
+
 TEST(ContentTables, SettingsHoldStartValuesAndEnergyPrices) {
     Table settings = loadTable("kqsettings", 2);
     Row start = rowById(settings, 2), one = rowById(settings, 3), ten = rowById(settings, 4);
