@@ -94,6 +94,35 @@ const engine::Sprite* coveredBy(const engine::Label* label) {
     return nullptr;
 }
 
+// A text and a sibling text or picture that overlap, whichever is drawn first (a title over
+// its date, a coin pile over the note under it, a percentage running into its bar). A picture
+// under the text's middle is its backdrop (a bar with its count on it) and may.
+const engine::Node* collidesWithSibling(const engine::Label* label) {
+    const engine::Node* parent = label->getParent();
+    if (!parent)
+        return nullptr;
+    const engine::Rect full = testsupport::worldBox(label);
+    const engine::Rect box(full.origin.x + kTolerance, full.origin.y + kTolerance,
+                           full.size.width - 2.f * kTolerance, full.size.height - 2.f * kTolerance);
+    const engine::Vec2 middle(full.getMidX(), full.getMidY());
+    for (const engine::Node* sibling : parent->getChildren()) {
+        if (sibling == label || !sibling->isVisible() || sibling->getDisplayedOpacity() == 0)
+            continue;
+        const engine::Rect other = testsupport::worldBox(sibling);
+        if (!other.intersectsRect(box))
+            continue;
+        if (auto* text = dynamic_cast<const engine::Label*>(sibling)) {
+            if (!text->getString().empty())
+                return sibling;
+        } else if (dynamic_cast<const engine::Sprite*>(sibling) ||
+                   dynamic_cast<const engine::Scale9Sprite*>(sibling)) {
+            if (!other.containsPoint(middle))
+                return sibling;
+        }
+    }
+    return nullptr;
+}
+
 class TextFitTest : public onlinetest::OnlineScreensTest,
                     public ::testing::WithParamInterface<int> {
 protected:
@@ -152,6 +181,10 @@ protected:
             if (const engine::Sprite* cover = coveredBy(label))
                 ADD_FAILURE() << _code << " " << screen << ": \"" << label->getString()
                               << "\" is covered by " << cover->describe();
+            if (const engine::Node* other = collidesWithSibling(label))
+                ADD_FAILURE() << _code << " " << screen << ": \"" << label->getString() << "\" "
+                              << describe(testsupport::worldBox(label)) << " runs into "
+                              << other->describe() << " " << describe(testsupport::worldBox(other));
         }
         for (engine::Node* child : node->getChildren())
             walk(child, screen, texts);
