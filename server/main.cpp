@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "server/core/BackendApi.h"
 #include "server/core/BackendKeys.h"
 #include "server/core/HttpServer.h"
+#include "server/core/MetricsPage.h"
 #include "server/core/RequestTarget.h"
 #include "server/core/ServerSettings.h"
 #include "server/core/StorageFactory.h"
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
         return server::runAdminCommand(*storage, keys.storeType, options.adminArgs, std::cout,
                                        std::cerr);
 
-    server::Logger log(settings.logLevel);
+    server::Logger log(settings.logLevel, settings.logFormat);
     if (!server::ensureApplicationRecord(*storage)) {
         log.error("cannot create the application record");
         return 1;
@@ -159,6 +161,9 @@ int main(int argc, char** argv) {
     consoleOptions.storeType = keys.storeType;
     consoleOptions.resourceRoot = server::resolveResourceRoot(settings);
     consoleOptions.hostName = settings.consoleAddress;
+    consoleOptions.metrics = [&api, &http, &storage] {
+        return server::metricsPage(api.counters(), http, *storage);
+    };
     server::Console console(*storage, api.metrics(), log, consoleOptions);
     server::ConsoleServer consoleServer(console);
     if (settings.consolePort >= 0 &&
@@ -181,8 +186,12 @@ int main(int argc, char** argv) {
 
     int received = 0;
     sigwait(&stopSignals, &received);
+    // Graceful stop: no new connections, the requests under way answered (their writes
+    // committed) for up to the stop timeout; the storage then checkpoints as it closes.
     log.info("stopping");
     consoleServer.stop();
-    http.stop();
+    http.drain(std::chrono::seconds(settings.stopTimeoutSeconds));
+    storage.reset();
+    log.info("stopped");
     return 0;
 }

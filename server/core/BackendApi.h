@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 
+#include "server/core/ApiCounters.h"
 #include "server/core/ApplicationCache.h"
 #include "server/core/BackendKeys.h"
 #include "server/core/Logger.h"
@@ -72,6 +73,8 @@ public:
     const BackendKeys& keys() const { return _keys; }
     // The last minute's requests, errors and handling times, for the operator's live view.
     const RequestMetrics& metrics() const { return _metrics; }
+    // Totals since the start, for the metrics page.
+    const ApiCounters& counters() const { return _counters; }
 
     // The clock the daily board's days follow (Unix seconds); the system clock unless set.
     void setClock(std::function<int64_t()> now) { _now = std::move(now); }
@@ -80,7 +83,8 @@ public:
     void setUserCreateLimit(int perMinute) { _userCreates.setLimit(perMinute); }
 
 private:
-    ApiResponse route(const ApiRequest& request);
+    // Sets endpoint once the call is known (Unknown before).
+    ApiResponse route(const ApiRequest& request, Endpoint& endpoint);
     friend class DailyApi;
 
     ApiResponse sign(int status, std::string body, std::string prefix) const;
@@ -126,6 +130,7 @@ private:
     ApplicationCache _application{_storage};
     RateLimiter _userCreates{kUserCreatesPerMinute, std::chrono::minutes(1)};
     RequestMetrics _metrics;
+    ApiCounters _counters;
     std::function<int64_t()> _now;
 };
 
