@@ -19,6 +19,7 @@
 #include "server/core/ApplicationRecord.h"
 #include "server/core/BackendApi.h"
 #include "server/core/BackendKeys.h"
+#include "server/core/Backup.h"
 #include "server/core/HttpServer.h"
 #include "server/core/MetricsPage.h"
 #include "server/core/RequestTarget.h"
@@ -111,6 +112,11 @@ int main(int argc, char** argv) {
         settings.port = options.port;
     if (options.consolePort >= -1)
         settings.consolePort = options.consolePort;
+
+    // Backups read the data as it stands, without opening it as a backend would (which could
+    // upgrade it); a restore writes into data no backend uses.
+    if (options.admin && (options.adminArgs[0] == "backup" || options.adminArgs[0] == "restore"))
+        return server::runBackupCommand(settings, options.adminArgs, std::cout, std::cerr);
 
     std::unique_ptr<server::Storage> storage = server::openStorage(settings, error);
     if (!storage) {
