@@ -170,10 +170,14 @@ bool backupSqlite(const std::string& databasePath, const std::string& file, std:
     {
         Database dst = openExisting(partial, SQLITE_OPEN_READWRITE, error);
         // The copy is one plain file without a log of its own, checked before it is kept.
-        ok = dst && copyDatabase(dst.get(), src.get(), error) &&
-             sqlite3_exec(dst.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) ==
-                 SQLITE_OK &&
-             checkBackupFile(dst.get(), "the database " + databasePath, error);
+        ok = dst && copyDatabase(dst.get(), src.get(), error);
+        if (ok && sqlite3_exec(dst.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr,
+                               nullptr) != SQLITE_OK) {
+            error =
+                "the database " + databasePath + " is damaged (" + sqlite3_errmsg(dst.get()) + ")";
+            ok = false;
+        }
+        ok = ok && checkBackupFile(dst.get(), "the database " + databasePath, error);
     }
     if (ok && (!syncFile(partial) || std::rename(partial.c_str(), file.c_str()) != 0)) {
         error = "cannot write " + file + ": " + std::strerror(errno);
@@ -199,8 +203,13 @@ bool restoreSqlite(const std::string& file, const std::string& databasePath, std
     sqlite3_busy_timeout(db, 5000);
     chmod(databasePath.c_str(), 0600);
     // The copy replaces the file's whole content in one transaction of its own.
-    return copyDatabase(db, src.get(), error) &&
-           sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!copyDatabase(db, src.get(), error))
+        return false;
+    if (sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = std::string("sqlite: ") + sqlite3_errmsg(db);
+        return false;
+    }
+    return true;
 }
 
 bool backupPostgres(const std::string& connection, const std::string& file, std::string& error) {
