@@ -1,6 +1,7 @@
 #include "server/core/EventHttpServer.h"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -379,20 +380,28 @@ void EventHttpServer::drain(std::chrono::milliseconds timeout) {
     if (!s.running)
         return;
     s.draining = true;
+    // Without the acceptor the threads would end as soon as no socket waits, while answers of
+    // requests under way still have to be written.
+    auto keepRunning = net::make_work_guard(s.ioc);
     net::post(s.ioc, [&s] {
         beast::error_code ignored;
         s.acceptor.close(ignored);
         s.acceptRetry.cancel();
     });
+    std::vector<std::shared_ptr<Session>> live;
     {
         std::lock_guard<std::mutex> lock(s.sessionsMutex);
         for (Session* session : s.sessions) {
             // Null for a session already ending, or not yet owned by its first handler (which
             // then finds the server draining itself).
-            if (auto live = session->weak_from_this().lock())
-                live->closeIfIdle();
+            if (auto owned = session->weak_from_this().lock())
+                live.push_back(std::move(owned));
         }
     }
+    // Outside the lock: the last reference may go here, and a session's end takes the lock.
+    for (auto& session : live)
+        session->closeIfIdle();
+    live.clear();
     auto until = std::chrono::steady_clock::now() + timeout;
     while (s.connections.load() > 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
