@@ -1,7 +1,7 @@
 #include "server/core/MetricsText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace server {
 
@@ -12,9 +12,10 @@ std::string number(double value) {
         return value > 0 ? "+Inf" : "-Inf";
     if (std::isnan(value))
         return "NaN";
+    // The shortest text that reads back as the same number: 0.1, not 0.10000000000000001.
     char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
 }
 
 std::string escaped(const std::string& value) {

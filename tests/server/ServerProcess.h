@@ -20,10 +20,10 @@
 
 namespace servertest {
 
-// Runs the server executable with args; its exit code (-1 when it could not run or was
-// killed). Standard output and error go to outputFile when given.
-inline int runServerCommand(const std::vector<std::string>& args,
-                            const std::string& outputFile = {}) {
+// Starts the server executable with args, the descriptor fd (1 or 2; standard output and
+// error when 1) appended to outputFile when one is given. False when it could not start.
+inline bool spawnServer(const std::vector<std::string>& args, int fd, const std::string& outputFile,
+                        pid_t& pid) {
     std::vector<std::string> all{PAWPAIRS_SERVER_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -33,14 +33,22 @@ inline int runServerCommand(const std::vector<std::string>& args,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!outputFile.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(),
+        posix_spawn_file_actions_addopen(&actions, fd, outputFile.c_str(),
                                          O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (fd == 1)
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
     }
-    pid_t pid = 0;
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
+    return rc == 0;
+}
+
+// Runs the server executable with args; its exit code (-1 when it could not run or was
+// killed). Standard output and error go to outputFile when given.
+inline int runServerCommand(const std::vector<std::string>& args,
+                            const std::string& outputFile = {}) {
+    pid_t pid = 0;
+    if (!spawnServer(args, 1, outputFile, pid))
         return -1;
     int status = 0;
     waitpid(pid, &status, 0);
@@ -79,19 +87,7 @@ public:
     int start() {
         std::vector<std::string> args = settingsArgs();
         args.insert(args.end(), {"--port", "0", "--console-port", "-1"});
-        std::vector<std::string> all{PAWPAIRS_SERVER_BINARY};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, logPath().c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
-        int rc = posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0)
+        if (!spawnServer(args, 2, logPath(), _pid))
             return 0;
         const std::string marker = "listening on http://127.0.0.1:";
         for (int i = 0; i < 2000; ++i) {

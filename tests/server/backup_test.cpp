@@ -211,10 +211,9 @@ TEST_F(BackupTest, SqliteBackupUnderUploadsRestoresIntoASecondBackend) {
 class Database {
 public:
     bool create() {
-        const char* base = std::getenv("PAWPAIRS_TEST_POSTGRES");
-        if (base == nullptr || base[0] == '\0')
+        _base = testPostgres();
+        if (_base.empty())
             return false;
-        _base = base;
         // The name is made here from random hex digits, never from input.
         _name = "pawpairs_backup_" + server::randomHexToken().substr(0, 12);
         return exec("CREATE DATABASE " + _name);
