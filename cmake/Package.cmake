@@ -55,6 +55,7 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "adduser")
 # pg_dump and pg_restore for backups of a PostgreSQL database; the game's pictures for the
 # console's message previews.
 set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS "postgresql-client, pawpairs")
+# Each package's description: its first line is the summary.
 set(CPACK_COMPONENT_GAME_DESCRIPTION "Casual memory game with pets\nTurn over cards two at a time and find every matching pair of pets: nine modes, combos, a clock, stars, coins, card sets to unlock, daily gifts, achievements and sixteen languages.")
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "Game backend of Paw Pairs\nThe signed game API with players, records, leaderboards and the daily board, on SQLite or PostgreSQL, with an operator console, Prometheus metrics and backups; runs as the systemd service pawpairs-server.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
@@ -62,8 +63,6 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
 set(CPACK_PACKAGE_NAME pawpairs)
 set(CPACK_PACKAGE_VERSION 1.2.0)
 set(CPACK_PACKAGE_CONTACT "Paw Pairs developers <games@pawpairs.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Casual memory game with pets")
-set(CPACK_PACKAGE_DESCRIPTION "Turn over cards two at a time and find every matching pair of pets: nine modes, combos, a clock, stars, coins, card sets to unlock, daily gifts, achievements and sixteen languages.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
