@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
     consoleOptions.storeType = keys.storeType;
     consoleOptions.resourceRoot = server::resolveResourceRoot(settings);
     consoleOptions.hostName = settings.consoleAddress;
+    consoleOptions.metricsToken = settings.metricsToken;
     consoleOptions.metrics = [&api, &http, &storage] {
         return server::metricsPage(api.counters(), http, *storage);
     };

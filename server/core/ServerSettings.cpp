@@ -62,7 +62,8 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         !readOptionalString(doc, "logFormat", format, error) ||
         !readOptionalString(doc, "clientAddressHeader", s.clientAddressHeader, error) ||
         !readOptionalString(doc, "consoleAddress", s.consoleAddress, error) ||
-        !readOptionalString(doc, "resourceRoot", s.resourceRoot, error)) {
+        !readOptionalString(doc, "resourceRoot", s.resourceRoot, error) ||
+        !readOptionalString(doc, "metricsToken", s.metricsToken, error)) {
         return false;
     }
     auto port = doc.FindMember("port");

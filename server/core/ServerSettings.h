@@ -36,6 +36,9 @@ struct ServerSettings {
     // The game's packaged resources (the folder holding d1 ... d5), for the pictures a message
     // may show; empty: PAWPAIRS_RESOURCES, else the build's Resources folder.
     std::string resourceRoot;
+    // When set, GET /metrics on the console's port needs "Authorization: Bearer <token>" (what
+    // Prometheus sends with its bearer token setting). Never logged.
+    std::string metricsToken;
 };
 
 // Parses the settings text; members that are absent keep their defaults. False with a message

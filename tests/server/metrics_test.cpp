@@ -56,8 +56,11 @@ protected:
         _console = std::make_unique<server::Console>(*_storage, _api->metrics(), _log, options);
     }
 
-    server::ConsoleResponse get(const std::string& path, const std::string& host = "127.0.0.1") {
+    server::ConsoleResponse get(const std::string& path, const std::string& host = "127.0.0.1",
+                                const std::string& authorization = {}) {
         server::ConsoleRequest request;
+        if (!authorization.empty())
+            request.headers.emplace("authorization", authorization);
         request.method = "GET";
         request.path = path;
         request.peer = "127.0.0.1";
@@ -130,6 +133,23 @@ TEST_F(MetricsTest, ServedOnTheConsolesPortOnlyAndOnlyToItsOwnNames) {
     // Needs no sign-in (a scraper has none), but the console's Host check holds.
     EXPECT_EQ(get("/metrics").status, 200);
     EXPECT_EQ(get("/metrics", "attacker.example").status, 421);
+}
+
+TEST_F(MetricsTest, WithATokenSetOnlyItsBearerIsServed) {
+    server::ConsoleOptions options;
+    options.metrics = [] { return std::string("pawpairs_players 1\n"); };
+    options.metricsToken = "scrape-token-7f3a";
+    _console = std::make_unique<server::Console>(*_storage, _api->metrics(), _log, options);
+    struct Case {
+        const char* authorization;
+        int status;
+    };
+    for (const Case& c : {Case{"", 401}, Case{"Bearer wrong", 401}, Case{"scrape-token-7f3a", 401},
+                          Case{"Bearer scrape-token-7f3a", 200}}) {
+        server::ConsoleResponse page = get("/metrics", "127.0.0.1", c.authorization);
+        EXPECT_EQ(page.status, c.status) << c.authorization;
+        EXPECT_EQ(page.body.find("pawpairs_players") != std::string::npos, c.status == 200);
+    }
 }
 
 }  // namespace

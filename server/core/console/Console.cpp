@@ -281,6 +281,10 @@ ConsoleResponse Console::handle(const ConsoleRequest& request) {
     } else if (path == "/metrics" && _options.metrics) {
         if (request.method != "GET") {
             response = failure(405, "Method not allowed.");
+        } else if (!_options.metricsToken.empty() &&
+                   !constantTimeEquals("Bearer " + _options.metricsToken,
+                                       request.header("authorization"))) {
+            response = failure(401, "The metrics need their bearer token.");
         } else {
             response.headers.emplace_back("Content-Type", kMetricsContentType);
             response.body = _options.metrics();

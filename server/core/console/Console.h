@@ -38,6 +38,8 @@ struct ConsoleOptions {
     // The backend's metrics in the Prometheus text format for GET /metrics (no sign-in: a
     // scraper has none; the console's address and Host check still hold). Unset: not served.
     std::function<std::string()> metrics;
+    // When set, /metrics needs "Authorization: Bearer <metricsToken>".
+    std::string metricsToken;
 };
 
 class Console {
