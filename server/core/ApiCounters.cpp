@@ -6,7 +6,7 @@ namespace server {
 
 ApiCounters::ApiCounters() {
     for (auto& histogram : _durations)
-        histogram = std::make_unique<MetricsHistogram>(MetricsHistogram::secondsBounds());
+        histogram = std::make_unique<MetricsHistogram>(MetricsHistogram::secondsBounds(), 1e-9);
 }
 
 void ApiCounters::record(Endpoint endpoint, int status, double seconds) {
@@ -19,19 +19,24 @@ void ApiCounters::record(Endpoint endpoint, int status, double seconds) {
         _storageErrors.fetch_add(1, std::memory_order_relaxed);
     if (endpoint == Endpoint::DailySubmit && status == 200)
         _dailySubmissions.fetch_add(1, std::memory_order_relaxed);
-    std::lock_guard<std::mutex> lock(_mutex);
-    _answers[{static_cast<int>(index), status}] += 1;
+    size_t slot = 0;
+    while (slot < std::size(kStatuses) && kStatuses[slot] != status)
+        ++slot;
+    _answers[index][slot].fetch_add(1, std::memory_order_relaxed);
 }
 
 void ApiCounters::write(MetricsText& out) const {
     out.family("pawpairs_http_requests_total", "counter",
                "Requests of the game's API answered, by endpoint and HTTP status.");
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        for (const auto& [key, count] : _answers) {
+    for (size_t e = 0; e < kEndpoints; ++e) {
+        for (size_t slot = 0; slot < kStatusSlots; ++slot) {
+            uint64_t count = _answers[e][slot].load(std::memory_order_relaxed);
+            if (count == 0)
+                continue;
             out.sample("pawpairs_http_requests_total",
-                       {{"endpoint", endpointName(static_cast<Endpoint>(key.first))},
-                        {"code", std::to_string(key.second)}},
+                       {{"endpoint", endpointName(static_cast<Endpoint>(e))},
+                        {"code", slot < std::size(kStatuses) ? std::to_string(kStatuses[slot])
+                                                             : std::string("other")}},
                        static_cast<double>(count));
         }
     }

@@ -7,10 +7,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <map>
+#include <iterator>
 #include <memory>
-#include <mutex>
-#include <utility>
 
 #include "server/core/MetricsHistogram.h"
 #include "server/core/MetricsText.h"
@@ -30,9 +28,12 @@ public:
 
 private:
     static constexpr size_t kEndpoints = static_cast<size_t>(Endpoint::DailyLeaderboard) + 1;
+    // The statuses the API answers with; any other is counted under the last slot's "other".
+    static constexpr int kStatuses[] = {200, 400, 403, 404, 413, 429, 500, 503};
+    static constexpr size_t kStatusSlots = std::size(kStatuses) + 1;
 
-    mutable std::mutex _mutex;
-    std::map<std::pair<int, int>, uint64_t> _answers;  // (endpoint, status) -> count
+    // One counter per (endpoint, status): an answer is one atomic addition.
+    std::array<std::array<std::atomic<uint64_t>, kStatusSlots>, kEndpoints> _answers{};
     std::array<std::unique_ptr<MetricsHistogram>, kEndpoints> _durations;
     std::atomic<uint64_t> _storageErrors{0};
     std::atomic<uint64_t> _dailySubmissions{0};

@@ -4,6 +4,7 @@
 #include <rapidjson/writer.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 
@@ -99,7 +100,7 @@ ApiResponse BackendApi::errorResponse(int error, const std::string& message) con
 ApiResponse BackendApi::handle(const ApiRequest& request) {
     auto start = std::chrono::steady_clock::now();
     // Every line logged while the request is handled carries its id.
-    Logger::RequestScope scope(randomHexToken().substr(0, 16));
+    Logger::RequestScope scope(nextRequestId());
     Endpoint endpoint = Endpoint::Unknown;
     ApiResponse response = route(request, endpoint);
     auto elapsed = std::chrono::steady_clock::now() - start;
@@ -107,6 +108,13 @@ ApiResponse BackendApi::handle(const ApiRequest& request) {
                     std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
     _counters.record(endpoint, response.status, std::chrono::duration<double>(elapsed).count());
     return response;
+}
+
+std::string BackendApi::nextRequestId() {
+    char id[32];
+    std::snprintf(id, sizeof id, "%s-%08llx", _requestIdPrefix.c_str(),
+                  static_cast<unsigned long long>(_requestCount.fetch_add(1) + 1));
+    return id;
 }
 
 ApiResponse BackendApi::route(const ApiRequest& request, Endpoint& endpoint) {

@@ -16,6 +16,7 @@
 // It carries a hash prefix (the request's verified hash, or a random token when the request was
 // not verified) and "X-Zun-Hash" = HMAC-SHA1 (hex) under the secret key of prefix + body.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "server/core/ApplicationCache.h"
 #include "server/core/BackendKeys.h"
 #include "server/core/Logger.h"
+#include "server/core/Random.h"
 #include "server/core/RateLimiter.h"
 #include "server/core/RequestMetrics.h"
 #include "server/core/RequestTarget.h"
@@ -83,6 +85,9 @@ public:
     void setUserCreateLimit(int perMinute) { _userCreates.setLimit(perMinute); }
 
 private:
+    // A request's id for its log lines: this process's random prefix and a running count, so
+    // that ids of several instances do not collide.
+    std::string nextRequestId();
     // Sets endpoint once the call is known (Unknown before).
     ApiResponse route(const ApiRequest& request, Endpoint& endpoint);
     friend class DailyApi;
@@ -131,6 +136,8 @@ private:
     RateLimiter _userCreates{kUserCreatesPerMinute, std::chrono::minutes(1)};
     RequestMetrics _metrics;
     ApiCounters _counters;
+    std::string _requestIdPrefix = randomHexToken().substr(0, 8);
+    std::atomic<uint64_t> _requestCount{0};
     std::function<int64_t()> _now;
 };
 

@@ -1,11 +1,14 @@
 #include "server/core/MetricsHistogram.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace server {
 
-MetricsHistogram::MetricsHistogram(std::vector<double> bounds)
-    : _bounds(std::move(bounds)), _buckets(new std::atomic<uint64_t>[_bounds.size() + 1]) {
+MetricsHistogram::MetricsHistogram(std::vector<double> bounds, double unit)
+    : _bounds(std::move(bounds)),
+      _buckets(new std::atomic<uint64_t>[_bounds.size() + 1]),
+      _unit(unit) {
     for (size_t i = 0; i <= _bounds.size(); ++i)
         _buckets[i].store(0);
 }
@@ -14,7 +17,9 @@ void MetricsHistogram::observe(double value) {
     size_t bucket = static_cast<size_t>(std::lower_bound(_bounds.begin(), _bounds.end(), value) -
                                         _bounds.begin());
     _buckets[bucket].fetch_add(1, std::memory_order_relaxed);
-    _sum.fetch_add(value, std::memory_order_relaxed);
+    if (value > 0)
+        _sum.fetch_add(static_cast<uint64_t>(std::llround(value / _unit)),
+                       std::memory_order_relaxed);
     _count.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -28,7 +33,7 @@ MetricsHistogram::Snapshot MetricsHistogram::snapshot() const {
     }
     // The total is the buckets' own sum, so that +Inf is never below the last bound's count.
     out.count = running + _buckets[_bounds.size()].load(std::memory_order_relaxed);
-    out.sum = _sum.load(std::memory_order_relaxed);
+    out.sum = static_cast<double>(_sum.load(std::memory_order_relaxed)) * _unit;
     return out;
 }
 

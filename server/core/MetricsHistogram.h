@@ -13,8 +13,10 @@ namespace server {
 
 class MetricsHistogram {
 public:
-    // bounds: the buckets' upper edges, rising; values above the last fall in +Inf only.
-    explicit MetricsHistogram(std::vector<double> bounds);
+    // bounds: the buckets' upper edges, rising; values above the last fall in +Inf only. The
+    // sum is kept as a whole number of `unit`s (one integer addition per observation): 1e-9
+    // for seconds, 1 for counts.
+    MetricsHistogram(std::vector<double> bounds, double unit);
 
     void observe(double value);
 
@@ -33,7 +35,8 @@ private:
     std::vector<double> _bounds;
     std::unique_ptr<std::atomic<uint64_t>[]> _buckets;  // one per bound, then +Inf
     std::atomic<uint64_t> _count{0};
-    std::atomic<double> _sum{0};
+    double _unit;
+    std::atomic<uint64_t> _sum{0};  // in units
 };
 
 }  // namespace server

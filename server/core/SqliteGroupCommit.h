@@ -85,8 +85,8 @@ private:
     // Waiters watch for a while before they sleep only where cores are left for the batch.
     const bool _spinFirst;
     uint64_t _commits = 0;
-    MetricsHistogram _batchSizes{{1, 2, 4, 8, 16, 32, 64, 128, 256}};
-    MetricsHistogram _waitTimes{MetricsHistogram::secondsBounds()};
+    MetricsHistogram _batchSizes{{1, 2, 4, 8, 16, 32, 64, 128, 256}, 1};
+    MetricsHistogram _waitTimes{MetricsHistogram::secondsBounds(), 1e-9};
 };
 
 }  // namespace server
