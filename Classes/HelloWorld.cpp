@@ -266,11 +266,14 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
         }
     }
     if (code == kMaintenance) {
+        // The record's own handling is replaced, but its request has been answered.
+        if (isOneOf(t, kUserTags))
+            ZUNUserData::getInstance()->endRequest(t, hashPrefix);
         ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ServerMaintenance);
         return;
     }
     if (isOneOf(t, kUserTags)) {
-        ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body);
+        ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body, hashPrefix);
         setDefaultUserData();
         UserProgressManager::getInstance()->readBitSet();
         return;
