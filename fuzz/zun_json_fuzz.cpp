@@ -1,7 +1,7 @@
 // Mutates JSON texts and feeds them to the game's bounded JSON reader. Rules checked on every
 // input: the reader never crashes or reads out of bounds (run it under the sanitizers), a text
 // nested deeper than the limit is refused, no NaN or infinity enters a document, every number
-// holds the value its text names, and a document written back reads back equal.
+// holds the value its text names, and a document written back reads back the same.
 //
 // Usage: zun_json_fuzz [runs] [seed]. Prints the counts at the end.
 
@@ -147,7 +147,9 @@ bool check(const std::string& input, Counts& counts) {
         return fail("a number read other than its text says", input);
     const std::string written = writeJson(doc);
     rapidjson::Document back;
-    if (written.empty() || !parseJson(written, back) || !(back == doc))
+    // Compared as text: members keep their order, and duplicate names (which JSON allows)
+    // stay as they were.
+    if (written.empty() || !parseJson(written, back) || writeJson(back) != written)
         return fail("a document written back reads back different", input);
     ++counts.roundTrips;
     return true;

@@ -195,11 +195,17 @@ public:
         auto [end, ec] = std::to_chars(text, text + sizeof(text) - 2, d);
         if (ec != std::errc())
             return false;
+        // The exponent is written without "+", as before (1.2e24).
         bool marked = false;
+        char* out = text;
         for (const char* c = text; c != end; ++c) {
             if (*c == '.' || *c == 'e')
                 marked = true;
+            if (*c == '+')
+                continue;
+            *out++ = *c;
         }
+        end = out;
         if (!marked) {
             *end++ = '.';
             *end++ = '0';
