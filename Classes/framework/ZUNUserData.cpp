@@ -328,14 +328,7 @@ void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::st
             record.CopyFrom(data, record.GetAllocator());
         }
         if (record.IsObject()) {
-            // The game-service identity is never lost to a record that lacks it.
-            for (const char* key : {"_gs_id", "_gs_name"}) {
-                const std::string local = getStringForKey(key, false);
-                if (!record.HasMember(key) && !local.empty())
-                    record.AddMember(rapidjson::Value(key, record.GetAllocator()),
-                                     rapidjson::Value(local.c_str(), record.GetAllocator()),
-                                     record.GetAllocator());
-            }
+            keepLocalIdentity(record);
             carryPlayerSecret(data, backendUid == localUid, record);
             const bool lent = !hasWholeProgress(data);
             takeOver(record);
@@ -366,14 +359,7 @@ void ZUNUserData::takeNewerRecord(const rapidjson::Value& data, const std::strin
         record.CopyFrom(data, record.GetAllocator());
     if (!record.IsObject())
         return;
-    // The game-service identity is never lost to a record that lacks it.
-    for (const char* key : {"_gs_id", "_gs_name"}) {
-        const std::string value = getStringForKey(key, false);
-        if (!record.HasMember(key) && !value.empty())
-            record.AddMember(rapidjson::Value(key, record.GetAllocator()),
-                             rapidjson::Value(value.c_str(), record.GetAllocator()),
-                             record.GetAllocator());
-    }
+    keepLocalIdentity(record);
     carryPlayerSecret(data, true, record);
     takeOver(record);
     rememberBackendCopy(contentOf(data), uid(), _data.getVersion());
@@ -381,6 +367,17 @@ void ZUNUserData::takeNewerRecord(const rapidjson::Value& data, const std::strin
         // The local changes are not on the backend yet.
         markChanged();
         sync(true);
+    }
+}
+
+void ZUNUserData::keepLocalIdentity(rapidjson::Document& record) const {
+    // The game-service identity is never lost to a record that lacks it.
+    for (const char* key : {"_gs_id", "_gs_name"}) {
+        const std::string value = getStringForKey(key, false);
+        if (!record.HasMember(key) && !value.empty())
+            record.AddMember(rapidjson::Value(key, record.GetAllocator()),
+                             rapidjson::Value(value.c_str(), record.GetAllocator()),
+                             record.GetAllocator());
     }
 }
 

@@ -116,6 +116,8 @@ private:
     // A newer record of the same player from elsewhere: the local changes since base go on top
     // of it; the result stays dirty and is uploaded.
     void takeNewerRecord(const rapidjson::Value& data, const std::string& base);
+    // Adds the local game-service id and name to a record about to be taken that lacks them.
+    void keepLocalIdentity(rapidjson::Document& record) const;
     // Whether data is the record one of the recent uploads became.
     bool isOwnUpload(const rapidjson::Value& data, int version, std::string& content) const;
     // The record as the backend keeps it: without uid, version and secret, as compact text.

@@ -33,6 +33,7 @@
 #include "game/GameScoring.h"
 #include "game/ScoreRules.h"
 #include "tests/support/GameApp.h"
+#include "tests/support/MenuPlay.h"
 #include "tests/support/SceneShot.h"
 
 using testsupport::advance;
@@ -108,13 +109,7 @@ protected:
         "{\"n\":\"Player 3f2a\",\"v\":[3,300,2,16,61]},{\"n\":\"Cat\",\"v\":[4,1,0,40,99]}]}}";
 
     static int partnerOf(const GameDialog* b, int tag) {
-        const auto& faces = b->getCardFaces();
-        for (int other : b->getCardTags()) {
-            if (other != tag && b->getCard(other) &&
-                faces[static_cast<size_t>(other - 1000)] == faces[static_cast<size_t>(tag - 1000)])
-                return other;
-        }
-        return -1;
+        return testsupport::partnerCardOf(b, tag);
     }
     static int strangerOf(const GameDialog* b, int tag) {
         const auto& faces = b->getCardFaces();

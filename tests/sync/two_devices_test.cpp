@@ -112,6 +112,14 @@ protected:
         UserProgressManager::getInstance()->readBitSet();
     }
     std::string homeB() const { return _dir.path() + "/device-b/"; }
+    // On device B the player buys coins; B's upload reaches the backend in order.
+    void deviceBEarns(int coins) {
+        moveToHome(homeB());
+        CoinsManager::getInstance()->addCoins(coins);
+        CoinsManager::getInstance()->save();
+        ZUNUserData::getInstance()->sync(true);
+        _relay->deliverAll();
+    }
 
     servertest::TempDir _dir;
     BuildSettings _settings;
@@ -228,11 +236,7 @@ TEST_F(RelayedBackendTest, ADeviceChangedWhileItsFetchIsInFlightKeepsTheOtherDev
     const int start = local(kCoins);
     const std::string homeA = writableDir();
 
-    moveToHome(homeB());
-    CoinsManager::getInstance()->addCoins(4700);
-    CoinsManager::getInstance()->save();
-    ZUNUserData::getInstance()->sync(true);
-    _relay->deliverAll();
+    deviceBEarns(4700);
     ASSERT_EQ(stored(kCoins), start + 4700);
 
     moveToHome(homeA);
@@ -264,11 +268,7 @@ TEST_F(RelayedBackendTest, AStaleUploadsAnswerKeepsBothDevicesChanges) {
     const int trophies = local(kTrophies);
     const std::string homeA = writableDir();
 
-    moveToHome(homeB());
-    CoinsManager::getInstance()->addCoins(4700);
-    CoinsManager::getInstance()->save();
-    ZUNUserData::getInstance()->sync(true);
-    _relay->deliverAll();
+    deviceBEarns(4700);
 
     moveToHome(homeA);
     CoinsManager::getInstance()->addCoins(30);
@@ -297,11 +297,7 @@ TEST_F(RelayedBackendTest, AnAnswerOfAnyKindEndsItsRequest) {
     const int start = local(kCoins);
     const std::string homeA = writableDir();
 
-    moveToHome(homeB());
-    CoinsManager::getInstance()->addCoins(4700);
-    CoinsManager::getInstance()->save();
-    ZUNUserData::getInstance()->sync(true);
-    _relay->deliverAll();
+    deviceBEarns(4700);
 
     moveToHome(homeA);
     ZUNUserData::getInstance()->getUserData(true);
