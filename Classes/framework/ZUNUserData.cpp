@@ -352,7 +352,9 @@ void ZUNUserData::takeNewerRecord(const rapidjson::Value& data, const std::strin
     if (!parseJson(_data.toString(), ours) || !ours.IsObject() || !parseJson(base, baseRecord))
         return;
     rapidjson::Document record;
-    const bool changedHere = !sameContent(local, base);
+    // Nothing to apply when nothing changed here, or when the record already holds what this
+    // device has.
+    const bool changedHere = !sameContent(local, base) && !sameContent(local, contentOf(data));
     if (changedHere)
         mergeRecordChanges(data, ours, baseRecord, record);
     else
