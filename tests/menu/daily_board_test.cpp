@@ -497,6 +497,8 @@ TEST_F(DailyBoardTest, AFailedSubmissionIsSentAgainUntilTheBackendTakesOrRefuses
     advance(0.1f);
     EXPECT_FALSE(loadPendingDailySubmission(pending));
     EXPECT_EQ(statusText(), Translation::text(120));
+    if (std::getenv("PAWPAIRS_DAILY_REFUSED_SHOT"))
+        render("PAWPAIRS_DAILY_REFUSED_SHOT", "refused.png");
     advance(400.f);
     EXPECT_EQ(submits().size(), expected);  // refused: never sent again
 }
