@@ -28,7 +28,7 @@ namespace {
 constexpr int kShineTag = 42;
 constexpr int kBuyButton = 20227;
 constexpr int kGetCoinsButton = 20220;
-constexpr int kCoinsLeftText = 120;
+constexpr int kCoinsLeftText = 121;
 constexpr int kCoinsLeftTag = 20230;
 constexpr int kPileTag = 20231;
 constexpr int kNoteTag = 20232;

@@ -45,10 +45,10 @@ constexpr int kTextTotal = 76;
 constexpr int kTextRelaxed = 117;
 // Why the stars are what they are: the misses of the next grade (for 1, 2 and 3 stars), the
 // clock's missing star (run out, switched off), or every star earned.
-constexpr int kTextMissesForStars[3] = {121, 122, 123};
-constexpr int kTextTimeRanOut = 124;
-constexpr int kTextRelaxedNoTimeStar = 125;
-constexpr int kTextAllStars = 126;
+constexpr int kTextMissesForStars[3] = {122, 123, 124};
+constexpr int kTextTimeRanOut = 125;
+constexpr int kTextRelaxedNoTimeStar = 126;
+constexpr int kTextAllStars = 127;
 constexpr float kStarReasonScale = 0.52f;
 constexpr float kFadeIn = 0.23f;
 constexpr float kFadeOut = 0.19f;

@@ -262,7 +262,7 @@ TEST_F(StoreDialogTest, BuyingASetWithCoinsUnlocksItSyncsAndKeepsTheListWhereItW
     auto* left = dynamic_cast<engine::Label*>(
         testsupport::findByTagPath(offer, {NodeTag::DialogPanel, 20230}));
     ASSERT_NE(left, nullptr);
-    EXPECT_EQ(left->getString(), ZunUtils::string_format(Translation::text(120), "7"));
+    EXPECT_EQ(left->getString(), ZunUtils::string_format(Translation::text(121), "7"));
     // Its button spends the coins.
     engine::Node* unlock = testsupport::findByTagPath(offer, {NodeTag::DialogPanel, 20227});
     ASSERT_NE(unlock, nullptr);

@@ -253,9 +253,9 @@ TEST_F(WinDialogReasonTest, OneLineSaysWhyTheStarsAreWhatTheyAre) {
         GameResult result;
         std::string line;
     } cases[] = {
-        {threeStarResult(), Translation::text(126)},
-        {twoStars, ZunUtils::string_format(Translation::text(123), 3, 5)},
-        {relaxed, Translation::text(125)},
+        {threeStarResult(), Translation::text(127)},
+        {twoStars, ZunUtils::string_format(Translation::text(124), 3, 5)},
+        {relaxed, Translation::text(126)},
     };
     for (const auto& c : cases) {
         show(c.result);
