@@ -14,6 +14,7 @@
 #include "content/Translation.h"
 #include "dialogs/AchievementDialog.h"
 #include "dialogs/BuyEnergyDialog.h"
+#include "dialogs/DailyResultDialog.h"
 #include "dialogs/GameDialog.h"
 #include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/GiftDialog.h"
@@ -380,6 +381,22 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     auto* leagues = show<LeagueLevelsDialog>(DialogTag::LeagueLevelsDialog, true);
     check(leagues, "league_levels", false);  // pictures only
     leagues->removeFromParent();
+
+    // The daily result of a scored try with the longest clock it can show.
+    auto* daily = show<DailyResultDialog>(DialogTag::DailyResultDialog, true,
+                                          [](DailyResultDialog* d) {
+                                              DailyResult r;
+                                              r.board = dailyBoardForDay(20811);
+                                              r.result.goodMatches = 15;
+                                              r.result.badMatches = 16;
+                                              r.result.stars = 3;
+                                              r.scored = false;
+                                              r.timePlayed = 59 * 60 + 59;
+                                              r.streak = 12;
+                                              d->setDailyResult(r);
+                                          });
+    check(daily, "daily_result");
+    daily->removeFromParent();
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, TextFitTest,
