@@ -25,11 +25,16 @@ public:
     Node* getOriginalTarget() const { return _originalTarget; }
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
+    // Frames a second this action needs to look smooth: a slow decorative one (a glow turning
+    // for ever) needs few; 0, the default, asks for the loop's full animation rate.
+    void setFrameRate(float framesPerSecond) { _frameRate = framesPerSecond; }
+    float getFrameRate() const { return _frameRate; }
 
 protected:
     Node* _target = nullptr;
     Node* _originalTarget = nullptr;
     int _tag = kInvalidActionTag;
+    float _frameRate = 0.f;
 };
 
 // An action with a duration; instant actions have duration 0.

@@ -49,6 +49,13 @@ public:
     // The window, its renderer and the delegate's start, without the loop (runWindowed's first
     // part; tests drive the events and frames themselves).
     bool startWindowed(const std::string& title, int frameWidth, int frameHeight);
+    // The window's frame loop for `seconds` of real time (negative: until the window closes):
+    // events, a frame, then a wait paced by FramePacer.
+    void runFrames(double seconds);
+    // Off (the default): frames that change nothing are not drawn and slow decorative
+    // animations run at the rate they ask for. On: every frame is drawn and any animation runs
+    // at the full animation rate (for comparisons).
+    void setDrawEveryFrame(bool on);
     // Key presses (SDL key codes) a screenshot run makes at seconds of virtual time, so a
     // picture can show a screen reached with the keyboard.
     void setScriptedKeys(std::vector<std::pair<float, int>> keys) {
@@ -108,6 +115,7 @@ private:
     bool _launched = false;
     bool _inBackground = false;
     bool _sdlVideo = false;
+    bool _drawEveryFrame = false;
 };
 
 }  // namespace engine

@@ -1,31 +1,37 @@
-// The desktop loop's pacing: full rate while the player uses the game, half while only
-// animations run, a tenth when nothing moves, less in the background; the wait before the
-// next frame is what the frame left of its interval.
+// The desktop loop's pacing: full rate while the player uses the game, at most half while only
+// animations run (less when they ask for less), a tenth when nothing moves, less in the
+// background; the wait before the next frame is what the frame left of its interval.
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include "engine/platform/FramePacer.h"
 
 namespace {
 
 using engine::FramePacer;
+constexpr float kFull = std::numeric_limits<float>::infinity();
 
 TEST(FramePacerTest, TheRateFollowsWhatTheScreenShows) {
     const struct {
         double sinceInput;
-        bool moving, hidden;
+        float rate;
+        bool hidden;
         double interval;
     } cases[] = {
-        {0.0, false, false, 1.0 / 60.0},  // a click just now, nothing moving yet
-        {1.9, true, false, 1.0 / 60.0},   // still within the hold after input
-        {2.5, true, false, 1.0 / 30.0},   // idle, an animation runs
-        {2.5, false, false, 1.0 / 10.0},  // idle, nothing moves
-        {100.0, false, false, 1.0 / 10.0},
-        {0.0, true, true, 1.0 / 5.0},  // minimised: background rate whatever happens
+        {0.0, 0.f, false, 1.0 / 60.0},    // a click just now, nothing moving yet
+        {1.9, kFull, false, 1.0 / 60.0},  // still within the hold after input
+        {2.5, kFull, false, 1.0 / 30.0},  // idle, an animation runs
+        {2.5, 60.f, false, 1.0 / 30.0},   // idle animations never run faster than 30
+        {2.5, 4.f, false, 1.0 / 4.0},     // idle, only a slow decorative animation runs
+        {2.5, 0.f, false, 1.0 / 10.0},    // idle, nothing moves
+        {100.0, 0.f, false, 1.0 / 10.0},
+        {0.0, kFull, true, 1.0 / 5.0},  // minimised: background rate whatever happens
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(FramePacer::frameInterval(c.sinceInput, c.moving, c.hidden), c.interval)
-            << c.sinceInput << " " << c.moving << " " << c.hidden;
+        EXPECT_DOUBLE_EQ(FramePacer::frameInterval(c.sinceInput, c.rate, c.hidden), c.interval)
+            << c.sinceInput << " " << c.rate << " " << c.hidden;
 }
 
 TEST(FramePacerTest, TheWaitIsWhatTheFrameLeftOfItsInterval) {
