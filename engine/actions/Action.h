@@ -26,9 +26,11 @@ public:
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
     // Frames a second this action needs to look smooth: a slow decorative one (a glow turning
-    // for ever) needs few; 0, the default, asks for the loop's full animation rate.
+    // for ever) needs few; 0, the default, asks for the loop's full animation rate. A rate set
+    // on an action holds for everything it runs; without one, an action made of others asks
+    // for what its running parts ask for, and a wait asks for the rate of a still screen.
     void setFrameRate(float framesPerSecond) { _frameRate = framesPerSecond; }
-    float getFrameRate() const { return _frameRate; }
+    virtual float getFrameRate() const { return _frameRate; }
 
 protected:
     Node* _target = nullptr;

@@ -6,7 +6,13 @@
 
 #include <limits>
 
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/base/Director.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/scene/Scene.h"
+#include "tests/support/Harness.h"
 
 namespace {
 
@@ -43,3 +49,37 @@ TEST(FramePacerTest, TheWaitIsWhatTheFrameLeftOfItsInterval) {
 }
 
 }  // namespace
+
+namespace {
+
+class FrameRateNeeded : public testsupport::EngineFixture {};
+
+}  // namespace
+
+TEST_F(FrameRateNeeded, TheRunningActionsAskForTheRateOfWhatTheyShow) {
+    using namespace engine;
+    Scene* scene = runScene();
+    Node* node = Node::create();
+    scene->addChild(node);
+    ActionManager* actions = Director::getInstance()->getActionManager();
+    EXPECT_EQ(actions->getFrameRateNeeded(), 0.f);  // nothing runs
+
+    // A wait, then a move: the wait asks for a still screen's rate, the move for the full one.
+    node->runAction(Sequence::create({DelayTime::create(0.5f), MoveBy::create(1.f, Vec2(10, 0))}));
+    testsupport::advance(0.1f);
+    EXPECT_EQ(actions->getFrameRateNeeded(), DelayTime::kWaitingFrameRate);
+    testsupport::advance(0.5f);
+    EXPECT_EQ(actions->getFrameRateNeeded(), kFull);
+    node->stopAllActions();
+
+    // A slow decoration asks for what was set on it, whatever it is made of.
+    Action* glow = RepeatForever::create(
+        Sequence::create({FadeTo::create(1.f, 0), RotateBy::create(1.f, 90.f)}));
+    glow->setFrameRate(8.f);
+    node->runAction(glow);
+    testsupport::advance(0.1f);
+    EXPECT_EQ(actions->getFrameRateNeeded(), 8.f);
+    // Beside it, anything else that moves takes the full rate.
+    node->runAction(Spawn::create({DelayTime::create(1.f), ScaleTo::create(1.f, 2.f)}));
+    EXPECT_EQ(actions->getFrameRateNeeded(), kFull);
+}
