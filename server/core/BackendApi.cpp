@@ -375,18 +375,10 @@ ApiResponse BackendApi::userDataSet(int uid, int version, const std::string& bod
                 prefix);
         }
     }
-    if (status == StorageStatus::NotFound) {
-        // A user the storage does not know (its data was reset): keep the upload under the id,
-        // with a new secret.
-        columns.secret = randomHexToken();
-        status = columns.secret.empty() ? StorageStatus::Failed
-                                        : _storage.insertUser(uid, version + 1, columns);
-        if (status == StorageStatus::Ok) {
-            return success(
-                userRecordResponseData({uid, version + 1, columns.record, {}}, columns.secret),
-                prefix);
-        }
-    }
+    // Only user/create makes players (and is limited per address): an upload for an id the
+    // storage does not know is refused, and the game creates a new player.
+    if (status == StorageStatus::NotFound)
+        return failure(kErrorNotFound, "unknown user", prefix);
     if (status == StorageStatus::Conflict) {
         // A stale upload: the stored record is newer (or was just written by another request).
         // Answer with the stored copy, which the game takes over because its version differs,

@@ -28,7 +28,6 @@ namespace {
 // last answer is read before the close resets the connection.
 constexpr std::chrono::seconds kLingerTime{1};
 constexpr size_t kLingerBytes = 1024 * 1024;
-constexpr size_t kReadChunkBytes = 64 * 1024;
 
 HttpResponse plainRefusal(int status) {
     HttpResponse response;
@@ -48,6 +47,21 @@ struct EventHttpServer::Impl {
     }
 
     void accept();
+    // Runs the socket loop until the server stops. An exception thrown by any read or write
+    // ends only the connection it belongs to (its session is released as the exception
+    // passes), never the thread: the loop is entered again.
+    void runSockets() {
+        while (true) {
+            try {
+                ioc.run();
+                return;
+            } catch (const std::exception& e) {
+                log.error(std::string("connection ended by an exception: ") + e.what());
+            } catch (...) {
+                log.error("connection ended by an exception");
+            }
+        }
+    }
     HttpResponse refuse(int status) const {
         try {
             return refusal(status);
@@ -79,7 +93,10 @@ public:
     Session(tcp::socket&& socket, EventHttpServer::Impl& server)
         : _server(server),
           _stream(std::move(socket)),
-          _buffer(server.limits.maxHeaderBytes + kReadChunkBytes) {}
+          // The read buffer holds at most the header limit: a chunked body's trailer must be
+          // whole in it before it is parsed, so this also bounds the trailer. Bodies stream
+          // through it.
+          _buffer(server.limits.maxHeaderBytes) {}
     ~Session() { _server.connections.fetch_sub(1); }
 
     // Serves requests until the peer closes, a deadline passes or a request is refused.
@@ -110,15 +127,11 @@ private:
             onReadError(ec);
             return;
         }
-        const auto& header = _parser->get();
-        size_t count = 0;
-        for (auto it = header.begin(); it != header.end(); ++it)
-            ++count;
-        if (count > _server.limits.maxHeaderCount) {
+        if (tooManyFields()) {
             refuseAndClose(431);
             return;
         }
-        if (beast::iequals(header[http::field::expect], "100-continue")) {
+        if (beast::iequals(_parser->get()[http::field::expect], "100-continue")) {
             static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
             net::async_write(_stream, net::buffer(kContinue, sizeof kContinue - 1),
                              [self = shared_from_this()](beast::error_code e, size_t) {
@@ -136,6 +149,15 @@ private:
         http::async_read(
             _stream, _buffer, *_parser,
             [self = shared_from_this()](beast::error_code ec, size_t) { self->onBody(ec); });
+    }
+
+    // Header and trailer fields together are held to the header count limit.
+    bool tooManyFields() const {
+        const auto& fields = _parser->get();
+        size_t count = 0;
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            ++count;
+        return count > _server.limits.maxHeaderCount;
     }
 
     void onReadError(beast::error_code ec) {
@@ -156,6 +178,10 @@ private:
     void onBody(beast::error_code ec) {
         if (ec) {
             onReadError(ec);
+            return;
+        }
+        if (tooManyFields()) {
+            refuseAndClose(431);
             return;
         }
         auto message = _parser->release();
@@ -312,7 +338,7 @@ bool EventHttpServer::start() {
     s.workers.emplace(s.limits.workerThreads);
     s.accept();
     for (int i = 0; i < std::max(1, s.limits.ioThreads); ++i)
-        s.threads.emplace_back([&s] { s.ioc.run(); });
+        s.threads.emplace_back([&s] { s.runSockets(); });
     return true;
 }
 

@@ -213,6 +213,48 @@ TEST_F(HttpLimitsTest, RequestsBeyondTheLimitsAreRefusedWithTheSignedForm) {
     }
 }
 
+TEST_F(HttpLimitsTest, OversizedOrCrowdedTrailersAreRefusedAndTheServerGoesOn) {
+    struct Case {
+        const char* name;
+        std::string trailer;
+    };
+    std::string crowded;
+    for (int i = 0; i < 3000; ++i)
+        crowded += "T" + std::to_string(i) + ": 1\r\n";
+    std::string crowdedShort;
+    for (int i = 0; i < 3000; ++i)
+        crowdedShort += "t:\r\n";
+    const std::vector<Case> cases = {
+        {"65,534-byte field", "X-Big: " + std::string(65534, 'v') + "\r\n"},
+        {"65,535-byte field", "X-Big: " + std::string(65535, 'v') + "\r\n"},
+        {"3,000 fields", crowded},
+        {"3,000 short fields", crowdedShort},
+        {"header limit in one field", "X-Big: " + std::string(17000, 'v') + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawConnection connection(_http->port());
+        connection.sendAll(
+            "POST /v3/hello HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+            "3\r\nabc\r\n0\r\n" +
+            c.trailer + "\r\n");
+        expectSignedRefusal(connection.readResponse(), 431, server::kErrorBadRequest);
+        EXPECT_TRUE(connection.closedByPeer());
+        // A valid request on a new connection is still answered.
+        RawConnection next(_http->port());
+        ASSERT_TRUE(next.sendAll("GET /v3/hello HTTP/1.1\r\nHost: x\r\n\r\n"));
+        EXPECT_EQ(statusOf(next.readResponse()), 200);
+    }
+}
+
+TEST_F(HttpLimitsTest, SmallTrailersWithinTheLimitsAreServed) {
+    RawConnection c(_http->port());
+    ASSERT_TRUE(
+        c.sendAll("POST /v3/hello HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                  "3\r\nabc\r\n0\r\nX-Checksum: 1\r\n\r\n"));
+    EXPECT_EQ(statusOf(c.readResponse()), 200);
+}
+
 TEST_F(HttpLimitsTest, ChunkedBodyWithinTheLimitIsServed) {
     RawConnection c(_http->port());
     ASSERT_TRUE(
