@@ -47,6 +47,14 @@ bool isBindId(const std::string& id) {
     return true;
 }
 
+// The player a call names first, as a key for the rate limits ("12" for "012").
+std::string playerKey(const ParsedCall& call) {
+    int uid = 0;
+    if (call.params.empty() || !parseDecimalInt(call.params[0], uid))
+        return {};
+    return std::to_string(uid);
+}
+
 int statusFor(int error) {
     return error < 0 ? -error : 500;
 }
@@ -201,9 +209,15 @@ ApiResponse BackendApi::route(const ApiRequest& request) {
                 case Endpoint::DailySubmit:
                 case Endpoint::DailyLeaderboard:
                     ok = true;
-                    if (call.endpoint != Endpoint::DailyGet && !dailyPlayerSigned(call, proof))
+                    if (call.endpoint != Endpoint::DailyGet && !dailyPlayerSigned(call, proof)) {
                         response = failure(kErrorBadSignature, "bad player signature", prefix);
-                    else
+                    } else if (call.endpoint == Endpoint::DailySubmit &&
+                               (!_dailySubmitsByAddress.allow(request.clientAddress) ||
+                                !_dailySubmitsByPlayer.allow(playerKey(call)))) {
+                        _log.warn("daily/submit refused: too many from one player or address");
+                        response =
+                            failure(kErrorTooManyRequests, "too many daily submissions", prefix);
+                    } else
                         response = DailyApi(*this, _now ? _now : systemNow)
                                        .handle(call.endpoint, call.params, prefix);
                     break;

@@ -187,16 +187,12 @@ constexpr const char* kRank =
 #undef PAWPAIRS_UP
 #undef PAWPAIRS_DOWN
 
-// Daily board. $1 day, $2 uid, $3 total, $4 stars, $5 moves, $6 time, $7 now: the stored row is
-// replaced only by a better result.
+// Daily board. $1 day, $2 uid, $3 total, $4 stars, $5 moves, $6 time, $7 now: only the day's
+// first result of a player is stored.
 constexpr const char* kSubmitDaily =
     "INSERT INTO daily_scores AS d (day, uid, total, stars, moves, time_played, submitted_at) "
     "VALUES ($1::bigint, $2::integer, $3::integer, $4::integer, $5::integer, $6::integer, "
-    "$7::bigint) ON CONFLICT (day, uid) DO UPDATE SET total = EXCLUDED.total, "
-    "stars = EXCLUDED.stars, moves = EXCLUDED.moves, time_played = EXCLUDED.time_played, "
-    "submitted_at = EXCLUDED.submitted_at WHERE EXCLUDED.total > d.total OR "
-    "(EXCLUDED.total = d.total AND (EXCLUDED.time_played < d.time_played OR "
-    "(EXCLUDED.time_played = d.time_played AND EXCLUDED.moves < d.moves)))";
+    "$7::bigint) ON CONFLICT (day, uid) DO NOTHING";
 constexpr const char* kDailyColumns =
     "SELECT d.uid, u.name, d.total, d.stars, d.moves, d.time_played FROM daily_scores d "
     "JOIN users u ON u.uid = d.uid ";
@@ -506,10 +502,11 @@ StorageStatus PostgresStorage::submitDailyScore(int64_t day, const DailyScore& s
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r = run(*c, kSubmitDaily, {std::to_string(day), std::to_string(score.uid),
-                                  std::to_string(score.total), std::to_string(score.stars),
-                                  std::to_string(score.moves), std::to_string(score.timePlayed),
-                                  std::to_string(static_cast<long long>(std::time(nullptr)))});
+    Result r = run(
+        *c, kSubmitDaily,
+        {std::to_string(day), std::to_string(score.uid), std::to_string(score.total),
+         std::to_string(score.stars), std::to_string(score.moves), std::to_string(score.timePlayed),
+         std::to_string(static_cast<long long>(std::time(nullptr)))});
     if (!r.ok()) {
         // 23503: foreign key violation, the user is unknown.
         const char* state = r.value ? PQresultErrorField(r.value.get(), PG_DIAG_SQLSTATE) : nullptr;
@@ -552,9 +549,10 @@ StorageStatus PostgresStorage::dailyPlace(int64_t day, int uid, DailyScore& out,
             status = own.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Ok;
         if (status == StorageStatus::Ok) {
             out = dailyRowAt(own.value.get(), 0);
-            Result above = run(*c, kDailyAbove, {std::to_string(day), std::to_string(out.total),
-                                             std::to_string(out.timePlayed),
-                                             std::to_string(out.moves), std::to_string(uid)});
+            Result above =
+                run(*c, kDailyAbove,
+                    {std::to_string(day), std::to_string(out.total), std::to_string(out.timePlayed),
+                     std::to_string(out.moves), std::to_string(uid)});
             if (above.ok() && above.rows() == 1)
                 place = std::strtoll(above.at(0, 0), nullptr, 10) + 1;
             else
@@ -615,11 +613,11 @@ StorageStatus PostgresStorage::appendAudit(const AuditEntry& entry) {
     if (!c)
         return StorageStatus::Failed;
     int64_t time = entry.time != 0 ? entry.time : static_cast<int64_t>(std::time(nullptr));
-    Result r =
-        run(*c, "INSERT INTO audit_log (time, operator, action, detail, reason, peer) "
-            "VALUES ($1::bigint, $2, $3, $4, $5, $6)",
-            {std::to_string(time), entry.operatorName, entry.action, entry.detail, entry.reason,
-             entry.peer});
+    Result r = run(*c,
+                   "INSERT INTO audit_log (time, operator, action, detail, reason, peer) "
+                   "VALUES ($1::bigint, $2, $3, $4, $5, $6)",
+                   {std::to_string(time), entry.operatorName, entry.action, entry.detail,
+                    entry.reason, entry.peer});
     return r.ok() ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
@@ -627,10 +625,10 @@ StorageStatus PostgresStorage::readAudit(int limit, std::vector<AuditEntry>& out
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r =
-        run(*c, "SELECT id, time, operator, action, detail, reason, peer FROM audit_log "
-            "ORDER BY id DESC LIMIT $1::integer",
-            {std::to_string(limit)});
+    Result r = run(*c,
+                   "SELECT id, time, operator, action, detail, reason, peer FROM audit_log "
+                   "ORDER BY id DESC LIMIT $1::integer",
+                   {std::to_string(limit)});
     if (!r.ok())
         return StorageStatus::Failed;
     out.clear();
@@ -665,10 +663,10 @@ StorageStatus PostgresStorage::writeOperatorPassword(const std::string& hash) {
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r =
-        run(*c, "INSERT INTO operator_settings (name, value) VALUES ('password', $1) "
-            "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value",
-            {hash});
+    Result r = run(*c,
+                   "INSERT INTO operator_settings (name, value) VALUES ('password', $1) "
+                   "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value",
+                   {hash});
     return r.ok() ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
@@ -676,10 +674,10 @@ StorageStatus PostgresStorage::readUserHistory(int uid, int limit, std::vector<U
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r =
-        run(*c, "SELECT version, stored_at, record FROM user_versions WHERE uid = $1::integer "
-            "ORDER BY version DESC LIMIT $2::integer",
-            {std::to_string(uid), std::to_string(limit)});
+    Result r = run(*c,
+                   "SELECT version, stored_at, record FROM user_versions WHERE uid = $1::integer "
+                   "ORDER BY version DESC LIMIT $2::integer",
+                   {std::to_string(uid), std::to_string(limit)});
     if (!r.ok())
         return StorageStatus::Failed;
     out.clear();
