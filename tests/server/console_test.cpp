@@ -181,12 +181,12 @@ TEST_F(ConsoleTest, FiveWrongPasswordsSlowSignInDown) {
         EXPECT_EQ(signIn("wrong").status, 401) << i;
     server::ConsoleResponse fifth = signIn("wrong");
     EXPECT_EQ(fifth.status, 429);
-    EXPECT_EQ(fifth.header("Retry-After"), std::to_string(server::kFirstSignInWaitSeconds));
+    EXPECT_EQ(fifth.header("Retry-After"), std::to_string(server::kSignInWaitSeconds));
     // While slowed down even the right password is not checked.
     EXPECT_EQ(signIn(kPassword).status, 429);
-    _now += server::kFirstSignInWaitSeconds;
-    EXPECT_EQ(signIn("wrong").status, 429);  // the sixth failure doubles the wait
-    _now += 2 * server::kFirstSignInWaitSeconds - 1;
+    _now += server::kSignInWaitSeconds;
+    EXPECT_EQ(signIn("wrong").status, 429);  // one guess a step
+    _now += server::kSignInWaitSeconds - 1;
     EXPECT_EQ(signIn(kPassword).status, 429);
     _now += 1;
     EXPECT_EQ(signIn(kPassword).status, 200);
@@ -194,22 +194,44 @@ TEST_F(ConsoleTest, FiveWrongPasswordsSlowSignInDown) {
     EXPECT_EQ(signIn("wrong").status, 401);  // a success clears the count
 }
 
-TEST(SignInThrottle, WaitDoublesUpToTheLimitAndIsPerAddress) {
+TEST_F(ConsoleTest, AGuesserNeverLocksTheOperatorOutForLong) {
+    // Someone at the operator's own address guesses for an hour, under the operator's name and
+    // under other names, every five seconds.
+    const std::vector<std::string> names = {"Dana", "root", "admin"};
+    const int64_t start = _now;
+    for (; _now < start + 3600; _now += 5) {
+        for (const std::string& name : names)
+            EXPECT_NE(signIn("guess", name).status, 200);
+        // The operator comes back every ten minutes and is in within one wait.
+        if ((_now - start) % 600 == 0) {
+            const int64_t tried = _now;
+            while (signIn(kPassword, "Dana").status != 200) {
+                ++_now;
+                ASSERT_LE(_now - tried, server::kSignInWaitSeconds);
+            }
+            _cookie.clear();
+        }
+    }
+}
+
+TEST(SignInThrottle, CountsPerNameAndAddress) {
     server::SignInThrottle throttle;
     int64_t now = 1000;
     for (int i = 0; i < server::kFreeSignInAttempts - 1; ++i)
-        throttle.recordFailure("a", now);
-    EXPECT_EQ(throttle.waitSeconds("a", now), 0);
-    int expected[] = {30, 60, 120, 240, 480, 900, 900};
-    for (int wait : expected) {
-        throttle.recordFailure("a", now);
-        EXPECT_EQ(throttle.waitSeconds("a", now), wait);
-        EXPECT_EQ(throttle.waitSeconds("b", now), 0);
-        now += wait;
-    }
-    throttle.recordSuccess("a");
-    throttle.recordFailure("a", now);
-    EXPECT_EQ(throttle.waitSeconds("a", now), 0);
+        throttle.recordFailure("Dana", "a", now);
+    EXPECT_EQ(throttle.waitSeconds("Dana", "a", now), 0);
+    throttle.recordFailure("Dana", "a", now);
+    EXPECT_EQ(throttle.waitSeconds("Dana", "a", now), server::kSignInWaitSeconds);
+    EXPECT_EQ(throttle.waitSeconds("Dana", "b", now), 0);
+    EXPECT_EQ(throttle.waitSeconds("Eve", "a", now), 0);
+    EXPECT_EQ(throttle.waitSeconds("Dana", "a", now + server::kSignInWaitSeconds), 0);
+    // However many failures, the wait after the last one stays one step.
+    for (int i = 0; i < 50; ++i)
+        throttle.recordFailure("Dana", "a", now += server::kSignInWaitSeconds);
+    EXPECT_EQ(throttle.waitSeconds("Dana", "a", now), server::kSignInWaitSeconds);
+    throttle.recordSuccess("Dana", "a");
+    throttle.recordFailure("Dana", "a", now);
+    EXPECT_EQ(throttle.waitSeconds("Dana", "a", now), 0);
 }
 
 TEST_F(ConsoleTest, SignInNeedsANameAndASetPassword) {

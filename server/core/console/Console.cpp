@@ -358,7 +358,7 @@ ConsoleResponse Console::signIn(const ConsoleRequest& request) {
         r.headers.emplace_back("Retry-After", std::to_string(wait));
         return r;
     };
-    if (int wait = _throttle.waitSeconds(request.peer, now); wait > 0)
+    if (int wait = _throttle.waitSeconds(name, request.peer, now); wait > 0)
         return tooMany(wait);
 
     std::string stored;
@@ -370,13 +370,13 @@ ConsoleResponse Console::signIn(const ConsoleRequest& request) {
     if (status != StorageStatus::Ok)
         return failure(500, "Cannot read the operator password.");
     if (!verifyPassword(password, stored)) {
-        _throttle.recordFailure(request.peer, now);
+        _throttle.recordFailure(name, request.peer, now);
         _log.warn("console: wrong password from " + request.peer);
-        if (int wait = _throttle.waitSeconds(request.peer, now); wait > 0)
+        if (int wait = _throttle.waitSeconds(name, request.peer, now); wait > 0)
             return tooMany(wait);
         return failure(401, "Wrong password.");
     }
-    _throttle.recordSuccess(request.peer);
+    _throttle.recordSuccess(name, request.peer);
     std::string token = _sessions.create(name, now);
     if (token.empty())
         return failure(500, "Cannot start a session.");

@@ -7,8 +7,8 @@
 // Safety: every page and call but sign-in needs a session (an HttpOnly, SameSite=Strict cookie);
 // every change (POST) also needs the session's CSRF token in the "X-CSRF-Token" header; only
 // requests for this machine's own names are served (ConsoleOptions::hostName); wrong
-// passwords are slowed down per client address; every change goes through OperatorActions and
-// so into the audit log.
+// passwords are slowed down per operator name and client address; every change goes through
+// OperatorActions and so into the audit log.
 
 #include <cstdint>
 #include <functional>
