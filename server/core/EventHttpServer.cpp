@@ -9,8 +9,10 @@
 #include <boost/beast/http.hpp>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "server/core/WorkerPool.h"
@@ -70,11 +72,44 @@ struct EventHttpServer::Impl {
         }
     }
 
+    // Counts one more connection (or request in progress) of `address`; false, counting
+    // nothing, when the address already holds its limit.
+    bool takeAddress(const std::string& address) {
+        std::lock_guard<std::mutex> lock(addressMutex);
+        size_t& held = perAddress[address];
+        if (held >= limits.maxConnectionsPerAddress) {
+            if (held == 0)
+                perAddress.erase(address);
+            return false;
+        }
+        ++held;
+        return true;
+    }
+    void releaseAddress(const std::string& address) {
+        std::lock_guard<std::mutex> lock(addressMutex);
+        auto it = perAddress.find(address);
+        if (it != perAddress.end() && --it->second == 0)
+            perAddress.erase(it);
+    }
+    // Reserves room for a body of `bytes` among the bodies in flight; false when it would pass
+    // the cap.
+    bool reserveBody(size_t bytes) {
+        size_t held = bodyBytes.load();
+        do {
+            if (bytes > limits.maxBodyBytesInFlight - std::min(held, limits.maxBodyBytesInFlight))
+                return false;
+        } while (!bodyBytes.compare_exchange_weak(held, held + bytes));
+        return true;
+    }
+
     HttpHandler handler;
     HttpRefusal refusal;
     HttpLimits limits;
     Logger& log;
     std::atomic<size_t> connections{0};
+    std::atomic<size_t> bodyBytes{0};
+    std::mutex addressMutex;
+    std::unordered_map<std::string, size_t> perAddress;
     std::atomic<bool> running{false};
     int port = -1;
     // Destroyed in reverse order: the workers first (their queued requests release their
@@ -97,7 +132,21 @@ public:
           // whole in it before it is parsed, so this also bounds the trailer. Bodies stream
           // through it.
           _buffer(server.limits.maxHeaderBytes) {}
-    ~Session() { _server.connections.fetch_sub(1); }
+    ~Session() {
+        releaseRequest();
+        if (!_connectionAddress.empty())
+            _server.releaseAddress(_connectionAddress);
+        _server.connections.fetch_sub(1);
+    }
+
+    std::string remoteAddress() {
+        beast::error_code ignored;
+        auto peer = _stream.socket().remote_endpoint(ignored);
+        return ignored ? std::string() : peer.address().to_string();
+    }
+
+    // The address this connection is counted under, released with the session.
+    void countUnder(std::string address) { _connectionAddress = std::move(address); }
 
     // Serves requests until the peer closes, a deadline passes or a request is refused.
     void run(bool overCap) {
@@ -131,6 +180,10 @@ private:
             refuseAndClose(431);
             return;
         }
+        if (!admitRequest()) {
+            refuseAndClose(503);
+            return;
+        }
         if (beast::iequals(_parser->get()[http::field::expect], "100-continue")) {
             static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
             net::async_write(_stream, net::buffer(kContinue, sizeof kContinue - 1),
@@ -149,6 +202,42 @@ private:
         http::async_read(
             _stream, _buffer, *_parser,
             [self = shared_from_this()](beast::error_code ec, size_t) { self->onBody(ec); });
+    }
+
+    // Behind a balancer, counts the request under its sender; and reserves room for its body
+    // before any of it is read. False when either is over its limit.
+    bool admitRequest() {
+        const auto& fields = _parser->get();
+        const std::string& header = _server.limits.clientAddressHeader;
+        if (!header.empty()) {
+            beast::string_view value = fields[header];
+            std::string address =
+                senderAddress(std::string_view(value.data(), value.size()), remoteAddress());
+            if (!_server.takeAddress(address))
+                return false;
+            _requestAddress = std::move(address);
+        }
+        size_t body = 0;
+        if (_parser->chunked())
+            body = _server.limits.maxBodyBytes;
+        else if (auto length = _parser->content_length())
+            body = static_cast<size_t>(std::min<std::uint64_t>(*length, _server.limits.maxBodyBytes));
+        if (body > 0 && !_server.reserveBody(body))
+            return false;
+        _bodyReserved = body;
+        return true;
+    }
+
+    // Ends what admitRequest counted, once the answer is sent or the connection ends.
+    void releaseRequest() {
+        if (_bodyReserved > 0) {
+            _server.bodyBytes.fetch_sub(_bodyReserved);
+            _bodyReserved = 0;
+        }
+        if (!_requestAddress.empty()) {
+            _server.releaseAddress(_requestAddress);
+            _requestAddress.clear();
+        }
     }
 
     // Header and trailer fields together are held to the header count limit.
@@ -193,10 +282,7 @@ private:
             request->headers.emplace_back(std::string(field.name_string()),
                                           std::string(field.value()));
         request->body = std::move(message.body());
-        beast::error_code ignored;
-        auto peer = _stream.socket().remote_endpoint(ignored);
-        if (!ignored)
-            request->peerAddress = peer.address().to_string();
+        request->peerAddress = remoteAddress();
         _keepAlive = message.keep_alive();
         _version = message.version();
 
@@ -227,6 +313,7 @@ private:
         _stream.expires_after(_server.limits.writeDeadline);
         http::async_write(_stream, *response,
                           [self = shared_from_this(), response](beast::error_code ec, size_t) {
+                              self->releaseRequest();
                               if (ec)
                                   self->close();
                               else if (response->keep_alive())
@@ -275,6 +362,9 @@ private:
     unsigned _version = 11;
     char _drainBuffer[4096];
     size_t _drained = 0;
+    std::string _connectionAddress;  // empty: not counted per address
+    std::string _requestAddress;     // the sender of the request in progress, behind a balancer
+    size_t _bodyReserved = 0;
 };
 
 }  // namespace
@@ -296,7 +386,17 @@ void EventHttpServer::Impl::accept() {
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
         bool overCap = connections.fetch_add(1) >= limits.maxConnections;
-        std::make_shared<Session>(std::move(socket), *this)->run(overCap);
+        auto session = std::make_shared<Session>(std::move(socket), *this);
+        // Directly connected senders are limited per connection; behind a balancer, per
+        // request (admitRequest), since the balancer's connections carry everyone's.
+        if (!overCap && limits.clientAddressHeader.empty()) {
+            auto peer = session->remoteAddress();
+            if (takeAddress(peer))
+                session->countUnder(peer);
+            else
+                overCap = true;
+        }
+        session->run(overCap);
         accept();
     });
 }

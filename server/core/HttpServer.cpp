@@ -17,19 +17,10 @@ HttpResponse toHttp(ApiResponse&& answer) {
     return response;
 }
 
-// The sender: the last entry of the configured header, which the operator's own load balancer
-// appends (the entries before it come from the sender and prove nothing), else the peer.
+// The sender: named by the configured header (behind the operator's load balancer), else the
+// peer.
 std::string clientAddress(const HttpRequest& req, const std::string& header) {
-    if (!header.empty()) {
-        std::string value = req.header(header);
-        size_t comma = value.rfind(',');
-        std::string last = comma == std::string::npos ? value : value.substr(comma + 1);
-        size_t begin = last.find_first_not_of(" \t");
-        size_t end = last.find_last_not_of(" \t");
-        if (begin != std::string::npos)
-            return last.substr(begin, end - begin + 1);
-    }
-    return req.peerAddress;
+    return header.empty() ? req.peerAddress : senderAddress(req.header(header), req.peerAddress);
 }
 
 }  // namespace
@@ -72,6 +63,11 @@ HttpRefusal backendHttpRefusal(BackendApi& api) {
 
 HttpServer::HttpServer(BackendApi& api, Logger& log, HttpLimits limits,
                        const std::string& clientAddressHeader)
-    : _server(backendHttpHandler(api, clientAddressHeader), backendHttpRefusal(api), limits, log) {}
+    : _server(backendHttpHandler(api, clientAddressHeader), backendHttpRefusal(api),
+              [&] {
+                  limits.clientAddressHeader = clientAddressHeader;
+                  return limits;
+              }(),
+              log) {}
 
 }  // namespace server

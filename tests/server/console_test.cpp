@@ -10,6 +10,7 @@
 #include "server/core/OperatorActions.h"
 #include "server/core/OperatorPassword.h"
 #include "server/core/console/Console.h"
+#include "server/core/console/ConsoleServer.h"
 #include "server/core/console/SignInThrottle.h"
 
 namespace servertest {
@@ -113,8 +114,14 @@ TEST_F(ConsoleTest, OnlyRequestsForThisMachinesNamesAreServed) {
     } cases[] = {
         {"127.0.0.1:9000", 200},
         {"localhost:9000", 200},
-        {"[::1]:9000", 200},
+        {"LocalHost:9000", 200},
         {"localhost", 200},
+        // Address literals the console does not listen on, and bracketed text.
+        {"[::1]:9000", 421},
+        {"10.1.2.3:9000", 421},
+        {"127.0.0.2", 421},
+        {"[evil.example]:9000", 421},
+        {"[]", 421},
         {"evil.example:9000", 421},
         {"127.0.0.1.evil.example", 421},
         {"", 421},
@@ -123,6 +130,21 @@ TEST_F(ConsoleTest, OnlyRequestsForThisMachinesNamesAreServed) {
     for (const Case& c : cases)
         EXPECT_EQ(send("GET", "/api/session", "", {{"host", c.host}}).status, c.status) << c.host;
     EXPECT_EQ(send("POST", "/api/signin", "{}", {{"host", "evil.example"}}).status, 421);
+}
+
+TEST(ConsoleHostNames, TheListenAddressesLocalhostAndTheConfiguredName) {
+    auto has = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    std::vector<std::string> names = server::consoleHostNames("127.0.0.1", "Console.Example.org");
+    EXPECT_TRUE(has(names, "localhost"));
+    EXPECT_TRUE(has(names, "127.0.0.1"));
+    EXPECT_TRUE(has(names, "console.example.org"));
+    EXPECT_FALSE(has(names, "[::1]"));
+    EXPECT_TRUE(has(server::consoleHostNames("::1", ""), "[::1]"));
+    // A wildcard address listens on every interface: loopback's address is one of them.
+    EXPECT_TRUE(has(server::consoleHostNames("0.0.0.0", ""), "127.0.0.1"));
+    EXPECT_FALSE(has(server::consoleHostNames("0.0.0.0", ""), "0.0.0.0"));
 }
 
 TEST_F(ConsoleTest, SessionCookieIsHttpOnlyStrictAndEndsAtSignOut) {
