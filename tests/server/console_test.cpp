@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "RawConnection.h"
 #include "ServerFixture.h"
 #include "server/core/Json.h"
 #include "server/core/OperatorActions.h"
@@ -410,6 +411,79 @@ TEST_F(ConsoleTest, LiveViewCountsTheGamesRequests) {
     EXPECT_EQ(live["errors"].GetInt(), 1);
     EXPECT_GT(live["p99Ms"].GetDouble(), 0);
     EXPECT_EQ(live["seconds"].Size(), 60u);
+}
+
+// The console over its HTTP server: what slow or oversized requests cannot do.
+class ConsoleHttpTest : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        _consoleServer = std::make_unique<server::ConsoleServer>(*_console, _log);
+        ASSERT_GT(_consoleServer->bind("127.0.0.1", 0), 0);
+        ASSERT_TRUE(_consoleServer->start());
+    }
+    void TearDown() override {
+        _consoleServer->stop();
+        ConsoleTest::TearDown();
+    }
+
+    std::string signInPage() {
+        RawConnection c(_consoleServer->port(), 3000);
+        c.sendAll("GET /signin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        return c.readResponse();
+    }
+
+    std::unique_ptr<server::ConsoleServer> _consoleServer;
+};
+
+TEST_F(ConsoleHttpTest, SlowConnectionsNeverBlockTheOperator) {
+    // Twenty senders half way through a request, adding a line now and then: more than the
+    // console has threads.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 20; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(_consoleServer->port()));
+        ASSERT_TRUE(slow.back()->sendAll("GET /signin HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (auto& c : slow)
+            c->sendAll("X-Slow: " + std::to_string(round) + "\r\n");
+        std::string page = signInPage();
+        EXPECT_EQ(statusOf(page), 200) << round;
+        EXPECT_NE(headerOf(page, "Content-Security-Policy").find("default-src 'none'"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(ConsoleHttpTest, AClaimedHugeBodyIsRefusedBeforeItIsRead) {
+    RawConnection c(_consoleServer->port(), 3000);
+    ASSERT_TRUE(c.sendAll(
+        "POST /api/signin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+        "Content-Length: 10737418240\r\n\r\n{\"name\":"));
+    const auto start = std::chrono::steady_clock::now();
+    std::string response = c.readResponse();
+    EXPECT_EQ(statusOf(response), 413) << response;
+    EXPECT_TRUE(c.closedByPeer());
+    // Answered at once, not after a read deadline.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(statusOf(signInPage()), 200);
+}
+
+TEST_F(ConsoleHttpTest, QueryParametersAndEscapesReachTheConsoleDecoded) {
+    const int uid = createUser();
+    ASSERT_GT(uid, 0);
+    ASSERT_EQ(signIn(kPassword).status, 200);
+    std::string encoded;
+    for (char digit : std::to_string(uid))
+        encoded += "%3" + std::string(1, digit);
+    RawConnection c(_consoleServer->port(), 3000);
+    c.sendAll("GET /api/players/find?x=1&uid=" + encoded + "+ HTTP/1.1\r\nHost: localhost\r\nCookie: " +
+              _cookie + "\r\n\r\n");
+    std::string response = c.readResponse();
+    EXPECT_EQ(statusOf(response), 200) << response;
+    EXPECT_NE(bodyOf(response).find(std::to_string(uid)), std::string::npos) << response;
+    RawConnection bad(_consoleServer->port(), 3000);
+    bad.sendAll("GET /api/session?q=%zz HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    EXPECT_EQ(statusOf(bad.readResponse()), 400);
 }
 
 }  // namespace
