@@ -149,9 +149,12 @@ public:
     void countUnder(std::string address) { _connectionAddress = std::move(address); }
 
     // Serves requests until the peer closes, a deadline passes or a request is refused.
-    void run(bool overCap) {
-        net::dispatch(_stream.get_executor(), [self = shared_from_this(), overCap] {
-            if (overCap)
+    // A sender over its own connection limit is answered and closed at once, without the
+    // linger: it must not hold connections (and the global cap) while it ignores the answer.
+    void run(bool overCap, bool overAddressLimit) {
+        net::dispatch(_stream.get_executor(), [self = shared_from_this(), overCap, overAddressLimit] {
+            self->_closeAtOnce = overAddressLimit;
+            if (overCap || overAddressLimit)
                 self->refuseAndClose(503);
             else
                 self->readHeader();
@@ -319,7 +322,8 @@ private:
                               else if (response->keep_alive())
                                   self->readHeader();
                               else
-                                  self->lingerAndClose();
+                                  self->_closeAtOnce ? self->closeAtOnce()
+                                                     : self->lingerAndClose();
                           });
     }
 
@@ -349,6 +353,17 @@ private:
                                 });
     }
 
+    // Closes after discarding what has already arrived, so that the close sends the answer's
+    // end rather than a reset that could overtake it.
+    void closeAtOnce() {
+        beast::error_code ec;
+        auto& socket = _stream.socket();
+        socket.shutdown(tcp::socket::shutdown_send, ec);
+        for (size_t n = socket.available(ec); !ec && n > 0; n = socket.available(ec))
+            socket.read_some(net::buffer(_drainBuffer, std::min(n, sizeof _drainBuffer)), ec);
+        close();
+    }
+
     void close() {
         beast::error_code ignored;
         _stream.socket().close(ignored);
@@ -365,6 +380,7 @@ private:
     std::string _connectionAddress;  // empty: not counted per address
     std::string _requestAddress;     // the sender of the request in progress, behind a balancer
     size_t _bodyReserved = 0;
+    bool _closeAtOnce = false;
 };
 
 }  // namespace
@@ -389,14 +405,15 @@ void EventHttpServer::Impl::accept() {
         auto session = std::make_shared<Session>(std::move(socket), *this);
         // Directly connected senders are limited per connection; behind a balancer, per
         // request (admitRequest), since the balancer's connections carry everyone's.
+        bool overAddressLimit = false;
         if (!overCap && limits.clientAddressHeader.empty()) {
             auto peer = session->remoteAddress();
             if (takeAddress(peer))
                 session->countUnder(peer);
             else
-                overCap = true;
+                overAddressLimit = true;
         }
-        session->run(overCap);
+        session->run(overCap, overAddressLimit);
         accept();
     });
 }

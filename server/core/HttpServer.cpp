@@ -23,6 +23,17 @@ std::string clientAddress(const HttpRequest& req, const std::string& header) {
     return header.empty() ? req.peerAddress : senderAddress(req.header(header), req.peerAddress);
 }
 
+// The header naming the sender: the one given, else the one of the limits. The limits count
+// senders by the same header the handler names them by.
+std::string addressHeader(const HttpLimits& limits, const std::string& given) {
+    return given.empty() ? limits.clientAddressHeader : given;
+}
+
+HttpLimits withAddressHeader(HttpLimits limits, const std::string& given) {
+    limits.clientAddressHeader = addressHeader(limits, given);
+    return limits;
+}
+
 }  // namespace
 
 HttpLimits backendHttpLimits(int workerThreads) {
@@ -63,11 +74,7 @@ HttpRefusal backendHttpRefusal(BackendApi& api) {
 
 HttpServer::HttpServer(BackendApi& api, Logger& log, HttpLimits limits,
                        const std::string& clientAddressHeader)
-    : _server(backendHttpHandler(api, clientAddressHeader), backendHttpRefusal(api),
-              [&] {
-                  limits.clientAddressHeader = clientAddressHeader;
-                  return limits;
-              }(),
-              log) {}
+    : _server(backendHttpHandler(api, addressHeader(limits, clientAddressHeader)),
+              backendHttpRefusal(api), withAddressHeader(limits, clientAddressHeader), log) {}
 
 }  // namespace server

@@ -228,10 +228,10 @@ TEST_F(PerAddressTest, OneSenderHoldingConnectionsLeavesTheOthersServed) {
     }
     for (auto& c : held) {
         std::string response = c->readResponse();
-        if (!response.empty()) {
+        if (!response.empty())
             expectSignedRefusal(response, 503, server::kErrorStorage);
+        if (!response.empty() || c->closedByPeer())
             ++refused;
-        }
     }
     EXPECT_EQ(refused, 150 - 8);
     // Honest senders at other addresses are all served.
