@@ -55,15 +55,18 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
     }
     ServerSettings s;
     std::string level;
+    std::string format;
     if (!readOptionalString(doc, "listenAddress", s.listenAddress, error) ||
         !readOptionalString(doc, "dataDir", s.dataDir, error) ||
         !readOptionalString(doc, "databaseFile", s.databaseFile, error) ||
         !readOptionalString(doc, "postgresConnection", s.postgresConnection, error) ||
         !readOptionalString(doc, "logLevel", level, error) ||
+        !readOptionalString(doc, "logFormat", format, error) ||
         !readOptionalString(doc, "clientAddressHeader", s.clientAddressHeader, error) ||
         !readOptionalString(doc, "consoleAddress", s.consoleAddress, error) ||
         !readOptionalString(doc, "consoleHostName", s.consoleHostName, error) ||
-        !readOptionalString(doc, "resourceRoot", s.resourceRoot, error)) {
+        !readOptionalString(doc, "resourceRoot", s.resourceRoot, error) ||
+        !readOptionalString(doc, "metricsToken", s.metricsToken, error)) {
         return false;
     }
     auto port = doc.FindMember("port");
@@ -85,7 +88,8 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         !readCount("maxConnections", s.maxConnections, 1000000) ||
         !readCount("maxConnectionsPerAddress", s.maxConnectionsPerAddress, 1000000) ||
         !readCount("bodyMegabytesInFlight", s.bodyMegabytesInFlight, 65536) ||
-        !readCount("userCreatesPerMinute", s.userCreatesPerMinute, 1000000))
+        !readCount("userCreatesPerMinute", s.userCreatesPerMinute, 1000000) ||
+        !readCount("stopTimeoutSeconds", s.stopTimeoutSeconds, 3600))
         return false;
     auto proxy = doc.FindMember("consoleBehindTlsProxy");
     if (proxy != doc.MemberEnd()) {
@@ -108,6 +112,8 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         return fail(error, "databaseFile", "a plain file name");
     if (!level.empty() && !parseLogLevel(level, s.logLevel))
         return fail(error, "logLevel", "one of debug, info, warn, error, off");
+    if (!format.empty() && !parseLogFormat(format, s.logFormat))
+        return fail(error, "logFormat", "json or text");
     out = s;
     error.clear();
     return true;

@@ -13,6 +13,7 @@
 #include "server/core/ApplicationRecord.h"
 #include "server/core/ConstantTime.h"
 #include "server/core/Json.h"
+#include "server/core/MetricsText.h"
 #include "server/core/OperatorActions.h"
 #include "server/core/OperatorPassword.h"
 #include "server/core/RequestTarget.h"
@@ -276,6 +277,17 @@ ConsoleResponse Console::handle(const ConsoleRequest& request) {
     if (host.empty() || std::find(_options.hostNames.begin(), _options.hostNames.end(), host) ==
                             _options.hostNames.end()) {
         response = failure(421, "This console answers only to its own address.");
+    } else if (path == "/metrics" && _options.metrics) {
+        if (request.method != "GET") {
+            response = failure(405, "Method not allowed.");
+        } else if (!_options.metricsToken.empty() &&
+                   !constantTimeEquals("Bearer " + _options.metricsToken,
+                                       request.header("authorization"))) {
+            response = failure(401, "The metrics need their bearer token.");
+        } else {
+            response.headers.emplace_back("Content-Type", kMetricsContentType);
+            response.body = _options.metrics();
+        }
     } else if (request.method == "POST" && path == "/api/signin") {
         response = signIn(request);
     } else if (path.rfind("/api/", 0) == 0) {

@@ -38,6 +38,11 @@ struct ConsoleOptions {
     std::vector<std::string> hostNames = {"localhost", "127.0.0.1"};
     // Behind a TLS proxy: the session cookie is sent only over HTTPS.
     bool secureCookie = false;
+    // The backend's metrics in the Prometheus text format for GET /metrics (no sign-in: a
+    // scraper has none; the console's address and Host check still hold). Unset: not served.
+    std::function<std::string()> metrics;
+    // When set, /metrics needs "Authorization: Bearer <metricsToken>".
+    std::string metricsToken;
 };
 
 class Console {
