@@ -57,5 +57,9 @@ private:
     void openStorePage();
     // Credits a completed purchase (store code -136) from the store's result text.
     void creditPurchase(const char* data);
+    // Tells the player that another device holds the account and offers the game-service
+    // sign-in, which proves the account and brings it back to this device.
+    void showAccountInUseElsewhere();
     engine::Layer* _dialogHolder = nullptr;
+    bool _accountAlertOpen = false;
 };

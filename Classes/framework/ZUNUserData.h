@@ -61,8 +61,10 @@ public:
     // Leaderboard around trophies a and second value b; ends in "_leaderboard" -145 or -146.
     void getLeaderBoard(bool silent, int a, int b);
 
-    // Answers of the ten tags above; other tags are ignored.
+    // Answers of the ten tags above and of the bind's nonce; other tags are ignored.
     void onNetworkRequestResponse(const std::string& tag, int code, const std::string& body);
+    // The game service's identity token for the bind under way (ZUNIdentityToken's codes).
+    void onIdentityToken(int code, const std::string& token);
 
     // The "list" array of the last leaderboard fetched (an empty array when there is none).
     const rapidjson::Document& getLeaderBoard() const { return _leaderBoardList; }
@@ -93,6 +95,17 @@ private:
     void markChanged();
     void onUserResponse(const std::string& tag, int code, const std::string& body);
     void onLeaderBoardResponse(int code, const std::string& body);
+    // A bind asks the backend for a nonce, the game service for a token over it, then binds
+    // with the token; a failed step ends the bind (with its notification unless silent).
+    void onBindNonce(int code, const std::string& body);
+    void endBind();
+    struct PendingBind {
+        bool active = false;
+        bool silent = false;
+        std::string type;
+        std::string id;
+    };
+    PendingBind _bind;
     // Replaces the whole record by record, saves it and clears the dirty flag.
     void takeOver(const rapidjson::Value& record);
     int uid() const { return getIntForKey("uid", 0); }

@@ -21,6 +21,7 @@ public:
     int isSigned() override;
     std::string getPlayerId() override;
     std::string getPlayerName() override;
+    void requestIdentityToken(const std::string& nonce) override;
 
     void openUrl(const std::string& url) override;
     void showDialog(const std::string& tag, const std::string& title, const std::string& message,

@@ -38,6 +38,7 @@ CREATE TABLE IF NOT EXISTS bindings (
   uid INTEGER NOT NULL REFERENCES users (uid),
   PRIMARY KEY (type, id)
 );
+CREATE INDEX IF NOT EXISTS bindings_uid ON bindings (uid);
 -- The counts change with almost every upload: room on each page keeps the updates in place.
 CREATE TABLE IF NOT EXISTS rank_blocks (
   block INTEGER PRIMARY KEY,
@@ -397,12 +398,13 @@ StorageStatus PostgresStorage::missingOrConflict(Connection& c, int uid) {
     return exists.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Conflict;
 }
 
-StorageStatus PostgresStorage::setUserSecret(int uid, const std::string& secret) {
+StorageStatus PostgresStorage::setUserSecret(int uid, const std::string& expected,
+                                             const std::string& secret) {
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r = run(*c, "UPDATE users SET secret = $2 WHERE uid = $1::integer AND secret = ''",
-                   {std::to_string(uid), secret});
+    Result r = run(*c, "UPDATE users SET secret = $2 WHERE uid = $1::integer AND secret = $3",
+                   {std::to_string(uid), secret, expected});
     if (!r.ok())
         return StorageStatus::Failed;
     if (r.changed() == 1)
@@ -440,6 +442,17 @@ StorageStatus PostgresStorage::findBinding(const std::string& type, const std::s
         return StorageStatus::NotFound;
     uid = toInt(r.at(0, 0));
     return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::findBindingOfUser(int uid) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r =
+        run(*c, "SELECT 1 FROM bindings WHERE uid = $1::integer LIMIT 1", {std::to_string(uid)});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    return r.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Ok;
 }
 
 StorageStatus PostgresStorage::insertBinding(const std::string& type, const std::string& id,
@@ -506,10 +519,11 @@ StorageStatus PostgresStorage::submitDailyScore(int64_t day, const DailyScore& s
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r = run(*c, kSubmitDaily, {std::to_string(day), std::to_string(score.uid),
-                                  std::to_string(score.total), std::to_string(score.stars),
-                                  std::to_string(score.moves), std::to_string(score.timePlayed),
-                                  std::to_string(static_cast<long long>(std::time(nullptr)))});
+    Result r = run(
+        *c, kSubmitDaily,
+        {std::to_string(day), std::to_string(score.uid), std::to_string(score.total),
+         std::to_string(score.stars), std::to_string(score.moves), std::to_string(score.timePlayed),
+         std::to_string(static_cast<long long>(std::time(nullptr)))});
     if (!r.ok()) {
         // 23503: foreign key violation, the user is unknown.
         const char* state = r.value ? PQresultErrorField(r.value.get(), PG_DIAG_SQLSTATE) : nullptr;
@@ -552,9 +566,10 @@ StorageStatus PostgresStorage::dailyPlace(int64_t day, int uid, DailyScore& out,
             status = own.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Ok;
         if (status == StorageStatus::Ok) {
             out = dailyRowAt(own.value.get(), 0);
-            Result above = run(*c, kDailyAbove, {std::to_string(day), std::to_string(out.total),
-                                             std::to_string(out.timePlayed),
-                                             std::to_string(out.moves), std::to_string(uid)});
+            Result above =
+                run(*c, kDailyAbove,
+                    {std::to_string(day), std::to_string(out.total), std::to_string(out.timePlayed),
+                     std::to_string(out.moves), std::to_string(uid)});
             if (above.ok() && above.rows() == 1)
                 place = std::strtoll(above.at(0, 0), nullptr, 10) + 1;
             else
@@ -615,11 +630,11 @@ StorageStatus PostgresStorage::appendAudit(const AuditEntry& entry) {
     if (!c)
         return StorageStatus::Failed;
     int64_t time = entry.time != 0 ? entry.time : static_cast<int64_t>(std::time(nullptr));
-    Result r =
-        run(*c, "INSERT INTO audit_log (time, operator, action, detail, reason, peer) "
-            "VALUES ($1::bigint, $2, $3, $4, $5, $6)",
-            {std::to_string(time), entry.operatorName, entry.action, entry.detail, entry.reason,
-             entry.peer});
+    Result r = run(*c,
+                   "INSERT INTO audit_log (time, operator, action, detail, reason, peer) "
+                   "VALUES ($1::bigint, $2, $3, $4, $5, $6)",
+                   {std::to_string(time), entry.operatorName, entry.action, entry.detail,
+                    entry.reason, entry.peer});
     return r.ok() ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
@@ -627,10 +642,10 @@ StorageStatus PostgresStorage::readAudit(int limit, std::vector<AuditEntry>& out
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r =
-        run(*c, "SELECT id, time, operator, action, detail, reason, peer FROM audit_log "
-            "ORDER BY id DESC LIMIT $1::integer",
-            {std::to_string(limit)});
+    Result r = run(*c,
+                   "SELECT id, time, operator, action, detail, reason, peer FROM audit_log "
+                   "ORDER BY id DESC LIMIT $1::integer",
+                   {std::to_string(limit)});
     if (!r.ok())
         return StorageStatus::Failed;
     out.clear();
@@ -665,10 +680,10 @@ StorageStatus PostgresStorage::writeOperatorPassword(const std::string& hash) {
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r =
-        run(*c, "INSERT INTO operator_settings (name, value) VALUES ('password', $1) "
-            "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value",
-            {hash});
+    Result r = run(*c,
+                   "INSERT INTO operator_settings (name, value) VALUES ('password', $1) "
+                   "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value",
+                   {hash});
     return r.ok() ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
@@ -676,10 +691,10 @@ StorageStatus PostgresStorage::readUserHistory(int uid, int limit, std::vector<U
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r =
-        run(*c, "SELECT version, stored_at, record FROM user_versions WHERE uid = $1::integer "
-            "ORDER BY version DESC LIMIT $2::integer",
-            {std::to_string(uid), std::to_string(limit)});
+    Result r = run(*c,
+                   "SELECT version, stored_at, record FROM user_versions WHERE uid = $1::integer "
+                   "ORDER BY version DESC LIMIT $2::integer",
+                   {std::to_string(uid), std::to_string(limit)});
     if (!r.ok())
         return StorageStatus::Failed;
     out.clear();

@@ -20,6 +20,7 @@ constexpr EndpointForm kForms[] = {
     {Endpoint::UserDataGet, "user/data/get", 3, 2},
     {Endpoint::UserDataSet, "user/data/set", 3, 2},
     {Endpoint::DailyLeaderboard, "daily/leaderboard/get", 3, 2},
+    {Endpoint::UserBindNonce, "user/bind/nonce", 3, 3},
     {Endpoint::UserCreate, "user/create", 2, 1},
     {Endpoint::UserBind, "user/bind", 2, 3},
     {Endpoint::Leaderboard, "leaderboard/get", 2, 3},

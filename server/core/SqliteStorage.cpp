@@ -36,6 +36,7 @@ CREATE TABLE IF NOT EXISTS bindings (
   uid INTEGER NOT NULL REFERENCES users (uid),
   PRIMARY KEY (type, id)
 );
+CREATE INDEX IF NOT EXISTS bindings_uid ON bindings (uid);
 CREATE TABLE IF NOT EXISTS rank_blocks (
   block INTEGER PRIMARY KEY,
   players INTEGER NOT NULL
@@ -139,9 +140,10 @@ constexpr const char* kStatements[] = {
     "SELECT version, record, secret FROM users WHERE uid = ?1",
     "UPDATE users SET version = version + 1, record = ?3, has_progress = ?4, trophies = ?5, "
     "games = ?6, name = ?7, updated_at = ?8 WHERE uid = ?1 AND version = ?2",
-    "UPDATE users SET secret = ?2 WHERE uid = ?1 AND secret = ''",
+    "UPDATE users SET secret = ?2 WHERE uid = ?1 AND secret = ?3",
     "SELECT uid FROM bindings WHERE type = ?1 AND id = ?2",
     "INSERT INTO bindings (type, id, uid) VALUES (?1, ?2, ?3)",
+    "SELECT 1 FROM bindings WHERE uid = ?1 LIMIT 1",
     "SELECT (SELECT COALESCE(SUM(players), 0) FROM rank_blocks WHERE block > (?1 >> 7)) + "
     "(SELECT COALESCE(SUM(players), 0) FROM rank_trophies WHERE trophies > ?1 AND "
     "trophies < (((?1 >> 7) + 1) << 7)) + "
@@ -450,10 +452,12 @@ StorageStatus SqliteStorage::stepUserWrite(Connection& c, sqlite3_stmt* s, int u
     return missingOrConflict(c, uid);
 }
 
-StorageStatus SqliteStorage::setUserSecret(int uid, const std::string& secret) {
+StorageStatus SqliteStorage::setUserSecret(int uid, const std::string& expected,
+                                           const std::string& secret) {
     return _writes.run([&] {
         Use s(_writer->statements[SetUserSecret]);
-        if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK || !bindText(*s, 2, secret))
+        if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK || !bindText(*s, 2, secret) ||
+            !bindText(*s, 3, expected))
             return StorageStatus::Failed;
         return stepUserWrite(*_writer, *s, uid);
     });
@@ -483,6 +487,19 @@ StorageStatus SqliteStorage::findBinding(const std::string& type, const std::str
         return StorageStatus::Failed;
     uid = sqlite3_column_int(*s, 0);
     return StorageStatus::Ok;
+}
+
+StorageStatus SqliteStorage::findBindingOfUser(int uid) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Use s(c->statements[FindBindingOfUser]);
+    if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK)
+        return StorageStatus::Failed;
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_DONE)
+        return StorageStatus::NotFound;
+    return rc == SQLITE_ROW ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
 StorageStatus SqliteStorage::insertBinding(const std::string& type, const std::string& id,
