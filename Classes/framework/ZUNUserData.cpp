@@ -71,6 +71,7 @@ ZUNUserData::ZUNUserData() {
 
 void ZUNUserData::reload() {
     _changesAtSend.clear();
+    _bind = {};
     _data.clear();
     _data.setDataFormat(ZUNLocalData::kFormatDes);
     _data.setFileName(kFileName);
@@ -175,7 +176,7 @@ void ZUNUserData::bindUser(const std::string& type, const std::string& id, bool 
     // it its first secret.
     const bool wanted =
         Pref::getInstance()->getIntegerForKey(kBindFlag, 0) != 0 || playerSecret().empty();
-    if (uid() == 0 || id.empty() || !wanted || _bind.active) {
+    if (uid() == 0 || id.empty() || !wanted) {
         if (!silent)
             notifyFinished(kBind.name);
         return;

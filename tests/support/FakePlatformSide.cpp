@@ -50,6 +50,15 @@ std::string FakePlatformSide::answerPrefix(const std::string& tag) const {
     return {};
 }
 
+void FakePlatformSide::deliverAnswerTo(const std::string& tag, const std::string& prefix, int code,
+                                       const std::string& body, const std::string& headers) {
+    ZUNSentRequest call;
+    call.tag = tag;
+    call.answerPrefix = prefix;
+    ZUNApiService::getInstance()->sentRequests().push_back(call);
+    deliverResponse(tag, code, body, headers, prefix);
+}
+
 bool FakePlatformSide::respondSigned(const std::string& tag, int code, const std::string& body) {
     const std::string prefix = answerPrefix(tag);
     const std::string headers = "{\"X-Zun-Hash\":\"" +

@@ -50,6 +50,11 @@ public:
     // Answers that request the way the backend signs answers (status code 0 for success,
     // -115 for an HTTP error status); false when there is none.
     bool respondSigned(const std::string& tag, int code, const std::string& body);
+    // Delivers an answer signed over prefix + body to a call of that tag which the game is
+    // made to have in flight with that answer prefix (for answers the test did not make the
+    // game ask for).
+    void deliverAnswerTo(const std::string& tag, const std::string& prefix, int code,
+                         const std::string& body, const std::string& headers);
     // Delivers a network answer whether or not such a request was made.
     void deliverResponse(const std::string& tag, int code, const std::string& body = "",
                          const std::string& headers = "{}", const std::string& hashPrefix = "");

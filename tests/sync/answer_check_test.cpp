@@ -149,7 +149,7 @@ TEST_F(AnswerCheckTest, AnotherDeviceHoldingTheAccountIsSaidAndTheSignInBringsIt
     platform().deliverSignIn(-141, "sandbox-0123456789abcdef", "Mia");
     ASSERT_EQ(platform().pendingRequestTags(), std::vector<std::string>{"_user_bind_nonce"});
     EXPECT_NE(platform().lastCall("request")->texts[1].find(
-                  "/user/bind/nonce/5/gs/sandbox-0123456789abcdef"),
+                  "/user/bind/nonce/5/gs/sandbox%2D0123456789abcdef"),
               std::string::npos);
     ASSERT_TRUE(platform().respondSigned("_user_bind_nonce", 0,
                                          okBody(R"({"nonce":"n1.99.c","expires":99})")));
