@@ -121,14 +121,13 @@ ApiResponse BackendApi::route(const ApiRequest& request) {
     if (afterBase == "/hello")
         return hello(randomHexToken());
 
-    std::string expected =
-        hmacSha1Hex(_keys.secretKey, _keys.signedBaseUrl + afterBase + request.body);
+    std::string signedText = _keys.signedBaseUrl + afterBase + request.body;
+    std::string expected = hmacSha1Hex(_keys.secretKey, signedText);
     if (!constantTimeEquals(expected, request.hash)) {
         _log.warn("request refused: bad or missing signature");
         return errorResponse(kErrorBadSignature, "bad signature");
     }
-    PlayerProof proof =
-        readPlayerProof(_keys.signedBaseUrl + afterBase + request.body, request.playerHash);
+    PlayerProof proof = readPlayerProof(std::move(signedText), request.playerHash);
     // The answer to a timed call is signed over the request hash and that time, so it answers
     // that one request and no earlier one with the same path and body.
     const std::string prefix = proof.timed ? expected + ":" + std::to_string(proof.time) : expected;
