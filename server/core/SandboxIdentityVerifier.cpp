@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include "server/core/Hex.h"
+
 namespace server {
 
 namespace {
@@ -9,33 +11,7 @@ namespace {
 constexpr size_t kEd25519KeyBytes = 32;
 constexpr size_t kEd25519SignatureBytes = 64;
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
-
-bool decodeHex(const std::string& hex, std::string& bytes) {
-    if (hex.size() % 2 != 0)
-        return false;
-    std::string out;
-    out.reserve(hex.size() / 2);
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        int high = hexDigit(hex[i]);
-        int low = hexDigit(hex[i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        out.push_back(static_cast<char>(high * 16 + low));
-    }
-    bytes = std::move(out);
-    return true;
-}
 
 std::unique_ptr<SandboxIdentityVerifier> SandboxIdentityVerifier::create(
     const std::string& publicKeyHex, const std::string& gameId, std::string& error) {

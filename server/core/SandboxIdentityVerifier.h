@@ -29,7 +29,4 @@ private:
     std::string _gameId;
 };
 
-// Hex text to bytes; false for an odd length or a character that is not a hex digit.
-bool decodeHex(const std::string& hex, std::string& bytes);
-
 }  // namespace server
