@@ -1,5 +1,7 @@
 #include "server/core/PostgresStorage.h"
 
+#include "server/core/SchemaVersion.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -38,7 +40,6 @@ CREATE TABLE IF NOT EXISTS bindings (
   uid INTEGER NOT NULL REFERENCES users (uid),
   PRIMARY KEY (type, id)
 );
-CREATE INDEX IF NOT EXISTS bindings_uid ON bindings (uid);
 -- The counts change with almost every upload: room on each page keeps the updates in place.
 CREATE TABLE IF NOT EXISTS rank_blocks (
   block INTEGER PRIMARY KEY,
@@ -279,6 +280,40 @@ bool PostgresStorage::ensureConnected(Connection& c) {
     return true;
 }
 
+// Applies the schema steps the database lacks in one transaction under the advisory lock, so
+// that instances starting together upgrade it once, one after another, and a failed step leaves
+// it as it was. The version is the one row of schema_version.
+bool PostgresStorage::upgradeSchema(PGconn* conn, std::string& error) {
+    auto exec = [conn](const char* sql) { return Result{{PQexec(conn, sql), &PQclear}}; };
+    auto fail = [&]() {
+        error = std::string("postgresql: ") + PQerrorMessage(conn);
+        exec("ROLLBACK");
+        return false;
+    };
+    if (!exec("BEGIN").ok() || !exec("SELECT pg_advisory_xact_lock(7263001)").ok() ||
+        !exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)").ok())
+        return fail();
+    Result found = exec("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    if (!found.ok() || found.rows() != 1)
+        return fail();
+    int version = toInt(found.at(0, 0));
+    if (version > kSchemaVersion) {
+        exec("ROLLBACK");
+        error = schemaTooNewMessage(version);
+        return false;
+    }
+    if (version < 1 && (!exec(kSchema).ok() || !exec(operatorSchema()).ok()))
+        return fail();
+    if (version < 2 && !exec(kSchemaStep2).ok())
+        return fail();
+    // The version is a constant of this program, never input.
+    std::string record = "DELETE FROM schema_version; INSERT INTO schema_version VALUES (" +
+                         std::to_string(kSchemaVersion) + ")";
+    if (!exec(record.c_str()).ok() || !exec("COMMIT").ok())
+        return fail();
+    return true;
+}
+
 bool PostgresStorage::open(std::string& error) {
     _pool.reset({});
     std::vector<std::unique_ptr<Connection>> connections;
@@ -291,14 +326,8 @@ bool PostgresStorage::open(std::string& error) {
             return false;
         }
     }
-    PGconn* first = connections.front()->conn;
-    Result r{{PQexec(first, kSchema), &PQclear}};
-    if (r.ok())
-        r = Result{{PQexec(first, operatorSchema()), &PQclear}};
-    if (!r.ok()) {
-        error = std::string("postgresql: ") + PQerrorMessage(first);
+    if (!upgradeSchema(connections.front()->conn, error))
         return false;
-    }
     _pool.reset(std::move(connections));
     error.clear();
     return true;
@@ -705,6 +734,21 @@ StorageStatus PostgresStorage::readUserHistory(int uid, int limit, std::vector<U
         v.record = r.text(row, 2);
         out.push_back(std::move(v));
     }
+    return StorageStatus::Ok;
+}
+
+}  // namespace server
+
+namespace server {
+
+StorageStatus PostgresStorage::countPlayers(int64_t& players) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, "SELECT COALESCE(SUM(players), 0) FROM rank_blocks", {});
+    if (!r.ok() || r.rows() != 1)
+        return StorageStatus::Failed;
+    players = std::strtoll(r.at(0, 0), nullptr, 10);
     return StorageStatus::Ok;
 }
 
