@@ -142,6 +142,11 @@ void HelloWorld::runningTimer(float) {
     if (GameData::runningTime > 0)
         GameData::runningTime += 5;
     GameData::runningTimeSpan += 5;
+    if (_dailyRetryIn > 0) {
+        _dailyRetryIn -= 5;
+        if (_dailyRetryIn <= 0)
+            retryDailySubmission();
+    }
 }
 
 void HelloWorld::restart() {
@@ -211,7 +216,7 @@ void HelloWorld::onDialogButtonClick(const char* tag, int buttonIndex, const cha
 }
 
 void HelloWorld::showAccountInUseElsewhere() {
-    constexpr int kAccountInUseText = 120;
+    constexpr int kAccountInUseText = 121;
     constexpr const char* kBindFlagKey = "_gs_id_was_changed";
     // The next sign-in binds again, even with the same game-service id: the bind proves the
     // id and hands this device the player's new secret.
@@ -255,11 +260,56 @@ bool isOneOf(const std::string& tag, const std::vector<std::string>& tags) {
     return ZunUtils::isValueInVector(tag, tags);
 }
 
+// The "X-Zun-Hash" member of the headers object; empty when there is none.
+std::string expectedHash(const char* headers) {
+    rapidjson::Document doc;
+    if (!parseJson(headers, doc) || !doc.IsObject())
+        return {};
+    auto it = doc.FindMember("X-Zun-Hash");
+    return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
+}
+
 void emptyStoreDoc() {
     GameData::storeDoc.SetObject();
 }
 
 }  // namespace
+
+void HelloWorld::onDailySubmitAnswered(int code, const char* body, const char* headers,
+                                       const char* hashPrefix) {
+    // A failure's body is the backend's word only when it carries the backend's hash.
+    const bool verified = code == 0 || ZUNApiService::getInstance()->getZunHashForData(
+                                           std::string(hashPrefix) + body) == expectedHash(headers);
+    const DailySubmitOutcome outcome = dailySubmitOutcome(code, body, verified);
+    settlePendingDailySubmission(outcome);
+    if (outcome == DailySubmitOutcome::Retry) {
+        ++_dailySubmitFailures;
+        _dailyRetryIn = dailyRetryWait(_dailySubmitFailures);
+    } else {
+        _dailySubmitFailures = 0;
+        _dailyRetryIn = -1;
+    }
+}
+
+void HelloWorld::retryDailySubmission() {
+    _dailyRetryIn = -1;
+    DailySubmission pending;
+    if (!loadPendingDailySubmission(pending))
+        return;
+    const int64_t now = GameData::runningTime >= 0 ? GameData::runningTime
+                                                   : static_cast<int64_t>(std::time(nullptr));
+    if (!dailySubmissionOpen(pending.day, now)) {
+        clearPendingDailySubmission();  // too late to be ranked
+        return;
+    }
+    const int uid = ZUNUserData::getInstance()->getIntForKey("uid", 0);
+    if (uid == 0) {
+        _dailyRetryIn = dailyRetryWait(_dailySubmitFailures);
+        return;
+    }
+    // The very same result again: the backend takes an identical one as already ranked.
+    sendDailySubmission(uid, pending);
+}
 
 void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char* body,
                                           const char* headers, const char* hashPrefix) {
@@ -285,11 +335,14 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
         }
     }
     if (code == kMaintenance) {
+        // The record's own handling is replaced, but its request has been answered.
+        if (isOneOf(t, kUserTags))
+            ZUNUserData::getInstance()->endRequest(t, hashPrefix);
         ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ServerMaintenance);
         return;
     }
     if (isOneOf(t, kUserTags)) {
-        ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body);
+        ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body, hashPrefix);
         setDefaultUserData();
         UserProgressManager::getInstance()->readBitSet();
         return;
@@ -307,7 +360,7 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
     // The daily board's answers go to the screen that asked, with the answer's text.
     if (isOneOf(t, kDailyTags)) {
         if (t == NotificationName::DailySubmit)
-            settlePendingDailySubmission(code);
+            onDailySubmitAnswered(code, body, headers, hashPrefix);
         ZunUtils::sendNotification(code, t, body);
         return;
     }

@@ -12,7 +12,8 @@ namespace {
 constexpr int kBadPlayerSignature = -403;
 constexpr int kClockOff = -425;
 
-void send(const ZUNSentRequest& call) {
+// Sends the call and returns the hash prefix its answer must carry.
+std::string send(const ZUNSentRequest& call) {
     ZUNApiService* api = ZUNApiService::getInstance();
     api->setPath(call.path);
     api->setParams(call.params);
@@ -27,6 +28,7 @@ void send(const ZUNSentRequest& call) {
     ZUNSentRequest sent = call;
     sent.answerPrefix =
         playerHash.empty() ? hash : hash + ":" + playerHash.substr(0, playerHash.find(':'));
+    const std::string answerPrefix = sent.answerPrefix;
     api->sentRequests().push_back(std::move(sent));
     const std::string header = ZUNRequest::hashHeader(hash);
     const std::string playerHeader =
@@ -34,6 +36,7 @@ void send(const ZUNSentRequest& call) {
     const char* contentType = call.postData.empty() ? "" : ZUNRequest::kJsonContentType;
     ZUNInterface::request(call.tag.c_str(), url.c_str(), header.c_str(), playerHeader.c_str(),
                           call.postData.c_str(), contentType, ZUNRequest::kOptionBackend);
+    return answerPrefix;
 }
 
 // The "X-Zun-Hash" member of the headers object; empty when there is none.
@@ -47,10 +50,10 @@ std::string answerHash(const std::string& headers) {
 
 }  // namespace
 
-void sendBackendRequest(const std::string& tag, const std::string& path,
-                        const std::vector<std::string>& params, const std::string& postData,
-                        const std::string& playerSecret) {
-    send({tag, path, params, postData, playerSecret, {}, false});
+std::string sendBackendRequest(const std::string& tag, const std::string& path,
+                               const std::vector<std::string>& params, const std::string& postData,
+                               const std::string& playerSecret) {
+    return send({tag, path, params, postData, playerSecret, {}, false});
 }
 
 ZUNAnswer checkBackendAnswer(const std::string& tag, int code, const std::string& body,

@@ -4,14 +4,17 @@
 // ZUNApiService, the URL is built, the request hash (over URL and post data) is computed, and
 // the request leaves through the platform side with the hash header. A call for a player who
 // holds a secret carries the player's own timed hash as a second header. The answer comes back
-// under the same tag and is checked with checkBackendAnswer.
+// under the same tag and is checked with checkBackendAnswer. Returns the hash prefix the backend
+// signs the answer with (the request hash, then ":" and the time for a timed call), so an answer
+// can be told from another one of the same tag.
 
 #include <string>
 #include <vector>
 
-void sendBackendRequest(const std::string& tag, const std::string& path,
-                        const std::vector<std::string>& params, const std::string& postData = {},
-                        const std::string& playerSecret = {});
+std::string sendBackendRequest(const std::string& tag, const std::string& path,
+                               const std::vector<std::string>& params,
+                               const std::string& postData = {},
+                               const std::string& playerSecret = {});
 
 // What to do with a backend answer.
 enum class ZUNAnswer {
