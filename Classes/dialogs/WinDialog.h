@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "dialogs/Dialog.h"
 #include "game/GameResult.h"
 
@@ -26,6 +28,7 @@ public:
     static constexpr int kStatsTag = 44;
     static constexpr int kSetIconTag = 45;
     static constexpr int kRewardTag = 66;
+    static constexpr int kStarReasonTag = 67;
     static constexpr int kMenuButton = 20005;
     static constexpr int kAgainButton = 20222;
     static constexpr int kWinBatchTag = 8011;
@@ -75,6 +78,8 @@ private:
     void showStatistics();
     void lightStar(int index);
     void showRewards();
+    // The line under the counters: why the stars are what they are.
+    std::string starReasonText() const;
     void stopEffects();
     void closeSelf();
 

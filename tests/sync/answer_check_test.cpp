@@ -136,7 +136,7 @@ TEST_F(AnswerCheckTest, AnotherDeviceHoldingTheAccountIsSaidAndTheSignInBringsIt
     const testsupport::PlatformCall* alert = platform().lastCall("showDialog");
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->texts[0], "_account_elsewhere");
-    EXPECT_EQ(alert->texts[2], Translation::text(121));
+    EXPECT_EQ(alert->texts[2], Translation::text(128));
     EXPECT_EQ(alert->texts[3], std::string(Translation::text(2)) + "," + Translation::text(26));
     // More refusals while it is open show no second alert.
     ZUNUserData::getInstance()->getUserData(true);
