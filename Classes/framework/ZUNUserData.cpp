@@ -7,6 +7,7 @@
 #include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNBackendRequest.h"
+#include "framework/ZUNInterface.h"
 #include "framework/ZunJson.h"
 #include "framework/ZunUtils.h"
 
@@ -72,6 +73,7 @@ ZUNUserData::ZUNUserData() {
 void ZUNUserData::reload() {
     _sentCalls.clear();
     _recentUploads.clear();
+    _bind = {};
     _data.clear();
     _data.setDataFormat(ZUNLocalData::kFormatDes);
     _data.setFileName(kFileName);
@@ -215,10 +217,51 @@ void ZUNUserData::createUser(bool silent) {
 }
 
 void ZUNUserData::bindUser(const std::string& type, const std::string& id, bool silent) {
-    if (uid() != 0 && !id.empty() && Pref::getInstance()->getIntegerForKey(kBindFlag, 0) != 0)
-        sendUserCall(tagOf(kBind.name, silent), kBind.path, {std::to_string(uid()), type, id});
-    else if (!silent)
+    // A player without a secret (from before secrets) binds too: a proven bind is what hands
+    // it its first secret.
+    const bool wanted =
+        Pref::getInstance()->getIntegerForKey(kBindFlag, 0) != 0 || playerSecret().empty();
+    if (uid() == 0 || id.empty() || !wanted) {
+        if (!silent)
+            notifyFinished(kBind.name);
+        return;
+    }
+    _bind = {true, silent, type, id};
+    sendBackendRequest(tagOf(NotificationName::UserBindNonce, silent), "user/bind/nonce",
+                       {std::to_string(uid()), type, id}, {}, playerSecret());
+}
+
+void ZUNUserData::endBind() {
+    const bool silent = _bind.silent;
+    _bind = {};
+    if (!silent)
         notifyFinished(kBind.name);
+}
+
+void ZUNUserData::onBindNonce(int code, const std::string& body) {
+    rapidjson::Document doc;
+    if (!_bind.active)
+        return;
+    if (code != 0 || ZUNApiService::getInstance()->checkResponseData(body, doc) != 0 ||
+        !doc.HasMember("data") || !doc["data"].IsObject() || !doc["data"].HasMember("nonce") ||
+        !doc["data"]["nonce"].IsString()) {
+        endBind();
+        return;
+    }
+    ZUNInterface::requestIdentityToken(doc["data"]["nonce"].GetString());
+}
+
+void ZUNUserData::onIdentityToken(int code, const std::string& token) {
+    if (!_bind.active)
+        return;
+    if (code != ZUNIdentityToken::kReady || token.empty() || uid() == 0) {
+        endBind();
+        return;
+    }
+    const PendingBind bind = _bind;
+    _bind = {};
+    sendUserCall(tagOf(kBind.name, bind.silent), kBind.path,
+                 {std::to_string(uid()), bind.type, bind.id}, token);
 }
 
 void ZUNUserData::getUserData(bool silent) {
@@ -255,6 +298,11 @@ void ZUNUserData::onNetworkRequestResponse(const std::string& tag, int code,
                                            const std::string& body, const std::string& hashPrefix) {
     if (tag == NotificationName::Leaderboard || tag == tagOf(NotificationName::Leaderboard, true)) {
         onLeaderBoardResponse(code, body);
+        return;
+    }
+    if (tag == NotificationName::UserBindNonce ||
+        tag == tagOf(NotificationName::UserBindNonce, true)) {
+        onBindNonce(code, body);
         return;
     }
     for (const UserCall& call : kUserCalls) {

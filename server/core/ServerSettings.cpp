@@ -66,8 +66,17 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         !readOptionalString(doc, "consoleAddress", s.consoleAddress, error) ||
         !readOptionalString(doc, "consoleHostName", s.consoleHostName, error) ||
         !readOptionalString(doc, "resourceRoot", s.resourceRoot, error) ||
+        !readOptionalString(doc, "sandboxGameServicePublicKey", s.sandboxGameServicePublicKey,
+                            error) ||
+        !readOptionalString(doc, "sandboxGameServiceGameId", s.sandboxGameServiceGameId, error) ||
         !readOptionalString(doc, "metricsToken", s.metricsToken, error)) {
         return false;
+    }
+    auto untimed = doc.FindMember("acceptUntimedPlayerCalls");
+    if (untimed != doc.MemberEnd()) {
+        if (!untimed->value.IsBool())
+            return fail(error, "acceptUntimedPlayerCalls", "true or false");
+        s.acceptUntimedPlayerCalls = untimed->value.GetBool();
     }
     auto port = doc.FindMember("port");
     if (port != doc.MemberEnd()) {
