@@ -359,6 +359,10 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
             case ZUNAnswer::PlayerRefused:
                 showAccountInUseElsewhere();
                 break;
+            case ZUNAnswer::UnknownPlayer:
+                if (isOneOf(t, kUserTags))
+                    ZUNUserData::getInstance()->startOverAsNewPlayer();
+                break;
             case ZUNAnswer::Accepted:
                 break;
         }

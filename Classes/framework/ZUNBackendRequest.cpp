@@ -11,6 +11,7 @@ namespace {
 // Error codes of backend answers the game acts on.
 constexpr int kBadPlayerSignature = -403;
 constexpr int kClockOff = -425;
+constexpr int kUnknownUser = -404;
 
 // Sends the call and returns the hash prefix its answer must carry.
 std::string send(const ZUNSentRequest& call) {
@@ -96,5 +97,7 @@ ZUNAnswer checkBackendAnswer(const std::string& tag, int code, const std::string
             return ZUNAnswer::Resent;
         }
     }
+    if (error == kUnknownUser)
+        return ZUNAnswer::UnknownPlayer;
     return error == kBadPlayerSignature ? ZUNAnswer::PlayerRefused : ZUNAnswer::Accepted;
 }

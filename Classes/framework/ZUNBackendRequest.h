@@ -24,6 +24,8 @@ enum class ZUNAnswer {
                     // and the call sent once more; this answer is dropped
     PlayerRefused,  // the backend refused the player's signature (another device holds the
                     // player's secret)
+    UnknownPlayer,  // the backend holds no player of this id (its data were reset or restored
+                    // from before the player was made)
 };
 
 // Matches an answer with the call it answers (the hash prefix the backend signed with) and

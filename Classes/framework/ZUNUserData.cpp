@@ -216,6 +216,18 @@ void ZUNUserData::createUser(bool silent) {
         notifyFinished(kCreate.name);
 }
 
+void ZUNUserData::startOverAsNewPlayer() {
+    if (uid() == 0)
+        return;
+    _data.setIntForKey("uid", 0, false);
+    _data.setStringForKey(kSecretKey, "", false);
+    _data.setVersion(0);
+    forgetBackendCopy();
+    markChanged();
+    _data.save();
+    createUser(true);
+}
+
 void ZUNUserData::bindUser(const std::string& type, const std::string& id, bool silent) {
     // A player without a secret (from before secrets) binds too: a proven bind is what hands
     // it its first secret.
@@ -380,11 +392,18 @@ void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::st
             carryPlayerSecret(data, backendUid == localUid, record);
             const bool lent = !hasWholeProgress(data);
             takeOver(record);
-            // What the backend holds: that record, or no progress at all yet.
-            if (lent)
+            // What the backend holds: that record, or no progress at all yet. Progress this
+            // device already holds under a lent id (a player the backend lost and made again)
+            // is not on the backend yet: it goes with the next upload.
+            if (lent) {
                 forgetBackendCopy();
-            else
+                if (hasWholeProgress(record)) {
+                    markChanged();
+                    _data.save();
+                }
+            } else {
                 rememberBackendCopy(contentOf(data), backendUid, version);
+            }
         }
     } else {
         keepIssuedSecret(data);

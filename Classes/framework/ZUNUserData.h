@@ -57,6 +57,9 @@ public:
     // Backend operations; each non-silent one ends in exactly one notification of its name
     // (code 2), at once when it has nothing to ask the backend.
     void createUser(bool silent);
+    // The backend answered, signed, that it holds no player of this id: the progress stays on
+    // the device, unsent, and goes to the new player user/create makes (asked at once).
+    void startOverAsNewPlayer();
     void bindUser(const std::string& type, const std::string& id, bool silent);
     void getUserData(bool silent);
     void sync(bool silent);
