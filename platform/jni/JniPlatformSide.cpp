@@ -205,3 +205,8 @@ void JniPlatformSide::buy(const std::string& identifier) {
     if (call.found())
         call.env()->CallStaticVoidMethod(call.classId(), call.method(), call.string(identifier));
 }
+
+void installJniPlatformSide() {
+    static JniPlatformSide side;
+    PlatformSide::install(&side);
+}
