@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ranges>
 #include <sstream>
 
 #include "engine/platform/FileUtils.h"
@@ -140,7 +139,7 @@ bool parseBMFont(const std::string& text, const std::string& folder, BMFontConfi
         error = "no page";
         return false;
     }
-    for (const BMFontChar& c : out.chars | std::views::values) {
+    for (const auto& [code, c] : out.chars) {
         if (c.page < 0 || c.page >= static_cast<int>(out.pages.size())) {
             error = "char on a missing page";
             return false;

@@ -23,7 +23,9 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     JNIEnv* env = nullptr;
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK)
         return JNI_ERR;
-    engine::JniSupport::initialize(vm, env, kZunInterfaceClassPath);
+    // Without the class the game's calls would all vanish: refuse to load (System.load throws).
+    if (!engine::JniSupport::initialize(vm, env, kZunInterfaceClassPath))
+        return JNI_ERR;
     installJniPlatformSide();
     return JNI_VERSION_1_6;
 }
