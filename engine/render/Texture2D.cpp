@@ -129,8 +129,9 @@ SDL_Texture* Texture2D::getNativeTexture(SDL_Renderer* renderer, bool linear) {
     _nativeOwner = renderer;
     _nativeVersion = _version;
     _nativeLinear = linear;
-    // The renderer holds the picture now.
-    if (!_keepSurface) {
+    // The renderer holds the picture now. A picture made in memory keeps its pixels: a renderer
+    // that loses its textures could not give them back.
+    if (!_keepSurface && !_path.empty()) {
         SDL_FreeSurface(_surface);
         _surface = nullptr;
     }
@@ -216,6 +217,13 @@ void Texture2D::releaseNativeTextures(SDL_Renderer* renderer) {
         if (t->_path.empty())
             t->getSurface();
         t->dropNative();
+    }
+}
+
+void Texture2D::forgetLostNativeTextures(SDL_Renderer* renderer) {
+    for (Texture2D* t : liveTextures()) {
+        if (t->_nativeOwner == renderer)
+            t->dropNative();
     }
 }
 

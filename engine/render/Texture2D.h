@@ -60,6 +60,9 @@ public:
     SDL_Texture* getNativeTexture(SDL_Renderer* renderer, bool linear);
     // Drops every GPU copy made for this renderer (called before the renderer goes away).
     static void releaseNativeTextures(SDL_Renderer* renderer);
+    // The renderer lost its textures (a phone's lost GL context): every copy made for it is
+    // forgotten and made again at its next draw, from the file or the kept pixels.
+    static void forgetLostNativeTextures(SDL_Renderer* renderer);
 
     // Pixel bytes held by every live picture: decoded surfaces in memory and renderers' copies.
     struct PixelBytes {
