@@ -129,9 +129,8 @@ SDL_Texture* Texture2D::getNativeTexture(SDL_Renderer* renderer, bool linear) {
     _nativeOwner = renderer;
     _nativeVersion = _version;
     _nativeLinear = linear;
-    // The renderer holds the picture now. A picture made in memory keeps its pixels: a renderer
-    // that loses its textures could not give them back.
-    if (!_keepSurface && !_path.empty()) {
+    // The renderer holds the picture now.
+    if (!_keepSurface) {
         SDL_FreeSurface(_surface);
         _surface = nullptr;
     }
