@@ -19,14 +19,21 @@
 extern "C" JNIEXPORT int SDL_main(int argc, char* argv[]) {
     std::string screenshot;
     float after = 0.f;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];
-        if (arg == "--screenshot") {
-            screenshot = argv[i + 1];
-        } else if (arg == "--after") {
-            after = std::strtof(argv[i + 1], nullptr);
+        const char* value = i + 1 < argc ? argv[i + 1] : "";
+        char* end = nullptr;
+        bool ok = *value != '\0';
+        if (ok && arg == "--screenshot") {
+            screenshot = value;
+        } else if (ok && arg == "--after") {
+            after = std::strtof(value, &end);
+            ok = *end == '\0' && after >= 0.f;
         } else {
-            std::fprintf(stderr, "Paw Pairs: unknown argument %s\n", arg.c_str());
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "Paw Pairs: bad argument %s %s\n", arg.c_str(), value);
             return 2;
         }
     }
