@@ -30,7 +30,10 @@ TEST(DecimalText, TheStrtodReaderStopsWhereFromCharsStopsWithTheSameValue) {
                                  "1e",
                                  "3.14159 and more",
                                  "-",
-                                 "1e-400"};
+                                 "1e-400",
+                                 "1.5E+10",
+                                 "-2.5e-5",
+                                 "123456789012345678901234"};
     for (const char* text : cases) {
         SCOPED_TRACE(std::string("\"") + text + "\"");
         const std::string s(text);
