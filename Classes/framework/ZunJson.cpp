@@ -1,5 +1,7 @@
 #include "framework/ZunJson.h"
 
+#include "engine/base/DecimalText.h"
+
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -101,7 +103,7 @@ bool jsonNumberValue(const char* text, std::size_t length, JsonNumber& out) {
         // An integer beyond 64 bits reads as the nearest double, as any other number.
     }
     double value = 0.0;
-    auto [ptr, ec] = std::from_chars(text, end, value);
+    auto [ptr, ec] = engine::readDecimal(text, end, value);
     if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
         return false;
     if (ec == std::errc::result_out_of_range) {
