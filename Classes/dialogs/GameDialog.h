@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs/Dialog.h"
+#include "game/BoardRules.h"
 #include "game/DailyRules.h"
 #include "game/GameResult.h"
 
@@ -63,32 +64,35 @@ public:
     void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
 
     // Read access for callers and tests.
-    const GameResult& getResult() const { return _result; }
+    const BoardRules& getRules() const { return _rules; }
+    // Observes every step of the game's rules (BoardRules.h).
+    void addRulesObserver(BoardObserver observer) { _rules.addObserver(std::move(observer)); }
+    const GameResult& getResult() const { return _rules.result(); }
     engine::Node* getBoard() const { return _board; }
     engine::Node* getCard(int tag) const;
-    const std::vector<std::string>& getCardFaces() const { return _cardFaces; }
-    const std::vector<int>& getOpenCards() const { return _openCards; }
-    const std::vector<int>& getCardTags() const { return _cardTags; }
-    const std::vector<int>& getMatchedCards() const { return _matchedCards; }
+    const std::vector<std::string>& getCardFaces() const { return _rules.cardFaces(); }
+    const std::vector<int>& getOpenCards() const { return _rules.openCards(); }
+    const std::vector<int>& getCardTags() const { return _rules.cardTags(); }
+    const std::vector<int>& getMatchedCards() const { return _rules.matchedCards(); }
     const std::string& getBackFrame() const { return _backFrame; }
-    int getTimeLeft() const { return _timeLeft; }
-    int getTimePlayed() const { return _timePlayed; }
-    int getCardsLeft() const { return _cardsLeft; }
-    int getCardsUp() const { return _cardsUp; }
-    int getComboCount() const { return _comboCount; }
-    int getSetId() const { return _setId; }
-    int getBadMatchAllowance() const { return _badMatchAllowance; }
-    float getMaxStarPercent() const { return _maxStarPercent; }
-    int getColumns() const { return _columns; }
-    int getRows() const { return _rows; }
+    int getTimeLeft() const { return _rules.timeLeft(); }
+    int getTimePlayed() const { return _rules.timePlayed(); }
+    int getCardsLeft() const { return _rules.cardsLeft(); }
+    int getCardsUp() const { return _rules.cardsUp(); }
+    int getComboCount() const { return _rules.comboCount(); }
+    int getSetId() const { return _rules.setId(); }
+    int getBadMatchAllowance() const { return _rules.badMatchAllowance(); }
+    float getMaxStarPercent() const { return _rules.maxStarPercent(); }
+    int getColumns() const { return _rules.grid().columns; }
+    int getRows() const { return _rules.grid().rows; }
     bool needsSetup() const { return _needsSetup; }
-    bool isGameEnded() const { return _gameEnded; }
+    bool isGameEnded() const { return _rules.gameEnded(); }
     bool needsReset() const { return _needReset; }
     bool isDailyGame() const { return _isDaily; }
     bool isDailyScored() const { return _dailyScored; }
     const DailyBoard& getDailyBoard() const { return _dailyBoard; }
     // The turns of the game so far in play order: true for a turn that found a pair.
-    const std::vector<bool>& getTurns() const { return _turns; }
+    const std::vector<bool>& getTurns() const { return _rules.turns(); }
 
 private:
     GameDialog() = default;
@@ -111,28 +115,13 @@ private:
     // The end of a daily game: scores it without booking anything and shows its result.
     void showDailyEnd(int clock);
 
+    // The rules of the game in play; the screen draws what they decide.
+    BoardRules _rules;
     engine::Node* _board = nullptr;
-    std::vector<std::string> _cardFaces;
-    std::vector<int> _openCards;
-    std::vector<int> _cardTags;
-    std::vector<int> _matchedCards;
     std::string _backFrame;
-    int _timeLeft = 0;
-    int _timePlayed = 0;
-    int _cardsLeft = 0;
-    int _cardsUp = 0;
-    int _comboCount = 0;
-    int _setId = 0;
-    int _badMatchAllowance = 0;
-    float _maxStarPercent = 0.f;
     bool _needsSetup = true;
-    bool _gameEnded = false;
     bool _needReset = true;
-    GameResult _result;
-    int _columns = 0;
-    int _rows = 0;
     bool _isDaily = false;
     bool _dailyScored = false;
     DailyBoard _dailyBoard;
-    std::vector<bool> _turns;
 };
