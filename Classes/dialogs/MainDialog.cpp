@@ -126,6 +126,50 @@ T* findOrCreate(Dialog* owner, int tag) {
         return existing;
     return T::create(owner->getTarget(), owner->getCallback(), tag);
 }
+
+// Finds or makes a dialog and, for one of several pages, chooses the page it shows.
+template <typename T>
+Dialog* findOrCreateOnPage(Dialog* owner, int tag, int page) {
+    T* dialog = findOrCreate<T>(owner, tag);
+    if constexpr (requires(T * d) { d->setShowContent(0); }) {
+        if (dialog)
+            dialog->setShowContent(page);
+    }
+    return dialog;
+}
+
+// The dialogs the menu's buttons open: the page each shows (0 for a dialog of one page), and
+// whether the menu hides behind it and comes back active when it closes. The menu is
+// deactivated behind every one of them.
+struct MenuDialog {
+    int buttonTag;
+    int dialogTag;
+    Dialog* (*open)(Dialog* owner, int tag, int page);
+    int page;
+    bool hidesMenu;
+    bool activatesMenu;
+};
+
+const MenuDialog kMenuDialogs[] = {
+    {MainDialog::kStoreButton, DialogTag::StoreDialog, findOrCreateOnPage<StoreDialog>,
+     StoreDialog::kCoinsPage, true, true},
+    {MainDialog::kCoinsPlusButton, DialogTag::StoreDialog, findOrCreateOnPage<StoreDialog>,
+     StoreDialog::kPayPage, true, true},
+    {MainDialog::kProfileButton, DialogTag::ProfileDialog, findOrCreateOnPage<ProfileDialog>,
+     ProfileDialog::kStatsPage, true, true},
+    {MainDialog::kGameServiceButton, DialogTag::GameServiceSignInDialog,
+     findOrCreateOnPage<GameServiceSignInDialog>, 0, false, true},
+    {MainDialog::kGiftButton, DialogTag::GiftDialog, findOrCreateOnPage<GiftDialog>, 0, false,
+     true},
+    {MainDialog::kAchievementsButton, DialogTag::AchievementDialog,
+     findOrCreateOnPage<AchievementDialog>, AchievementDialog::kListContent, true, false},
+    {MainDialog::kMessagesButton, DialogTag::MessageDialog, findOrCreateOnPage<MessageDialog>,
+     MessageDialog::kListPage, true, true},
+    {MainDialog::kEnergyPlusButton, DialogTag::BuyEnergyDialog, findOrCreateOnPage<BuyEnergyDialog>,
+     0, false, true},
+    {MainDialog::kSettingsButton, DialogTag::SettingsDialog, findOrCreateOnPage<SettingsDialog>, 0,
+     false, true},
+};
 }  // namespace
 
 MainDialog* MainDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
@@ -796,87 +840,22 @@ void MainDialog::onNotification(engine::EventCustom* event) {
 // ---- buttons ----
 
 void MainDialog::openDialog(int buttonTag) {
-    const int self = DialogTag::MainDialog;
-    auto present = [](Dialog* dialog) {
+    for (const MenuDialog& entry : kMenuDialogs) {
+        if (entry.buttonTag != buttonTag)
+            continue;
+        const int self = DialogTag::MainDialog;
+        Dialog* dialog = entry.open(this, entry.dialogTag, entry.page);
+        if (!dialog)
+            return;
         dialog->setStates(DialogState::Show, DialogState::Show);
         dialog->setPositions(DialogPosition::Right, DialogPosition::Origin);
-    };
-    switch (buttonTag) {
-        case kStoreButton:
-        case kCoinsPlusButton:
-            if (auto* d = findOrCreate<StoreDialog>(this, DialogTag::StoreDialog)) {
-                d->setShowContent(buttonTag == kCoinsPlusButton ? 25008 : 250009);
-                present(d);
-                d->setPostHideTags(self);
-                d->setPreDeactivateTags(self);
-                d->setPostActivateTags(self);
-                d->run();
-            }
-            break;
-        case kProfileButton:
-            if (auto* d = findOrCreate<ProfileDialog>(this, DialogTag::ProfileDialog)) {
-                d->setShowContent(25021);
-                present(d);
-                d->setPostHideTags(self);
-                d->setPreDeactivateTags(self);
-                d->setPostActivateTags(self);
-                d->run();
-            }
-            break;
-        case kGameServiceButton:
-            if (auto* d = findOrCreate<GameServiceSignInDialog>(
-                    this, DialogTag::GameServiceSignInDialog)) {
-                present(d);
-                d->setPreDeactivateTags(self);
-                d->setPostActivateTags(self);
-                d->run();
-            }
-            break;
-        case kGiftButton:
-            if (auto* d = findOrCreate<GiftDialog>(this, DialogTag::GiftDialog)) {
-                present(d);
-                d->setPreDeactivateTags(self);
-                d->setPostActivateTags(self);
-                d->run();
-            }
-            break;
-        case kAchievementsButton:
-            if (auto* d = findOrCreate<AchievementDialog>(this, DialogTag::AchievementDialog)) {
-                d->setShowContent(25010);
-                present(d);
-                d->setPostHideTags(self);
-                d->setPreDeactivateTags(self);
-                d->run();
-            }
-            break;
-        case kMessagesButton:
-            if (auto* d = findOrCreate<MessageDialog>(this, DialogTag::MessageDialog)) {
-                d->setShowContent(25020);
-                present(d);
-                d->setPostHideTags(self);
-                d->setPreDeactivateTags(self);
-                d->setPostActivateTags(self);
-                d->run();
-            }
-            break;
-        case kEnergyPlusButton:
-            if (auto* d = findOrCreate<BuyEnergyDialog>(this, DialogTag::BuyEnergyDialog)) {
-                present(d);
-                d->setPreDeactivateTags(self);
-                d->setPostActivateTags(self);
-                d->run();
-            }
-            break;
-        case kSettingsButton:
-            if (auto* d = findOrCreate<SettingsDialog>(this, DialogTag::SettingsDialog)) {
-                present(d);
-                d->setPreDeactivateTags(self);
-                d->setPostActivateTags(self);
-                d->run();
-            }
-            break;
-        default:
-            break;
+        if (entry.hidesMenu)
+            dialog->setPostHideTags(self);
+        dialog->setPreDeactivateTags(self);
+        if (entry.activatesMenu)
+            dialog->setPostActivateTags(self);
+        dialog->run();
+        return;
     }
 }
 
