@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include <rapidjson/document.h>
-
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
 #include "content/ThemeConfig.h"
@@ -16,7 +14,6 @@
 #include "dialogs/PauseDialog.h"
 #include "dialogs/WinDialog.h"
 #include "economy/CoinsManager.h"
-#include "economy/UserProgressManager.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/InstantActions.h"
@@ -26,20 +23,18 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "framework/Pref.h"
-#include "framework/ZUNInterface.h"
-#include "framework/ZUNLocalData.h"
 #include "framework/ZunUtils.h"
 #include "game/BoardGrid.h"
 #include "game/CardFaces.h"
 #include "game/DailyTries.h"
 #include "game/FlipState.h"
+#include "game/GameBooking.h"
 #include "game/GameScoring.h"
 #include "game/GravityMoves.h"
 #include "game/StarGrades.h"
@@ -759,85 +754,12 @@ void GameDialog::showGameEnd(engine::Node*) {
         showDailyEnd(_rules.timeLeft());
         return;
     }
-    UserProgressManager* progress = UserProgressManager::getInstance();
     GameResult& result = _rules.result();
-    const int good = result.goodMatches;
-    const int bad = result.badMatches;
     // A relaxed game ends with no time left over, so no time bonus and no star for it.
     const int clock = result.relaxedClock ? 0 : _rules.timeLeft();
-
-    if (good > bad)
-        progress->addToProgressValue(16, 1);
-    else if (good == bad && bad > 0)
-        progress->addToProgressValue(18, 1);
-    else if (good < bad)
-        progress->addToProgressValue(17, 1);
     _needReset = true;
     _rules.clearClock();
-
-    scoreFinishedGame(result, clock, progress->getProgressValue(20), GameData::kqWinScore,
-                      GameData::kqStars);
-
-    auto countWhileOpen = [progress](int value, int amount, int task) {
-        if (!progress->isTaskCompleted(task))
-            progress->addToProgressValue(value, amount);
-    };
-    countWhileOpen(41, 1, 43);
-    if (good < bad)
-        countWhileOpen(44, 1, 46);
-    if (good == bad)
-        countWhileOpen(47, 1, 49);
-    if (good > bad)
-        countWhileOpen(50, 1, 52);
-    countWhileOpen(65, 2 * result.moves, 67);
-    if (result.trophies > 0)
-        countWhileOpen(68, result.trophies, 70);
-
-    result.level = _rules.setId();
-    const int total = result.score + result.extraBonus + result.timeBonus;
-    progress->addToProgressValue(19, 1);
-    progress->addToProgressValue(20, result.trophies);
-    progress->addToProgressValue(22, result.energyReward);
-    progress->addToProgressValue(21, total);
-    progress->save();
-
-    engine::UserDefault* store = engine::UserDefault::getInstance();
-    const std::string bestKey =
-        ZunUtils::string_format("%d%d%d", _rules.setId(), result.difficulty, result.boardSize);
-    const int best = store->getIntegerForKey(bestKey, 0);
-    if (best < total) {
-        store->setIntegerForKey(bestKey, total);
-        store->flush();
-        if (best != 0)
-            result.improvedScore = true;
-    }
-
-    rapidjson::Document event(rapidjson::kObjectType);
-    auto& alloc = event.GetAllocator();
-    const std::string mode = ZunUtils::string_format("%d%d", result.difficulty, result.boardSize);
-    event.AddMember("ParameterNameLevel", rapidjson::Value(mode.c_str(), alloc), alloc);
-    auto add = [&](const char* name, int value) {
-        event.AddMember(rapidjson::StringRef(name), rapidjson::Value(value), alloc);
-    };
-    add("difficultyN1", result.difficulty);
-    add("difficultyN2", result.boardSize);
-    add("level", result.level);
-    add("bad_match", bad);
-    add("good_match", good);
-    add("double_flip", result.doubleFlips);
-    add("triple_flip", result.tripleFlips);
-    add("quadro_flip", result.quadroFlips);
-    add("improvedScore", result.improvedScore ? 1 : 0);
-    add("score", result.score);
-    add("extra_bonus", result.extraBonus);
-    add("time_bonus", result.timeBonus);
-    add("time_limit", result.timeLimit);
-    add("total_score", total);
-    add("trophy", result.trophies);
-    add("reamining_time", result.timeLeft);
-    add("total_time", _rules.timePlayed());
-    const std::string text = ZUNLocalData::serialize(event);
-    ZUNInterface::logEvent("NameAchievedLevel", text.c_str(), static_cast<float>(total));
+    bookFinishedGame(result, clock, _rules.setId(), _rules.timePlayed());
 
     auto* win = dynamic_cast<WinDialog*>(getDialogByTag(DialogTag::WinDialog));
     if (!win)
