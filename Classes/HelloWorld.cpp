@@ -8,6 +8,7 @@
 
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
@@ -33,7 +34,7 @@ using engine::Director;
 
 namespace {
 
-constexpr int kTitleMusic = 55021;
+constexpr int kTitleMusic = kSndMusic1;
 constexpr float kClockInterval = 5.f;
 constexpr const char* kClockKey = "runningTimer";
 // The game's page in the desktop store stand-in: the project's home page.
@@ -174,14 +175,15 @@ void HelloWorld::onNotification(engine::EventCustom* event) {
                name == NotificationName::NewReleaseIsAvailable) {
         // From now on no dialog reacts to notifications, until the restart.
         dispatcher()->removeCustomEventListeners(kNotificationEvent);
-        const int message = name == NotificationName::ServerMaintenance ? 50 : 51;
-        ZUNInterface::showDialog(name.c_str(), Translation::text(35), Translation::text(message),
-                                 Translation::text(2), this);
+        const int message =
+            name == NotificationName::ServerMaintenance ? TextId::Maintenance : TextId::NewRelease;
+        ZUNInterface::showDialog(name.c_str(), Translation::text(TextId::MaintenanceTitle),
+                                 Translation::text(message), Translation::text(TextId::Ok), this);
     } else if (name == NotificationName::RateApp) {
-        const std::string buttons =
-            std::string(Translation::text(82)) + "," + Translation::text(80);
-        ZUNInterface::showDialog(NotificationName::RateApp, "", Translation::text(83),
-                                 buttons.c_str(), this);
+        const std::string buttons = std::string(Translation::text(TextId::Later)) + "," +
+                                    Translation::text(TextId::RateNow);
+        ZUNInterface::showDialog(NotificationName::RateApp, "",
+                                 Translation::text(TextId::RateQuestion), buttons.c_str(), this);
     }
 }
 
@@ -294,15 +296,15 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
     }
     int message = -1;
     if (code == 0)
-        message = 42;
+        message = TextId::FileNotSaved;
     else if (code == -112)
-        message = 41;
+        message = TextId::FileUnreadable;
     else if (code == -110)
-        message = 40;
+        message = TextId::FileNotFound;
     if (message == -1)
         return;
-    ZUNInterface::showDialog(NotificationName::FileError, Translation::text(34),
-                             Translation::text(message), Translation::text(2), this);
+    ZUNInterface::showDialog(NotificationName::FileError, Translation::text(TextId::ErrorTitle),
+                             Translation::text(message), Translation::text(TextId::Ok), this);
 }
 
 void HelloWorld::onNetworkRequestProgress(const char*, int, int) {}
@@ -350,8 +352,9 @@ void HelloWorld::onStoreResponse(const char*, int code, const char* data) {
 void HelloWorld::creditPurchase(const char* data) {
     rapidjson::Document result;
     if (!parseJson(data, result) || !result.IsObject()) {
-        ZUNInterface::showDialog(NotificationName::StoreOpen, Translation::text(34),
-                                 "Unable to parse transaction result.", Translation::text(2), this);
+        ZUNInterface::showDialog(NotificationName::StoreOpen, Translation::text(TextId::ErrorTitle),
+                                 "Unable to parse transaction result.",
+                                 Translation::text(TextId::Ok), this);
         ZunUtils::sendNotification(-137, NotificationName::StoreTransaction);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DailyResultDialog.h"
@@ -60,14 +61,8 @@ void markCard(engine::Node* card, StateMarks::Kind kind) {
 // High-contrast card backs: the back darkened to this tint, framed in a light colour.
 const engine::Color3B kHighContrastBackTint(70, 62, 58);
 constexpr const char* kHighContrastFrameName = "high_contrast_frame";
-// Shown in place of the clock's seconds (and on the result) for a relaxed game.
-constexpr int kRelaxedText = 117;
-// The captions of the counters under the board.
-constexpr int kMovesCaptionText = 118;
-constexpr int kClockCaptionText = 119;
 constexpr float kCaptionScale = 0.55f;
 constexpr const char* kCounterCaptionName = "counter_caption";
-constexpr int kPauseButtonTag = 20002;
 constexpr int kCounterBarTag = 1;
 constexpr int kMovesIconTag = 2;
 constexpr int kClockIconTag = 3;
@@ -79,22 +74,20 @@ constexpr int kHeaderLineZ = 1000;
 constexpr float kHeaderHeight = 0.12f;  // of the safe height
 constexpr const char* kClockKey = "game_clock";
 constexpr int kDailyCaptionTag = 30;
-constexpr int kTextDaily = 100;
-constexpr int kTextPractice = 108;
 
 const engine::Color3B kMovesColor(0, 128, 21);
 const engine::Color3B kClockColor(0, 163, 191);
 const engine::Color3B kAlarmColor(191, 0, 0);
 
 namespace Sound {
-constexpr int CardUp = 55002;
-constexpr int GoodMatch = 55003;
-constexpr int DoubleCombo = 55004;
-constexpr int TripleCombo = 55005;
-constexpr int MegaPower = 55006;
-constexpr int Slide = 55016;
-constexpr int NewGame = 55018;
-constexpr int FiveSeconds = 55020;
+constexpr int CardUp = kSndFlip;
+constexpr int GoodMatch = kSndFlipMatch;
+constexpr int DoubleCombo = kSndDouble;
+constexpr int TripleCombo = kSndTriple;
+constexpr int MegaPower = kSndMegaPower;
+constexpr int Slide = kSndGiftShine;
+constexpr int NewGame = kSndPlaceCards;
+constexpr int FiveSeconds = kSndTimeAlert;
 }  // namespace Sound
 
 FlipState* flipStateOf(engine::Node* card) {
@@ -242,10 +235,10 @@ void GameDialog::updateme(float) {
                 [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
                     touchEvent(sender, type);
                 },
-                kPauseButtonTag, "", "", 0.f);
+                ButtonTag::Pause, "", "", 0.f);
             if (header && pause) {
                 pause->setScale9Enabled(false);
-                header->addChild(pause, 1, kPauseButtonTag);
+                header->addChild(pause, 1, ButtonTag::Pause);
                 ZunNode::setPositionRelative(pause, 0.9f, 0.5f);
             }
             break;
@@ -267,8 +260,8 @@ void GameDialog::updateme(float) {
                 makeCounterLabel(clock, kClockColor);
             }
             // What each number counts, under it: the misses still allowed and the time.
-            addCounterCaption(bar, kMovesIconTag, kMovesCaptionText, kMovesColor, 0.36f);
-            addCounterCaption(bar, kClockIconTag, kClockCaptionText, kClockColor, 0.25f);
+            addCounterCaption(bar, kMovesIconTag, TextId::MovesCaption, kMovesColor, 0.36f);
+            addCounterCaption(bar, kClockIconTag, TextId::ClockCaption, kClockColor, 0.25f);
             break;
         }
         case 4: {
@@ -788,7 +781,7 @@ void GameDialog::showDailyCaption() {
         ZunNode::setPositionRelative(caption, 0.6f, 0.5f);
     }
     // A later try of the day says so from its first card on: it is not ranked.
-    caption->setString(Translation::text(_dailyScored ? kTextDaily : kTextPractice));
+    caption->setString(Translation::text(_dailyScored ? TextId::Daily : TextId::Practice));
     const float room = header->getContentSize().width * 0.38f;
     const float width = caption->getContentSize().width;
     caption->setScale(width > room && width > 0.f ? room / width : 1.f);
@@ -855,7 +848,7 @@ void GameDialog::postShowHideHandler(DialogState::Type state) {
         if (engine::Node* bar = getChildByTag(kCounterBarTag))
             bar->setVisible(true);
         if (engine::Label* clock = clockLabel())
-            clock->setString(_rules.result().relaxedClock ? Translation::text(kRelaxedText)
+            clock->setString(_rules.result().relaxedClock ? Translation::text(TextId::Relaxed)
                                                           : std::to_string(_rules.timeLeft()));
     }
     setDialogTouchEnabled(true, 0.1f);
@@ -882,14 +875,14 @@ void GameDialog::closeWithoutPairs() {
 
 engine::Node* GameDialog::findPauseButton() const {
     engine::Node* header = getChildByTag(kHeaderTag);
-    return header ? header->getChildByTag(kPauseButtonTag) : nullptr;
+    return header ? header->getChildByTag(ButtonTag::Pause) : nullptr;
 }
 
 void GameDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
     auto* node = dynamic_cast<engine::Node*>(sender);
     if (!node || type != engine::ui::Widget::TouchEventType::ENDED)
         return;
-    if (node->getTag() != kPauseButtonTag || _rules.gameEnded())
+    if (node->getTag() != ButtonTag::Pause || _rules.gameEnded())
         return;
     SndProcessor::getInstance()->playClick();
     auto* pause = dynamic_cast<PauseDialog*>(getDialogByTag(DialogTag::PauseDialog));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
@@ -116,14 +117,14 @@ void GameServiceSignInDialog::updateme(float) {
         case 3:
             if (panel) {
                 const engine::Size ps = panel->getContentSize();
-                _signedInView = makeView(ps, 32, kSignedInTextTag);
+                _signedInView = makeView(ps, TextId::SignedIn, kSignedInTextTag);
                 panel->addChild(_signedInView, 1, kSignedInViewTag);
 
-                _signInView = makeView(ps, 29, kSignInTextTag);
-                WobleButton* signIn =
-                    createUiButton("btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST,
-                                   callback, ButtonTag::GameServiceSignIn, Translation::text(26),
-                                   "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
+                _signInView = makeView(ps, TextId::SignInExplained, kSignInTextTag);
+                WobleButton* signIn = createUiButton(
+                    "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, callback,
+                    ButtonTag::GameServiceSignIn, Translation::text(TextId::SignIn),
+                    "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
                 signIn->setSwallowTouches(false);
                 signIn->setContentSize(engine::Size(ps.width * 0.8f, ZunNode::getWidthSafe(0.14f)));
                 signIn->setAnchorPoint(engine::Vec2(0.5f, 0.f));
@@ -131,7 +132,7 @@ void GameServiceSignInDialog::updateme(float) {
                 ZunNode::setPositionRelative(signIn, 0.5f, 0.f);
                 panel->addChild(_signInView, 1, kSignInViewTag);
 
-                _pendingView = makeView(ps, 38, kPendingTextTag);
+                _pendingView = makeView(ps, TextId::SigningIn, kPendingTextTag);
                 panel->addChild(_pendingView, 1, kPendingViewTag);
             }
             break;

@@ -7,6 +7,7 @@
 #include "HelloWorld.h"
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/AchievementDialog.h"
@@ -51,7 +52,6 @@
 namespace {
 constexpr const char* kTaskKey = "checkTask";
 constexpr const char* kDailyWaitKey = "dailyWait";
-constexpr int kTextDaily = 100;
 constexpr int kLastStep = 8;
 constexpr int kCostRow = 13;
 constexpr int kFirstNewSetTask = 31;
@@ -59,8 +59,8 @@ constexpr int kNewSetTaskCount = 3;
 constexpr int kNewSetsCounter = 62;
 constexpr int kNewSetsAchievementTask = 64;
 constexpr int kRegistrationTask = 0;
-constexpr int kSoundCounters = 55013;
-constexpr int kSoundChoose = 55017;
+constexpr int kSoundCounters = kSndWinCounter;
+constexpr int kSoundChoose = kSndDifficultySet;
 constexpr int kNoOffset = -999;
 // Sets of higher ids than this count towards the new-set tasks.
 constexpr int kNewSetMinimumId = 23;
@@ -865,7 +865,7 @@ void MainDialog::addDailyButton() {
     };
     WobleButton* button = createUiButton(
         "btnbg4off", "btnbg4off", "", engine::ui::TextureResType::PLIST, callback, kDailyButton,
-        Translation::text(kTextDaily), "fonts/button.fnt", 26.f * ZunNode::getPtmScale());
+        Translation::text(TextId::Daily), "fonts/button.fnt", 26.f * ZunNode::getPtmScale());
     if (!button)
         return;
     const engine::Size size(ZunNode::getWidthSafe(0.62f), ZunNode::getWidthSafe(0.105f));

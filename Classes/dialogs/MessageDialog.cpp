@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/OnlineScreenParts.h"
@@ -27,11 +28,8 @@ using namespace OnlineScreenParts;
 
 namespace {
 constexpr float kHeaderFraction = 0.12f;
-constexpr int kBackButton = 20005;
-constexpr int kActionButton = 21001;
 constexpr int kMessagesVisitTask = 3;
 constexpr const char* kSeenKey = "messages";
-constexpr int kNoMessagesText = 49;
 
 // The ids of the messages already seen, from the key-value store.
 std::vector<int> readSeenList() {
@@ -108,7 +106,7 @@ int opensInGame(const rapidjson::Value& message) {
 int buttonTextId(const rapidjson::Value& message) {
     int label = 0;
     intMember(message, "b", label);
-    return label == 1 ? 77 : label == 2 ? 78 : 79;
+    return label == 1 ? TextId::OpenAction : label == 2 ? TextId::PlayAction : TextId::MoreAction;
 }
 
 float scaledHeight(const engine::Node* node) {
@@ -263,7 +261,7 @@ void MessageDialog::refreshCoinsStore() {
             const std::string url = linkFor(message);
             if (!url.empty()) {
                 button =
-                    createListButton("btnbg4off", *page, kActionButton,
+                    createListButton("btnbg4off", *page, ButtonTag::MessageAction,
                                      engine::Size(0.4f * safeWidth, ZunNode::getHeightSafe(0.08f)),
                                      Translation::text(buttonTextId(message)));
                 if (button) {
@@ -302,7 +300,7 @@ void MessageDialog::refreshCoinsStore() {
             }
             if (button) {
                 button->setPosition(engine::Vec2(rowWidth * 0.3f, y));
-                bg->addChild(button, 2, kActionButton);
+                bg->addChild(button, 2, ButtonTag::MessageAction);
             }
             if (picture) {
                 picture->setPosition(engine::Vec2(rowWidth * 0.05f, rowHeight - 0.05f * safeWidth));
@@ -313,7 +311,7 @@ void MessageDialog::refreshCoinsStore() {
     rows->setContentSize(engine::Size(width, cursor + ZunNode::getHeightSafe(0.02f)));
     finishListPage(page, rows, keep, offset);
     if (rows->getChildren().empty())
-        addEmptyDisplay(_content, kNoMessagesText);
+        addEmptyDisplay(_content, TextId::NoMessages);
     swapToContent();
 
     engine::UserDefault* store = engine::UserDefault::getInstance();
@@ -333,11 +331,11 @@ void MessageDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEve
     auto* node = dynamic_cast<engine::Node*>(sender);
     if (!node)
         return;
-    if (node->getTag() == kBackButton) {
+    if (node->getTag() == ButtonTag::BackToMenu) {
         returnToMainMenu(this);
         return;
     }
-    if (node->getTag() != kActionButton)
+    if (node->getTag() != ButtonTag::MessageAction)
         return;
     auto* button = dynamic_cast<WobleButton*>(node);
     if (!button)

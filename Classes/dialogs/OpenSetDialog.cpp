@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
@@ -25,10 +26,8 @@
 
 namespace {
 constexpr int kShineTag = 42;
-constexpr int kBuyButton = 20227;
-constexpr int kGetCoinsButton = 20220;
 constexpr int kStoreCoinContent = 25008;
-constexpr int kBuySound = 55009;
+constexpr int kBuySound = kSndBuyParticle2;
 constexpr float kShineTurnSeconds = 2.2f;
 // Height of the coin pile as a fraction of the panel's height, at most.
 constexpr float kCoinsRoom = 0.11f;
@@ -93,13 +92,13 @@ void OpenSetDialog::updateme(float) {
             break;
         case 4:
             if (panel) {
-                WobleButton* button =
-                    createUiButton(_cannotAfford ? "btnbg3off" : "btnbg4off",
-                                   _cannotAfford ? "btnbg3off" : "btnbg4off", "",
-                                   engine::ui::TextureResType::PLIST, handler,
-                                   _cannotAfford ? kGetCoinsButton : kBuyButton,
-                                   Translation::text(_cannotAfford ? 67 : 19), "fonts/button.fnt",
-                                   32.f * ZunNode::getPtmScale());
+                WobleButton* button = createUiButton(
+                    _cannotAfford ? "btnbg3off" : "btnbg4off",
+                    _cannotAfford ? "btnbg3off" : "btnbg4off", "",
+                    engine::ui::TextureResType::PLIST, handler,
+                    _cannotAfford ? ButtonTag::GetCoins : ButtonTag::BuySetNow,
+                    Translation::text(_cannotAfford ? TextId::GetCoins : TextId::Unlock),
+                    "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
                 const engine::Size size = panel->getContentSize();
                 if (button) {
                     button->setContentSize(
@@ -109,7 +108,8 @@ void OpenSetDialog::updateme(float) {
                         button, 0.5f, 0.9f * button->getContentSize().height / size.height);
                 }
                 auto* info = engine::Label::createWithBMFont(
-                    "fonts/store.fnt", Translation::text(_cannotAfford ? 66 : 65),
+                    "fonts/store.fnt",
+                    Translation::text(_cannotAfford ? TextId::EarnCoins : TextId::UnlockExplained),
                     engine::TextHAlignment::CENTER, static_cast<int>(size.width));
                 if (info) {
                     info->setScale(0.8f);
@@ -122,7 +122,8 @@ void OpenSetDialog::updateme(float) {
             if (panel) {
                 const engine::Size size = panel->getContentSize();
                 auto* caption = engine::Label::createWithBMFont(
-                    "fonts/store.fnt", Translation::text(_cannotAfford ? 68 : 69),
+                    "fonts/store.fnt",
+                    Translation::text(_cannotAfford ? TextId::CoinsMissing : TextId::Price),
                     engine::TextHAlignment::CENTER, static_cast<int>(0.9f * size.width));
                 if (caption) {
                     panel->addChild(caption, 2);
@@ -231,10 +232,10 @@ void OpenSetDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEve
             setPositions(DialogPosition::Current, DialogPosition::Above);
             run();
             break;
-        case kBuyButton:
+        case ButtonTag::BuySetNow:
             buySet();
             break;
-        case kGetCoinsButton:
+        case ButtonTag::GetCoins:
             openCoinStore();
             break;
         default:

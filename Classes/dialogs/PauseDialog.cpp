@@ -1,6 +1,7 @@
 #include "dialogs/PauseDialog.h"
 
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
@@ -14,11 +15,7 @@
 #include "gfxextensions/ZunNode.h"
 #include "widgets/UiButton.h"
 
-namespace {
-constexpr int kTextContinue = 8;
-constexpr int kTextMenu = 21;
-constexpr int kTextRestart = 22;
-}  // namespace
+namespace {}  // namespace
 
 PauseDialog* PauseDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
     return finishCreate(new PauseDialog(), target, callback, tag);
@@ -75,13 +72,13 @@ void PauseDialog::updateme(float) {
             }
             break;
         case 3:
-            addTextButton(kContinueButton, kTextContinue, 0.6f);
+            addTextButton(kContinueButton, TextId::Continue, 0.6f);
             break;
         case 4:
-            addTextButton(kMenuButton, kTextMenu, 0.4f);
+            addTextButton(kMenuButton, TextId::Menu, 0.4f);
             break;
         case 5:
-            addTextButton(kRestartButton, kTextRestart, 0.2f);
+            addTextButton(kRestartButton, TextId::Restart, 0.2f);
             break;
         case 6:
             PopUpParts::showHeaderLater(_panel, "images/pauseheader.png");

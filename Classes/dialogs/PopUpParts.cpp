@@ -21,7 +21,7 @@ namespace PopUpParts {
 
 namespace {
 constexpr float kHeaderDelay = 0.5f;
-constexpr int kHeaderSound = 55022;
+constexpr int kHeaderSound = kSndTitle;
 }  // namespace
 
 engine::Scale9Sprite* createPanel(const std::string& frame, float widthSafe, float heightSafe) {

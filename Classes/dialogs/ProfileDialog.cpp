@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/LeagueLevelsDialog.h"
@@ -31,9 +32,6 @@ using namespace OnlineScreenParts;
 
 namespace {
 constexpr float kHeaderFraction = 0.12f;
-constexpr int kBackButton = 20005;
-constexpr int kLeaderboardButton = 20226;
-constexpr int kStatsButton = 20225;
 constexpr int kLeagueBadge = 21001;
 constexpr int kProfileVisitTask = 2;
 constexpr int kGamesWon = 16;
@@ -136,10 +134,11 @@ void ProfileDialog::updateme(float) {
             addBackButton(header, touch);
             break;
         case 3:
-            addHeaderTab(header, "btnbg1off", "btnbgbw", touch, kLeaderboardButton,
-                         Translation::text(59), engine::Vec2(1.f, 0.5f), 0.975f, 0.5f);
-            addHeaderTab(header, "btnbg3off", "btnbgbw", touch, kStatsButton, Translation::text(58),
-                         engine::Vec2(0.f, 0.5f), 0.14f, 0.5f);
+            addHeaderTab(header, "btnbg1off", "btnbgbw", touch, ButtonTag::Leaderboard,
+                         Translation::text(TextId::Leaderboard), engine::Vec2(1.f, 0.5f), 0.975f,
+                         0.5f);
+            addHeaderTab(header, "btnbg3off", "btnbgbw", touch, ButtonTag::Stats,
+                         Translation::text(TextId::Stats), engine::Vec2(0.f, 0.5f), 0.14f, 0.5f);
             break;
         case 4:
             _statsContent = createPageContainer(kHeaderFraction, kStatsContainerTag);
@@ -180,8 +179,8 @@ void ProfileDialog::swapToContent() {
         _statsContent->setVisible(true);
     }
     markSelectedTab(getChildByTag(kHeaderTag),
-                    _showContent == kLeaderboardPage ? kLeaderboardButton : kStatsButton,
-                    {kLeaderboardButton, kStatsButton});
+                    _showContent == kLeaderboardPage ? ButtonTag::Leaderboard : ButtonTag::Stats,
+                    {ButtonTag::Leaderboard, ButtonTag::Stats});
 }
 
 void ProfileDialog::postShowHideHandler(DialogState::Type state) {
@@ -196,7 +195,7 @@ void ProfileDialog::postShowHideHandler(DialogState::Type state) {
 void ProfileDialog::fetchLeaderboard() {
     engine::Node* header = getChildByTag(kHeaderTag);
     auto* button =
-        header ? dynamic_cast<engine::ui::Button*>(header->getChildByTag(kLeaderboardButton))
+        header ? dynamic_cast<engine::ui::Button*>(header->getChildByTag(ButtonTag::Leaderboard))
                : nullptr;
     ZUNUserData* user = ZUNUserData::getInstance();
     if (user->checkLeaderBoard()) {
@@ -227,10 +226,10 @@ void ProfileDialog::refreshLeaderboard() {
         return;
     _leaderboardContent->removeAllChildren();
     engine::Node* header = getChildByTag(kHeaderTag);
-    setGrayButton(header
-                      ? dynamic_cast<engine::ui::Button*>(header->getChildByTag(kLeaderboardButton))
-                      : nullptr,
-                  false);
+    setGrayButton(
+        header ? dynamic_cast<engine::ui::Button*>(header->getChildByTag(ButtonTag::Leaderboard))
+               : nullptr,
+        false);
     unschedule(kWaitBoundKey);
     ZUNUserData* user = ZUNUserData::getInstance();
     using State = ZUNUserData::LeaderBoardState;
@@ -273,7 +272,7 @@ void ProfileDialog::refreshLeaderboard() {
 
     const int playerTrophies = CoinsManager::getInstance()->getTrophies();
     const int playerGames = UserProgressManager::getInstance()->getProgressValue(kGamesPlayed);
-    const std::string playerName = Translation::text(64);
+    const std::string playerName = Translation::text(TextId::You);
     auto addPlayer = [&](long long position, int index) {
         addEntry(rows, true, rankText(position), playerName,
                  ZunUtils::toStringWithSeparator(playerTrophies),
@@ -380,13 +379,13 @@ void ProfileDialog::refreshStats() {
         int percent;
     };
     const StatRow stats[] = {
-        {1, 60, "wins", progress->getProgressValue(kGamesWon),
+        {1, TextId::Wins, "wins", progress->getProgressValue(kGamesWon),
          sharePercent(progress->getProgressValue(kGamesWon), played)},
-        {2, 61, "losts", progress->getProgressValue(kGamesLost),
+        {2, TextId::Losses, "losts", progress->getProgressValue(kGamesLost),
          sharePercent(progress->getProgressValue(kGamesLost), played)},
-        {3, 62, "fiftyfifty", progress->getProgressValue(kGamesDrawn),
+        {3, TextId::Draws, "fiftyfifty", progress->getProgressValue(kGamesDrawn),
          sharePercent(progress->getProgressValue(kGamesDrawn), played)},
-        {4, 63, "allgames", played, 100},
+        {4, TextId::Games, "allgames", played, 100},
     };
     const float h = ZunNode::getHeightSafe(0.18f);
     const float width = _statsContent->getContentSize().width;
@@ -438,10 +437,10 @@ void ProfileDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEve
         return;
     SndProcessor* sound = SndProcessor::getInstance();
     switch (node->getTag()) {
-        case kBackButton:
+        case ButtonTag::BackToMenu:
             returnToMainMenu(this);
             break;
-        case kStatsButton:
+        case ButtonTag::Stats:
             sound->playClick();
             _showContent = kStatsPage;
             ZUNApplicationData::getInstance()->logEventViewedContent("gamestats");
@@ -451,7 +450,7 @@ void ProfileDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEve
             sound->playClick();
             retryLeaderboard();
             break;
-        case kLeaderboardButton:
+        case ButtonTag::Leaderboard:
             sound->playClick();
             _showContent = kLeaderboardPage;
             fetchLeaderboard();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/Dialog.h"
+#include "dialogs/DialogTags.h"
 #include "framework/ZUNInterface.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ public:
     static constexpr int kLeaderboardPage = 25022;
     static constexpr int kStatsPage = 25021;
     // The retry button of the page shown when the leaderboard could not be fetched.
-    static constexpr int kRetryButton = 20230;
+    static constexpr int kRetryButton = ButtonTag::ProfileRetry;
 
     static ProfileDialog* create(engine::Ref* target, DialogCallback callback, int tag) {
         return finishCreate(new ProfileDialog(), target, callback, tag);

@@ -6,6 +6,7 @@
 
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/Translation.h"
 #include "dialogs/ActivityIndicatorDialog.h"
 #include "dialogs/DialogTags.h"
@@ -33,21 +34,14 @@ using namespace OnlineScreenParts;
 
 namespace {
 constexpr float kHeaderFraction = 0.16f;
-constexpr int kBackButton = 20005;
-constexpr int kCoinsPageButton = 20219;
-constexpr int kPayPageButton = 20220;
 constexpr int kCoinsBox = 25001;
 constexpr int kEnergyBox = 25003;
 constexpr int kCounterTag = 25005;
 constexpr int kCounterIconTag = 25000;
-constexpr int kBuySetButton = 20218;
-constexpr int kBuyProductButton = 20217;
-constexpr int kRetryButton = 20213;
-constexpr int kOfflineRetryButton = 20231;
 constexpr int kBadgeTag = 10;
 constexpr int kStoreVisitTask = 1;
-constexpr int kSoundCoins = 55009;
-constexpr int kSoundCounter = 55013;
+constexpr int kSoundCoins = kSndBuyParticle2;
+constexpr int kSoundCounter = kSndWinCounter;
 // A light red: its fill still stands 4.5:1 against the caption's dark outline.
 const engine::Color3B kShortOfCoins(255, 150, 150);
 
@@ -121,10 +115,11 @@ void StoreDialog::updateme(float) {
             addBackButton(header, touch);
             break;
         case 3:
-            addHeaderTab(header, "btnbg1off", "", touch, kCoinsPageButton, Translation::text(57),
-                         engine::Vec2(1.f, 0.5f), 0.975f, 0.69f);
-            addHeaderTab(header, "btnbg3off", "", touch, kPayPageButton, Translation::text(56),
-                         engine::Vec2(0.f, 0.5f), 0.14f, 0.69f);
+            addHeaderTab(header, "btnbg1off", "", touch, ButtonTag::CoinsPage,
+                         Translation::text(TextId::CoinsPage), engine::Vec2(1.f, 0.5f), 0.975f,
+                         0.69f);
+            addHeaderTab(header, "btnbg3off", "", touch, ButtonTag::PayPage,
+                         Translation::text(TextId::PayPage), engine::Vec2(0.f, 0.5f), 0.14f, 0.69f);
             break;
         case 4: {
             _payContent = createPageContainer(kHeaderFraction, kPayPage);
@@ -200,8 +195,8 @@ void StoreDialog::swapToContent() {
         _payContent->setVisible(true);
     }
     markSelectedTab(getChildByTag(kHeaderTag),
-                    _showContent == kCoinsPage ? kCoinsPageButton : kPayPageButton,
-                    {kCoinsPageButton, kPayPageButton});
+                    _showContent == kCoinsPage ? ButtonTag::CoinsPage : ButtonTag::PayPage,
+                    {ButtonTag::CoinsPage, ButtonTag::PayPage});
 }
 
 void StoreDialog::refreshCoinsStore() {
@@ -258,12 +253,12 @@ void StoreDialog::refreshCoinsStore() {
         }
         if (!owned) {
             const bool affordable = coins->canBuySetWithId(id);
-            WobleButton* buy =
-                createListButton(affordable ? "btnbg4off" : "btnbg3off", *page, kBuySetButton,
-                                 buttonSize, affordable ? Translation::text(55) : priceText);
+            WobleButton* buy = createListButton(
+                affordable ? "btnbg4off" : "btnbg3off", *page, ButtonTag::BuySet, buttonSize,
+                affordable ? Translation::text(TextId::BuySet) : priceText);
             if (buy) {
                 placeIn(bg, buy, engine::Vec2(1.f, 0.f), 0.93f, 0.1f, 2);
-                buy->setTag(kBuySetButton);
+                buy->setTag(ButtonTag::BuySet);
                 if (affordable) {
                     buy->setName(std::to_string(id));
                     if (engine::Label* label = systemLabel(priceText)) {
@@ -360,10 +355,10 @@ void StoreDialog::refreshPayStore() {
         // nothing to ask the store for.
         auto id = product.FindMember("identifier");
         if (id != product.MemberEnd() && id->value.IsString()) {
-            if (WobleButton* buy =
-                    createListButton("btnbg3off", *page, kBuyProductButton, buttonSize, "Buy")) {
+            if (WobleButton* buy = createListButton("btnbg3off", *page, ButtonTag::BuyProduct,
+                                                    buttonSize, "Buy")) {
                 placeIn(bg, buy, engine::Vec2(1.f, 0.f), 0.93f, 0.1f, 2);
-                buy->setTag(kBuyProductButton);
+                buy->setTag(ButtonTag::BuyProduct);
                 buy->setName(identifier);
             }
         }
@@ -416,21 +411,21 @@ void StoreDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEvent
         return;
     SndProcessor* sound = SndProcessor::getInstance();
     switch (node->getTag()) {
-        case kBackButton:
+        case ButtonTag::BackToMenu:
             returnToMainMenu(this);
             break;
-        case kOfflineRetryButton:
+        case ButtonTag::StoreOfflineRetry:
             // Back to waiting while the backend is checked again; the answer decides.
             sound->playClick();
             refreshPayStore();
             ZUNApplicationData::getInstance()->checkApiStatus("store2");
             break;
-        case kRetryButton:
+        case ButtonTag::StoreRetry:
             if (auto* retry = dynamic_cast<engine::ui::Widget*>(node))
                 retry->setEnabled(false);
             ZUNInterface::fetchProductInformation();
             break;
-        case kBuyProductButton: {
+        case ButtonTag::BuyProduct: {
             sound->playClick();
             auto* indicator =
                 dynamic_cast<Dialog*>(getDialogByTag(DialogTag::ActivityIndicatorDialog));
@@ -446,15 +441,15 @@ void StoreDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEvent
             ZUNInterface::buy(identifier.c_str());
             break;
         }
-        case kBuySetButton:
+        case ButtonTag::BuySet:
             sound->playClick();
             buySet(node);
             break;
-        case kCoinsPageButton:
+        case ButtonTag::CoinsPage:
             sound->playClick();
             showContent(kCoinsPage);
             break;
-        case kPayPageButton:
+        case ButtonTag::PayPage:
             sound->playClick();
             showContent(kPayPage);
             if (!hasProducts())
@@ -504,8 +499,8 @@ void StoreDialog::buySet(engine::Node* button) {
 
 void StoreDialog::nativeAlert(int messageTextId) {
     ZUNGuiDelegate* delegate = dynamic_cast<ZUNGuiDelegate*>(_target);
-    ZUNInterface::showDialog(NotificationName::StoreOpen, Translation::text(34),
-                             Translation::text(messageTextId), Translation::text(2),
+    ZUNInterface::showDialog(NotificationName::StoreOpen, Translation::text(TextId::ErrorTitle),
+                             Translation::text(messageTextId), Translation::text(TextId::Ok),
                              delegate ? delegate : this);
 }
 
@@ -536,23 +531,23 @@ void StoreDialog::onNotification(engine::EventCustom* event) {
                         [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
                             touchEvent(sender, type);
                         },
-                        kRetryButton, Translation::text(24), "fonts/button.fnt",
-                        layoutFont(32.f))) {
+                        ButtonTag::StoreRetry, Translation::text(TextId::TryAgain),
+                        "fonts/button.fnt", layoutFont(32.f))) {
                     retry->setContentSize(
                         engine::Size(ZunNode::getWidthSafe(0.8f), ZunNode::getWidthSafe(0.14f)));
                     placeIn(_payContent, retry, engine::Vec2(0.5f, 0.5f), 0.5f, 0.5f, 2);
-                    retry->setTag(kRetryButton);
+                    retry->setTag(ButtonTag::StoreRetry);
                 }
             }
-            nativeAlert(43);
+            nativeAlert(TextId::StoreUnavailable);
         } else if (code == -135) {
-            nativeAlert(46);
+            nativeAlert(TextId::PurchasesOff);
         } else if (code == -131) {
             refreshPayStore();
         }
     } else if (note->name == NotificationName::StoreTransaction) {
         if (code == -137) {
-            nativeAlert(47);
+            nativeAlert(TextId::PurchaseFailed);
         } else if (code == -136) {
             refreshCoinsStore();
             animateCounters(false);
@@ -570,7 +565,7 @@ void StoreDialog::onNotification(engine::EventCustom* event) {
                 ZUNInterface::fetchProductInformation();
         } else {
             showPayPageOffline();
-            nativeAlert(48);
+            nativeAlert(TextId::NoConnection);
         }
     }
 }
@@ -579,7 +574,7 @@ void StoreDialog::showPayPageOffline() {
     if (!_payContent || hasProducts())
         return;
     _payContent->removeAllChildren();
-    addOfflineDisplay(_payContent, kOfflineRetryButton,
+    addOfflineDisplay(_payContent, ButtonTag::StoreOfflineRetry,
                       [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
                           touchEvent(sender, type);
                       });

@@ -5,6 +5,7 @@
 
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
@@ -30,17 +31,10 @@
 
 namespace {
 
-constexpr int kSoundSetIcon = 55022;
-constexpr int kSoundWin = 55014;
-constexpr int kSoundCount = 55013;
-constexpr int kSoundStars[3] = {55010, 55011, 55012};
-constexpr int kTextMenu = 21;
-constexpr int kTextAgain = 23;
-constexpr int kTextScore = 73;
-constexpr int kTextExtraBonus = 74;
-constexpr int kTextTimeBonus = 75;
-constexpr int kTextTotal = 76;
-constexpr int kTextRelaxed = 117;
+constexpr int kSoundSetIcon = kSndTitle;
+constexpr int kSoundWin = kSndWinFanfare;
+constexpr int kSoundCount = kSndWinCounter;
+constexpr int kSoundStars[3] = {kSndWinStar1, kSndWinStar2, kSndWinStar3};
 constexpr float kFadeIn = 0.23f;
 constexpr float kFadeOut = 0.19f;
 constexpr float kCountDelay = 0.33f;
@@ -191,14 +185,14 @@ void WinDialog::buildButtons() {
 
     if (WobleButton* menu = createUiButton(
             "btnbg1off", "btnbg1off", "", engine::ui::TextureResType::PLIST, onTouch, kMenuButton,
-            Translation::text(kTextMenu), "fonts/button.fnt", fontSize)) {
+            Translation::text(TextId::Menu), "fonts/button.fnt", fontSize)) {
         menu->setContentSize(buttonSize);
         _panel->addChild(menu, 1);
         ZunNode::setPositionRelative(menu, 0.72f, relY);
     }
     if (WobleButton* again = createUiButton(
             "btnbg1off", "btnbg1off", "btnbgbw", engine::ui::TextureResType::PLIST, onTouch,
-            kAgainButton, Translation::text(kTextAgain), "fonts/button.fnt", fontSize)) {
+            kAgainButton, Translation::text(TextId::PlayAgain), "fonts/button.fnt", fontSize)) {
         again->setContentSize(buttonSize);
         _panel->addChild(again, 1);
         ZunNode::setPositionRelative(again, 0.27f, relY);
@@ -288,7 +282,7 @@ void WinDialog::showTotalCaption() {
     }
     _caption->setAnchorPoint(Vec2(0.5f, 0.5f));
     _caption->setAlignment(engine::TextHAlignment::CENTER);
-    _caption->setString(Translation::text(kTextTotal));
+    _caption->setString(Translation::text(TextId::Total));
     _caption->setPositionX(0.5f * _panel->getContentSize().width);
     _caption->runAction(Sequence::create(
         {FadeIn::create(kFadeIn), DelayTime::create(kCountDelay), CallFunc::create([this] {
@@ -313,7 +307,8 @@ void WinDialog::showStatistics() {
         {"winsmini", 0.17f, std::to_string(_result.goodMatches), engine::Color3B(0, 255, 0)},
         {"lostsmini", 0.45f, std::to_string(_result.badMatches), engine::Color3B(191, 0, 0)},
         {"watchmini", 0.76f,
-         _result.relaxedClock ? Translation::text(kTextRelaxed) : std::to_string(_result.timeLeft),
+         _result.relaxedClock ? Translation::text(TextId::Relaxed)
+                              : std::to_string(_result.timeLeft),
          engine::Color3B(0, 163, 191)},
     };
     for (const Entry& entry : entries) {
@@ -435,7 +430,7 @@ void WinDialog::updateScores(float) {
                 _total->setOpacity(0);
                 _total->setUpdateCallback(this, &WinDialog::updateScores);
             }
-            showTallyPart(kTextScore, _result.score);
+            showTallyPart(TextId::Score, _result.score);
             _tallyStep = 1;
             break;
         }
@@ -460,7 +455,7 @@ void WinDialog::updateScores(float) {
             break;
         case 2:
             _tallyStep = 3;
-            showTallyPart(kTextExtraBonus, _result.extraBonus);
+            showTallyPart(TextId::ExtraBonus, _result.extraBonus);
             break;
         case 3:
             _tallyStep = 4;
@@ -468,7 +463,7 @@ void WinDialog::updateScores(float) {
             break;
         case 4:
             _tallyStep = 5;
-            showTallyPart(kTextTimeBonus, _result.timeBonus);
+            showTallyPart(TextId::TimeBonus, _result.timeBonus);
             break;
         case 5:
             _tallyStep = 6;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/Dialog.h"
+#include "dialogs/DialogTags.h"
 #include "game/GameResult.h"
 
 namespace engine {
@@ -26,8 +27,8 @@ public:
     static constexpr int kStatsTag = 44;
     static constexpr int kSetIconTag = 45;
     static constexpr int kRewardTag = 66;
-    static constexpr int kMenuButton = 20005;
-    static constexpr int kAgainButton = 20222;
+    static constexpr int kMenuButton = ButtonTag::BackToMenu;
+    static constexpr int kAgainButton = ButtonTag::PlayAgain;
     static constexpr int kWinBatchTag = 8011;
     static constexpr int kWinEffectTag = 8001;
     static constexpr int kStarBatchTag = 8012;
