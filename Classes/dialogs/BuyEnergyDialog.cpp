@@ -36,7 +36,6 @@ struct RowPlace {
 constexpr RowPlace kRows[] = {{0.49f, 0.55f}, {0.22f, 0.27f}};
 constexpr int kCoinBlock = 25001;
 constexpr int kEnergyBlock = 25003;
-constexpr int kStoreCoinContent = 25008;
 // Progress value counting energy bought with coins, until its last level is claimed (bit 61).
 constexpr int kBoughtEnergyCounter = 59;
 constexpr int kBoughtEnergyDone = 61;
@@ -268,7 +267,7 @@ void BuyEnergyDialog::openCoinStore() {
         setDialogTouchEnabled(true, kWaitInterval);
         return;
     }
-    store->setShowContent(kStoreCoinContent);
+    store->setShowContent(PageTag::StorePayPage);
     store->setStates(DialogState::Show, DialogState::Show);
     store->setPositions(DialogPosition::Right, DialogPosition::Origin);
     store->setPostHideTags(DialogTag::MainDialog);

@@ -40,6 +40,17 @@ constexpr int ScrollPage = 30010;
 constexpr int FocusNavigator = 9998;
 }  // namespace NodeTag
 
+// Pages of dialogs with several pages: a caller chooses one with setShowContent before it runs
+// the dialog; the page's container carries the same tag.
+namespace PageTag {
+constexpr int StorePayPage = 25008;     // the shop's products for money
+constexpr int StoreCoinsPage = 250009;  // the shop's card sets for coins
+constexpr int AchievementList = 25010;
+constexpr int MessageList = 25020;
+constexpr int ProfileStats = 25021;
+constexpr int ProfileLeaderboard = 25022;
+}  // namespace PageTag
+
 // Button tags: every widget tag a dialog's touch handler tells apart. A tag may serve two
 // buttons of different dialogs (the same value, two names); within one dialog each is one.
 namespace ButtonTag {

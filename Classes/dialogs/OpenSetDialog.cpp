@@ -26,7 +26,6 @@
 
 namespace {
 constexpr int kShineTag = 42;
-constexpr int kStoreCoinContent = 25008;
 constexpr int kBuySound = kSndBuyParticle2;
 constexpr float kShineTurnSeconds = 2.2f;
 // Height of the coin pile as a fraction of the panel's height, at most.
@@ -202,14 +201,14 @@ void OpenSetDialog::openCoinStore() {
     if (!store)
         return;
     if (_fromStore) {
-        store->showContent(kStoreCoinContent);
+        store->showContent(PageTag::StorePayPage);
         store->setPositions(DialogPosition::Origin, DialogPosition::Origin);
         store->setPostHideTags(DialogTag::MainDialog);
         store->setPostActivateTags(DialogTag::MainDialog);
         store->setStates(DialogState::Activate, DialogState::Activate);
         store->setIsDelayIgnored(true);
     } else {
-        store->setShowContent(kStoreCoinContent);
+        store->setShowContent(PageTag::StorePayPage);
         store->setPositions(DialogPosition::Right, DialogPosition::Origin);
         store->setPostHideTags(DialogTag::MainDialog);
         store->setPostActivateTags(DialogTag::MainDialog);

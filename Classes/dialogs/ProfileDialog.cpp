@@ -38,8 +38,9 @@ constexpr int kGamesWon = 16;
 constexpr int kGamesLost = 17;
 constexpr int kGamesDrawn = 18;
 constexpr int kGamesPlayed = 19;
-// The statistics container keeps the tag of the shop's pay page; pages are chosen by 25021.
-constexpr int kStatsContainerTag = 25008;
+// The statistics container keeps the tag of the shop's pay page; the page itself is chosen
+// as PageTag::ProfileStats.
+constexpr int kStatsContainerTag = PageTag::StorePayPage;
 // How long the Ranking page waits for the backend before it says there is no connection.
 constexpr float kLeaderboardWaitSeconds = 8.f;
 const char* const kWaitBoundKey = "leaderboardWaitBound";

@@ -15,8 +15,8 @@ class ScrollPage;
 // comes from the user record's cache and is redrawn when "_leaderboard" arrives.
 class ProfileDialog : public Dialog, public ZUNGuiDelegate {
 public:
-    static constexpr int kLeaderboardPage = 25022;
-    static constexpr int kStatsPage = 25021;
+    static constexpr int kLeaderboardPage = PageTag::ProfileLeaderboard;
+    static constexpr int kStatsPage = PageTag::ProfileStats;
     // The retry button of the page shown when the leaderboard could not be fetched.
     static constexpr int kRetryButton = ButtonTag::ProfileRetry;
 
