@@ -22,6 +22,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/UserDefault.h"
 #include "framework/Pref.h"
+#include "framework/ResultCodes.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZUNUserData.h"
@@ -228,7 +229,7 @@ const std::vector<std::string> kSignedTags = {
     "_user_create_silent", "_leaderboard",           "_leaderboard_silent"};
 
 constexpr int kFailedRequest = -1;
-constexpr int kMaintenance = -503;
+constexpr int kMaintenance = ResultCode::Maintenance;
 constexpr int kPurchasesTask = 58;
 constexpr int kPurchasesCounter = 56;
 
@@ -297,9 +298,9 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
     int message = -1;
     if (code == 0)
         message = TextId::FileNotSaved;
-    else if (code == -112)
+    else if (code == ResultCode::FileUnreadable)
         message = TextId::FileUnreadable;
-    else if (code == -110)
+    else if (code == ResultCode::FileNotFound)
         message = TextId::FileNotFound;
     if (message == -1)
         return;
@@ -313,34 +314,35 @@ void HelloWorld::onUnzipFileProgress(const char*, int, int) {}
 
 void HelloWorld::onStoreResponse(const char*, int code, const char* data) {
     switch (code) {
-        case -140:
-        case -138:
-        case -137:
+        case ResultCode::OtherTransactionToo:
+        case ResultCode::OtherTransaction:
+        case ResultCode::PurchaseFailed:
             ZunUtils::sendNotification(code, NotificationName::StoreTransaction);
             break;
-        case -139:
+        case ResultCode::StoreFailed:
             emptyStoreDoc();
             ZunUtils::sendNotification(code, NotificationName::StoreOpen);
             break;
-        case -136:
+        case ResultCode::Purchased:
             creditPurchase(data);
             break;
-        case -135:
+        case ResultCode::PurchasesDisabled:
             ZunUtils::sendNotification(code, NotificationName::StoreOpen);
             break;
-        case -131: {
+        case ResultCode::StoreProducts: {
             rapidjson::Document products;
             // Only an object can be the product information the store reads.
             if (parseJson(data, products) && products.IsObject()) {
                 GameData::storeDoc.Swap(products);
-                ZunUtils::sendNotification(-131, NotificationName::StoreOpen);
+                ZunUtils::sendNotification(ResultCode::StoreProducts, NotificationName::StoreOpen);
             } else {
                 emptyStoreDoc();
-                ZunUtils::sendNotification(-130, NotificationName::StoreOpen);
+                ZunUtils::sendNotification(ResultCode::StoreUnavailable,
+                                           NotificationName::StoreOpen);
             }
             break;
         }
-        case -130:
+        case ResultCode::StoreUnavailable:
             emptyStoreDoc();
             ZunUtils::sendNotification(code, NotificationName::StoreOpen);
             break;
@@ -355,7 +357,7 @@ void HelloWorld::creditPurchase(const char* data) {
         ZUNInterface::showDialog(NotificationName::StoreOpen, Translation::text(TextId::ErrorTitle),
                                  "Unable to parse transaction result.",
                                  Translation::text(TextId::Ok), this);
-        ZunUtils::sendNotification(-137, NotificationName::StoreTransaction);
+        ZunUtils::sendNotification(ResultCode::PurchaseFailed, NotificationName::StoreTransaction);
         return;
     }
     auto it = result.FindMember("identifier");
@@ -371,19 +373,20 @@ void HelloWorld::creditPurchase(const char* data) {
         progress->addToProgressValue(kPurchasesCounter, 1);
         progress->save();
     }
-    ZunUtils::sendNotification(-136, NotificationName::StoreTransaction, identifier.c_str());
+    ZunUtils::sendNotification(ResultCode::Purchased, NotificationName::StoreTransaction,
+                               identifier.c_str());
 }
 
 void HelloWorld::onGameServiceResponse(const char*, int code, const char*) {
-    if (code == -143 || code == -142) {
+    if (code == ResultCode::SignInCancelled || code == ResultCode::SignInFailed) {
         ZunUtils::sendNotification(code, NotificationName::GameService);
-    } else if (code == -141) {
+    } else if (code == ResultCode::SignedIn) {
         GameServiceSignInDialog::checkGameServiceId();
         ZUNUserData* record = ZUNUserData::getInstance();
         const std::string id = record->getStringForKey("_gs_id", false);
         // The id is the game service's text: it travels as data under the fixed name, never as
         // a name that other listeners would act on.
-        ZunUtils::sendNotification(-141, NotificationName::GameService, id.c_str());
+        ZunUtils::sendNotification(ResultCode::SignedIn, NotificationName::GameService, id.c_str());
         record->bindUser("gs", id, false);
     }
 }

@@ -18,6 +18,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "framework/Pref.h"
+#include "framework/ResultCodes.h"
 #include "framework/ZUNUserData.h"
 #include "framework/ZunUtils.h"
 #include "gfxextensions/ZunNode.h"
@@ -258,9 +259,10 @@ void GameServiceSignInDialog::touchEvent(engine::Ref* sender,
 
 void GameServiceSignInDialog::onNotification(engine::EventCustom* event) {
     auto* n = static_cast<Notification*>(event);
-    if (n->code == -141 || n->code == -142 || n->code == -143) {
+    if (n->code == ResultCode::SignedIn || n->code == ResultCode::SignInFailed ||
+        n->code == ResultCode::SignInCancelled) {
         // A successful sign-in is followed by the main scene's bind of the identity.
-        if (n->code == -141)
+        if (n->code == ResultCode::SignedIn)
             _chain = Chain::Binding;
         setDialogTouchEnabled(true, kWaitInterval);
         updateText(ZUNInterface::isSigned());

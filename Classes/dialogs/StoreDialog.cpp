@@ -20,6 +20,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "framework/ResultCodes.h"
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunUtils.h"
@@ -523,7 +524,7 @@ void StoreDialog::onNotification(engine::EventCustom* event) {
         return;
     const int code = note->code;
     if (note->name == NotificationName::StoreOpen) {
-        if (code == -139 || code == -130) {
+        if (code == ResultCode::StoreFailed || code == ResultCode::StoreUnavailable) {
             refreshPayStore();
             if (_payContent) {
                 if (WobleButton* retry = createUiButton(
@@ -540,15 +541,15 @@ void StoreDialog::onNotification(engine::EventCustom* event) {
                 }
             }
             nativeAlert(TextId::StoreUnavailable);
-        } else if (code == -135) {
+        } else if (code == ResultCode::PurchasesDisabled) {
             nativeAlert(TextId::PurchasesOff);
-        } else if (code == -131) {
+        } else if (code == ResultCode::StoreProducts) {
             refreshPayStore();
         }
     } else if (note->name == NotificationName::StoreTransaction) {
-        if (code == -137) {
+        if (code == ResultCode::PurchaseFailed) {
             nativeAlert(TextId::PurchaseFailed);
-        } else if (code == -136) {
+        } else if (code == ResultCode::Purchased) {
             refreshCoinsStore();
             animateCounters(false);
             SndProcessor::getInstance()->playSound(kSoundCoins);

@@ -32,7 +32,8 @@ import java.util.zip.ZipInputStream;
  * boundary tests and a template for a phone build, not a second game.
  */
 public class DesktopHost implements Host {
-    // Result codes of network answers, as the desktop's native platform side gives them.
+    // Result codes the game reads, the values of its own table of result codes (a test of the
+    // game compares them).
     static final int OK = 0;
     static final int MAINTENANCE = -503;
     static final int HTTP_STATUS = -115;
