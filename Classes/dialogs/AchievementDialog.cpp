@@ -118,14 +118,11 @@ void AchievementDialog::swapToContent() {
 
 void AchievementDialog::onEnter() {
     Dialog::onEnter();
-    if (_buildStep == 0)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void AchievementDialog::updateme(float) {
-    auto handler = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto handler = touchHandler();
     ThemeConfig* theme = ThemeConfig::getInstance();
     const engine::Size visible = getContentSize();
     engine::Node* bar = getChildByTag(kTopBarTag);
@@ -208,10 +205,7 @@ void AchievementDialog::refreshCoinsStore() {
     page->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
     page->setBounceEnabled(true);
     page->setClippingEnabled(true);
-    page->setWidgetTapDelegate(
-        [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-            touchEvent(sender, type);
-        });
+    page->setWidgetTapDelegate(touchHandler());
     _content->addChild(page);
     engine::Node* container = engine::Node::create();
     container->setAnchorPoint(engine::Vec2(0.f, 0.f));

@@ -66,14 +66,11 @@ bool BuyEnergyDialog::init() {
 
 void BuyEnergyDialog::onEnter() {
     Dialog::onEnter();
-    if (_buildStep == 0)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void BuyEnergyDialog::updateme(float) {
-    auto handler = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto handler = touchHandler();
     engine::Node* panel = getChildByTag(NodeTag::DialogPanel);
     // One row: the energy picture, the price with its coin and the buy button.
     auto addRow = [&](const char* picture, float pictureY, float priceY, float buttonY, int price,

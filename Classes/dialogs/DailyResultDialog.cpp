@@ -97,8 +97,7 @@ bool DailyResultDialog::init() {
 void DailyResultDialog::onEnter() {
     Dialog::onEnter();
     listenForNotifications();
-    if (_buildStep != -1)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void DailyResultDialog::updateme(float) {
@@ -201,9 +200,7 @@ void DailyResultDialog::buildStatistics() {
 void DailyResultDialog::buildButtons() {
     if (!_panel)
         return;
-    auto onTouch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto onTouch = touchHandler();
     PopUpParts::addPanelTextButton(_panel, "btnbg1off", "", kMenuButton,
                                    Translation::text(TextId::Menu), 0.72f, onTouch);
     WobleButton* shareButton =

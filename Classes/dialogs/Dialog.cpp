@@ -193,7 +193,7 @@ void Dialog::run() {
         }
     }
 
-    if (_buildStep == -1) {
+    if (isBuilt()) {
         waitForDialog(-1.f);
     } else {
         schedule([this](float dt) { waitForDialog(dt); }, kWaitInterval, kWaitKey);
@@ -201,7 +201,7 @@ void Dialog::run() {
 }
 
 void Dialog::waitForDialog(float dt) {
-    if (_buildStep != -1)
+    if (!isBuilt())
         return;
     if (dt != -1.f) {
         if (!isScheduled(kWaitKey))
@@ -409,6 +409,12 @@ void Dialog::backgroudColorFade(bool animated, uint8_t opacity) {
         _background->setOpacity(opacity);
 }
 
+engine::ui::Widget::ccWidgetTouchCallback Dialog::touchHandler() {
+    return [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+        touchEvent(sender, type);
+    };
+}
+
 void Dialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType) {
     if (_target && _callback)
         (_target->*_callback)(sender);
@@ -479,11 +485,13 @@ void Dialog::onExit() {
 }
 
 void Dialog::scheduleContentBuild() {
+    if (isBuilt())
+        return;
     schedule([this](float dt) { updateme(dt); }, kBuildInterval, engine::kRepeatForever,
              kBuildDelay, kBuildKey);
 }
 
 void Dialog::finishContentBuild() {
     unschedule(kBuildKey);
-    _buildStep = -1;
+    _buildStep = kBuilt;
 }

@@ -232,10 +232,7 @@ void GameDialog::updateme(float) {
             engine::Node* header = getChildByTag(kHeaderTag);
             engine::ui::Button* pause = createUiButton(
                 "btnpause1off", "btnpause1off", "btnpause1bw", engine::ui::TextureResType::PLIST,
-                [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-                    touchEvent(sender, type);
-                },
-                ButtonTag::Pause, "", "", 0.f);
+                touchHandler(), ButtonTag::Pause, "", "", 0.f);
             if (header && pause) {
                 pause->setScale9Enabled(false);
                 header->addChild(pause, 1, ButtonTag::Pause);

@@ -67,14 +67,11 @@ GiftDialog* GiftDialog::create(engine::Ref* target, DialogCallback callback, int
 void GiftDialog::onEnter() {
     Dialog::onEnter();
     listenForNotifications();
-    if (_buildStep == 0)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void GiftDialog::updateme(float) {
-    auto handler = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto handler = touchHandler();
     engine::Node* panel = getChildByTag(NodeTag::DialogPanel);
     switch (_buildStep) {
         case 0:

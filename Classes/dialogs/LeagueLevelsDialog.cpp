@@ -27,8 +27,7 @@ bool LeagueLevelsDialog::init() {
 
 void LeagueLevelsDialog::onEnter() {
     Dialog::onEnter();
-    if (_buildStep != -1)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void LeagueLevelsDialog::updateme(float) {
@@ -43,11 +42,8 @@ void LeagueLevelsDialog::updateme(float) {
         }
         case 2:
             if (_panel) {
-                WobleButton* close = PopUpParts::addCloseButton(
-                    _panel, "btnclose1off", "",
-                    [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-                        touchEvent(sender, type);
-                    });
+                WobleButton* close =
+                    PopUpParts::addCloseButton(_panel, "btnclose1off", "", touchHandler());
                 if (close)
                     close->setScale9Enabled(false);
             }

@@ -31,7 +31,7 @@ constexpr int kBarFrameTag = 110;
 constexpr int kBarFillTag = 111;
 constexpr int kCaptionTag = 112;
 constexpr float kStepDelay = 0.1f;
-constexpr int kReady = -1;
+constexpr int kReady = Dialog::kBuilt;
 constexpr int kStopped = -2;  // the packaged content is missing: the screen stays as it is
 constexpr const char* kContentMissingTag = "_content_missing";
 

@@ -806,7 +806,7 @@ void MainDialog::onNotification(engine::EventCustom* event) {
             setGrayButton(menuButton(kGiftButton), true);
         _lastServerCheck = GameData::runningTime;
     } else if (name == NotificationName::UserBind) {
-        if (_buildStep == -1) {
+        if (isBuilt()) {
             refreshModes();
             refreshSets();
             updateCounters();
@@ -860,9 +860,7 @@ void MainDialog::openDialog(int buttonTag) {
 }
 
 void MainDialog::addDailyButton() {
-    auto callback = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto callback = touchHandler();
     WobleButton* button = createUiButton(
         "btnbg4off", "btnbg4off", "", engine::ui::TextureResType::PLIST, callback, kDailyButton,
         Translation::text(TextId::Daily), "fonts/button.fnt", 26.f * ZunNode::getPtmScale());

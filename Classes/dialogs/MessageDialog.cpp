@@ -139,9 +139,7 @@ void MessageDialog::onEnter() {
 }
 
 void MessageDialog::updateme(float) {
-    auto touch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto touch = touchHandler();
     engine::Node* header = getChildByTag(kHeaderTag);
     switch (_buildStep) {
         case 0:

@@ -41,14 +41,11 @@ OpenSetDialog* OpenSetDialog::create(engine::Ref* target, DialogCallback callbac
 
 void OpenSetDialog::onEnter() {
     Dialog::onEnter();
-    if (_buildStep == 0)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void OpenSetDialog::updateme(float) {
-    auto handler = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto handler = touchHandler();
     engine::Node* panel = getChildByTag(NodeTag::DialogPanel);
     ThemeConfig* theme = ThemeConfig::getInstance();
     switch (_buildStep) {

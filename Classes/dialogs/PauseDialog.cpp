@@ -30,19 +30,15 @@ bool PauseDialog::init() {
 
 void PauseDialog::onEnter() {
     Dialog::onEnter();
-    if (_buildStep != -1)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void PauseDialog::addTextButton(int tag, int textId, float fy) {
     if (!_panel)
         return;
     WobleButton* button = createUiButton(
-        "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST,
-        [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-            touchEvent(sender, type);
-        },
-        tag, Translation::text(textId), "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
+        "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, touchHandler(), tag,
+        Translation::text(textId), "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
     if (!button)
         return;
     button->setContentSize(
@@ -62,11 +58,8 @@ void PauseDialog::updateme(float) {
         }
         case 2:
             if (_panel) {
-                WobleButton* close = PopUpParts::addCloseButton(
-                    _panel, "btnclose1off", "",
-                    [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-                        touchEvent(sender, type);
-                    });
+                WobleButton* close =
+                    PopUpParts::addCloseButton(_panel, "btnclose1off", "", touchHandler());
                 if (close)
                     close->setScale9Enabled(false);
             }

@@ -123,9 +123,7 @@ void ProfileDialog::onEnter() {
 }
 
 void ProfileDialog::updateme(float) {
-    auto touch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto touch = touchHandler();
     engine::Node* header = getChildByTag(kHeaderTag);
     switch (_buildStep) {
         case 0:

@@ -104,9 +104,7 @@ void StoreDialog::onEnter() {
 }
 
 void StoreDialog::updateme(float) {
-    auto touch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto touch = touchHandler();
     engine::Node* header = getChildByTag(kHeaderTag);
     switch (_buildStep) {
         case 0:
@@ -529,10 +527,7 @@ void StoreDialog::onNotification(engine::EventCustom* event) {
             if (_payContent) {
                 if (WobleButton* retry = createUiButton(
                         "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST,
-                        [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-                            touchEvent(sender, type);
-                        },
-                        ButtonTag::StoreRetry, Translation::text(TextId::TryAgain),
+                        touchHandler(), ButtonTag::StoreRetry, Translation::text(TextId::TryAgain),
                         "fonts/button.fnt", layoutFont(32.f))) {
                     retry->setContentSize(
                         engine::Size(ZunNode::getWidthSafe(0.8f), ZunNode::getWidthSafe(0.14f)));
@@ -575,8 +570,5 @@ void StoreDialog::showPayPageOffline() {
     if (!_payContent || hasProducts())
         return;
     _payContent->removeAllChildren();
-    addOfflineDisplay(_payContent, ButtonTag::StoreOfflineRetry,
-                      [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-                          touchEvent(sender, type);
-                      });
+    addOfflineDisplay(_payContent, ButtonTag::StoreOfflineRetry, touchHandler());
 }

@@ -75,8 +75,7 @@ bool WinDialog::init() {
 
 void WinDialog::onEnter() {
     Dialog::onEnter();
-    if (_buildStep != -1)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void WinDialog::updateme(float) {
@@ -175,9 +174,7 @@ void WinDialog::buildButtons() {
     if (!_panel)
         return;
     const int energy = CoinsManager::getInstance()->getEnergy();
-    auto onTouch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto onTouch = touchHandler();
     const engine::Size panelSize = _panel->getContentSize();
     const engine::Size buttonSize(0.45f * panelSize.width, ZunNode::getWidthSafe(0.14f));
     const float relY = panelSize.height > 0.f ? 0.9f * buttonSize.height / panelSize.height : 0.f;
