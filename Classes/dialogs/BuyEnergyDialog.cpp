@@ -50,10 +50,7 @@ int settingsPrice(int rowId) {
 }  // namespace
 
 BuyEnergyDialog* BuyEnergyDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
-    BuyEnergyDialog* dialog = finishCreate(new BuyEnergyDialog(), target, callback, tag);
-    if (dialog)
-        dialog->setAsPopUp();
-    return dialog;
+    return finishCreatePopUp(new BuyEnergyDialog(), target, callback, tag);
 }
 
 bool BuyEnergyDialog::init() {
@@ -108,12 +105,8 @@ void BuyEnergyDialog::updateme(float) {
         case 0:
             break;
         case 1:
-            if (auto* bg =
-                    PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.95f, 0.7f)) {
-                bg->setTag(NodeTag::DialogPanel);
-                addChild(bg, 1);
-                ZunNode::setPositionRelative(bg, 0.5f, 0.5f);
-            }
+            PopUpParts::addCentredPanel(
+                this, PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.95f, 0.7f));
             break;
         case 2:
             if (panel)

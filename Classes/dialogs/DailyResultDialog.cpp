@@ -84,14 +84,7 @@ void addIconValue(engine::Node* panel, const std::string& frame, const std::stri
 
 DailyResultDialog* DailyResultDialog::create(engine::Ref* target, DialogCallback callback,
                                              int tag) {
-    return finishCreate(new DailyResultDialog(), target, callback, tag);
-}
-
-bool DailyResultDialog::init() {
-    if (!Dialog::init())
-        return false;
-    setAsPopUp();
-    return true;
+    return finishCreatePopUp(new DailyResultDialog(), target, callback, tag);
 }
 
 void DailyResultDialog::onEnter() {

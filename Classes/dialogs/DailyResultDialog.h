@@ -66,9 +66,6 @@ public:
     void onNotification(engine::EventCustom* event) override;
     void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
 
-protected:
-    bool init() override;
-
 private:
     DailyResultDialog() = default;
 

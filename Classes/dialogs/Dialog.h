@@ -201,6 +201,15 @@ protected:
         return nullptr;
     }
 
+    // The same for a pop-up: the dialog dims what lies behind it.
+    template <typename T>
+    static T* finishCreatePopUp(T* dialog, engine::Ref* target, DialogCallback callback, int tag) {
+        T* created = finishCreate(dialog, target, callback, tag);
+        if (created)
+            created->setAsPopUp();
+        return created;
+    }
+
     bool init() override;
 
     // Starts the staged build, or resumes it on a new entry: updateme every 0.04 s, the first

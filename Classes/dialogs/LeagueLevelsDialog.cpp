@@ -15,14 +15,7 @@ namespace {}  // namespace
 
 LeagueLevelsDialog* LeagueLevelsDialog::create(engine::Ref* target, DialogCallback callback,
                                                int tag) {
-    return finishCreate(new LeagueLevelsDialog(), target, callback, tag);
-}
-
-bool LeagueLevelsDialog::init() {
-    if (!Dialog::init())
-        return false;
-    setAsPopUp();
-    return true;
+    return finishCreatePopUp(new LeagueLevelsDialog(), target, callback, tag);
 }
 
 void LeagueLevelsDialog::onEnter() {
@@ -41,12 +34,7 @@ void LeagueLevelsDialog::updateme(float) {
             break;
         }
         case 2:
-            if (_panel) {
-                WobleButton* close =
-                    PopUpParts::addCloseButton(_panel, "btnclose1off", "", touchHandler());
-                if (close)
-                    close->setScale9Enabled(false);
-            }
+            PopUpParts::addPlainCloseButton(_panel, touchHandler());
             break;
         case 4:
             PopUpParts::showHeaderLater(_panel, "images/leaguelevelsheader.png");

@@ -20,9 +20,6 @@ public:
 
     engine::Node* getPanel() const { return _panel; }
 
-protected:
-    bool init() override;
-
 private:
     LeagueLevelsDialog() = default;
 

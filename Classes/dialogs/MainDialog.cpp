@@ -176,10 +176,6 @@ MainDialog* MainDialog::create(engine::Ref* target, DialogCallback callback, int
     return finishCreate(new MainDialog(), target, callback, tag);
 }
 
-bool MainDialog::init() {
-    return Dialog::init();
-}
-
 void MainDialog::onEnter() {
     Dialog::onEnter();
     listenForNotifications();

@@ -88,9 +88,6 @@ public:
     // The energy cost of a mode from the score table (row whose column 0 is 13).
     static int getModeCost(int difficulty, int boardSize);
 
-protected:
-    bool init() override;
-
 private:
     void chooseSet(engine::Node* item);
     void startGame(engine::Node* item);

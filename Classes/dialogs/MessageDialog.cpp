@@ -141,13 +141,11 @@ void MessageDialog::onEnter() {
 void MessageDialog::updateme(float) {
     const auto touch = touchHandler();
     engine::Node* header = getChildByTag(kHeaderTag);
+    if (buildListScreenFrame(this, _buildStep, kHeaderFraction, touch)) {
+        ++_buildStep;
+        return;
+    }
     switch (_buildStep) {
-        case 0:
-            addBackgroundAndHeader(this, kHeaderFraction);
-            break;
-        case 1:
-            addBackButton(header, touch);
-            break;
         case 3:
             if (engine::Sprite* mail = engine::Sprite::createWithSpriteFrameName("btnmailoff")) {
                 mail->setAnchorPoint(engine::Vec2(1.f, 0.5f));

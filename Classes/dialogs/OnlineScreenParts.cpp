@@ -227,6 +227,19 @@ void countFirstVisit(int taskBit) {
     progress->save();
 }
 
+bool buildListScreenFrame(Dialog* dialog, int step, float headerFraction,
+                          engine::ui::Widget::ccWidgetTouchCallback backCallback) {
+    if (step == 0) {
+        addBackgroundAndHeader(dialog, headerFraction);
+        return true;
+    }
+    if (step == 1) {
+        addBackButton(dialog->getChildByTag(kHeaderTag), std::move(backCallback));
+        return true;
+    }
+    return false;
+}
+
 float layoutFont(float size) {
     return size * ZunNode::getPtmScale();
 }

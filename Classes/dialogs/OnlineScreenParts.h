@@ -35,6 +35,12 @@ engine::LayerColor* addBackgroundAndHeader(Dialog* dialog, float heightFraction)
 // 0.06 of the safe height below the header's top.
 WobleButton* addBackButton(engine::Node* header, engine::ui::Widget::ccWidgetTouchCallback cb);
 
+// The build steps every list screen starts with: step 0 the background and header (of
+// headerFraction of the safe height), step 1 the back button with the callback. True when `step`
+// was one of them and has been built.
+bool buildListScreenFrame(Dialog* dialog, int step, float headerFraction,
+                          engine::ui::Widget::ccWidgetTouchCallback backCallback);
+
 // A font size of the layout: size points at the 640 x 960 reference, times the UI scale.
 float layoutFont(float size);
 

@@ -33,10 +33,7 @@ constexpr float kCoinsRoom = 0.11f;
 }  // namespace
 
 OpenSetDialog* OpenSetDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
-    OpenSetDialog* dialog = finishCreate(new OpenSetDialog(), target, callback, tag);
-    if (dialog)
-        dialog->setAsPopUp();
-    return dialog;
+    return finishCreatePopUp(new OpenSetDialog(), target, callback, tag);
 }
 
 void OpenSetDialog::onEnter() {
@@ -52,12 +49,9 @@ void OpenSetDialog::updateme(float) {
         case 0:
             break;
         case 1:
-            if (auto* bg = PopUpParts::createPanel(
-                    _cannotAfford ? theme->getBg1() : theme->getBg2(), 0.92f, 0.7f)) {
-                bg->setTag(NodeTag::DialogPanel);
-                addChild(bg, 1);
-                ZunNode::setPositionRelative(bg, 0.5f, 0.5f);
-            }
+            PopUpParts::addCentredPanel(
+                this, PopUpParts::createPanel(_cannotAfford ? theme->getBg1() : theme->getBg2(),
+                                              0.92f, 0.7f));
             break;
         case 2:
             if (panel)

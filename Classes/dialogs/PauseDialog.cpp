@@ -18,14 +18,7 @@
 namespace {}  // namespace
 
 PauseDialog* PauseDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
-    return finishCreate(new PauseDialog(), target, callback, tag);
-}
-
-bool PauseDialog::init() {
-    if (!Dialog::init())
-        return false;
-    setAsPopUp();
-    return true;
+    return finishCreatePopUp(new PauseDialog(), target, callback, tag);
 }
 
 void PauseDialog::onEnter() {
@@ -57,12 +50,7 @@ void PauseDialog::updateme(float) {
             break;
         }
         case 2:
-            if (_panel) {
-                WobleButton* close =
-                    PopUpParts::addCloseButton(_panel, "btnclose1off", "", touchHandler());
-                if (close)
-                    close->setScale9Enabled(false);
-            }
+            PopUpParts::addPlainCloseButton(_panel, touchHandler());
             break;
         case 3:
             addTextButton(kContinueButton, TextId::Continue, 0.6f);

@@ -26,9 +26,6 @@ public:
 
     engine::Node* getPanel() const { return _panel; }
 
-protected:
-    bool init() override;
-
 private:
     PauseDialog() = default;
     void addTextButton(int tag, int textId, float fy);

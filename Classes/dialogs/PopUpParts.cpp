@@ -89,6 +89,16 @@ WobleButton* addCloseButton(engine::Node* panel, const std::string& normal,
     return button;
 }
 
+WobleButton* addPlainCloseButton(engine::Node* panel,
+                                 engine::ui::Widget::ccWidgetTouchCallback callback) {
+    if (!panel)
+        return nullptr;
+    WobleButton* close = addCloseButton(panel, "btnclose1off", "", std::move(callback));
+    if (close)
+        close->setScale9Enabled(false);
+    return close;
+}
+
 engine::Node* addCounterBlock(engine::Node* parent, int tag, float widthSafe, float heightSafe,
                               const std::string& icon) {
     engine::Node* block = engine::Node::create();

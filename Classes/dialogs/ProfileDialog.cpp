@@ -125,13 +125,11 @@ void ProfileDialog::onEnter() {
 void ProfileDialog::updateme(float) {
     const auto touch = touchHandler();
     engine::Node* header = getChildByTag(kHeaderTag);
+    if (buildListScreenFrame(this, _buildStep, kHeaderFraction, touch)) {
+        ++_buildStep;
+        return;
+    }
     switch (_buildStep) {
-        case 0:
-            addBackgroundAndHeader(this, kHeaderFraction);
-            break;
-        case 1:
-            addBackButton(header, touch);
-            break;
         case 3:
             addHeaderTab(header, "btnbg1off", "btnbgbw", touch, ButtonTag::Leaderboard,
                          Translation::text(TextId::Leaderboard), engine::Vec2(1.f, 0.5f), 0.975f,

@@ -106,13 +106,11 @@ void StoreDialog::onEnter() {
 void StoreDialog::updateme(float) {
     const auto touch = touchHandler();
     engine::Node* header = getChildByTag(kHeaderTag);
+    if (buildListScreenFrame(this, _buildStep, kHeaderFraction, touch)) {
+        ++_buildStep;
+        return;
+    }
     switch (_buildStep) {
-        case 0:
-            addBackgroundAndHeader(this, kHeaderFraction);
-            break;
-        case 1:
-            addBackButton(header, touch);
-            break;
         case 3:
             addHeaderTab(header, "btnbg1off", "", touch, ButtonTag::CoinsPage,
                          Translation::text(TextId::CoinsPage), engine::Vec2(1.f, 0.5f), 0.975f,

@@ -63,14 +63,7 @@ void addIconRightOf(engine::Label* label, const std::string& frame, float gap) {
 }  // namespace
 
 WinDialog* WinDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
-    return finishCreate(new WinDialog(), target, callback, tag);
-}
-
-bool WinDialog::init() {
-    if (!Dialog::init())
-        return false;
-    setAsPopUp();
-    return true;
+    return finishCreatePopUp(new WinDialog(), target, callback, tag);
 }
 
 void WinDialog::onEnter() {

@@ -58,9 +58,6 @@ public:
     int getStarsShown() const { return _starsShown; }
     engine::Node* getPanel() const { return _panel; }
 
-protected:
-    bool init() override;
-
 private:
     WinDialog() = default;
 
