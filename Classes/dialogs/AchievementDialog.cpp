@@ -379,9 +379,7 @@ void AchievementDialog::claimLevel(engine::Ref* button) {
 }
 
 void AchievementDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     if (node->getTag() == ButtonTag::BackToMenu) {

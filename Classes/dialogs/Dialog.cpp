@@ -409,6 +409,12 @@ void Dialog::backgroudColorFade(bool animated, uint8_t opacity) {
         _background->setOpacity(opacity);
 }
 
+engine::Node* Dialog::endedTouchNode(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED)
+        return nullptr;
+    return dynamic_cast<engine::Node*>(sender);
+}
+
 engine::ui::Widget::ccWidgetTouchCallback Dialog::touchHandler() {
     return [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
         touchEvent(sender, type);

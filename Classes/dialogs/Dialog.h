@@ -148,6 +148,10 @@ public:
 
     // Hands a widget's touch to the target's callback, whatever the event type.
     virtual void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+    // The node a widget touch ended on, or null for any other touch event: the start of a
+    // dialog's touchEvent, which acts on ended touches only.
+    static engine::Node* endedTouchNode(engine::Ref* sender,
+                                        engine::ui::Widget::TouchEventType type);
     // The touch callback every widget of the dialog gets: it calls this dialog's touchEvent.
     engine::ui::Widget::ccWidgetTouchCallback touchHandler();
 

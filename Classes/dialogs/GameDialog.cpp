@@ -876,10 +876,8 @@ engine::Node* GameDialog::findPauseButton() const {
 }
 
 void GameDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    auto* node = dynamic_cast<engine::Node*>(sender);
-    if (!node || type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    if (node->getTag() != ButtonTag::Pause || _rules.gameEnded())
+    engine::Node* node = endedTouchNode(sender, type);
+    if (!node || node->getTag() != ButtonTag::Pause || _rules.gameEnded())
         return;
     SndProcessor::getInstance()->playClick();
     auto* pause = dynamic_cast<PauseDialog*>(getDialogByTag(DialogTag::PauseDialog));

@@ -219,9 +219,7 @@ void GameServiceSignInDialog::closeUp() {
 
 void GameServiceSignInDialog::touchEvent(engine::Ref* sender,
                                          engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     switch (node->getTag()) {

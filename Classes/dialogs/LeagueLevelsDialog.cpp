@@ -60,9 +60,7 @@ void LeagueLevelsDialog::postShowHideHandler(DialogState::Type state) {
 }
 
 void LeagueLevelsDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node || node->getTag() != kCloseButton)
         return;
     SndProcessor::getInstance()->playClick();

@@ -908,9 +908,7 @@ void MainDialog::openDailyBoard(const DailyBoard& board) {
 }
 
 void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     SndProcessor::getInstance()->playClick();

@@ -322,9 +322,7 @@ void MessageDialog::postShowHideHandler(DialogState::Type state) {
 }
 
 void MessageDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     if (node->getTag() == ButtonTag::BackToMenu) {

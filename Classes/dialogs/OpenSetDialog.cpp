@@ -210,9 +210,7 @@ void OpenSetDialog::openCoinStore() {
 }
 
 void OpenSetDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     switch (node->getTag()) {

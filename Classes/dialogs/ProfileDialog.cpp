@@ -427,9 +427,7 @@ void ProfileDialog::refreshStats() {
 }
 
 void ProfileDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     SndProcessor* sound = SndProcessor::getInstance();

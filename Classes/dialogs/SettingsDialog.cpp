@@ -571,9 +571,7 @@ void SettingsDialog::showPage(int pageTag) {
 }
 
 void SettingsDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     const int tag = node->getTag();

@@ -401,9 +401,7 @@ void StoreDialog::postShowHideHandler(DialogState::Type state) {
 }
 
 void StoreDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     SndProcessor* sound = SndProcessor::getInstance();
