@@ -344,15 +344,19 @@ std::string hexToString(const std::string& hex) {
     return out;
 }
 
-std::string stringToHex(const std::string& bytes) {
+std::string lowerHex(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out = "0x";
-    out.reserve(2 + bytes.size() * 2);
+    std::string out;
+    out.reserve(bytes.size() * 2);
     for (unsigned char c : bytes) {
         out.push_back(kDigits[c >> 4]);
         out.push_back(kDigits[c & 15]);
     }
     return out;
+}
+
+std::string stringToHex(const std::string& bytes) {
+    return "0x" + lowerHex(bytes);
 }
 
 std::string xorString(const std::string& bytes, const std::string& scrambleKey) {
