@@ -19,6 +19,7 @@
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZUNLocalData.h"
 #include "framework/ZunConfig.h"
+#include "framework/ZunJson.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/LabelCounter.h"
 #include "widgets/ScrollPage.h"
@@ -35,8 +36,8 @@ constexpr const char* kSeenKey = "messages";
 std::vector<int> readSeenList() {
     std::vector<int> seen;
     rapidjson::Document doc;
-    doc.Parse(engine::UserDefault::getInstance()->getStringForKey(kSeenKey, "[]").c_str());
-    if (doc.HasParseError() || !doc.IsArray())
+    if (!parseJson(engine::UserDefault::getInstance()->getStringForKey(kSeenKey, "[]"), doc) ||
+        !doc.IsArray())
         return seen;
     for (const rapidjson::Value& id : doc.GetArray()) {
         if (id.IsInt())

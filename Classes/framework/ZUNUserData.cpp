@@ -322,8 +322,7 @@ void ZUNUserData::keepIssuedSecret(const rapidjson::Value& data) {
 
 std::string ZUNUserData::uploadText() const {
     rapidjson::Document record;
-    record.Parse(_data.toString().c_str());
-    if (!record.IsObject())
+    if (!parseJson(_data.toString(), record) || !record.IsObject())
         return _data.toString();
     record.RemoveMember(kSecretKey);
     return ZUNLocalData::serialize(record);
