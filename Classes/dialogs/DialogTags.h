@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/NodeTags.h"
+
 // Every dialog is a child of the main scene's dialog holder under the tag of its class; callers
 // look for that child first and create the dialog only when it is missing.
 namespace DialogTag {
@@ -22,23 +24,6 @@ constexpr int BuyEnergyDialog = 30044;
 constexpr int LeagueLevelsDialog = 30045;
 constexpr int DailyResultDialog = 30046;
 }  // namespace DialogTag
-
-// Node tags shared between the main scene and the dialogs.
-namespace NodeTag {
-constexpr int Scene = 100;
-constexpr int MainLayer = 101;
-// The holder of every dialog inside the main scene's layer; also its z-order there.
-constexpr int DialogHolder = 9999;
-// The dimming shade of a pop-up, a child of the holder.
-constexpr int PopUpShade = -100;
-constexpr int DialogBackground = 30001;
-constexpr int DialogTopLayer = 30002;
-// A dialog's main panel: the node carrying its frame picture and its buttons.
-constexpr int DialogPanel = 30009;
-constexpr int ScrollPage = 30010;
-// The keyboard and controller focus, a child of the main scene's layer above the holder.
-constexpr int FocusNavigator = 9998;
-}  // namespace NodeTag
 
 // Pages of dialogs with several pages: a caller chooses one with setShowContent before it runs
 // the dialog; the page's container carries the same tag.

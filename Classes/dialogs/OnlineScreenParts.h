@@ -9,6 +9,7 @@
 
 #include "engine/math/Geometry.h"
 #include "engine/ui/Widget.h"
+#include "framework/NodeTags.h"
 
 namespace engine {
 class Label;
@@ -22,8 +23,8 @@ class WobleButton;
 
 namespace OnlineScreenParts {
 
-constexpr int kScrollPageTag = 30010;
-constexpr int kHeaderTag = 30009;
+constexpr int kScrollPageTag = NodeTag::ScrollPage;
+constexpr int kHeaderTag = NodeTag::DialogPanel;  // the header carries the panel tag
 constexpr int kRotateForeverTag = 4711;
 
 // The theme's background gradient at full opacity and a header bar of the theme's first colour,
