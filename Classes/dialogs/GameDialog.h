@@ -32,8 +32,8 @@ public:
     // Whether the next show of the board lays out a new game.
     void setNeedReset(bool needReset) { _needReset = needReset; }
 
-    // Lays out a new board (only when one is needed) and clears it again.
-    // Lays out a new board; false when it holds no pair (a set whose sheet gives no faces).
+    // Lays out a new board (only when one is needed); false when it holds no pair (a set whose
+    // sheet gives no faces). resetGame clears it again.
     bool setupGame();
     void resetGame();
 
@@ -46,7 +46,8 @@ public:
     // Gravity: slides the cards above the two removed cards' places down.
     void moveSprites(const engine::Vec2& first, const engine::Vec2& second);
 
-    // Matching, the moves counter and the clock.
+    // Matching, the moves counter and the clock: each asks the rules (BoardRules) and shows
+    // what they decided.
     void incremetnGoodMatch();
     void incremetnBadMatch();
     void updateScore(bool show, bool wobble);
