@@ -81,4 +81,5 @@ constexpr int Quit = 116;
 constexpr int Relaxed = 117;       // the relaxed clock in place of seconds
 constexpr int MovesCaption = 118;  // under the board's misses allowed
 constexpr int ClockCaption = 119;  // under the board's clock
+constexpr int Refused = 120;       // daily result the backend refused
 }  // namespace TextId

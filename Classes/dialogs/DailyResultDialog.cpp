@@ -16,6 +16,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "framework/ResultCodes.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNBackendRequest.h"
 #include "framework/ZUNUserData.h"
@@ -276,7 +277,15 @@ void DailyResultDialog::onSubmitAnswer(int code, const std::string& body) {
                           doc["data"].HasMember("place") && doc["data"]["place"].IsInt64() &&
                           doc["data"].HasMember("players") && doc["data"]["players"].IsInt64();
     if (!answered) {
-        setStatus(Translation::text(TextId::NotRanked));
+        // The main scene has settled the result by now: gone means the backend refused it;
+        // still waiting means it is sent again (without a connection, once there is one).
+        DailySubmission waiting;
+        const bool refused = !loadPendingDailySubmission(waiting);
+        // A request that reached no backend: no host, no connection, timed out, failed transfer.
+        const bool offline = code <= ResultCode::HostNotFound && code >= ResultCode::TransferFailed;
+        setStatus(Translation::text(refused   ? TextId::Refused
+                                    : offline ? TextId::NotRanked
+                                              : TextId::Sending));
         return;
     }
     _place = static_cast<int>(doc["data"]["place"].GetInt64());
