@@ -78,8 +78,13 @@ constexpr int FirstAccessibilitySwitch = 110;  // settings: four switches, 110 t
 constexpr int QuitQuestion = 114;
 constexpr int Stay = 115;
 constexpr int Quit = 116;
-constexpr int Relaxed = 117;       // the relaxed clock in place of seconds
-constexpr int MovesCaption = 118;  // under the board's misses allowed
-constexpr int ClockCaption = 119;  // under the board's clock
-constexpr int Refused = 120;       // daily result the backend refused
+constexpr int Relaxed = 117;              // the relaxed clock in place of seconds
+constexpr int MovesCaption = 118;         // under the board's misses allowed
+constexpr int ClockCaption = 119;         // under the board's clock
+constexpr int Refused = 120;              // daily result the backend refused
+constexpr int CoinsLeft = 121;            // open-set pop-up, one text placeholder
+constexpr int FirstMissesForStars = 122;  // result: misses for 1, 2 and 3 stars (122 to 124)
+constexpr int TimeRanOut = 125;           // result: no star for time
+constexpr int RelaxedNoTimeStar = 126;    // result: no star for time with the relaxed clock
+constexpr int AllStars = 127;             // result: every star earned
 }  // namespace TextId

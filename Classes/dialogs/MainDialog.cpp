@@ -801,6 +801,9 @@ void MainDialog::onNotification(engine::EventCustom* event) {
         if (n->code == NotificationCode::NoServerTime)
             setGrayButton(menuButton(kGiftButton), true);
         _lastServerCheck = GameData::runningTime;
+    } else if (name == NotificationName::LanguageChanged) {
+        if (auto* daily = dynamic_cast<engine::ui::Button*>(getChildByTag(kDailyButton)))
+            daily->setTitleText(Translation::text(TextId::Daily));
     } else if (name == NotificationName::UserBind) {
         if (isBuilt()) {
             refreshModes();

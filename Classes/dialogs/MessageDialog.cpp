@@ -200,8 +200,7 @@ void MessageDialog::refreshCoinsStore() {
         return;
     engine::Vec2 offset;
     const bool keep = emptyKeepingScroll(_content, offset);
-    ScrollPage* page =
-        addListPage(_content, [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+    ScrollPage* page = addListPage(_content, touchHandler());
     engine::Node* rows = engine::Node::create();
     rows->setAnchorPoint(engine::Vec2(0.f, 0.f));
     std::vector<int> seen = readSeenList();

@@ -71,10 +71,7 @@ engine::ui::Button* buttonIn(engine::Node* parent, int tag) {
 }  // namespace
 
 SettingsDialog* SettingsDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
-    SettingsDialog* dialog = finishCreate(new SettingsDialog(), target, callback, tag);
-    if (dialog)
-        dialog->setAsPopUp();
-    return dialog;
+    return finishCreatePopUp(new SettingsDialog(), target, callback, tag);
 }
 
 const char* SettingsDialog::languageName(int language) {
@@ -498,6 +495,8 @@ void SettingsDialog::chooseLanguage(int language) {
     Translation::setLanguage(language);
     refreshCaptions();
     markCurrentLanguage();
+    if (changed)
+        ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::LanguageChanged);
     // The language travels with the player's record: upload it when the menu is next shown.
     if (changed)
         ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ForceSync);

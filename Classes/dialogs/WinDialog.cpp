@@ -24,6 +24,8 @@
 #include "engine/scene/Sprite.h"
 #include "framework/Pref.h"
 #include "framework/ZunUtils.h"
+#include "game/GameScoring.h"
+#include "game/StarReason.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/Effects.h"
 #include "widgets/LabelCounter.h"
@@ -35,6 +37,11 @@ constexpr int kSoundSetIcon = kSndTitle;
 constexpr int kSoundWin = kSndWinFanfare;
 constexpr int kSoundCount = kSndWinCounter;
 constexpr int kSoundStars[3] = {kSndWinStar1, kSndWinStar2, kSndWinStar3};
+// Why the stars are what they are: the misses of the next grade (for 1, 2 and 3 stars), the
+// clock's missing star (run out, switched off), or every star earned.
+constexpr int kTextMissesForStars[3] = {
+    TextId::FirstMissesForStars, TextId::FirstMissesForStars + 1, TextId::FirstMissesForStars + 2};
+constexpr float kStarReasonScale = 0.52f;
 constexpr float kFadeIn = 0.23f;
 constexpr float kFadeOut = 0.19f;
 constexpr float kCountDelay = 0.33f;
@@ -343,9 +350,42 @@ void WinDialog::lightStar(int index) {
     SndProcessor::getInstance()->playSound(kSoundStars[index]);
 }
 
+std::string WinDialog::starReasonText() const {
+    const ModeScoreValues values =
+        modeScoreValues(GameData::kqWinScore, GameData::kqStars, _result.modeColumn);
+    const StarReason reason = starReasonFor(_result, values.grades);
+    switch (reason.kind) {
+        case StarReason::Kind::TooManyMisses:
+            if (reason.forStars < 1 || reason.forStars > 3)
+                return "";
+            return ZunUtils::string_format(
+                Translation::text(kTextMissesForStars[reason.forStars - 1]), reason.missesAllowed,
+                _result.badMatches);
+        case StarReason::Kind::TimeRanOut:
+            return Translation::text(TextId::TimeRanOut);
+        case StarReason::Kind::RelaxedClock:
+            return Translation::text(TextId::RelaxedNoTimeStar);
+        case StarReason::Kind::AllStars:
+            return Translation::text(TextId::AllStars);
+    }
+    return "";
+}
+
 void WinDialog::showRewards() {
     if (!_panel)
         return;
+    // One line between the stars and the total that says why the stars are what they are,
+    // drawn smaller where a language needs more room.
+    if (engine::Label* reason = engine::Label::createWithBMFont("fonts/store.fnt", starReasonText(),
+                                                                engine::TextHAlignment::CENTER)) {
+        const float width = reason->getContentSize().width;
+        const float room = 0.9f * _panel->getContentSize().width;
+        reason->setScale(width > 0.f ? std::min(kStarReasonScale, room / width) : kStarReasonScale);
+        reason->setOpacity(0);
+        _panel->addChild(reason, 1, kStarReasonTag);
+        ZunNode::setPositionRelative(reason, 0.5f, 0.557f);
+        reason->runAction(FadeIn::create(kFadeIn));
+    }
     auto makeReward = [this](const std::string& text, float fx, const std::string& icon,
                              float gap) -> engine::Label* {
         engine::Label* label = engine::Label::createWithBMFont("fonts/store.fnt", text,

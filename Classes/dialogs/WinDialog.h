@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "dialogs/Dialog.h"
 #include "dialogs/DialogTags.h"
 #include "game/GameResult.h"
@@ -27,6 +29,7 @@ public:
     static constexpr int kStatsTag = 44;
     static constexpr int kSetIconTag = 45;
     static constexpr int kRewardTag = 66;
+    static constexpr int kStarReasonTag = 67;
     static constexpr int kMenuButton = ButtonTag::BackToMenu;
     static constexpr int kAgainButton = ButtonTag::PlayAgain;
     static constexpr int kWinBatchTag = 8011;
@@ -73,6 +76,8 @@ private:
     void showStatistics();
     void lightStar(int index);
     void showRewards();
+    // The line under the counters: why the stars are what they are.
+    std::string starReasonText() const;
     void stopEffects();
     void closeSelf();
 

@@ -137,6 +137,13 @@ bool DesktopApplication::startWindowed(const std::string& title, int frameWidth,
         return false;
     }
     _sdlVideo = true;
+    if (!windowIsVisible(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
+        std::fprintf(stderr,
+                     "pawpairs: no display found (DISPLAY and WAYLAND_DISPLAY are not set); "
+                     "start the game in a desktop session, or render a picture with "
+                     "--screenshot FILE.png\n");
+        return false;
+    }
     // Controllers are optional: without the subsystem the keyboard still works.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "engine: no game controller support: %s\n", SDL_GetError());
@@ -147,6 +154,15 @@ bool DesktopApplication::startWindowed(const std::string& title, int frameWidth,
         return false;
     Director::getInstance()->setRenderer(_sdlRenderer.get());
     return launch(frameWidth, frameHeight);
+}
+
+bool DesktopApplication::windowIsVisible(const char* driver, const char* requested) {
+    const std::string chosen = driver ? driver : "";
+    // SDL falls back to its off-screen driver when no display answers; a window there would run
+    // unseen. Only a driver asked for by name (tests, scripted runs) may be one without a screen.
+    if (chosen != "offscreen" && chosen != "dummy")
+        return !chosen.empty();
+    return requested && chosen == requested;
 }
 
 int DesktopApplication::runWindowed(const std::string& title, int frameWidth, int frameHeight) {
@@ -270,13 +286,20 @@ Vec2 DesktopApplication::windowToOutput(float x, float y) const {
                 y * _sdlRenderer->getOutputHeight() / std::max(1, wh));
 }
 
-void DesktopApplication::wheel(int x, int y, float steps) {
+void DesktopApplication::wheel(int x, int y, float across, float along) {
     Director* director = Director::getInstance();
     if (!director->getEventDispatcher()->isEnabled() || !_touches.empty())
         return;
     const Vec2 world = outputToWorld(windowToOutput(static_cast<float>(x), static_cast<float>(y)));
-    if (ui::ScrollView* list = ui::scrollViewAt(director->getRunningScene(), world))
-        list->scrollByWheel(steps);
+    ui::ScrollView* list = ui::scrollViewAt(director->getRunningScene(), world);
+    if (!list)
+        return;
+    // A sideways turn (a tilted wheel, a touchpad) moves a row the way it points; the usual
+    // wheel moves rows and columns alike.
+    if (list->getDirection() == ui::ScrollView::Direction::HORIZONTAL && across != 0.f)
+        list->scrollByWheel(-across);
+    else
+        list->scrollByWheel(along);
 }
 
 void DesktopApplication::hover(int x, int y) {
@@ -359,9 +382,9 @@ void DesktopApplication::handleEvent(const SDL_Event& e) {
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID)
                 break;
-            const float steps = static_cast<float>(
-                e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
-            wheel(e.wheel.mouseX, e.wheel.mouseY, steps);
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+            wheel(e.wheel.mouseX, e.wheel.mouseY, flip * static_cast<float>(e.wheel.x),
+                  flip * static_cast<float>(e.wheel.y));
             break;
         }
         case SDL_KEYDOWN:

@@ -49,6 +49,9 @@ public:
     // The window, its renderer and the delegate's start, without the loop (runWindowed's first
     // part; tests drive the events and frames themselves).
     bool startWindowed(const std::string& title, int frameWidth, int frameHeight);
+    // Whether a window on the video driver SDL chose can be seen: false for SDL's screenless
+    // drivers unless SDL_VIDEODRIVER (`requested`, may be null) named that very driver.
+    static bool windowIsVisible(const char* driver, const char* requested);
     // Key presses (SDL key codes) a screenshot run makes at seconds of virtual time, so a
     // picture can show a screen reached with the keyboard.
     void setScriptedKeys(std::vector<std::pair<float, int>> keys) {
@@ -91,7 +94,8 @@ private:
     Vec2 outputToWorld(const Vec2& outputPixel) const;
     // Window points (as SDL reports the mouse) to the renderer's output pixels.
     Vec2 windowToOutput(float x, float y) const;
-    void wheel(int x, int y, float steps);
+    // A wheel turn at a window point: `across` to the right, `along` away from the player.
+    void wheel(int x, int y, float across, float along);
     void hover(int x, int y);
     void rememberWindowSize();
 
