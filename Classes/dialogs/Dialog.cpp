@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "dialogs/DialogTags.h"
-#include "dialogs/NotificationNames.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/InstantActions.h"
@@ -12,6 +11,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
+#include "framework/NotificationNames.h"
 #include "framework/Pref.h"
 #include "gfxextensions/ZunNode.h"
 

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "dialogs/NotificationNames.h"
 #include "economy/ProgressMerge.h"
+#include "framework/NotificationNames.h"
 #include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNBackendRequest.h"

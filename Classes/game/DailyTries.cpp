@@ -7,9 +7,9 @@
 #include <ctime>
 
 #include "content/GameData.h"
-#include "dialogs/NotificationNames.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "framework/NotificationNames.h"
 #include "framework/ResultCodes.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNBackendRequest.h"
