@@ -25,6 +25,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "framework/BackendAnswers.h"
 #include "framework/Pref.h"
 #include "framework/ResultCodes.h"
 #include "framework/ZUNApiService.h"
@@ -246,30 +247,10 @@ void HelloWorld::onNetworkStateChange(int) {}
 
 namespace {
 
-const std::vector<std::string> kUserTags = {
-    "_user_data_get", "_user_data_get_silent", "_user_bind",      "_user_bind_silent",
-    "_user_create",   "_user_create_silent",   "_user_data_sync", "_user_data_sync_silent"};
-const std::vector<std::string> kApplicationTags = {"_server_time", "_app_data_sync"};
-const std::vector<std::string> kLeaderboardTags = {"_leaderboard", "_leaderboard_silent"};
-// The daily board's answers (signed, like every backend answer).
-const std::vector<std::string> kDailyTags = {
-    NotificationName::DailyGet, NotificationName::DailySubmit, NotificationName::DailyLeaderboard};
-// Responses whose hash is verified: every backend answer (the backend signs them all), the
-// fetched record included, so nobody on the path can replace the player's record.
-const std::vector<std::string> kSignedTags = {
-    "_server_time",        "_user_data_get",         "_user_data_get_silent",
-    "_user_data_sync",     "_user_data_sync_silent", "_app_data_sync",
-    "_user_bind",          "_user_bind_silent",      "_user_create",
-    "_user_create_silent", "_leaderboard",           "_leaderboard_silent"};
-
 constexpr int kFailedRequest = -1;
 constexpr int kMaintenance = ResultCode::Maintenance;
 constexpr int kPurchasesTask = 58;
 constexpr int kPurchasesCounter = 56;
-
-bool isOneOf(const std::string& tag, const std::vector<std::string>& tags) {
-    return ZunUtils::isValueInVector(tag, tags);
-}
 
 // The "X-Zun-Hash" member of the headers object; empty when there is none.
 std::string expectedHash(const char* headers) {
@@ -330,7 +311,10 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
             code == 0 ? NotificationCode::NetCheckSucceeded : NotificationCode::NetCheckFailed, t);
         return;
     }
-    if (code == 0 && (isOneOf(t, kSignedTags) || isOneOf(t, kDailyTags))) {
+    // Every backend answer is signed, the fetched record included, so nobody on the path can
+    // replace the player's record.
+    const AnswerOwner owner = answerOwnerOf(t);
+    if (code == 0 && owner != AnswerOwner::None) {
         const std::string computed =
             ZUNApiService::getInstance()->getZunHashForData(std::string(hashPrefix) + body);
         if (computed != expectedHash(headers)) {
@@ -340,29 +324,29 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
     }
     if (code == kMaintenance) {
         // The record's own handling is replaced, but its request has been answered.
-        if (isOneOf(t, kUserTags))
+        if (owner == AnswerOwner::UserData)
             ZUNUserData::getInstance()->endRequest(t, hashPrefix);
         ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ServerMaintenance);
         return;
     }
-    if (isOneOf(t, kUserTags)) {
+    if (owner == AnswerOwner::UserData) {
         ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body, hashPrefix);
         setDefaultUserData();
         UserProgressManager::getInstance()->readBitSet();
         return;
     }
-    if (isOneOf(t, kApplicationTags)) {
+    if (owner == AnswerOwner::ApplicationData) {
         ZUNApplicationData::getInstance()->onNetworkRequestResponse(t, code, body);
         const int themeId = ZUNApplicationData::getInstance()->getOption("themeId");
         ThemeConfig::getInstance()->switchToTheme(themeId == -1 ? 1 : themeId);
         return;
     }
-    if (isOneOf(t, kLeaderboardTags)) {
+    if (owner == AnswerOwner::Leaderboard) {
         ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body);
         return;
     }
     // The daily board's answers go to the screen that asked, with the answer's text.
-    if (isOneOf(t, kDailyTags)) {
+    if (owner == AnswerOwner::Daily) {
         if (t == NotificationName::DailySubmit)
             onDailySubmitAnswered(code, body, headers, hashPrefix);
         ZunUtils::sendNotification(code, t, body);

@@ -19,6 +19,8 @@ constexpr const char* UserBind = "_user_bind";
 constexpr const char* UserDataGet = "_user_data_get";
 constexpr const char* UserDataSync = "_user_data_sync";
 constexpr const char* Leaderboard = "_leaderboard";
+// A record's call sent without telling the player answers under its name + this suffix.
+constexpr const char* SilentSuffix = "_silent";
 // A network check's notification is this prefix followed by the check's suffix.
 constexpr const char* NetCheckUrl = "_net_check_url";
 constexpr const char* NetCheckLoading = "_net_check_urlloading";

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kFileName = "ZUNUserData.txt";
 constexpr const char* kBindFlag = "_gs_id_was_changed";
-constexpr const char* kSilent = "_silent";
+constexpr const char* kSilent = NotificationName::SilentSuffix;
 constexpr const char* kSecretKey = "_user_secret";
 constexpr rapidjson::SizeType kProgressCount = 71;  // progress values and task bits
 
