@@ -267,8 +267,13 @@ void WinDialog::hideTallyPart(bool withGlow) {
     }
     if (withGlow && _glow) {
         _glow->setVisible(true);
-        if (!Pref::getInstance()->getReduceMotion())
-            _glow->runAction(engine::RepeatForever::create(engine::RotateBy::create(2.f, 120.f)));
+        if (!Pref::getInstance()->getReduceMotion()) {
+            // Decoration: a soft glow turning needs fewer frames than the loop's full rate.
+            engine::Action* turn =
+                engine::RepeatForever::create(engine::RotateBy::create(2.f, 120.f));
+            turn->setFrameRate(kGlowFrameRate);
+            _glow->runAction(turn);
+        }
     }
 }
 

@@ -24,6 +24,8 @@ public:
     static constexpr int kValueTag = 2;
     static constexpr int kTotalTag = 3;
     static constexpr int kGlowTag = 42;
+    // Frames a second the glow's endless turn needs.
+    static constexpr float kGlowFrameRate = 15.f;
     static constexpr int kStarTags[3] = {10, 20, 30};
     static constexpr int kStampTag = 43;
     static constexpr int kStatsTag = 44;

@@ -236,6 +236,24 @@ TEST_F(StartupTest, ClosingTheWindowSavesTheRecordAndTheSettings) {
 
 }  // namespace
 
+// A slow machine (or a long frame at start) gives frames longer than the menu's 0.1 s wait
+// before it takes input: the loading screen that closes in the same frame must not leave input
+// switched off.
+TEST_F(StartupTest, TheMenuTakesInputAfterAStartInSlowFrames) {
+    for (float frame : {0.11f, 0.15f, 0.25f}) {
+        SCOPED_TRACE(frame);
+        boot();
+        advance(0.3f, frame);
+        ASSERT_TRUE(platform().respond("_net_check_urlloading", -117));
+        advance(6.f, frame);
+        ASSERT_NE(holder()->getChildByTag(DialogTag::MainDialog), nullptr);
+        EXPECT_EQ(holder()->getChildByTag(DialogTag::LoadingDialog), nullptr);
+        EXPECT_TRUE(engine::Director::getInstance()->getEventDispatcher()->isEnabled());
+        TearDown();
+        SetUp();
+    }
+}
+
 // Where there is no store page to update from (the desktop, the web), a newer release is told in
 // an alert with "Later" and the start goes on to the menu: nothing is opened, nothing restarts.
 // Where there is one (a phone), the release alert still sends the player to the store.

@@ -14,6 +14,7 @@
 #include "content/Translation.h"
 #include "dialogs/AchievementDialog.h"
 #include "dialogs/BuyEnergyDialog.h"
+#include "dialogs/DailyResultDialog.h"
 #include "dialogs/GameDialog.h"
 #include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/GiftDialog.h"
@@ -35,6 +36,7 @@
 #include "framework/Pref.h"
 #include "framework/ZunConfig.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
+#include "widgets/ProgressBar.h"
 #include "tests/support/SceneShot.h"
 
 using onlinetest::okBody;
@@ -115,7 +117,8 @@ const engine::Node* collidesWithSibling(const engine::Label* label) {
             if (!text->getString().empty())
                 return sibling;
         } else if (dynamic_cast<const engine::Sprite*>(sibling) ||
-                   dynamic_cast<const engine::Scale9Sprite*>(sibling)) {
+                   dynamic_cast<const engine::Scale9Sprite*>(sibling) ||
+                   dynamic_cast<const ProgressBar*>(sibling)) {
             if (!other.containsPoint(middle))
                 return sibling;
         }
@@ -380,6 +383,42 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     auto* leagues = show<LeagueLevelsDialog>(DialogTag::LeagueLevelsDialog, true);
     check(leagues, "league_levels", false);  // pictures only
     leagues->removeFromParent();
+
+    // The daily result of a scored try with the longest clock it can show.
+    auto* daily =
+        show<DailyResultDialog>(DialogTag::DailyResultDialog, true, [](DailyResultDialog* d) {
+            DailyResult r;
+            r.board = dailyBoardForDay(20811);
+            r.result.goodMatches = 15;
+            r.result.badMatches = 16;
+            r.result.stars = 3;
+            r.scored = false;
+            r.timePlayed = 59 * 60 + 59;
+            r.streak = 12;
+            d->setDailyResult(r);
+        });
+    check(daily, "daily_result");
+    daily->removeFromParent();
+
+    // Larger text: the screens whose texts sit closest to their pictures and bars.
+    Pref::getInstance()->setLargerText(true);
+    auto* largerProfile =
+        show<ProfileDialog>(DialogTag::ProfileDialog, false,
+                            [](ProfileDialog* d) { d->setShowContent(ProfileDialog::kStatsPage); });
+    check(largerProfile, "profile_stats_larger");
+    largerProfile->removeFromParent();
+    auto* largerAchievements = show<AchievementDialog>(DialogTag::AchievementDialog, false);
+    check(largerAchievements, "achievements_larger");
+    largerAchievements->removeFromParent();
+    for (bool cannotAfford : {false, true}) {
+        auto* offer = show<OpenSetDialog>(DialogTag::OpenSetDialog, true, [&](OpenSetDialog* d) {
+            d->setSetId(4);
+            d->setCannotAfford(cannotAfford);
+        });
+        check(offer, cannotAfford ? "open_set_short_larger" : "open_set_larger");
+        offer->removeFromParent();
+    }
+    Pref::getInstance()->setLargerText(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, TextFitTest,
