@@ -87,4 +87,14 @@ constexpr int FirstMissesForStars = 122;  // result: misses for 1, 2 and 3 stars
 constexpr int TimeRanOut = 125;           // result: no star for time
 constexpr int RelaxedNoTimeStar = 126;    // result: no star for time with the relaxed clock
 constexpr int AllStars = 127;             // result: every star earned
+// What a picture-only button does, under the pointer and the focus ring.
+constexpr int GiftButtonName = 128;
+constexpr int AchievementsButtonName = 129;
+constexpr int MessagesButtonName = 130;
+constexpr int SettingsButtonName = 131;
+constexpr int ProfileButtonName = 132;
+constexpr int GameServiceButtonName = 133;
+constexpr int EnergyButtonName = 134;
+constexpr int PauseButtonName = 135;
+constexpr int CloseButtonName = 136;
 }  // namespace TextId

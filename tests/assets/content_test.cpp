@@ -48,8 +48,10 @@ const std::set<int> kUsedTextIds = {0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22,
                                     120,
                                     // the coins a set's purchase leaves, why the stars are
                                     // what they are
-                                    121, 122, 123, 124, 125, 126, 127};
-constexpr int kTextCount = 128;
+                                    121, 122, 123, 124, 125, 126, 127,
+                                    // what the picture-only buttons do
+                                    128, 129, 130, 131, 132, 133, 134, 135, 136};
+constexpr int kTextCount = 137;
 
 // The counters the game keeps for achievements, by their base progress index.
 const std::set<int> kAchievementBases = {35, 38, 41, 44, 47, 50, 53, 56, 59, 62, 65, 68};

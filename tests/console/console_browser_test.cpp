@@ -35,7 +35,7 @@ protected:
         server::ConsoleOptions options;
         options.resourceRoot = std::string(PAWPAIRS_SOURCE_DIR) + "Resources";
         _console = std::make_unique<server::Console>(*_storage, _api->metrics(), _log, options);
-        _consoleServer = std::make_unique<server::ConsoleServer>(*_console);
+        _consoleServer = std::make_unique<server::ConsoleServer>(*_console, _log);
         int port = _consoleServer->bind("127.0.0.1", 0);
         ASSERT_GT(port, 0);
         ASSERT_TRUE(_consoleServer->start());
