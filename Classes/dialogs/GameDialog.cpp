@@ -928,7 +928,7 @@ void GameDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventT
 
 bool GameDialog::pauseForBackground() {
     // Only a board being played: its clock runs and no pause is open or opening yet.
-    if (_gameEnded || !isScheduled(kClockKey) || getDialogByTag(DialogTag::PauseDialog))
+    if (_rules.gameEnded() || !isScheduled(kClockKey) || getDialogByTag(DialogTag::PauseDialog))
         return false;
     // The clock stops now: the pause's transition runs only once the game is back.
     stopClock();
