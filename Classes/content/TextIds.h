@@ -81,4 +81,11 @@ constexpr int Quit = 116;
 constexpr int Relaxed = 117;       // the relaxed clock in place of seconds
 constexpr int MovesCaption = 118;  // under the board's misses allowed
 constexpr int ClockCaption = 119;  // under the board's clock
+// The result's memory page.
+constexpr int ResultTab = 170;
+constexpr int MemoryTab = 171;
+constexpr int MemoryGrade = 172;
+constexpr int MemorySlips = 173;       // "%d" memory slips
+constexpr int FirstSightMisses = 174;  // "%d" first-sight misses
+constexpr int MemoryGradeRule = 175;   // how the grade is made, in one sentence
 }  // namespace TextId

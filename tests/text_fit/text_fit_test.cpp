@@ -24,6 +24,7 @@
 #include "dialogs/ProfileDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/StoreDialog.h"
+#include "dialogs/WinDialog.h"
 #include "economy/CoinsManager.h"
 #include "engine/base/Director.h"
 #include "engine/render/SdlRenderer.h"
@@ -331,6 +332,32 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
                                   [](GameDialog* d) { d->setGameSettings(0, 2, 1, 1); });
     check(game, "board");
     expectCounterTextsApart(game);
+
+    // The result: the score page with the memory grade beside the stars, then the memory page
+    // with the board as dealt, two pets forgotten and the grade's rule.
+    GameRecord record;
+    record.grid = game->getRules().grid();
+    record.faces = game->getCardFaces();
+    MemoryReview review;
+    review.forgotten.assign(record.faces.size(), 0);
+    review.forgotten[1] = 2;
+    review.forgotten[6] = 1;
+    review.slips = 3;
+    review.firstSightMisses = 12;
+    review.grade = 72;
+    GameResult result;
+    result.goodMatches = 10;
+    result.badMatches = 15;
+    result.stars = 2;
+    auto* win = show<WinDialog>(DialogTag::WinDialog, true, [&](WinDialog* d) {
+        d->setResult(result);
+        d->setMemoryReview(record, review);
+    });
+    testsupport::advance(8.f);
+    check(win, "result_score");
+    win->showMemoryPage(true);
+    check(win, "result_memory");
+    win->removeFromParent();
     game->removeFromParent();
 
     auto* leagues = show<LeagueLevelsDialog>(DialogTag::LeagueLevelsDialog, true);
