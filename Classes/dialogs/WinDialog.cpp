@@ -231,7 +231,7 @@ void WinDialog::buildGrade() {
     // The grade stands beside the stars: a small caption over the number.
     engine::Node* grade = engine::Node::create();
     const engine::Size panelSize = _panel->getContentSize();
-    grade->setContentSize(engine::Size(0.16f * panelSize.width, 0.12f * panelSize.height));
+    grade->setContentSize(engine::Size(0.2f * panelSize.width, 0.12f * panelSize.height));
     grade->setAnchorPoint(Vec2(0.5f, 0.5f));
     _panel->addChild(grade, 5, kGradeTag);
     ZunNode::setPositionRelative(grade, 0.9f, 0.64f);
@@ -239,17 +239,17 @@ void WinDialog::buildGrade() {
             "fonts/store.fnt", Translation::text(TextId::MemoryGrade),
             engine::TextHAlignment::CENTER)) {
         caption->setAnchorPoint(Vec2(0.5f, 0.5f));
-        caption->setScale(0.5f);
-        caption->setMaxLineWidth(grade->getContentSize().width / 0.5f);
+        caption->setScale(0.4f);
+        caption->setMaxLineWidth(grade->getContentSize().width / 0.4f);
         grade->addChild(caption, 1, 1);
-        ZunNode::setPositionRelative(caption, 0.5f, 0.85f);
+        ZunNode::setPositionRelative(caption, 0.5f, 0.82f);
     }
     if (engine::Label* number = engine::Label::createWithBMFont(
             "fonts/button.fnt", std::to_string(_review.grade), engine::TextHAlignment::CENTER)) {
         number->setAnchorPoint(Vec2(0.5f, 0.5f));
         number->setScale(1.1f);
         grade->addChild(number, 1, 2);
-        ZunNode::setPositionRelative(number, 0.5f, 0.3f);
+        ZunNode::setPositionRelative(number, 0.5f, 0.22f);
     }
 }
 
@@ -260,28 +260,26 @@ void WinDialog::buildMemoryPage() {
     const engine::Size panelSize = _panel->getContentSize();
     page->setContentSize(panelSize);
     _panel->addChild(page, 6, kMemoryPageTag);
-    auto addLine = [page, &panelSize](int tag, const std::string& text, float y, float scale,
-                                      const engine::Color3B& color) {
+    auto addLine = [page, &panelSize](int tag, const std::string& text, float y, float scale) {
         engine::Label* label = engine::Label::createWithBMFont("fonts/store.fnt", text,
                                                                engine::TextHAlignment::CENTER);
         if (!label)
             return;
-        label->setAnchorPoint(Vec2(0.5f, 0.5f));
+        // Hung from its top: a line that wraps grows downwards, away from the line above.
+        label->setAnchorPoint(Vec2(0.5f, 1.f));
         label->setScale(scale);
         label->setMaxLineWidth(0.84f * panelSize.width / scale);
-        label->setColor(color);
         page->addChild(label, 1, tag);
         ZunNode::setPositionRelative(label, 0.5f, y);
     };
     addLine(kSlipsTag,
-            ZunUtils::string_format(Translation::text(TextId::MemorySlips), _review.slips), 0.8f,
-            0.95f, engine::Color3B(191, 0, 0));
+            ZunUtils::string_format(Translation::text(TextId::MemorySlips), _review.slips), 0.81f,
+            0.75f);
     addLine(kFirstSightTag,
             ZunUtils::string_format(Translation::text(TextId::FirstSightMisses),
                                     _review.firstSightMisses),
-            0.735f, 0.8f, engine::Color3B::WHITE);
-    addLine(kRuleTag, Translation::text(TextId::MemoryGradeRule), 0.235f, 0.55f,
-            engine::Color3B::WHITE);
+            0.755f, 0.5f);
+    addLine(kRuleTag, Translation::text(TextId::MemoryGradeRule), 0.34f, 0.42f);
     buildMiniBoard(page);
 }
 
@@ -291,13 +289,13 @@ void WinDialog::buildMiniBoard(engine::Node* page) {
     const int rows = _record.grid.rows;
     const engine::Size pageSize = page->getContentSize();
     const float areaW = 0.8f * pageSize.width;
-    const float areaH = 0.4f * pageSize.height;
+    const float areaH = 0.3f * pageSize.height;
     const float cell = std::min(areaW / columns, areaH / rows);
     engine::Node* board = engine::Node::create();
     board->setContentSize(engine::Size(cell * columns, cell * rows));
     board->setAnchorPoint(Vec2(0.5f, 0.5f));
     page->addChild(board, 1, kMiniBoardTag);
-    ZunNode::setPositionRelative(board, 0.5f, 0.49f);
+    ZunNode::setPositionRelative(board, 0.5f, 0.52f);
     auto* cache = engine::SpriteFrameCache::getInstance();
     for (int i = 0; i < columns * rows && i < static_cast<int>(_record.faces.size()); ++i) {
         const int column = i % columns;
