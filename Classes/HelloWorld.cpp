@@ -18,9 +18,14 @@
 #include "dialogs/Notification.h"
 #include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "framework/BackendAnswers.h"
 #include "framework/Pref.h"
 #include "framework/ResultCodes.h"
 #include "framework/ZUNApiService.h"
@@ -40,6 +45,15 @@ constexpr float kClockInterval = 5.f;
 constexpr const char* kClockKey = "runningTimer";
 // The game's page in the desktop store stand-in: the project's home page.
 constexpr const char* kStorePageUrl = "https://pawpairs.example.org/";
+// The alert that tells of a newer release where there is no store page to update from.
+constexpr const char* kReleaseNoticeTag = "_new_release_notice";
+// While the maintenance alert is up the game starts over by itself this often, so it goes on
+// once the backend answers again.
+constexpr float kMaintenanceRetrySeconds = 30.f;
+constexpr int kMaintenanceRetryAction = 7301;
+// The pictures of the game's own alert, which the start loads only later: an alert at 40% of
+// the loading bar would otherwise be the system's box, which halts the game while it is up.
+constexpr const char* kAlertSheet = "sheets/gui_sheet.plist";
 
 engine::EventDispatcher* dispatcher() {
     return Director::getInstance()->getEventDispatcher();
@@ -143,6 +157,11 @@ void HelloWorld::runningTimer(float) {
     if (GameData::runningTime > 0)
         GameData::runningTime += 5;
     GameData::runningTimeSpan += 5;
+    if (_dailyRetryIn > 0) {
+        _dailyRetryIn -= 5;
+        if (_dailyRetryIn <= 0)
+            retryDailySubmission();
+    }
 }
 
 void HelloWorld::restart() {
@@ -172,14 +191,30 @@ void HelloWorld::onNotification(engine::EventCustom* event) {
         }
     } else if (name == NotificationName::AppNeedRestart) {
         restart();
+    } else if (name == NotificationName::NewReleaseIsAvailable && !ZUNInterface::hasStorePage()) {
+        // Nowhere to update from: the player hears of the release and plays on ("Later"), and
+        // the start goes on as after any record sync.
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kAlertSheet);
+        ZUNInterface::showDialog(kReleaseNoticeTag, "", Translation::text(TextId::NewRelease),
+                                 Translation::text(TextId::Later), this);
+        ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::AppDataSync);
     } else if (name == NotificationName::ServerMaintenance ||
                name == NotificationName::NewReleaseIsAvailable) {
         // From now on no dialog reacts to notifications, until the restart.
         dispatcher()->removeCustomEventListeners(kNotificationEvent);
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kAlertSheet);
         const int message =
             name == NotificationName::ServerMaintenance ? TextId::Maintenance : TextId::NewRelease;
         ZUNInterface::showDialog(name.c_str(), Translation::text(TextId::MaintenanceTitle),
                                  Translation::text(message), Translation::text(TextId::Ok), this);
+        if (name == NotificationName::ServerMaintenance &&
+            !getActionByTag(kMaintenanceRetryAction)) {
+            engine::Action* retry =
+                engine::Sequence::create({engine::DelayTime::create(kMaintenanceRetrySeconds),
+                                          engine::CallFunc::create([this] { restart(); })});
+            retry->setTag(kMaintenanceRetryAction);
+            runAction(retry);
+        }
     } else if (name == NotificationName::RateApp) {
         const std::string buttons = std::string(Translation::text(TextId::Later)) + "," +
                                     Translation::text(TextId::RateNow);
@@ -212,30 +247,10 @@ void HelloWorld::onNetworkStateChange(int) {}
 
 namespace {
 
-const std::vector<std::string> kUserTags = {
-    "_user_data_get", "_user_data_get_silent", "_user_bind",      "_user_bind_silent",
-    "_user_create",   "_user_create_silent",   "_user_data_sync", "_user_data_sync_silent"};
-const std::vector<std::string> kApplicationTags = {"_server_time", "_app_data_sync"};
-const std::vector<std::string> kLeaderboardTags = {"_leaderboard", "_leaderboard_silent"};
-// The daily board's answers (signed, like every backend answer).
-const std::vector<std::string> kDailyTags = {
-    NotificationName::DailyGet, NotificationName::DailySubmit, NotificationName::DailyLeaderboard};
-// Responses whose hash is verified: every backend answer (the backend signs them all), the
-// fetched record included, so nobody on the path can replace the player's record.
-const std::vector<std::string> kSignedTags = {
-    "_server_time",        "_user_data_get",         "_user_data_get_silent",
-    "_user_data_sync",     "_user_data_sync_silent", "_app_data_sync",
-    "_user_bind",          "_user_bind_silent",      "_user_create",
-    "_user_create_silent", "_leaderboard",           "_leaderboard_silent"};
-
 constexpr int kFailedRequest = -1;
 constexpr int kMaintenance = ResultCode::Maintenance;
 constexpr int kPurchasesTask = 58;
 constexpr int kPurchasesCounter = 56;
-
-bool isOneOf(const std::string& tag, const std::vector<std::string>& tags) {
-    return ZunUtils::isValueInVector(tag, tags);
-}
 
 // The "X-Zun-Hash" member of the headers object; empty when there is none.
 std::string expectedHash(const char* headers) {
@@ -252,6 +267,42 @@ void emptyStoreDoc() {
 
 }  // namespace
 
+void HelloWorld::onDailySubmitAnswered(int code, const char* body, const char* headers,
+                                       const char* hashPrefix) {
+    // A failure's body is the backend's word only when it carries the backend's hash.
+    const bool verified = code == 0 || ZUNApiService::getInstance()->getZunHashForData(
+                                           std::string(hashPrefix) + body) == expectedHash(headers);
+    const DailySubmitOutcome outcome = dailySubmitOutcome(code, body, verified);
+    settlePendingDailySubmission(outcome);
+    if (outcome == DailySubmitOutcome::Retry) {
+        ++_dailySubmitFailures;
+        _dailyRetryIn = dailyRetryWait(_dailySubmitFailures);
+    } else {
+        _dailySubmitFailures = 0;
+        _dailyRetryIn = -1;
+    }
+}
+
+void HelloWorld::retryDailySubmission() {
+    _dailyRetryIn = -1;
+    DailySubmission pending;
+    if (!loadPendingDailySubmission(pending))
+        return;
+    const int64_t now = GameData::runningTime >= 0 ? GameData::runningTime
+                                                   : static_cast<int64_t>(std::time(nullptr));
+    if (!dailySubmissionOpen(pending.day, now)) {
+        clearPendingDailySubmission();  // too late to be ranked
+        return;
+    }
+    const int uid = ZUNUserData::getInstance()->getIntForKey("uid", 0);
+    if (uid == 0) {
+        _dailyRetryIn = dailyRetryWait(_dailySubmitFailures);
+        return;
+    }
+    // The very same result again: the backend takes an identical one as already ranked.
+    sendDailySubmission(uid, pending);
+}
+
 void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char* body,
                                           const char* headers, const char* hashPrefix) {
     const std::string t = tag;
@@ -260,7 +311,10 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
             code == 0 ? NotificationCode::NetCheckSucceeded : NotificationCode::NetCheckFailed, t);
         return;
     }
-    if (code == 0 && (isOneOf(t, kSignedTags) || isOneOf(t, kDailyTags))) {
+    // Every backend answer is signed, the fetched record included, so nobody on the path can
+    // replace the player's record.
+    const AnswerOwner owner = answerOwnerOf(t);
+    if (code == 0 && owner != AnswerOwner::None) {
         const std::string computed =
             ZUNApiService::getInstance()->getZunHashForData(std::string(hashPrefix) + body);
         if (computed != expectedHash(headers)) {
@@ -269,29 +323,32 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
         }
     }
     if (code == kMaintenance) {
+        // The record's own handling is replaced, but its request has been answered.
+        if (owner == AnswerOwner::UserData)
+            ZUNUserData::getInstance()->endRequest(t, hashPrefix);
         ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ServerMaintenance);
         return;
     }
-    if (isOneOf(t, kUserTags)) {
-        ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body);
+    if (owner == AnswerOwner::UserData) {
+        ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body, hashPrefix);
         setDefaultUserData();
         UserProgressManager::getInstance()->readBitSet();
         return;
     }
-    if (isOneOf(t, kApplicationTags)) {
+    if (owner == AnswerOwner::ApplicationData) {
         ZUNApplicationData::getInstance()->onNetworkRequestResponse(t, code, body);
         const int themeId = ZUNApplicationData::getInstance()->getOption("themeId");
         ThemeConfig::getInstance()->switchToTheme(themeId == -1 ? 1 : themeId);
         return;
     }
-    if (isOneOf(t, kLeaderboardTags)) {
+    if (owner == AnswerOwner::Leaderboard) {
         ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body);
         return;
     }
     // The daily board's answers go to the screen that asked, with the answer's text.
-    if (isOneOf(t, kDailyTags)) {
+    if (owner == AnswerOwner::Daily) {
         if (t == NotificationName::DailySubmit)
-            settlePendingDailySubmission(code);
+            onDailySubmitAnswered(code, body, headers, hashPrefix);
         ZunUtils::sendNotification(code, t, body);
         return;
     }

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -18,7 +19,9 @@
 #include "server/core/ApplicationRecord.h"
 #include "server/core/BackendApi.h"
 #include "server/core/BackendKeys.h"
+#include "server/core/Backup.h"
 #include "server/core/HttpServer.h"
+#include "server/core/MetricsPage.h"
 #include "server/core/RequestTarget.h"
 #include "server/core/ServerSettings.h"
 #include "server/core/StorageFactory.h"
@@ -110,6 +113,11 @@ int main(int argc, char** argv) {
     if (options.consolePort >= -1)
         settings.consolePort = options.consolePort;
 
+    // Backups read the data as it stands, without opening it as a backend would (which could
+    // upgrade it); a restore writes into data no backend uses.
+    if (options.admin && (options.adminArgs[0] == "backup" || options.adminArgs[0] == "restore"))
+        return server::runBackupCommand(settings, options.adminArgs, std::cout, std::cerr);
+
     std::unique_ptr<server::Storage> storage = server::openStorage(settings, error);
     if (!storage) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -119,7 +127,14 @@ int main(int argc, char** argv) {
         return server::runAdminCommand(*storage, keys.storeType, options.adminArgs, std::cout,
                                        std::cerr);
 
-    server::Logger log(settings.logLevel);
+    server::Logger log(settings.logLevel, settings.logFormat);
+    std::string warning;
+    if (!server::checkConsoleExposure(settings, error, warning)) {
+        log.error(error);
+        return 1;
+    }
+    if (!warning.empty())
+        log.warn(warning);
     if (!server::ensureApplicationRecord(*storage)) {
         log.error("cannot create the application record");
         return 1;
@@ -142,6 +157,8 @@ int main(int argc, char** argv) {
     }
     server::HttpLimits limits = server::backendHttpLimits(settings.workerThreads);
     limits.maxConnections = static_cast<size_t>(settings.maxConnections);
+    limits.maxConnectionsPerAddress = static_cast<size_t>(settings.maxConnectionsPerAddress);
+    limits.maxBodyBytesInFlight = static_cast<size_t>(settings.bodyMegabytesInFlight) * 1024 * 1024;
     if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur > 128)
         limits.maxConnections = std::min<size_t>(limits.maxConnections, files.rlim_cur - 128);
 
@@ -158,9 +175,15 @@ int main(int argc, char** argv) {
     server::ConsoleOptions consoleOptions;
     consoleOptions.storeType = keys.storeType;
     consoleOptions.resourceRoot = server::resolveResourceRoot(settings);
-    consoleOptions.hostName = settings.consoleAddress;
+    consoleOptions.hostNames =
+        server::consoleHostNames(settings.consoleAddress, settings.consoleHostName);
+    consoleOptions.secureCookie = settings.consoleBehindTlsProxy;
+    consoleOptions.metricsToken = settings.metricsToken;
+    consoleOptions.metrics = [&api, &http, &storage] {
+        return server::metricsPage(api.counters(), http, *storage);
+    };
     server::Console console(*storage, api.metrics(), log, consoleOptions);
-    server::ConsoleServer consoleServer(console);
+    server::ConsoleServer consoleServer(console, log);
     if (settings.consolePort >= 0 &&
         consoleServer.bind(settings.consoleAddress, settings.consolePort) < 0) {
         log.error("cannot serve the console on " + settings.consoleAddress + ":" +
@@ -181,8 +204,12 @@ int main(int argc, char** argv) {
 
     int received = 0;
     sigwait(&stopSignals, &received);
+    // Graceful stop: no new connections, the requests under way answered (their writes
+    // committed) for up to the stop timeout; the storage then checkpoints as it closes.
     log.info("stopping");
     consoleServer.stop();
-    http.stop();
+    http.drain(std::chrono::seconds(settings.stopTimeoutSeconds));
+    storage.reset();
+    log.info("stopped");
     return 0;
 }

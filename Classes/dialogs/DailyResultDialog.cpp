@@ -8,7 +8,6 @@
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/Notification.h"
-#include "dialogs/NotificationNames.h"
 #include "dialogs/PopUpParts.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -16,6 +15,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "framework/NotificationNames.h"
+#include "framework/ResultCodes.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNBackendRequest.h"
 #include "framework/ZUNUserData.h"
@@ -125,11 +126,11 @@ void DailyResultDialog::buildHeader() {
     if (!_panel)
         return;
     addLabel(_panel, "fonts/button.fnt", Translation::text(TextId::Daily), kTitleTag, 1.1f,
-             Vec2(0.5f, 0.915f));
+             Vec2(0.5f, 0.933f));
     if (engine::Label* date = addLabel(_panel, "fonts/store.fnt", utcDateText(_daily.board.day),
                                        kDateTag, 0.9f, Vec2(0.5f, 0.857f)))
         date->setColor(kBodyColor);
-    const Vec2 places[3] = {Vec2(0.27f, 0.745f), Vec2(0.5f, 0.762f), Vec2(0.73f, 0.745f)};
+    const Vec2 places[3] = {Vec2(0.27f, 0.738f), Vec2(0.5f, 0.752f), Vec2(0.73f, 0.738f)};
     const float scales[3] = {0.9f, 1.f, 0.9f};
     for (int i = 0; i < 3; ++i) {
         const bool earned = i < _daily.result.stars;
@@ -276,7 +277,15 @@ void DailyResultDialog::onSubmitAnswer(int code, const std::string& body) {
                           doc["data"].HasMember("place") && doc["data"]["place"].IsInt64() &&
                           doc["data"].HasMember("players") && doc["data"]["players"].IsInt64();
     if (!answered) {
-        setStatus(Translation::text(TextId::NotRanked));
+        // The main scene has settled the result by now: gone means the backend refused it;
+        // still waiting means it is sent again (without a connection, once there is one).
+        DailySubmission waiting;
+        const bool refused = !loadPendingDailySubmission(waiting);
+        // A request that reached no backend: no host, no connection, timed out, failed transfer.
+        const bool offline = code <= ResultCode::HostNotFound && code >= ResultCode::TransferFailed;
+        setStatus(Translation::text(refused   ? TextId::Refused
+                                    : offline ? TextId::NotRanked
+                                              : TextId::Sending));
         return;
     }
     _place = static_cast<int>(doc["data"]["place"].GetInt64());

@@ -134,6 +134,36 @@ engine::Label* makeCounterLabel(engine::Node* icon, const engine::Color3B& color
     return label;
 }
 
+// The relaxed clock's word in place of the clock's number: as large as the number where it
+// fits between its icon and the screen's edge; a longer phrase (German "Ohne Zeitdruck") goes on
+// lines of whole words within the number's height rather than being cut off.
+void fitClockWord(engine::Label* label, const std::string& word) {
+    constexpr float kNumberScale = 1.2f;
+    label->setMaxLineWidth(0.f);
+    label->setString(word);
+    const float left = label->convertToWorldSpace(engine::Vec2(0.f, 0.f)).x;
+    const engine::Rect visible = ZunNode::getRelativeRect();
+    const float room = visible.origin.x + visible.size.width - ZunNode::getWidthSafe(0.02f) - left;
+    const engine::Size line = label->getContentSize();
+    if (room <= 0.f || line.width <= 0.f || line.height <= 0.f)
+        return;
+    if (kNumberScale * line.width > room && word.find(' ') != std::string::npos) {
+        float widest = 0.f;
+        std::size_t from = 0;
+        while (from <= word.size()) {
+            const std::size_t space = std::min(word.find(' ', from), word.size());
+            label->setString(word.substr(from, space - from));
+            widest = std::max(widest, label->getContentSize().width);
+            from = space + 1;
+        }
+        label->setString(word);
+        label->setMaxLineWidth(widest + 1.f);
+    }
+    const engine::Size box = label->getContentSize();
+    label->setScale(
+        std::min({kNumberScale, room / box.width, kNumberScale * line.height / box.height}));
+}
+
 // A small caption below a counter's icon and number, starting at the icon's left edge, no
 // wider than maxWidth of the bar (a longer translation is drawn smaller).
 void addCounterCaption(engine::Node* bar, int iconTag, int textId, const engine::Color3B& color,
@@ -315,13 +345,8 @@ bool GameDialog::setupGame() {
         pickCardFaces(plist.at("frames").asValueMap(), _backFrame, grid.pairs());
     if (_isDaily) {
         dealDailyFaces(faces, _dailyBoard.seed);
-        // The swaps of difficulty 3 follow the day's seed too.
-        engine::RandomHelper::seed(_dailyBoard.seed);
-        DailyTryRecord record = loadDailyTryRecord();
-        _dailyScored = claimScoredTry(record, _dailyBoard.day);
-        if (_dailyScored)
-            saveDailyTryRecord(record);
-        showDailyCaption();
+        // The swaps of difficulty 3 follow the day's seed too, from numbers of the daily's own.
+        _dailyRandom = DailyRandom(_dailyBoard.seed);
     } else {
         shuffleCardFaces(faces);
         if (engine::Node* header = getChildByTag(kHeaderTag))
@@ -378,6 +403,14 @@ bool GameDialog::setupGame() {
     ZunUtils::scaleNodeToNode(_board, engine::Size(visible.width * 0.94f, visible.height * 0.658f),
                               1);
     _board->runAction(engine::FadeIn::create(0.3f));
+    if (_isDaily) {
+        // The scored try is spent only on a board laid out with its pairs.
+        _dailyScored =
+            _rules.cardsLeft() >= 2 &&
+            claimStoredScoredTry(_dailyBoard.day,
+                                 GameData::runningTime >= 0 ? utcDayOf(GameData::runningTime) : -1);
+        showDailyCaption();
+    }
     return _rules.cardsLeft() >= 2;
 }
 
@@ -552,10 +585,11 @@ void GameDialog::swapTwoCards(engine::Node* touched) {
     if (candidates.empty())
         return;
     const int last = static_cast<int>(candidates.size()) - 1;
-    engine::Node* a =
-        candidates[static_cast<std::size_t>(engine::RandomHelper::random_int(0, last))];
-    engine::Node* b =
-        candidates[static_cast<std::size_t>(engine::RandomHelper::random_int(0, last))];
+    auto pick = [this, last] {
+        return _isDaily ? _dailyRandom.nextInt(0, last) : engine::RandomHelper::random_int(0, last);
+    };
+    engine::Node* a = candidates[static_cast<std::size_t>(pick())];
+    engine::Node* b = candidates[static_cast<std::size_t>(pick())];
     _rules.noteSwap(a->getTag(), b->getTag());
     const engine::Vec2 posA = a->getPosition();
     const engine::Vec2 posB = b->getPosition();
@@ -751,7 +785,7 @@ void GameDialog::showGameEnd(engine::Node*) {
     if (!_history.add(record, review))
         std::fprintf(stderr, "the game could not be added to the history file\n");
     if (_isDaily) {
-        showDailyEnd(_rules.timeLeft());
+        showDailyEnd();
         return;
     }
     GameResult& result = _rules.result();
@@ -795,12 +829,15 @@ void GameDialog::showDailyCaption() {
     caption->setScale(width > room && width > 0.f ? room / width : 1.f);
 }
 
-void GameDialog::showDailyEnd(int clock) {
+void GameDialog::showDailyEnd() {
     _needReset = true;
     _rules.clearClock();
     GameResult& result = _rules.result();
-    // A daily game pays nothing and costs nothing: only its own ranking counts it.
-    scoreFinishedGame(result, clock, 0, GameData::kqWinScore, GameData::kqStars);
+    // A daily game pays nothing and costs nothing: only its own ranking counts it. It is
+    // scored as the backend ranks it, from the time played (the relaxed clock included), so
+    // what is shown and shared is what the ranking gives.
+    scoreFinishedGame(result, result.timeLimit - _rules.timePlayed(), 0, GameData::kqWinScore,
+                      GameData::kqStars);
     result.trophies = 0;
     result.energyReward = 0;
     if (_dailyScored) {
@@ -855,9 +892,15 @@ void GameDialog::postShowHideHandler(DialogState::Type state) {
         _needReset = false;
         if (engine::Node* bar = getChildByTag(kCounterBarTag))
             bar->setVisible(true);
-        if (engine::Label* clock = clockLabel())
-            clock->setString(_rules.result().relaxedClock ? Translation::text(TextId::Relaxed)
-                                                          : std::to_string(_rules.timeLeft()));
+        if (engine::Label* clock = clockLabel()) {
+            if (_rules.result().relaxedClock)
+                fitClockWord(clock, Translation::text(TextId::Relaxed));
+            else {
+                clock->setMaxLineWidth(0.f);
+                clock->setScale(1.2f);
+                clock->setString(std::to_string(_rules.timeLeft()));
+            }
+        }
     }
     setDialogTouchEnabled(true, 0.1f);
     if (auto* pause = dynamic_cast<engine::ui::Button*>(findPauseButton()))

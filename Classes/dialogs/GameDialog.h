@@ -118,7 +118,7 @@ private:
     // The header's caption of a daily game: the challenge's name, or practice for a later try.
     void showDailyCaption();
     // The end of a daily game: scores it without booking anything and shows its result.
-    void showDailyEnd(int clock);
+    void showDailyEnd();
 
     // The rules of the game in play; the screen draws what they decide.
     BoardRules _rules;
@@ -132,4 +132,5 @@ private:
     bool _isDaily = false;
     bool _dailyScored = false;
     DailyBoard _dailyBoard;
+    DailyRandom _dailyRandom;
 };

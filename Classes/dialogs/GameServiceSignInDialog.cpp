@@ -50,11 +50,7 @@ engine::Node* makeView(const engine::Size& size, int textId, int textTag) {
 
 GameServiceSignInDialog* GameServiceSignInDialog::create(engine::Ref* target,
                                                          DialogCallback callback, int tag) {
-    GameServiceSignInDialog* dialog =
-        finishCreate(new GameServiceSignInDialog(), target, callback, tag);
-    if (dialog)
-        dialog->setAsPopUp();
-    return dialog;
+    return finishCreatePopUp(new GameServiceSignInDialog(), target, callback, tag);
 }
 
 bool GameServiceSignInDialog::init() {

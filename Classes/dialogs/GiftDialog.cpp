@@ -58,10 +58,7 @@ engine::Node* findDescendant(engine::Node* node, int tag) {
 }  // namespace
 
 GiftDialog* GiftDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
-    GiftDialog* dialog = finishCreate(new GiftDialog(), target, callback, tag);
-    if (dialog)
-        dialog->setAsPopUp();
-    return dialog;
+    return finishCreatePopUp(new GiftDialog(), target, callback, tag);
 }
 
 void GiftDialog::onEnter() {

@@ -200,8 +200,7 @@ void MessageDialog::refreshCoinsStore() {
         return;
     engine::Vec2 offset;
     const bool keep = emptyKeepingScroll(_content, offset);
-    ScrollPage* page =
-        addListPage(_content, [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+    ScrollPage* page = addListPage(_content, touchHandler());
     engine::Node* rows = engine::Node::create();
     rows->setAnchorPoint(engine::Vec2(0.f, 0.f));
     std::vector<int> seen = readSeenList();
@@ -241,11 +240,13 @@ void MessageDialog::refreshCoinsStore() {
                         std::min(0.2f * safeWidth / own.width, safeWidth / own.height));
                 picture->setAnchorPoint(engine::Vec2(0.f, 1.f));
             }
+            // The title in the heading font, a size above the body and in the body's column.
+            constexpr float kTitleScale = 0.8f;
             engine::Label* titleLabel = engine::Label::createWithBMFont(
                 "fonts/store.fnt", title, engine::TextHAlignment::LEFT,
-                static_cast<int>(safeWidth));
+                static_cast<int>(0.6f * safeWidth / kTitleScale));
             if (titleLabel) {
-                titleLabel->setScale(0.6f);
+                titleLabel->setScale(kTitleScale);
                 titleLabel->setAnchorPoint(engine::Vec2(0.f, 1.f));
             }
             engine::Label* textLabel = engine::Label::createWithBMFont(

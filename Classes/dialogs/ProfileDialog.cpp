@@ -233,8 +233,7 @@ void ProfileDialog::refreshLeaderboard() {
     const State state = user->getLeaderBoardState();
     if (!user->checkLeaderBoard() && state != State::Answered) {
         if (state == State::Failed) {
-            addOfflineDisplay(_leaderboardContent, kRetryButton,
-                              [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+            addOfflineDisplay(_leaderboardContent, kRetryButton, touchHandler());
             return;
         }
         addWaitingDisplay(_leaderboardContent);
@@ -245,16 +244,13 @@ void ProfileDialog::refreshLeaderboard() {
                 if (ZUNUserData::getInstance()->getLeaderBoardState() != State::Answered &&
                     !ZUNUserData::getInstance()->checkLeaderBoard()) {
                     _leaderboardContent->removeAllChildren();
-                    addOfflineDisplay(
-                        _leaderboardContent, kRetryButton,
-                        [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+                    addOfflineDisplay(_leaderboardContent, kRetryButton, touchHandler());
                 }
             },
             kLeaderboardWaitSeconds, kWaitBoundKey);
         return;
     }
-    ScrollPage* page = addListPage(
-        _leaderboardContent, [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+    ScrollPage* page = addListPage(_leaderboardContent, touchHandler());
     const rapidjson::Value& list = user->getLeaderBoard();
     if (!list.IsArray())
         return;
@@ -361,8 +357,7 @@ void ProfileDialog::refreshStats() {
         return;
     engine::Vec2 offset;
     const bool keep = emptyKeepingScroll(_statsContent, offset);
-    ScrollPage* page = addListPage(
-        _statsContent, [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+    ScrollPage* page = addListPage(_statsContent, touchHandler());
     engine::Node* rows = engine::Node::create();
     rows->setAnchorPoint(engine::Vec2(0.f, 0.f));
 

@@ -8,7 +8,6 @@
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
-#include "dialogs/NotificationNames.h"
 #include "dialogs/PopUpParts.h"
 #include "dialogs/WebViewDialog.h"
 #include "engine/actions/CompositeActions.h"
@@ -20,6 +19,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/WebView.h"
+#include "framework/NotificationNames.h"
 #include "framework/Pref.h"
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZunUtils.h"
@@ -71,10 +71,7 @@ engine::ui::Button* buttonIn(engine::Node* parent, int tag) {
 }  // namespace
 
 SettingsDialog* SettingsDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
-    SettingsDialog* dialog = finishCreate(new SettingsDialog(), target, callback, tag);
-    if (dialog)
-        dialog->setAsPopUp();
-    return dialog;
+    return finishCreatePopUp(new SettingsDialog(), target, callback, tag);
 }
 
 const char* SettingsDialog::languageName(int language) {
@@ -498,6 +495,8 @@ void SettingsDialog::chooseLanguage(int language) {
     Translation::setLanguage(language);
     refreshCaptions();
     markCurrentLanguage();
+    if (changed)
+        ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::LanguageChanged);
     // The language travels with the player's record: upload it when the menu is next shown.
     if (changed)
         ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ForceSync);

@@ -1,5 +1,7 @@
 #include "framework/ZUNApiService.h"
 
+#include "framework/BackendSigning.h"
+
 #include "framework/ZunCipher.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunJson.h"
@@ -12,21 +14,19 @@ ZUNApiService* ZUNApiService::getInstance() {
     return _api;
 }
 
-std::string ZUNApiService::buildUrl() {
+BackendKeys ZUNApiService::keys() {
     ZunConfig* config = ZunConfig::getInstance();
-    std::string url = config->getApiUrl();
-    url.append("/").append(config->getApiKey());
-    url.append("/").append(std::to_string(config->getAppId()));
-    url.append("/").append(_path);
-    // Encoding keeps letters and digits only, so no parameter can add a path segment.
-    for (const auto& param : _params)
-        url.append("/").append(UriEncode(param));
-    _url = url;
+    return {config->getApiUrl(), config->getApiKey(), config->getAppId(),
+            config->getAppSecretKey()};
+}
+
+std::string ZUNApiService::buildUrl() {
+    _url = backendUrl(keys(), _path, _params);
     return _url;
 }
 
 std::string ZUNApiService::getZunHash() {
-    std::string hash = getZunHashForData(_url + _postData);
+    std::string hash = signedHash(ZunConfig::getInstance()->getAppSecretKey(), _url, _postData);
     _postData.clear();
     return hash;
 }
@@ -37,7 +37,7 @@ std::string ZUNApiService::getZunHashForData(const std::string& data) const {
 
 std::string ZUNApiService::getPlayerHash(const std::string& secret,
                                          const std::string& postData) const {
-    return hmac(secret, _url + postData);
+    return signedHash(secret, _url, postData);
 }
 
 int ZUNApiService::checkResponseData(const std::string& body, rapidjson::Document& doc) const {

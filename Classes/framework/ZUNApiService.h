@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/BackendSigning.h"
+
 class ZUNApiService {
 public:
     static ZUNApiService* getInstance();
+    // The build's settings a call is signed with (BackendSigning.h).
+    static BackendKeys keys();
     void initApi() {}
 
     void setPath(const std::string& path) { _path = path; }

@@ -4,6 +4,7 @@
 #include <rapidjson/writer.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 
@@ -45,6 +46,14 @@ bool isBindId(const std::string& id) {
             return false;
     }
     return true;
+}
+
+// The player a call names first, as a key for the rate limits ("12" for "012").
+std::string playerKey(const ParsedCall& call) {
+    int uid = 0;
+    if (call.params.empty() || !parseDecimalInt(call.params[0], uid))
+        return {};
+    return std::to_string(uid);
 }
 
 int statusFor(int error) {
@@ -98,14 +107,25 @@ ApiResponse BackendApi::errorResponse(int error, const std::string& message) con
 
 ApiResponse BackendApi::handle(const ApiRequest& request) {
     auto start = std::chrono::steady_clock::now();
-    ApiResponse response = route(request);
+    // Every line logged while the request is handled carries its id.
+    Logger::RequestScope scope(nextRequestId());
+    Endpoint endpoint = Endpoint::Unknown;
+    ApiResponse response = route(request, endpoint);
     auto elapsed = std::chrono::steady_clock::now() - start;
     _metrics.record(response.status,
                     std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+    _counters.record(endpoint, response.status, std::chrono::duration<double>(elapsed).count());
     return response;
 }
 
-ApiResponse BackendApi::route(const ApiRequest& request) {
+std::string BackendApi::nextRequestId() {
+    char id[32];
+    std::snprintf(id, sizeof id, "%s-%08llx", _requestIdPrefix.c_str(),
+                  static_cast<unsigned long long>(_requestCount.fetch_add(1) + 1));
+    return id;
+}
+
+ApiResponse BackendApi::route(const ApiRequest& request, Endpoint& endpoint) {
     // A request that is not verified gets a fresh random prefix: its own hash header is chosen by
     // the sender and must never become part of a text the server signs.
     if (request.method != "GET" && request.method != "POST")
@@ -118,8 +138,10 @@ ApiResponse BackendApi::route(const ApiRequest& request) {
         target[base.size()] != '/')
         return errorResponse(kErrorNotFound, "unknown path");
     const std::string afterBase = target.substr(base.size());
-    if (afterBase == "/hello")
+    if (afterBase == "/hello") {
+        endpoint = Endpoint::Hello;
         return hello(randomHexToken());
+    }
 
     PlayerProof proof{_keys.signedBaseUrl + afterBase + request.body, request.playerHash};
     std::string expected = hmacSha1Hex(_keys.secretKey, proof.signedText);
@@ -130,6 +152,7 @@ ApiResponse BackendApi::route(const ApiRequest& request) {
     const std::string& prefix = expected;
 
     ParsedCall call = parseCall(afterBase);
+    endpoint = call.endpoint;
     if (call.apiKey != _keys.apiKey || call.appId != std::to_string(_keys.appId))
         return failure(kErrorNotFound, "unknown application", prefix);
     if (call.endpoint == Endpoint::Unknown)
@@ -201,9 +224,15 @@ ApiResponse BackendApi::route(const ApiRequest& request) {
                 case Endpoint::DailySubmit:
                 case Endpoint::DailyLeaderboard:
                     ok = true;
-                    if (call.endpoint != Endpoint::DailyGet && !dailyPlayerSigned(call, proof))
+                    if (call.endpoint != Endpoint::DailyGet && !dailyPlayerSigned(call, proof)) {
                         response = failure(kErrorBadSignature, "bad player signature", prefix);
-                    else
+                    } else if (call.endpoint == Endpoint::DailySubmit &&
+                               (!_dailySubmitsByAddress.allow(request.clientAddress) ||
+                                !_dailySubmitsByPlayer.allow(playerKey(call)))) {
+                        _log.warn("daily/submit refused: too many from one player or address");
+                        response =
+                            failure(kErrorTooManyRequests, "too many daily submissions", prefix);
+                    } else
                         response = DailyApi(*this, _now ? _now : systemNow)
                                        .handle(call.endpoint, call.params, prefix);
                     break;
@@ -215,8 +244,9 @@ ApiResponse BackendApi::route(const ApiRequest& request) {
         }
     }
     if (_log.enabled(LogLevel::Info)) {
-        _log.info(std::string(request.method) + " " + endpointName(call.endpoint) + " -> " +
-                  std::to_string(response.status));
+        _log.info("request", {{"method", request.method},
+                              {"endpoint", endpointName(call.endpoint)},
+                              {"status", response.status}});
     }
     return response;
 }
@@ -375,18 +405,10 @@ ApiResponse BackendApi::userDataSet(int uid, int version, const std::string& bod
                 prefix);
         }
     }
-    if (status == StorageStatus::NotFound) {
-        // A user the storage does not know (its data was reset): keep the upload under the id,
-        // with a new secret.
-        columns.secret = randomHexToken();
-        status = columns.secret.empty() ? StorageStatus::Failed
-                                        : _storage.insertUser(uid, version + 1, columns);
-        if (status == StorageStatus::Ok) {
-            return success(
-                userRecordResponseData({uid, version + 1, columns.record, {}}, columns.secret),
-                prefix);
-        }
-    }
+    // Only user/create makes players (and is limited per address): an upload for an id the
+    // storage does not know is refused, and the game creates a new player.
+    if (status == StorageStatus::NotFound)
+        return failure(kErrorNotFound, "unknown user", prefix);
     if (status == StorageStatus::Conflict) {
         // A stale upload: the stored record is newer (or was just written by another request).
         // Answer with the stored copy, which the game takes over because its version differs,

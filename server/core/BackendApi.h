@@ -16,13 +16,16 @@
 // It carries a hash prefix (the request's verified hash, or a random token when the request was
 // not verified) and "X-Zun-Hash" = HMAC-SHA1 (hex) under the secret key of prefix + body.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "server/core/ApiCounters.h"
 #include "server/core/ApplicationCache.h"
 #include "server/core/BackendKeys.h"
 #include "server/core/Logger.h"
+#include "server/core/Random.h"
 #include "server/core/RateLimiter.h"
 #include "server/core/RequestMetrics.h"
 #include "server/core/RequestTarget.h"
@@ -34,6 +37,7 @@ namespace server {
 constexpr int kErrorBadRequest = -400;
 constexpr int kErrorBadSignature = -403;
 constexpr int kErrorNotFound = -404;
+constexpr int kErrorAlreadySubmitted = -409;  // a daily result other than the day's first
 constexpr int kErrorTooLarge = -413;
 constexpr int kErrorTooManyRequests = -429;
 constexpr int kErrorStorage = -500;
@@ -41,6 +45,9 @@ constexpr int kErrorMaintenance = -503;
 
 // New users one address may create per minute.
 constexpr int kUserCreatesPerMinute = 10;
+// Daily submissions (retries included) one player, and one address, may send per minute.
+constexpr int kDailySubmitsPerPlayerPerMinute = 10;
+constexpr int kDailySubmitsPerAddressPerMinute = 60;
 
 struct ApiRequest {
     std::string method;  // "GET" or "POST"
@@ -72,15 +79,27 @@ public:
     const BackendKeys& keys() const { return _keys; }
     // The last minute's requests, errors and handling times, for the operator's live view.
     const RequestMetrics& metrics() const { return _metrics; }
+    // Totals since the start, for the metrics page.
+    const ApiCounters& counters() const { return _counters; }
 
     // The clock the daily board's days follow (Unix seconds); the system clock unless set.
     void setClock(std::function<int64_t()> now) { _now = std::move(now); }
 
     // New users one address may create per minute (kUserCreatesPerMinute unless set).
     void setUserCreateLimit(int perMinute) { _userCreates.setLimit(perMinute); }
+    // Daily submissions per minute of one player and of one address (the constants above
+    // unless set).
+    void setDailySubmitLimits(int perPlayer, int perAddress) {
+        _dailySubmitsByPlayer.setLimit(perPlayer);
+        _dailySubmitsByAddress.setLimit(perAddress);
+    }
 
 private:
-    ApiResponse route(const ApiRequest& request);
+    // A request's id for its log lines: this process's random prefix and a running count, so
+    // that ids of several instances do not collide.
+    std::string nextRequestId();
+    // Sets endpoint once the call is known (Unknown before).
+    ApiResponse route(const ApiRequest& request, Endpoint& endpoint);
     friend class DailyApi;
 
     ApiResponse sign(int status, std::string body, std::string prefix) const;
@@ -125,7 +144,12 @@ private:
     Logger& _log;
     ApplicationCache _application{_storage};
     RateLimiter _userCreates{kUserCreatesPerMinute, std::chrono::minutes(1)};
+    RateLimiter _dailySubmitsByPlayer{kDailySubmitsPerPlayerPerMinute, std::chrono::minutes(1)};
+    RateLimiter _dailySubmitsByAddress{kDailySubmitsPerAddressPerMinute, std::chrono::minutes(1)};
     RequestMetrics _metrics;
+    ApiCounters _counters;
+    std::string _requestIdPrefix = randomHexToken().substr(0, 8);
+    std::atomic<uint64_t> _requestCount{0};
     std::function<int64_t()> _now;
 };
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "server/core/MetricsText.h"
+
 namespace server {
 
 enum class StorageStatus {
@@ -83,7 +85,7 @@ struct RankResult {
     std::vector<RankedUser> below;  // the closest first
 };
 
-// One player's best daily-board result of a day. Results rank by total (more first), then
+// One player's daily-board result of a day. Results rank by total (more first), then
 // playing time (less first), then moves (fewer first), then user id (lower first).
 struct DailyScore {
     int uid = 0;
@@ -141,8 +143,8 @@ public:
     // kKeptUserVersions), newest first.
     virtual StorageStatus readUserHistory(int uid, int limit, std::vector<UserVersion>& out) = 0;
 
-    // Daily board: keeps the better of the stored and the given result of (day, player) in the
-    // ranking order above; `kept` tells whether the given one is now stored.
+    // Daily board: stores the result of (day, player) unless one is stored already (a player
+    // has one scored game a day); `kept` tells whether the given one was stored.
     virtual StorageStatus submitDailyScore(int64_t day, const DailyScore& score, bool& kept) = 0;
     // The best results of a day in ranking order, at most `limit`.
     virtual StorageStatus dailyTop(int64_t day, int limit, std::vector<DailyScore>& out) = 0;
@@ -150,6 +152,12 @@ public:
     // day; NotFound when the player has no result that day (`players` is still set).
     virtual StorageStatus dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
                                      int64_t& players) = 0;
+    // Players with stored progress (those the ranking counts), read from the ranking's counts
+    // without visiting the players.
+    virtual StorageStatus countPlayers(int64_t& players) = 0;
+    // Adds the storage's own metric families (writes, checkpoints, log size); none by default.
+    virtual void writeMetrics(MetricsText& out) { (void)out; }
+
     // How many times the application record was written through this object: a cache of the
     // record notices such writes at once (those of other processes when it reads again).
     uint64_t applicationWrites() const { return _applicationWrites.load(); }

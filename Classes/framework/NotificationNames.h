@@ -12,11 +12,15 @@ constexpr const char* AppDataSync = "_app_data_sync";
 constexpr const char* ServerMaintenance = "_server_maintenance";
 constexpr const char* NewReleaseIsAvailable = "_new_release_is_available";
 constexpr const char* AppNeedRestart = "_app_need_restart";
+// The player chose another language: every screen that is up shows its texts in it at once.
+constexpr const char* LanguageChanged = "_language_changed";
 constexpr const char* UserCreate = "_user_create";
 constexpr const char* UserBind = "_user_bind";
 constexpr const char* UserDataGet = "_user_data_get";
 constexpr const char* UserDataSync = "_user_data_sync";
 constexpr const char* Leaderboard = "_leaderboard";
+// A record's call sent without telling the player answers under its name + this suffix.
+constexpr const char* SilentSuffix = "_silent";
 // A network check's notification is this prefix followed by the check's suffix.
 constexpr const char* NetCheckUrl = "_net_check_url";
 constexpr const char* NetCheckLoading = "_net_check_urlloading";

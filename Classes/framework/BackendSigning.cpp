@@ -1,0 +1,30 @@
+#include "framework/BackendSigning.h"
+
+#include "framework/ZunCipher.h"
+
+std::string backendUrl(const BackendKeys& keys, const std::string& path,
+                       const std::vector<std::string>& params) {
+    std::string url = keys.apiUrl;
+    url.append("/").append(keys.apiKey);
+    url.append("/").append(std::to_string(keys.appId));
+    url.append("/").append(path);
+    for (const auto& param : params)
+        url.append("/").append(UriEncode(param));
+    return url;
+}
+
+std::string signedHash(const std::string& key, const std::string& url,
+                       const std::string& postData) {
+    return hmac(key, url + postData);
+}
+
+SignedCall signBackendCall(const BackendKeys& keys, const std::string& path,
+                           const std::vector<std::string>& params, const std::string& postData,
+                           const std::string& playerSecret) {
+    SignedCall call;
+    call.url = backendUrl(keys, path, params);
+    call.hash = signedHash(keys.appSecretKey, call.url, postData);
+    if (!playerSecret.empty())
+        call.playerHash = signedHash(playerSecret, call.url, postData);
+    return call;
+}
