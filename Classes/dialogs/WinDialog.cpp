@@ -238,10 +238,10 @@ void WinDialog::buildGrade() {
     // The grade stands beside the stars: a small caption over the number.
     engine::Node* grade = engine::Node::create();
     const engine::Size panelSize = _panel->getContentSize();
-    grade->setContentSize(engine::Size(0.2f * panelSize.width, 0.12f * panelSize.height));
+    grade->setContentSize(engine::Size(0.2f * panelSize.width, 0.14f * panelSize.height));
     grade->setAnchorPoint(Vec2(0.5f, 0.5f));
     _panel->addChild(grade, 5, kGradeTag);
-    ZunNode::setPositionRelative(grade, 0.9f, 0.64f);
+    ZunNode::setPositionRelative(grade, 0.9f, 0.665f);
     if (engine::Label* caption = engine::Label::createWithBMFont(
             "fonts/store.fnt", Translation::text(TextId::MemoryGrade),
             engine::TextHAlignment::CENTER)) {
@@ -249,14 +249,14 @@ void WinDialog::buildGrade() {
         caption->setScale(0.4f);
         caption->setMaxLineWidth(grade->getContentSize().width / 0.4f);
         grade->addChild(caption, 1, 1);
-        ZunNode::setPositionRelative(caption, 0.5f, 0.82f);
+        ZunNode::setPositionRelative(caption, 0.5f, 0.86f);
     }
     if (engine::Label* number = engine::Label::createWithBMFont(
             "fonts/button.fnt", std::to_string(_review.grade), engine::TextHAlignment::CENTER)) {
         number->setAnchorPoint(Vec2(0.5f, 0.5f));
         number->setScale(1.1f);
         grade->addChild(number, 1, 2);
-        ZunNode::setPositionRelative(number, 0.5f, 0.22f);
+        ZunNode::setPositionRelative(number, 0.5f, 0.2f);
     }
 }
 
@@ -285,7 +285,7 @@ void WinDialog::buildMemoryPage() {
     addLine(kFirstSightTag,
             ZunUtils::string_format(Translation::text(TextId::FirstSightMisses),
                                     _review.firstSightMisses),
-            0.755f, 0.5f);
+            0.745f, 0.5f);
     addLine(kRuleTag, Translation::text(TextId::MemoryGradeRule), 0.34f, 0.42f);
     buildMiniBoard(page);
 }
