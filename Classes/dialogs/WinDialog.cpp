@@ -42,7 +42,7 @@ constexpr int kSoundStars[3] = {kSndWinStar1, kSndWinStar2, kSndWinStar3};
 // clock's missing star (run out, switched off), or every star earned.
 constexpr int kTextMissesForStars[3] = {
     TextId::FirstMissesForStars, TextId::FirstMissesForStars + 1, TextId::FirstMissesForStars + 2};
-constexpr float kStarReasonScale = 0.52f;
+constexpr float kStarReasonScale = 0.5f;
 constexpr float kFadeIn = 0.23f;
 constexpr float kFadeOut = 0.19f;
 constexpr float kCountDelay = 0.33f;
@@ -557,7 +557,7 @@ std::string WinDialog::starReasonText() const {
 void WinDialog::showRewards() {
     if (!_panel)
         return;
-    // One line between the stars and the total that says why the stars are what they are,
+    // One line between the counters and the buttons that says why the stars are what they are,
     // drawn smaller where a language needs more room.
     if (engine::Label* reason = engine::Label::createWithBMFont("fonts/store.fnt", starReasonText(),
                                                                 engine::TextHAlignment::CENTER)) {
@@ -566,7 +566,7 @@ void WinDialog::showRewards() {
         reason->setScale(width > 0.f ? std::min(kStarReasonScale, room / width) : kStarReasonScale);
         reason->setOpacity(0);
         _panel->addChild(reason, 1, kStarReasonTag);
-        ZunNode::setPositionRelative(reason, 0.5f, 0.557f);
+        ZunNode::setPositionRelative(reason, 0.5f, 0.222f);
         reason->runAction(FadeIn::create(kFadeIn));
     }
     auto makeReward = [this](const std::string& text, float fx, const std::string& icon,

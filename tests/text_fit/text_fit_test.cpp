@@ -392,8 +392,8 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
         d->setMemoryReview(record, review);
     });
     testsupport::advance(8.f);
-    // The grade beside the stars (the score page's own texts are not part of this check).
-    check(win->getPanel()->getChildByTag(WinDialog::kGradeTag), "result_score");
+    // The score page with the grade beside the stars and the line on why the stars are so.
+    check(win, "result_score");
     win->showMemoryPage(true);
     check(win, "result_memory");
     win->removeFromParent();
