@@ -44,6 +44,7 @@
 #include "game/GravityMoves.h"
 #include "game/StarGrades.h"
 #include "gfxextensions/ZunNode.h"
+#include "photos/MyPetsSet.h"
 #include "widgets/StateMarks.h"
 #include "widgets/UiButton.h"
 
@@ -365,7 +366,9 @@ bool GameDialog::setupGame() {
     const std::string sheet = cardSheetName(_setId);
     const engine::ValueMap plist = engine::FileUtils::getInstance()->getValueMapFromFile(sheet);
     _backFrame = cardBackFrame(_setId);
-    _cardFaces = pickCardFaces(plist.at("frames").asValueMap(), _backFrame, grid.pairs());
+    _cardFaces = isMyPetsSet(_setId)
+                     ? myPetsCardFaces(grid.pairs())
+                     : pickCardFaces(plist.at("frames").asValueMap(), _backFrame, grid.pairs());
     if (_isDaily) {
         dealDailyFaces(_cardFaces, _dailyBoard.seed);
         // The swaps of difficulty 3 follow the day's seed too, from numbers of the daily's own.

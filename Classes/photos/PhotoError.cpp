@@ -31,9 +31,9 @@ const char* photoErrorMessage(PhotoError error) {
         case PhotoError::None:
             return "";
         case PhotoError::SetFull:
-            return "My pets holds 15 photos. Remove one to add another.";
+            return "My pets is full: it holds 15 photos.";
         case PhotoError::Folder:
-            return "That is a folder. Choose a photo file.";
+            return "That is a folder. Drop a photo file.";
         case PhotoError::Unreadable:
             return "This file cannot be read.";
         case PhotoError::FileTooLarge:

@@ -16,16 +16,6 @@
 
 namespace {
 
-// A JPEG's data must end with the end-of-image marker: decoders fill a cut-short picture with
-// grey and report success, so the cut is caught here. Zero padding after the marker is allowed.
-bool jpegHasEnd(std::string_view b) {
-    size_t end = b.size();
-    while (end > 0 && b[end - 1] == '\0')
-        --end;
-    return end >= 4 && static_cast<uint8_t>(b[end - 2]) == 0xFF &&
-           static_cast<uint8_t>(b[end - 1]) == 0xD9;
-}
-
 bool savePng(const RgbaImage& image, const std::string& path) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(image.pixels.data()), image.width, image.height, 32, image.width * 4,
@@ -65,8 +55,6 @@ PhotoError checkPhotoHeader(std::string_view bytes) {
         return PhotoError::Corrupt;
     if (static_cast<long long>(header.width) * header.height > kMaxPhotoPixels)
         return PhotoError::TooManyPixels;
-    if (header.format == PictureFormat::Jpeg && !jpegHasEnd(bytes))
-        return PhotoError::Corrupt;
     return PhotoError::None;
 }
 
@@ -189,16 +177,16 @@ PhotoImportResult PhotoLibrary::addPhotoBytes(std::string_view bytes, CropOffset
     for (auto c = kPhotoCardClasses.rbegin(); c != kPhotoCardClasses.rend() && stored; ++c) {
         const CardSize card = photoCardSize(c->scale);
         const int side = photoSquareSide(card);
-        RgbaImage photo = scaleByArea(previous, side, side);
+        RgbaImage photo = scalePhoto(previous, side, side);
         const std::string path = cardPath(id, c->directory);
         stored = savePng(framePhotoCard(photo, card), path);
         written.push_back(path);
         previous = std::move(photo);
     }
     if (stored) {
-        const int thumb = std::min(kPhotoThumbnailSide, square.width);
         written.push_back(thumbnailPath(id));
-        stored = savePng(scaleByArea(square, thumb, thumb), thumbnailPath(id));
+        stored = savePng(scalePhoto(square, kPhotoThumbnailSide, kPhotoThumbnailSide),
+                         thumbnailPath(id));
     }
     std::vector<std::string> ids = _ids;
     ids.push_back(id);

@@ -137,3 +137,48 @@ RgbaImage scaleByArea(const RgbaImage& source, int width, int height) {
     }
     return out;
 }
+
+namespace {
+
+RgbaImage scaleBilinear(const RgbaImage& source, int width, int height) {
+    RgbaImage out(width, height);
+    const double sx = static_cast<double>(source.width) / width;
+    const double sy = static_cast<double>(source.height) / height;
+    for (int y = 0; y < height; ++y) {
+        const double fy = std::clamp((y + 0.5) * sy - 0.5, 0.0, source.height - 1.0);
+        const int y0 = static_cast<int>(fy);
+        const int y1 = std::min(y0 + 1, source.height - 1);
+        const double wy = fy - y0;
+        for (int x = 0; x < width; ++x) {
+            const double fx = std::clamp((x + 0.5) * sx - 0.5, 0.0, source.width - 1.0);
+            const int x0 = static_cast<int>(fx);
+            const int x1 = std::min(x0 + 1, source.width - 1);
+            const double wx = fx - x0;
+            const uint8_t* p[4] = {source.at(x0, y0), source.at(x1, y0), source.at(x0, y1),
+                                   source.at(x1, y1)};
+            const double w[4] = {(1 - wx) * (1 - wy), wx * (1 - wy), (1 - wx) * wy, wx * wy};
+            double a = 0;
+            for (int i = 0; i < 4; ++i)
+                a += p[i][3] * w[i];
+            uint8_t* q = out.at(x, y);
+            for (int c = 0; c < 3 && a > 0; ++c) {
+                double v = 0;
+                for (int i = 0; i < 4; ++i)
+                    v += p[i][c] * p[i][3] * w[i];
+                q[c] = static_cast<uint8_t>(std::lround(v / a));
+            }
+            q[3] = static_cast<uint8_t>(std::lround(a));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+RgbaImage scalePhoto(const RgbaImage& source, int width, int height) {
+    if (source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0)
+        return RgbaImage(std::max(0, width), std::max(0, height));
+    if (width <= source.width && height <= source.height)
+        return scaleByArea(source, width, height);
+    return scaleBilinear(source, width, height);
+}

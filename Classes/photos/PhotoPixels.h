@@ -37,3 +37,7 @@ CropOffset clampCropOffset(int width, int height, CropOffset offset);
 // Scales to width x height by area averaging: each target pixel is the mean of the source area it
 // covers, weighted by coverage, with colours weighted by alpha.
 RgbaImage scaleByArea(const RgbaImage& source, int width, int height);
+
+// Scales to width x height: area averaging when the picture shrinks, bilinear interpolation
+// between pixel centres when it grows (so a small photo is smooth, not blocky).
+RgbaImage scalePhoto(const RgbaImage& source, int width, int height);

@@ -79,6 +79,14 @@ TEST_F(PhotoImportTest, EachGoodFormatIsStoredAsCardsOfEveryClassAndAThumbnail) 
               }),
          {60, 120, 200}},
         {"bird.webp", webp, {255, 0, 0}},
+        // Phones append a short video after the picture's end (motion photos).
+        {"motion.jpg",
+         jpeg(40, 30,
+              [](int, int) {
+                  return Rgb{200, 60, 160};
+              }) +
+             std::string(300, '\x42'),
+         {200, 60, 160}},
     };
     PhotoLibrary photos(library());
     for (const Case& c : cases) {
@@ -101,8 +109,8 @@ TEST_F(PhotoImportTest, EachGoodFormatIsStoredAsCardsOfEveryClassAndAThumbnail) 
         SDL_FreeSurface(rgba);
         SDL_FreeSurface(thumb);
     }
-    EXPECT_EQ(photos.photoCount(), 3);
-    EXPECT_EQ(photos.photoIds().size(), 3u);
+    EXPECT_EQ(photos.photoCount(), 4);
+    EXPECT_EQ(photos.photoIds().size(), 4u);
 }
 
 TEST_F(PhotoImportTest, EveryBadInputIsRefusedAndChangesNothing) {
@@ -310,6 +318,18 @@ TEST(PhotoCropTest, AreaAveragingMixesWhatNearestSamplingWouldDrop) {
                                         2, 1);
     EXPECT_EQ(third.at(0, 0)[0], 30);   // (0 * 1 + 90 * 0.5) / 1.5
     EXPECT_EQ(third.at(1, 0)[0], 150);  // (90 * 0.5 + 180 * 1) / 1.5
+}
+
+TEST(PhotoCropTest, ASmallPhotoGrowsSmoothly) {
+    const RgbaImage two = makeImage(2, 1, [](int x, int) {
+        return x ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+    });
+    const RgbaImage four = scalePhoto(two, 4, 1);
+    const int want[] = {0, 64, 191, 255};
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(four.at(x, 0)[0], want[x]) << x;
+    // Shrinking still averages.
+    EXPECT_EQ(scalePhoto(two, 1, 1).at(0, 0)[0], 128);
 }
 
 TEST(PhotoCardTest, CardSizesFollowThePackagedFacesOfEachClass) {
