@@ -58,6 +58,9 @@ constexpr const char* kDailyWaitKey = "dailyWait";
 constexpr int kTextDaily = 100;
 constexpr int kTextOk = 2;
 constexpr const char* kPhotoRefusedTag = "photo_refused";
+constexpr const char* kDropHintName = "drop_photos_hint";
+constexpr float kDropHintScale = 0.46f;
+constexpr float kDropHintY = 0.965f;  // of the modes panel's height
 constexpr int kLastStep = 8;
 constexpr int kCostRow = 13;
 constexpr int kFirstNewSetTask = 31;
@@ -576,6 +579,25 @@ void MainDialog::refreshModes() {
         ++index;
     }
     finishList(_modesPanel, page, block, offset);
+    showDropPhotosHint();
+}
+
+void MainDialog::showDropPhotosHint() {
+    _modesPanel->removeChildByName(kDropHintName);
+    if (!isMyPetsSet(_selectedSet) || loadMyPets().photoCount() >= kMaxPhotos)
+        return;
+    engine::Label* hint =
+        engine::Label::createWithBMFont("fonts/credits.fnt", Translation::text(kTextDropPhotosHint),
+                                        engine::TextHAlignment::CENTER);
+    if (!hint)
+        return;
+    hint->setName(kDropHintName);
+    // Between the daily button and the boards, shrunk to the width when a language runs long.
+    const engine::Size panel = _modesPanel->getContentSize();
+    const float width = hint->getContentSize().width;
+    hint->setScale(std::min(kDropHintScale, width > 0.f ? panel.width * 0.9f / width : 1.f));
+    hint->setPosition(panel.width / 2.f, panel.height * kDropHintY);
+    _modesPanel->addChild(hint, 2);
 }
 
 void MainDialog::scrollEvent(engine::Ref* list, int) {

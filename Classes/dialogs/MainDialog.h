@@ -110,6 +110,8 @@ private:
     void addDroppedPhoto(const std::string& path);
     // Dims a board of "My pets" that needs more photos and says how many.
     void markPhotosNeeded(WobleButton* button, int needed);
+    // Above the boards of "My pets" while it has room for more photos: how to add them.
+    void showDropPhotosHint();
     void openDialog(int buttonTag);
     void attention(engine::Node* button);
     void addButtonShadow(float fx, float fy);
