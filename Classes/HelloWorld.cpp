@@ -27,6 +27,7 @@
 #include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNApplicationData.h"
+#include "framework/ZUNBackendRequest.h"
 #include "framework/ZUNUserData.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunJson.h"
@@ -236,7 +237,25 @@ void HelloWorld::onDialogButtonClick(const char* tag, int buttonIndex, const cha
     } else if (t == FocusNavigator::kQuitQuestionTag) {
         if (buttonIndex == 1)
             quitGame();
+    } else if (t == NotificationName::AccountInUseElsewhere) {
+        _accountAlertOpen = false;
+        if (buttonIndex == 1)
+            ZUNInterface::signIn(true);
     }
+}
+
+void HelloWorld::showAccountInUseElsewhere() {
+    constexpr int kAccountInUseText = 137;
+    constexpr const char* kBindFlagKey = "_gs_id_was_changed";
+    // The next sign-in binds again, even with the same game-service id: the bind proves the
+    // id and hands this device the player's new secret.
+    Pref::getInstance()->setIntegerForKey(kBindFlagKey, 1);
+    if (_accountAlertOpen)
+        return;
+    _accountAlertOpen = true;
+    const std::string buttons = std::string(Translation::text(2)) + "," + Translation::text(26);
+    ZUNInterface::showDialog(NotificationName::AccountInUseElsewhere, Translation::text(34),
+                             Translation::text(kAccountInUseText), buttons.c_str(), this);
 }
 
 void HelloWorld::onNetworkStateChange(int) {}
@@ -244,8 +263,9 @@ void HelloWorld::onNetworkStateChange(int) {}
 namespace {
 
 const std::vector<std::string> kUserTags = {
-    "_user_data_get", "_user_data_get_silent", "_user_bind",      "_user_bind_silent",
-    "_user_create",   "_user_create_silent",   "_user_data_sync", "_user_data_sync_silent"};
+    "_user_data_get",   "_user_data_get_silent",  "_user_bind",      "_user_bind_silent",
+    "_user_create",     "_user_create_silent",    "_user_data_sync", "_user_data_sync_silent",
+    "_user_bind_nonce", "_user_bind_nonce_silent"};
 const std::vector<std::string> kApplicationTags = {"_server_time", "_app_data_sync"};
 const std::vector<std::string> kLeaderboardTags = {"_leaderboard", "_leaderboard_silent"};
 // The daily board's answers (signed, like every backend answer).
@@ -257,7 +277,8 @@ const std::vector<std::string> kSignedTags = {
     "_server_time",        "_user_data_get",         "_user_data_get_silent",
     "_user_data_sync",     "_user_data_sync_silent", "_app_data_sync",
     "_user_bind",          "_user_bind_silent",      "_user_create",
-    "_user_create_silent", "_leaderboard",           "_leaderboard_silent"};
+    "_user_create_silent", "_leaderboard",           "_leaderboard_silent",
+    "_user_bind_nonce",    "_user_bind_nonce_silent"};
 
 constexpr int kFailedRequest = -1;
 constexpr int kMaintenance = -503;
@@ -327,12 +348,23 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
             code == 0 ? NotificationCode::NetCheckSucceeded : NotificationCode::NetCheckFailed, t);
         return;
     }
-    if (code == 0 && (isOneOf(t, kSignedTags) || isOneOf(t, kDailyTags))) {
-        const std::string computed =
-            ZUNApiService::getInstance()->getZunHashForData(std::string(hashPrefix) + body);
-        if (computed != expectedHash(headers)) {
-            std::fprintf(stderr, "response hash mismatch for %s: answer ignored\n", tag);
-            code = kFailedRequest;
+    if (isOneOf(t, kSignedTags) || isOneOf(t, kDailyTags)) {
+        switch (checkBackendAnswer(t, code, body, headers, hashPrefix)) {
+            case ZUNAnswer::Resent:
+                return;
+            case ZUNAnswer::Rejected:
+                std::fprintf(stderr, "response hash mismatch for %s: answer ignored\n", tag);
+                code = kFailedRequest;
+                break;
+            case ZUNAnswer::PlayerRefused:
+                showAccountInUseElsewhere();
+                break;
+            case ZUNAnswer::UnknownPlayer:
+                if (isOneOf(t, kUserTags))
+                    ZUNUserData::getInstance()->startOverAsNewPlayer();
+                break;
+            case ZUNAnswer::Accepted:
+                break;
         }
     }
     if (code == kMaintenance) {
@@ -444,7 +476,11 @@ void HelloWorld::creditPurchase(const char* data) {
     ZunUtils::sendNotification(-136, NotificationName::StoreTransaction, identifier.c_str());
 }
 
-void HelloWorld::onGameServiceResponse(const char*, int code, const char*) {
+void HelloWorld::onGameServiceResponse(const char* name, int code, const char* data) {
+    if (std::string(name) == ZUNIdentityToken::kName) {
+        ZUNUserData::getInstance()->onIdentityToken(code, data);
+        return;
+    }
     if (code == -143 || code == -142) {
         ZunUtils::sendNotification(code, NotificationName::GameService);
     } else if (code == -141) {

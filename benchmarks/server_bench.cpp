@@ -8,6 +8,7 @@
 #include <httplib.h>
 #include <stdlib.h>
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -65,8 +66,11 @@ struct Servers {
             storage->insertUser(uid, 1, c);
         }
         api = std::make_unique<server::BackendApi>(keys, *storage, log);
-        backend =
-            std::make_unique<server::HttpServer>(*api, log, server::backendHttpLimits(kWorkers));
+        // Every client connects from loopback: the limit per address would take them for one
+        // sender.
+        server::HttpLimits limits = server::backendHttpLimits(kWorkers);
+        limits.maxConnectionsPerAddress = 1000;
+        backend = std::make_unique<server::HttpServer>(*api, log, limits);
         backendPort = backend->bind("127.0.0.1", 0);
         if (backendPort <= 0 || !backend->start())
             backendPort = -1;
@@ -77,7 +81,7 @@ struct Servers {
                 r.body = kHelloBody;
                 return r;
             },
-            nullptr, server::backendHttpLimits(kWorkers), log);
+            nullptr, limits, log);
         helloPort = hello->bind("127.0.0.1", 0);
         if (helloPort <= 0 || !hello->start())
             helloPort = -1;
@@ -159,8 +163,12 @@ void BM_UserDataSet(benchmark::State& state) {
                            std::to_string(version);
         std::string text = keys.signedBaseUrl + rest + body;
         httplib::Headers headers{{"X-Zun-Hash", server::hmacSha1Hex(keys.secretKey, text)}};
-        if (!secret.empty())
-            headers.emplace("X-Zun-Player-Hash", server::hmacSha1Hex(secret, text));
+        if (!secret.empty()) {
+            // The player's timed signature, as the game sends it.
+            const std::string t = std::to_string(std::time(nullptr));
+            headers.emplace("X-Zun-Player-Hash",
+                            t + ":" + server::hmacSha1Hex(secret, "t=" + t + "\n" + text));
+        }
         auto res = client->Post(("/v3" + rest).c_str(), headers, body, "application/json");
         if (!res || res->status != 200) {
             ++failures;

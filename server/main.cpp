@@ -23,6 +23,7 @@
 #include "server/core/HttpServer.h"
 #include "server/core/MetricsPage.h"
 #include "server/core/RequestTarget.h"
+#include "server/core/SandboxIdentityVerifier.h"
 #include "server/core/ServerSettings.h"
 #include "server/core/StorageFactory.h"
 #include "server/core/console/Console.h"
@@ -128,6 +129,13 @@ int main(int argc, char** argv) {
                                        std::cerr);
 
     server::Logger log(settings.logLevel, settings.logFormat);
+    std::string warning;
+    if (!server::checkConsoleExposure(settings, error, warning)) {
+        log.error(error);
+        return 1;
+    }
+    if (!warning.empty())
+        log.warn(warning);
     if (!server::ensureApplicationRecord(*storage)) {
         log.error("cannot create the application record");
         return 1;
@@ -150,11 +158,25 @@ int main(int argc, char** argv) {
     }
     server::HttpLimits limits = server::backendHttpLimits(settings.workerThreads);
     limits.maxConnections = static_cast<size_t>(settings.maxConnections);
+    limits.maxConnectionsPerAddress = static_cast<size_t>(settings.maxConnectionsPerAddress);
+    limits.maxBodyBytesInFlight = static_cast<size_t>(settings.bodyMegabytesInFlight) * 1024 * 1024;
     if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur > 128)
         limits.maxConnections = std::min<size_t>(limits.maxConnections, files.rlim_cur - 128);
 
     server::BackendApi api(keys, *storage, log);
     api.setUserCreateLimit(settings.userCreatesPerMinute);
+    api.setAcceptUntimedPlayerCalls(settings.acceptUntimedPlayerCalls);
+    if (!settings.sandboxGameServicePublicKey.empty()) {
+        auto verifier = server::SandboxIdentityVerifier::create(
+            settings.sandboxGameServicePublicKey, settings.sandboxGameServiceGameId, error);
+        if (!verifier) {
+            log.error("server settings: " + error);
+            return 1;
+        }
+        api.setIdentityVerifier(std::move(verifier));
+    } else {
+        log.warn("no game service is set up: game-service ids cannot be bound");
+    }
     server::HttpServer http(api, log, limits, settings.clientAddressHeader);
     if (http.bind(settings.listenAddress, settings.port) < 0) {
         log.error("cannot listen on " + settings.listenAddress + ":" +
@@ -166,13 +188,15 @@ int main(int argc, char** argv) {
     server::ConsoleOptions consoleOptions;
     consoleOptions.storeType = keys.storeType;
     consoleOptions.resourceRoot = server::resolveResourceRoot(settings);
-    consoleOptions.hostName = settings.consoleAddress;
+    consoleOptions.hostNames =
+        server::consoleHostNames(settings.consoleAddress, settings.consoleHostName);
+    consoleOptions.secureCookie = settings.consoleBehindTlsProxy;
     consoleOptions.metricsToken = settings.metricsToken;
     consoleOptions.metrics = [&api, &http, &storage] {
         return server::metricsPage(api.counters(), http, *storage);
     };
     server::Console console(*storage, api.metrics(), log, consoleOptions);
-    server::ConsoleServer consoleServer(console);
+    server::ConsoleServer consoleServer(console, log);
     if (settings.consolePort >= 0 &&
         consoleServer.bind(settings.consoleAddress, settings.consolePort) < 0) {
         log.error("cannot serve the console on " + settings.consoleAddress + ":" +

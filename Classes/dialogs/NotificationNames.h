@@ -14,6 +14,10 @@ constexpr const char* AppNeedRestart = "_app_need_restart";
 constexpr const char* LanguageChanged = "_language_changed";
 constexpr const char* UserCreate = "_user_create";
 constexpr const char* UserBind = "_user_bind";
+// The backend's nonce for a bind (the silent form adds "_silent").
+constexpr const char* UserBindNonce = "_user_bind_nonce";
+// The alert that another device holds the player's account.
+constexpr const char* AccountInUseElsewhere = "_account_elsewhere";
 constexpr const char* UserDataGet = "_user_data_get";
 constexpr const char* UserDataSync = "_user_data_sync";
 constexpr const char* Leaderboard = "_leaderboard";

@@ -1,5 +1,7 @@
 #include "framework/ZUNApiService.h"
 
+#include <ctime>
+
 #include "framework/ZunCipher.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunJson.h"
@@ -35,9 +37,18 @@ std::string ZUNApiService::getZunHashForData(const std::string& data) const {
     return hmac(ZunConfig::getInstance()->getAppSecretKey(), data);
 }
 
-std::string ZUNApiService::getPlayerHash(const std::string& secret,
-                                         const std::string& postData) const {
-    return hmac(secret, _url + postData);
+std::string ZUNApiService::getPlayerHash(const std::string& secret, const std::string& postData,
+                                         int64_t time) const {
+    const std::string t = std::to_string(time);
+    return t + ":" + hmac(secret, "t=" + t + "\n" + _url + postData);
+}
+
+int64_t ZUNApiService::backendTime() const {
+    return static_cast<int64_t>(std::time(nullptr)) + _clockOffset;
+}
+
+void ZUNApiService::setBackendTime(int64_t serverTime) {
+    _clockOffset = serverTime - static_cast<int64_t>(std::time(nullptr));
 }
 
 int ZUNApiService::checkResponseData(const std::string& body, rapidjson::Document& doc) const {

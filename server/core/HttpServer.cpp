@@ -17,19 +17,21 @@ HttpResponse toHttp(ApiResponse&& answer) {
     return response;
 }
 
-// The sender: the last entry of the configured header, which the operator's own load balancer
-// appends (the entries before it come from the sender and prove nothing), else the peer.
+// The sender: named by the configured header (behind the operator's load balancer), else the
+// peer.
 std::string clientAddress(const HttpRequest& req, const std::string& header) {
-    if (!header.empty()) {
-        std::string value = req.header(header);
-        size_t comma = value.rfind(',');
-        std::string last = comma == std::string::npos ? value : value.substr(comma + 1);
-        size_t begin = last.find_first_not_of(" \t");
-        size_t end = last.find_last_not_of(" \t");
-        if (begin != std::string::npos)
-            return last.substr(begin, end - begin + 1);
-    }
-    return req.peerAddress;
+    return header.empty() ? req.peerAddress : senderAddress(req.header(header), req.peerAddress);
+}
+
+// The header naming the sender: the one given, else the one of the limits. The limits count
+// senders by the same header the handler names them by.
+std::string addressHeader(const HttpLimits& limits, const std::string& given) {
+    return given.empty() ? limits.clientAddressHeader : given;
+}
+
+HttpLimits withAddressHeader(HttpLimits limits, const std::string& given) {
+    limits.clientAddressHeader = addressHeader(limits, given);
+    return limits;
 }
 
 }  // namespace
@@ -72,6 +74,7 @@ HttpRefusal backendHttpRefusal(BackendApi& api) {
 
 HttpServer::HttpServer(BackendApi& api, Logger& log, HttpLimits limits,
                        const std::string& clientAddressHeader)
-    : _server(backendHttpHandler(api, clientAddressHeader), backendHttpRefusal(api), limits, log) {}
+    : _server(backendHttpHandler(api, addressHeader(limits, clientAddressHeader)),
+              backendHttpRefusal(api), withAddressHeader(limits, clientAddressHeader), log) {}
 
 }  // namespace server

@@ -189,16 +189,12 @@ constexpr const char* kRank =
 #undef PAWPAIRS_UP
 #undef PAWPAIRS_DOWN
 
-// Daily board. $1 day, $2 uid, $3 total, $4 stars, $5 moves, $6 time, $7 now: the stored row is
-// replaced only by a better result.
+// Daily board. $1 day, $2 uid, $3 total, $4 stars, $5 moves, $6 time, $7 now: only the day's
+// first result of a player is stored.
 constexpr const char* kSubmitDaily =
     "INSERT INTO daily_scores AS d (day, uid, total, stars, moves, time_played, submitted_at) "
     "VALUES ($1::bigint, $2::integer, $3::integer, $4::integer, $5::integer, $6::integer, "
-    "$7::bigint) ON CONFLICT (day, uid) DO UPDATE SET total = EXCLUDED.total, "
-    "stars = EXCLUDED.stars, moves = EXCLUDED.moves, time_played = EXCLUDED.time_played, "
-    "submitted_at = EXCLUDED.submitted_at WHERE EXCLUDED.total > d.total OR "
-    "(EXCLUDED.total = d.total AND (EXCLUDED.time_played < d.time_played OR "
-    "(EXCLUDED.time_played = d.time_played AND EXCLUDED.moves < d.moves)))";
+    "$7::bigint) ON CONFLICT (day, uid) DO NOTHING";
 constexpr const char* kDailyColumns =
     "SELECT d.uid, u.name, d.total, d.stars, d.moves, d.time_played FROM daily_scores d "
     "JOIN users u ON u.uid = d.uid ";
@@ -303,6 +299,8 @@ bool PostgresStorage::upgradeSchema(PGconn* conn, std::string& error) {
         return false;
     }
     if (version < 1 && (!exec(kSchema).ok() || !exec(operatorSchema()).ok()))
+        return fail();
+    if (version < 2 && !exec(kSchemaStep2).ok())
         return fail();
     // The version is a constant of this program, never input.
     std::string record = "DELETE FROM schema_version; INSERT INTO schema_version VALUES (" +
@@ -425,12 +423,13 @@ StorageStatus PostgresStorage::missingOrConflict(Connection& c, int uid) {
     return exists.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Conflict;
 }
 
-StorageStatus PostgresStorage::setUserSecret(int uid, const std::string& secret) {
+StorageStatus PostgresStorage::setUserSecret(int uid, const std::string& expected,
+                                             const std::string& secret) {
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r = run(*c, "UPDATE users SET secret = $2 WHERE uid = $1::integer AND secret = ''",
-                   {std::to_string(uid), secret});
+    Result r = run(*c, "UPDATE users SET secret = $2 WHERE uid = $1::integer AND secret = $3",
+                   {std::to_string(uid), secret, expected});
     if (!r.ok())
         return StorageStatus::Failed;
     if (r.changed() == 1)
@@ -468,6 +467,17 @@ StorageStatus PostgresStorage::findBinding(const std::string& type, const std::s
         return StorageStatus::NotFound;
     uid = toInt(r.at(0, 0));
     return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::findBindingOfUser(int uid) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r =
+        run(*c, "SELECT 1 FROM bindings WHERE uid = $1::integer LIMIT 1", {std::to_string(uid)});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    return r.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Ok;
 }
 
 StorageStatus PostgresStorage::insertBinding(const std::string& type, const std::string& id,

@@ -49,6 +49,10 @@ const std::set<int> kUsedTextIds = {0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22,
                                     // the coins a set's purchase leaves, why the stars are
                                     // what they are
                                     121, 122, 123, 124, 125, 126, 127,
+                                    // what the picture-only buttons do
+                                    128, 129, 130, 131, 132, 133, 134, 135, 136,
+                                    // the account is in use on another device
+                                    137,
                                     // the player's own photo set: refusals, the alert's title,
                                     // the settings' privacy line, boards still short of photos,
                                     // how to add photos

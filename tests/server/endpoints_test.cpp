@@ -157,11 +157,17 @@ TEST_F(EndpointTest, StaleUploadGetsTheStoredCopyBack) {
     EXPECT_EQ(next.data()["version"].GetInt(), 3);
 }
 
-TEST_F(EndpointTest, UploadForAnIdTheStorageLostIsKept) {
-    Reply set = upload(424242, 4, recordJson(8, 2));
-    expectSuccess(set);
-    EXPECT_EQ(set.data()["uid"].GetInt(), 424242);
-    EXPECT_EQ(set.data()["version"].GetInt(), 5);
+TEST_F(EndpointTest, UploadsForUnknownIdsCreateNoPlayer) {
+    // Only user/create makes players: 300 uploads under ids the storage does not know are all
+    // refused and leave no user behind (no secret handed out, nothing to read back).
+    for (int uid = 424000; uid < 424300; ++uid) {
+        Reply set = upload(uid, 4, recordJson(8, 2));
+        ASSERT_EQ(set.status, 404) << uid;
+        EXPECT_EQ(set.error, server::kErrorNotFound);
+        EXPECT_EQ(set.body.find("_user_secret"), std::string::npos);
+        server::StoredUser stored;
+        ASSERT_EQ(_storage->readUser(uid, stored), server::StorageStatus::NotFound) << uid;
+    }
 }
 
 TEST_F(EndpointTest, UnknownUserIsRefusedForReadsBindsAndLeaderboard) {
@@ -182,16 +188,15 @@ TEST_F(EndpointTest, BindingAGameServiceAccountRestoresItsRecordOnAnotherDevice)
     ASSERT_GT(first, 0);
     ASSERT_EQ(upload(first, 1, recordJson(70, 20, "Mia")).error, 0);
     // A parameter with a "/" travels percent-encoded and stays one parameter.
-    Reply bind = call("user/bind", {std::to_string(first), "gs", "g:abc/42"});
+    Reply bind = bindAs(first, "g:abc/42");
     expectSuccess(bind);
     EXPECT_EQ(bind.data()["uid"].GetInt(), first);
     // Binding again is harmless.
-    EXPECT_EQ(call("user/bind", {std::to_string(first), "gs", "g:abc/42"}).data()["uid"].GetInt(),
-              first);
+    EXPECT_EQ(bindAs(first, "g:abc/42").data()["uid"].GetInt(), first);
 
     int second = createUser();
     ASSERT_GT(second, 0);
-    Reply restore = call("user/bind", {std::to_string(second), "gs", "g:abc/42"});
+    Reply restore = bindAs(second, "g:abc/42");
     expectSuccess(restore);
     EXPECT_EQ(restore.data()["uid"].GetInt(), first);
     EXPECT_EQ(restore.data()["version"].GetInt(), 2);

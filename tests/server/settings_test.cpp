@@ -1,5 +1,8 @@
 // The backend's settings file and the admin command's refusals.
 
+#include <fstream>
+#include <sstream>
+
 #include "ServerFixture.h"
 #include "server/core/AdminCommand.h"
 #include "server/core/ServerSettings.h"
@@ -18,6 +21,23 @@ TEST(ServerSettings, DevelopmentFileParses) {
     EXPECT_TRUE(s.postgresConnection.empty());
     EXPECT_EQ(s.consoleAddress, "127.0.0.1");
     EXPECT_EQ(s.consolePort, 8766);
+    // The development backend trusts the development sandbox game service's key.
+    std::string verifierError;
+    auto verifier = server::SandboxIdentityVerifier::create(
+        s.sandboxGameServicePublicKey, s.sandboxGameServiceGameId, verifierError);
+    ASSERT_TRUE(verifier) << verifierError;
+    std::ifstream in(std::string(PAWPAIRS_SOURCE_DIR) + "config/gameservice-sandbox.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document sandbox;
+    sandbox.Parse(text.str().c_str());
+    ASSERT_TRUE(sandbox.IsObject() && sandbox["privateKey"].IsString());
+    const int64_t now = std::time(nullptr);
+    const std::string token = SandboxGameService::signIdentityToken(
+        {"sandbox-1", sandbox["gameId"].GetString(), "n", now + 60},
+        sandbox["privateKey"].GetString());
+    IdentityClaim claim;
+    EXPECT_TRUE(verifier->verify(token, now, claim));
 }
 
 TEST(ServerSettings, MissingMembersKeepDefaults) {
@@ -30,6 +50,8 @@ TEST(ServerSettings, MissingMembersKeepDefaults) {
     EXPECT_EQ(s.logLevel, server::LogLevel::Info);
     EXPECT_EQ(s.consoleAddress, "127.0.0.1");  // the console stays on loopback unless told
     EXPECT_EQ(s.consolePort, 8766);
+    EXPECT_TRUE(s.acceptUntimedPlayerCalls);  // older games keep working until turned off
+    EXPECT_TRUE(s.sandboxGameServicePublicKey.empty());
 }
 
 TEST(ServerSettings, BadValuesAreRefusedWithoutShowingThem) {
@@ -45,6 +67,8 @@ TEST(ServerSettings, BadValuesAreRefusedWithoutShowingThem) {
         R"({"consolePort": 65536})",
         R"({"consoleAddress": ""})",
         R"({"consoleAddress": 1})",
+        R"({"acceptUntimedPlayerCalls": 1})",
+        R"({"sandboxGameServicePublicKey": 7})",
         R"([1])",
         R"(not json)",
     };
@@ -57,6 +81,35 @@ TEST(ServerSettings, BadValuesAreRefusedWithoutShowingThem) {
         EXPECT_EQ(error.find("elsewhere"), std::string::npos);
         EXPECT_EQ(error.find("loud"), std::string::npos);
     }
+}
+
+TEST(ServerSettings, AConsoleBeyondLoopbackNeedsATlsProxyInFront) {
+    struct Case {
+        const char* json;
+        bool allowed;
+        bool warned;
+    };
+    const Case cases[] = {
+        {R"({})", true, false},
+        {R"({"consoleAddress": "::1"})", true, false},
+        {R"({"consoleAddress": "0.0.0.0"})", false, false},
+        {R"({"consoleAddress": "192.0.2.10"})", false, false},
+        {R"({"consoleAddress": "0.0.0.0", "consolePort": -1})", true, false},
+        {R"({"consoleAddress": "0.0.0.0", "consoleBehindTlsProxy": true})", true, true},
+        {R"({"consoleAddress": "localhost"})", false, false},  // not an address
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        server::ServerSettings s;
+        std::string error, warning;
+        ASSERT_TRUE(server::parseServerSettings(c.json, s, error)) << error;
+        EXPECT_EQ(server::checkConsoleExposure(s, error, warning), c.allowed);
+        EXPECT_EQ(error.empty(), c.allowed);
+        EXPECT_EQ(!warning.empty(), c.warned);
+    }
+    server::ServerSettings s;
+    std::string error;
+    EXPECT_FALSE(server::parseServerSettings(R"({"consoleBehindTlsProxy": "yes"})", s, error));
 }
 
 TEST(ServerSettings, DataFolderFollowsXdgThenHome) {

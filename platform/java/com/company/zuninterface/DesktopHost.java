@@ -108,6 +108,12 @@ public class DesktopHost implements Host {
     }
 
     @Override
+    public void requestIdentityToken(String nonce) {
+        // This reference host has no game service that signs identity tokens.
+        ZUNInterface.answerGameService("identityToken", -147, "");
+    }
+
+    @Override
     public void openUrl(String url) {
         out.println("[open] " + url);
     }
