@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "framework/BackendSigning.h"
+
 #include "framework/ZunCipher.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunJson.h"
@@ -14,21 +16,19 @@ ZUNApiService* ZUNApiService::getInstance() {
     return _api;
 }
 
-std::string ZUNApiService::buildUrl() {
+BackendKeys ZUNApiService::keys() {
     ZunConfig* config = ZunConfig::getInstance();
-    std::string url = config->getApiUrl();
-    url.append("/").append(config->getApiKey());
-    url.append("/").append(std::to_string(config->getAppId()));
-    url.append("/").append(_path);
-    // Encoding keeps letters and digits only, so no parameter can add a path segment.
-    for (const auto& param : _params)
-        url.append("/").append(UriEncode(param));
-    _url = url;
+    return {config->getApiUrl(), config->getApiKey(), config->getAppId(),
+            config->getAppSecretKey()};
+}
+
+std::string ZUNApiService::buildUrl() {
+    _url = backendUrl(keys(), _path, _params);
     return _url;
 }
 
 std::string ZUNApiService::getZunHash() {
-    std::string hash = getZunHashForData(_url + _postData);
+    std::string hash = signedHash(ZunConfig::getInstance()->getAppSecretKey(), _url, _postData);
     _postData.clear();
     return hash;
 }
@@ -39,8 +39,7 @@ std::string ZUNApiService::getZunHashForData(const std::string& data) const {
 
 std::string ZUNApiService::getPlayerHash(const std::string& secret, const std::string& postData,
                                          int64_t time) const {
-    const std::string t = std::to_string(time);
-    return t + ":" + hmac(secret, "t=" + t + "\n" + _url + postData);
+    return timedPlayerHash(secret, _url, postData, time);
 }
 
 int64_t ZUNApiService::backendTime() const {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/BackendSigning.h"
+
 // What the game keeps of a backend call until its answer: the call itself, so that it can be
 // sent once more, and the hash prefix its answer must be signed with (the request hash, then
 // ":" and the time for a timed call), so that an answer to any other request is not taken.
@@ -25,6 +27,8 @@ struct ZUNSentRequest {
 class ZUNApiService {
 public:
     static ZUNApiService* getInstance();
+    // The build's settings a call is signed with (BackendSigning.h).
+    static BackendKeys keys();
     void initApi() {}
 
     void setPath(const std::string& path) { _path = path; }

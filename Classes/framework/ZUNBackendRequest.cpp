@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include "framework/BackendSigning.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNInterface.h"
 #include "framework/ZunJson.h"
@@ -16,15 +17,14 @@ constexpr int kUnknownUser = -404;
 // Sends the call and returns the hash prefix its answer must carry.
 std::string send(const ZUNSentRequest& call) {
     ZUNApiService* api = ZUNApiService::getInstance();
-    api->setPath(call.path);
-    api->setParams(call.params);
-    // The post data is set before the URL and hash, so that the hash covers it.
-    api->setPostData(call.postData);
-    const std::string url = api->buildUrl();
-    std::string playerHash;
-    if (!call.playerSecret.empty())
-        playerHash = api->getPlayerHash(call.playerSecret, call.postData, api->backendTime());
-    const std::string hash = api->getZunHash();
+    // Signed without touching the API service's fields, so a call built elsewhere is not
+    // disturbed; a call about a player is timed by the backend's clock as the game knows it.
+    const SignedCall signedCall = signBackendCall(ZUNApiService::keys(), call.path, call.params,
+                                                  call.postData, call.playerSecret,
+                                                  api->backendTime());
+    const std::string& url = signedCall.url;
+    const std::string& playerHash = signedCall.playerHash;
+    const std::string& hash = signedCall.hash;
     // The answer to a timed call is signed over the request hash and the call's time.
     ZUNSentRequest sent = call;
     sent.answerPrefix =

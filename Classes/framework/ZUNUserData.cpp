@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "dialogs/NotificationNames.h"
 #include "economy/ProgressMerge.h"
+#include "framework/NotificationNames.h"
 #include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNBackendRequest.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kFileName = "ZUNUserData.txt";
 constexpr const char* kBindFlag = "_gs_id_was_changed";
-constexpr const char* kSilent = "_silent";
+constexpr const char* kSilent = NotificationName::SilentSuffix;
 constexpr const char* kSecretKey = "_user_secret";
 constexpr rapidjson::SizeType kProgressCount = 71;  // progress values and task bits
 
@@ -543,8 +543,7 @@ void ZUNUserData::keepIssuedSecret(const rapidjson::Value& data) {
 
 std::string ZUNUserData::uploadText() const {
     rapidjson::Document record;
-    record.Parse(_data.toString().c_str());
-    if (!record.IsObject())
+    if (!parseJson(_data.toString(), record) || !record.IsObject())
         return _data.toString();
     record.RemoveMember(kSecretKey);
     return ZUNLocalData::serialize(record);

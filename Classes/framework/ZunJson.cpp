@@ -1,5 +1,7 @@
 #include "framework/ZunJson.h"
 
+#include "engine/base/DecimalText.h"
+
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -12,28 +14,10 @@
 #include <cstdint>
 #include <system_error>
 
+#include "framework/JsonNesting.h"
+
 bool jsonNestingWithin(const std::string& text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
+    return jsonNestingDepth(text) <= limit;
 }
 
 namespace {
@@ -101,7 +85,7 @@ bool jsonNumberValue(const char* text, std::size_t length, JsonNumber& out) {
         // An integer beyond 64 bits reads as the nearest double, as any other number.
     }
     double value = 0.0;
-    auto [ptr, ec] = std::from_chars(text, end, value);
+    auto [ptr, ec] = engine::readDecimal(text, end, value);
     if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
         return false;
     if (ec == std::errc::result_out_of_range) {

@@ -1,27 +1,29 @@
 #include "photos/PhotoError.h"
 
+#include "content/TextIds.h"
+
 int photoErrorTextId(PhotoError error) {
     switch (error) {
         case PhotoError::None:
             return 0;
         case PhotoError::SetFull:
-            return 200;
+            return TextId::PhotoSetFull;
         case PhotoError::Folder:
-            return 201;
+            return TextId::PhotoIsFolder;
         case PhotoError::Unreadable:
-            return 202;
+            return TextId::PhotoUnreadable;
         case PhotoError::FileTooLarge:
-            return 203;
+            return TextId::PhotoFileTooLarge;
         case PhotoError::NotAPicture:
-            return 204;
+            return TextId::PhotoNotAPicture;
         case PhotoError::Corrupt:
-            return 205;
+            return TextId::PhotoCorrupt;
         case PhotoError::TooManyPixels:
-            return 206;
+            return TextId::PhotoTooManyPixels;
         case PhotoError::Duplicate:
-            return 207;
+            return TextId::PhotoDuplicate;
         case PhotoError::StoreFailed:
-            return 208;
+            return TextId::PhotoStoreFailed;
     }
     return 0;
 }

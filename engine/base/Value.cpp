@@ -1,5 +1,7 @@
 #include "engine/base/Value.h"
 
+#include "engine/base/DecimalText.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -67,7 +69,7 @@ double doubleFromText(const std::string& text) {
         }
     }
     double result = 0.0;
-    auto [end, error] = std::from_chars(first, last, result);
+    auto [end, error] = readDecimal(first, last, result);
     if (error == std::errc::result_out_of_range) {
         // Out of range: strtod gives the overflow and underflow results (infinity, zero).
         return std::strtod(std::string(first, end).c_str(), nullptr);

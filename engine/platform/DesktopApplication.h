@@ -73,7 +73,9 @@ public:
     NullRenderer* getNullRenderer() { return &_nullRenderer; }
 
     // Turns one SDL input event into engine touches (mouse button 1 and fingers); window
-    // coordinates are those of the renderer's output. Public so tests can feed events.
+    // coordinates are those of the renderer's output. Also the application's events: minimised
+    // or sent to the background and back, ended by the system, the renderer's lost textures.
+    // Public so tests can feed events.
     void handleEvent(const SDL_Event& event);
     bool isQuitRequested() const { return _quit; }
 
@@ -105,6 +107,9 @@ private:
     void wheel(int x, int y, float across, float along);
     void hover(int x, int y);
     void rememberWindowSize();
+    // Minimised, or a phone's app sent to the background, and back: the delegate hears each once.
+    void enterBackground();
+    void enterForeground();
 
     ApplicationDelegate* _delegate;
     GLView _view;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/PlatformSide.h"
+#include "framework/ResultCodes.h"
 #include "platform/desktop/HttpTransfer.h"
 
 struct DesktopPlatformOptions {
@@ -27,7 +28,7 @@ struct DesktopPlatformOptions {
     // Texts that must never reach the analytics file (the build's keys).
     std::vector<std::string> secretTexts;
     // -141 normally; -142 or -143 to force a failed or cancelled sign-in.
-    int gameServiceOutcome = -141;
+    int gameServiceOutcome = ResultCode::SignedIn;
     // The name the player chose for the sandbox game service (--gs-name); empty keeps the one
     // chosen before, else "Player xxxx".
     std::string gameServicePlayerName;

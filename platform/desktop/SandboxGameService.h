@@ -14,13 +14,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include "framework/ResultCodes.h"
 
 #include "framework/IdentityToken.h"
 
 namespace GameServiceCodes {
-inline constexpr int kSignedIn = -141;
-inline constexpr int kFailed = -142;
-inline constexpr int kCancelled = -143;
+inline constexpr int kSignedIn = ResultCode::SignedIn;
+inline constexpr int kFailed = ResultCode::SignInFailed;
+inline constexpr int kCancelled = ResultCode::SignInCancelled;
 }  // namespace GameServiceCodes
 
 class SandboxGameService {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "server/core/Hex.h"
+#include "framework/ZunCipher.h"
 
 namespace server {
 

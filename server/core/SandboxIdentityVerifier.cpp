@@ -2,7 +2,7 @@
 
 #include <openssl/evp.h>
 
-#include "server/core/Hex.h"
+#include "framework/ZunCipher.h"
 
 namespace server {
 

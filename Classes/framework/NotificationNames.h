@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ResultCodes.h"
+
 // Names and codes of the in-process notifications. Every notification travels as one custom
 // event named kNotificationEvent; its own name is a member of the event.
 constexpr const char* kNotificationEvent = "_notification";
@@ -21,6 +23,8 @@ constexpr const char* AccountInUseElsewhere = "_account_elsewhere";
 constexpr const char* UserDataGet = "_user_data_get";
 constexpr const char* UserDataSync = "_user_data_sync";
 constexpr const char* Leaderboard = "_leaderboard";
+// A record's call sent without telling the player answers under its name + this suffix.
+constexpr const char* SilentSuffix = "_silent";
 // A network check's notification is this prefix followed by the check's suffix.
 constexpr const char* NetCheckUrl = "_net_check_url";
 constexpr const char* NetCheckLoading = "_net_check_urlloading";
@@ -54,9 +58,9 @@ constexpr int Finished = 2;
 // "_server_time" when no time was available.
 constexpr int NoServerTime = -1;
 // Network check outcome.
-constexpr int NetCheckSucceeded = -113;
-constexpr int NetCheckFailed = -114;
+constexpr int NetCheckSucceeded = ResultCode::NetCheckSucceeded;
+constexpr int NetCheckFailed = ResultCode::NetCheckFailed;
 // "_leaderboard": a non-empty list arrived, or none did.
-constexpr int LeaderboardFilled = -145;
-constexpr int LeaderboardEmpty = -146;
+constexpr int LeaderboardFilled = ResultCode::LeaderboardFilled;
+constexpr int LeaderboardEmpty = ResultCode::LeaderboardEmpty;
 }  // namespace NotificationCode
