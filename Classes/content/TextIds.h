@@ -104,4 +104,20 @@ constexpr int MemoryGrade = 172;
 constexpr int MemorySlips = 173;       // "%d" memory slips
 constexpr int FirstSightMisses = 174;  // "%d" first-sight misses
 constexpr int MemoryGradeRule = 175;   // how the grade is made, in one sentence
+// The player's own photo set ("My pets"): why a photo was refused, the refusal alert's title,
+// the settings' line that photos stay on the device, a board still short of photos ("%d more
+// photos") and how to add photos.
+constexpr int PhotoSetFull = 200;
+constexpr int PhotoIsFolder = 201;
+constexpr int PhotoUnreadable = 202;
+constexpr int PhotoFileTooLarge = 203;
+constexpr int PhotoNotAPicture = 204;
+constexpr int PhotoCorrupt = 205;
+constexpr int PhotoTooManyPixels = 206;
+constexpr int PhotoDuplicate = 207;
+constexpr int PhotoStoreFailed = 208;
+constexpr int PhotoRefusedTitle = 209;
+constexpr int PhotosNeverUploaded = 210;
+constexpr int PhotosNeeded = 211;
+constexpr int DropPhotosHint = 212;
 }  // namespace TextId

@@ -43,6 +43,7 @@
 #include "game/PerfectMemory.h"
 #include "game/StarGrades.h"
 #include "gfxextensions/ZunNode.h"
+#include "photos/MyPetsSet.h"
 #include "widgets/StateMarks.h"
 #include "widgets/UiButton.h"
 
@@ -342,7 +343,9 @@ bool GameDialog::setupGame() {
     const engine::ValueMap plist = engine::FileUtils::getInstance()->getValueMapFromFile(sheet);
     _backFrame = cardBackFrame(setId);
     std::vector<std::string> faces =
-        pickCardFaces(plist.at("frames").asValueMap(), _backFrame, grid.pairs());
+        isMyPetsSet(setId)
+            ? myPetsCardFaces(grid.pairs())
+            : pickCardFaces(plist.at("frames").asValueMap(), _backFrame, grid.pairs());
     if (_isDaily) {
         dealDailyFaces(faces, _dailyBoard.seed);
         // The swaps of difficulty 3 follow the day's seed too, from numbers of the daily's own.

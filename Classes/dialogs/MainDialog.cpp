@@ -1,6 +1,7 @@
 #include "dialogs/MainDialog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "engine/base/RandomHelper.h"
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/platform/FileDrop.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -44,6 +46,7 @@
 #include "game/CardFaces.h"
 #include "game/DailyTries.h"
 #include "gfxextensions/ZunNode.h"
+#include "photos/MyPetsSet.h"
 #include "widgets/LabelCounter.h"
 #include "widgets/ScrollPage.h"
 #include "widgets/StateMarks.h"
@@ -52,6 +55,10 @@
 namespace {
 constexpr const char* kTaskKey = "checkTask";
 constexpr const char* kDailyWaitKey = "dailyWait";
+constexpr const char* kPhotoRefusedTag = "photo_refused";
+constexpr const char* kDropHintName = "drop_photos_hint";
+constexpr float kDropHintScale = 0.46f;
+constexpr float kDropHintY = 0.965f;  // of the modes panel's height
 constexpr int kLastStep = 8;
 constexpr int kCostRow = 13;
 constexpr int kFirstNewSetTask = 31;
@@ -179,6 +186,7 @@ MainDialog* MainDialog::create(engine::Ref* target, DialogCallback callback, int
 void MainDialog::onEnter() {
     Dialog::onEnter();
     listenForNotifications();
+    listenForDroppedPhotos();
     // The loading screen's bar pictures are no longer needed.
     engine::TextureCache::getInstance()->removeTextureForKey("images/progress_bar.png");
     engine::TextureCache::getInstance()->removeTextureForKey("images/loading.png");
@@ -528,7 +536,8 @@ void MainDialog::refreshSets() {
             addToBothPictures(button, "productnewmini", topRight, 0.939f, 0.95f, kItemBadgeTag);
 
         // A set whose sheet gives no pair cannot be played: shown dimmed, it does not react.
-        if (!isCardSetPlayable(id))
+        // "My pets" always opens: its boards say how many photos they still need.
+        if (!isCardSetPlayable(id) && !isMyPetsSet(id))
             tintBothPictures(button, kDimmed);
         if (!coins->isSetOwned(id)) {
             if (!coins->canBuySetWithId(id))
@@ -602,10 +611,31 @@ void MainDialog::refreshModes() {
                               0.85f, 0.92f, kItemBadgeTag);
             if (energy < cost)
                 tintBothPictures(button, kDimmed);
+            if (isMyPetsSet(_selectedSet))
+                markPhotosNeeded(button, myPetsPhotosNeeded(name[4] - '0'));
         }
         ++index;
     }
     finishList(_modesPanel, page, block, offset);
+    showDropPhotosHint();
+}
+
+void MainDialog::showDropPhotosHint() {
+    _modesPanel->removeChildByName(kDropHintName);
+    if (!isMyPetsSet(_selectedSet) || loadMyPets().photoCount() >= kMaxPhotos)
+        return;
+    engine::Label* hint = engine::Label::createWithBMFont("fonts/credits.fnt",
+                                                          Translation::text(TextId::DropPhotosHint),
+                                                          engine::TextHAlignment::CENTER);
+    if (!hint)
+        return;
+    hint->setName(kDropHintName);
+    // Between the daily button and the boards, shrunk to the width when a language runs long.
+    const engine::Size panel = _modesPanel->getContentSize();
+    const float width = hint->getContentSize().width;
+    hint->setScale(std::min(kDropHintScale, width > 0.f ? panel.width * 0.9f / width : 1.f));
+    hint->setPosition(panel.width / 2.f, panel.height * kDropHintY);
+    _modesPanel->addChild(hint, 2);
 }
 
 void MainDialog::scrollEvent(engine::Ref* list, int) {
@@ -866,6 +896,61 @@ void MainDialog::openDialog(int buttonTag) {
     }
 }
 
+void MainDialog::onExit() {
+    if (_dropListener) {
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_dropListener);
+        _dropListener->release();
+        _dropListener = nullptr;
+    }
+    Dialog::onExit();
+}
+
+void MainDialog::listenForDroppedPhotos() {
+    if (_dropListener)
+        return;
+    _dropListener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        engine::kFileDroppedEvent, [this](engine::EventCustom* event) {
+            if (const auto* path = static_cast<const std::string*>(event->getUserData()))
+                addDroppedPhoto(*path);
+        });
+    _dropListener->retain();
+}
+
+void MainDialog::addDroppedPhoto(const std::string& path) {
+    PhotoLibrary photos = loadMyPets();
+    const PhotoImportResult result = photos.addPhotoFile(path);
+    if (!result.ok()) {
+        ZUNInterface::showDialog(kPhotoRefusedTag, Translation::text(TextId::PhotoRefusedTitle),
+                                 Translation::text(photoErrorTextId(result.error)),
+                                 Translation::text(TextId::Ok), nullptr);
+        return;
+    }
+    if (getBuildStep() != -1)
+        return;
+    refreshSets();
+    refreshModes();
+}
+
+void MainDialog::markPhotosNeeded(WobleButton* button, int needed) {
+    if (needed <= 0)
+        return;
+    tintBothPictures(button, kDimmed);
+    char text[128];
+    std::snprintf(text, sizeof(text), Translation::text(TextId::PhotosNeeded), needed);
+    for (int style = 0; style < 2; ++style) {
+        engine::Node* picture = button->getVirtualRenderer(style);
+        engine::Label* label =
+            picture ? engine::Label::createWithBMFont("fonts/button.fnt", text) : nullptr;
+        if (!label)
+            continue;
+        label->setAlignment(engine::TextHAlignment::CENTER);
+        label->setMaxLineWidth(picture->getContentSize().width * 0.9f / 0.7f);
+        label->setScale(0.7f);
+        picture->addChild(label, 2, style == 0 ? kItemBadgeTag : -1);
+        setScaledPosition(label, 0.5f, 0.45f);
+    }
+}
+
 void MainDialog::addDailyButton() {
     const auto callback = touchHandler();
     WobleButton* button = createUiButton(
@@ -945,13 +1030,17 @@ void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventT
 
 void MainDialog::chooseSet(engine::Node* item) {
     const int id = ZunUtils::toNumber<int>(item->getName());
-    if (!isCardSetPlayable(id))
+    if (!isCardSetPlayable(id) && !isMyPetsSet(id))
         return;
     CoinsManager* coins = CoinsManager::getInstance();
     const engine::ValueVector row = coins->getSetProperties(id);
     const bool mustBuy = cellBool(row, 5) || cell(row, 5) != 0;
     if (coins->isSetOwned(id) || !mustBuy) {
+        // The boards of "My pets" show how many photos they still need.
+        const bool photosShownOrDue = isMyPetsSet(id) || isMyPetsSet(_selectedSet);
         _selectedSet = id;
+        if (photosShownOrDue)
+            refreshModes();
         _showSets = false;
         swapSetsModes(false);
         SndProcessor::getInstance()->playSound(kSoundChoose);
@@ -998,6 +1087,8 @@ void MainDialog::startGame(engine::Node* item) {
     const int cost = getModeCost(difficulty, boardSize);
     // Checked before anything is spent: a board without pairs would never end.
     if (!isCardSetPlayable(_selectedSet))
+        return;
+    if (isMyPetsSet(_selectedSet) && myPetsPhotosNeeded(boardSize) > 0)
         return;
     CoinsManager* coins = CoinsManager::getInstance();
     if (coins->getEnergy() < cost) {

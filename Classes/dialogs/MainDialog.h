@@ -9,6 +9,7 @@
 #include "game/DailyRules.h"
 
 namespace engine {
+class EventListenerCustom;
 class Node;
 }  // namespace engine
 namespace engine::ui {
@@ -17,6 +18,7 @@ class ScrollView;
 }  // namespace engine::ui
 
 class GameDialog;
+class WobleButton;
 class LabelCounter;
 class ScrollPage;
 
@@ -61,6 +63,7 @@ public:
     static MainDialog* create(engine::Ref* target, DialogCallback callback, int tag);
 
     void onEnter() override;
+    void onExit() override;
     void updateme(float dt) override;
     void postShowHideHandler(DialogState::Type state) override;
     void preShowHideHandler(DialogState::Type state) override;
@@ -100,6 +103,13 @@ private:
     void startDaily();
     void openDailyBoard(const DailyBoard& board);
     void recordNewSetTask();
+    // Photos dropped on the window join the "My pets" set; a refusal is said in an alert.
+    void listenForDroppedPhotos();
+    void addDroppedPhoto(const std::string& path);
+    // Dims a board of "My pets" that needs more photos and says how many.
+    void markPhotosNeeded(WobleButton* button, int needed);
+    // Above the boards of "My pets" while it has room for more photos: how to add them.
+    void showDropPhotosHint();
     void openDialog(int buttonTag);
     void attention(engine::Node* button);
     void addButtonShadow(float fx, float fy);
@@ -129,4 +139,5 @@ private:
     LabelCounter* _coins = nullptr;
     LabelCounter* _trophies = nullptr;
     LabelCounter* _energy = nullptr;
+    engine::EventListenerCustom* _dropListener = nullptr;  // retained
 };

@@ -41,6 +41,9 @@ constexpr float kButtonX = 0.38f;
 constexpr float kRowY[] = {0.8f, 0.67f, 0.54f, 0.41f, 0.28f, 0.15f};
 // The accessibility page: a title, four switches with their marks, the back button.
 constexpr float kTitleY = 0.835f;
+// The line about the player's photos, under the last row of buttons.
+constexpr float kPhotosNoteY = 0.058f;
+constexpr float kPhotosNoteScale = 0.54f;
 constexpr float kSwitchX = 0.42f;
 constexpr float kSwitchWidth = 0.62f;  // of the safe width
 constexpr float kMarkX = 0.86f;
@@ -238,6 +241,16 @@ void SettingsDialog::buildMenuButtons() {
                     kButtonX, kRowY[4]);
     captionedButton(page, kCreditsButtonTag, Translation::text(TextId::Credits), callback, size,
                     kButtonX, kRowY[5]);
+    // Players who add their own photos learn here that those never leave the device.
+    const float room = page->getContentSize().width * 0.86f;
+    if (engine::Label* note = engine::Label::createWithBMFont(
+            "fonts/credits.fnt", Translation::text(TextId::PhotosNeverUploaded),
+            engine::TextHAlignment::CENTER, room / kPhotosNoteScale)) {
+        note->setName("photos_note");
+        note->setScale(kPhotosNoteScale);
+        page->addChild(note, kButtonZ);
+        ZunNode::setPositionRelative(note, 0.5f, kPhotosNoteY);
+    }
 }
 
 void SettingsDialog::buildLanguagePage() {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/platform/FileUtils.h"
+#include "photos/MyPetsSet.h"
 
 std::vector<std::string> pickCardFaces(const engine::ValueMap& frames, const std::string& backFrame,
                                        int pairs) {
@@ -35,8 +36,12 @@ bool isCardSetPlayable(int setId) {
     if (frames.getType() != engine::Value::Type::MAP)
         return false;
     const std::string back = cardBackFrame(setId);
-    return frames.asValueMap().count(back) == 1 &&
-           !pickCardFaces(frames.asValueMap(), back, 1).empty();
+    if (frames.asValueMap().count(back) != 1)
+        return false;
+    // The player's own set has its faces in the save folder: it plays from the smallest board.
+    if (isMyPetsSet(setId))
+        return myPetsPhotosNeeded(1) == 0;
+    return !pickCardFaces(frames.asValueMap(), back, 1).empty();
 }
 
 void shuffleCardFaces(std::vector<std::string>& faces) {

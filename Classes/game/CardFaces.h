@@ -16,7 +16,8 @@ std::string cardSheetName(int setId);
 std::string cardBackFrame(int setId);
 
 // Whether a card set can be played: its sheet reads as a property list whose frames hold the
-// back frame and at least one face, so a board gets at least one pair.
+// back frame and at least one face, so a board gets at least one pair. The "My pets" set needs
+// the back and enough of the player's photos for the smallest board.
 bool isCardSetPlayable(int setId);
 
 // Shuffles in place with the process's 48-bit generator: for i from 1 to n - 1, exchange entry

@@ -9,6 +9,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/platform/FileDrop.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SdlRenderer.h"
@@ -39,6 +40,7 @@ bool isPlayerInput(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONUP:
         case SDL_CONTROLLERAXISMOTION:
         case SDL_WINDOWEVENT:
+        case SDL_DROPFILE:
             return true;
         default:
             return false;
@@ -381,6 +383,9 @@ void DesktopApplication::handleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             _quit = true;
+            break;
+        case SDL_DROPFILE:
+            dispatchFileDrop(e);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {

@@ -54,8 +54,13 @@ const std::set<int> kUsedTextIds = {0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22,
                                     // the account is in use on another device
                                     137,
                                     // the result's memory page
-                                    170, 171, 172, 173, 174, 175};
-constexpr int kTextCount = 176;
+                                    170, 171, 172, 173, 174, 175,
+                                    // the player's own photo set: refusals, the alert's title,
+                                    // the settings' privacy line, boards still short of photos,
+                                    // how to add photos
+                                    200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211,
+                                    212};
+constexpr int kTextCount = 213;
 
 // The counters the game keeps for achievements, by their base progress index.
 const std::set<int> kAchievementBases = {35, 38, 41, 44, 47, 50, 53, 56, 59, 62, 65, 68};

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "photos/MyPetsSet.h"
+#include "photos/PhotoCard.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -250,7 +253,19 @@ TEST_F(SheetsTest, EveryCardSetHasABackAndFifteenFacesOfItsSize) {
                 }
             }
             ASSERT_NE(backFrame, nullptr) << res << "/" << name << " has no " << back;
-            EXPECT_GE(faces, 15) << res << "/" << name;
+            if (std::stoi(id) == kMyPetsSetId) {
+                // The player's photos are its faces, made in the game at the back's size.
+                EXPECT_EQ(faces, 0) << res << "/" << name;
+                const auto cls = std::find_if(
+                    kPhotoCardClasses.begin(), kPhotoCardClasses.end(),
+                    [&](const PhotoCardClass& c) { return std::string(c.directory) == res; });
+                ASSERT_NE(cls, kPhotoCardClasses.end()) << res;
+                const CardSize photo = photoCardSize(cls->scale);
+                EXPECT_EQ(backFrame->frame.w, photo.width) << res;
+                EXPECT_EQ(backFrame->frame.h, photo.height) << res;
+            } else {
+                EXPECT_GE(faces, 15) << res << "/" << name;
+            }
             for (const Frame& f : sheet.frames) {
                 EXPECT_EQ(f.frame.w, backFrame->frame.w) << res << "/" << f.name;
                 EXPECT_EQ(f.frame.h, backFrame->frame.h) << res << "/" << f.name;

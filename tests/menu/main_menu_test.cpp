@@ -145,8 +145,9 @@ TEST_F(MainMenuTest, TheOfflineStartOpensTheMenuAndRemovesTheLoadingScreen) {
 
 TEST_F(MainMenuTest, TheSetListShowsOfferedSetsAndServerEnabledOnes) {
     bootToMenu();
-    const std::vector<std::string> offered = {"0", "1", "2", "3",  "4", "5",
-                                              "6", "7", "8", "24", "25"};
+    // Set 9 is "My pets", the player's own photos.
+    const std::vector<std::string> offered = {"0", "1", "2", "3", "4",  "5",
+                                              "6", "7", "8", "9", "24", "25"};
     EXPECT_EQ(names(menu()->getSetsPanel()), offered);
 
     // Equal steps: the list closes up over the sets that are not offered.

@@ -14,6 +14,7 @@
 #include "engine/base/GLView.h"
 #include "engine/base/RandomHelper.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/platform/FileDrop.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/UserDefault.h"
@@ -250,6 +251,13 @@ void pressKey(int sdlKeycode, int sdlModifiers) {
     event.key.keysym.sym = sdlKeycode;
     event.key.keysym.mod = static_cast<Uint16>(sdlModifiers);
     engine::SdlInput().handleEvent(event);
+}
+
+void dropFile(const std::string& path) {
+    SDL_Event event{};
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(path.c_str());  // freed by the handler, as SDL's own copy is
+    engine::dispatchFileDrop(event);
 }
 
 void pressControllerButton(int sdlControllerButton) {

@@ -55,6 +55,8 @@ engine::Rect worldBox(const engine::Node* node);
 // translation the desktop loop uses. Only presses are sent; releases do nothing in the game.
 void pressKey(int sdlKeycode, int sdlModifiers = 0);
 void pressControllerButton(int sdlControllerButton);
+// A file dropped on the window (SDL_DROPFILE), through the desktop loop's handling.
+void dropFile(const std::string& path);
 
 // Follows child tags from root: {30012, 20001} is root->getChildByTag(30012)->getChildByTag(20001).
 engine::Node* findByTagPath(engine::Node* root, const std::vector<int>& tags);

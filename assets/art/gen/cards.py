@@ -147,5 +147,7 @@ def build_set(s):
     frames = [("top%d" % s["id"], back)]
     for i, glyph in enumerate(s["faces"]):
         frames.append((face_frame_name(s["id"], i), draw_face(glyph, color, i)))
-    icon = draw_set_icon(color, back, frames[1][1])
+    # A set of the player's own photos has no packaged faces: its icon shows a stand-in face.
+    icon_face = frames[1][1] if len(frames) > 1 else draw_face(s["icon_face"], color, 0)
+    icon = draw_set_icon(color, back, icon_face)
     return frames, icon
