@@ -183,7 +183,8 @@ TEST_F(SystemLabel, WrapsLatinAtWordsAndChineseAndKoreanAtCharacters) {
         {"latin", "hello world again", "hello world", 2},
         {"czech", "Příliš žluťoučký kůň", "Příliš žluťoučký", 2},
         {"chinese", "找到所有的宠物配对", "找到所有的", 2},
-        {"korean", "모든 애완동물 짝을", "모든 애완", 2},
+        // The rest of each text is no wider than its first line, whatever the packaged face.
+        {"korean", "모든 애완동물 짝", "모든 애완", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
