@@ -22,6 +22,7 @@
 #include "server/core/RequestTarget.h"
 #include "server/core/ServerSettings.h"
 #include "server/core/StorageFactory.h"
+#include "server/core/WebOrigin.h"
 #include "server/core/console/Console.h"
 #include "server/core/console/ConsoleServer.h"
 
@@ -32,6 +33,7 @@ struct Options {
     std::string configPath;
     std::string serverPath;
     std::string dataDir;
+    std::string webOrigin;
     int port = -1;
     int consolePort = -2;  // -2: as the settings say
     std::vector<std::string> adminArgs;
@@ -40,7 +42,7 @@ struct Options {
 void printUsage() {
     std::fprintf(stderr,
                  "usage: pawpairs_server --config FILE [--server FILE] [--port N] "
-                 "[--console-port N] [--data-dir DIR]\n%s",
+                 "[--console-port N] [--data-dir DIR] [--web-origin ORIGIN]\n%s",
                  server::adminUsage());
 }
 
@@ -59,6 +61,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.serverPath = argv[++i];
         } else if (arg == "--data-dir" && hasValue) {
             options.dataDir = argv[++i];
+        } else if (arg == "--web-origin" && hasValue && !options.admin) {
+            options.webOrigin = argv[++i];
+            if (!server::isWebOrigin(options.webOrigin))
+                return false;
         } else if (arg == "--port" && hasValue && !options.admin) {
             if (!server::parseDecimalInt(argv[++i], options.port) || options.port < 0 ||
                 options.port > 65535)
@@ -107,6 +113,8 @@ int main(int argc, char** argv) {
         settings.dataDir = options.dataDir;
     if (options.port >= 0)
         settings.port = options.port;
+    if (!options.webOrigin.empty())
+        settings.webOrigin = options.webOrigin;
     if (options.consolePort >= -1)
         settings.consolePort = options.consolePort;
 
@@ -147,7 +155,7 @@ int main(int argc, char** argv) {
 
     server::BackendApi api(keys, *storage, log);
     api.setUserCreateLimit(settings.userCreatesPerMinute);
-    server::HttpServer http(api, log, limits, settings.clientAddressHeader);
+    server::HttpServer http(api, log, limits, settings.clientAddressHeader, settings.webOrigin);
     if (http.bind(settings.listenAddress, settings.port) < 0) {
         log.error("cannot listen on " + settings.listenAddress + ":" +
                   std::to_string(settings.port));

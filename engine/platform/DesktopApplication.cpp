@@ -22,6 +22,12 @@ namespace {
 constexpr int kMouseTouchId = 0;
 // Finger ids are offset so that they never meet the mouse's.
 constexpr int kFingerTouchBase = 1000;
+// A browser tab that is hidden (another tab, the phone's home screen) is the game's background.
+#ifdef __EMSCRIPTEN__
+constexpr bool kHiddenIsBackground = true;
+#else
+constexpr bool kHiddenIsBackground = false;
+#endif
 // Events by which the player uses the game: they keep the loop at its full rate for a while.
 bool isPlayerInput(const SDL_Event& e) {
     switch (e.type) {
@@ -152,40 +158,54 @@ bool DesktopApplication::startWindowed(const std::string& title, int frameWidth,
 int DesktopApplication::runWindowed(const std::string& title, int frameWidth, int frameHeight) {
     if (!startWindowed(title, frameWidth, frameHeight))
         return 1;
-    Director* director = Director::getInstance();
+    _lastFrame = _lastInput = SDL_GetPerformanceCounter();
+    while (runFrame())
+        waitForNextFrame();
+    finishWindowed();
+    return 0;
+}
 
+bool DesktopApplication::runFrame() {
+    Director* director = Director::getInstance();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    Uint64 lastInput = last;
-    auto take = [&](const SDL_Event& event) {
-        if (isPlayerInput(event))
-            lastInput = SDL_GetPerformanceCounter();
-        handleEvent(event);
-    };
-    while (!_quit) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            take(event);
-        if (_quit)
-            break;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        // Real frame time, limited so that a stall (a dragged window) is not one giant step.
-        float dt = static_cast<float>((now - last) / frequency);
-        last = now;
-        dt = std::clamp(dt, 0.f, 0.25f);
-        director->mainLoop(dt);
-        if (director->isQuitRequested())
-            _quit = true;
-        // Vsync (where the driver has it) already waited in the frame; otherwise wait for input
-        // until the next frame is due at the rate of what the screen shows.
-        const double sinceInput = (SDL_GetPerformanceCounter() - lastInput) / frequency;
-        const bool moving = director->getActionManager()->getNumberOfRunningActions() > 0;
-        const double interval = FramePacer::frameInterval(sinceInput, moving, _inBackground);
-        const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
-        const int wait = FramePacer::waitMilliseconds(interval, spent);
-        if (wait > 0 && SDL_WaitEventTimeout(&event, wait))
-            take(event);
-    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        takeEvent(event);
+    if (_quit)
+        return false;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    // Real frame time, limited so that a stall (a dragged window) is not one giant step.
+    float dt = static_cast<float>((now - _lastFrame) / frequency);
+    _lastFrame = now;
+    dt = std::clamp(dt, 0.f, 0.25f);
+    director->mainLoop(dt);
+    if (director->isQuitRequested())
+        _quit = true;
+    return !_quit;
+}
+
+void DesktopApplication::takeEvent(const SDL_Event& event) {
+    if (isPlayerInput(event))
+        _lastInput = SDL_GetPerformanceCounter();
+    handleEvent(event);
+}
+
+void DesktopApplication::waitForNextFrame() {
+    // Vsync (where the driver has it) already waited in the frame; otherwise wait for input
+    // until the next frame is due at the rate of what the screen shows.
+    Director* director = Director::getInstance();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double sinceInput = (SDL_GetPerformanceCounter() - _lastInput) / frequency;
+    const bool moving = director->getActionManager()->getNumberOfRunningActions() > 0;
+    const double interval = FramePacer::frameInterval(sinceInput, moving, _inBackground);
+    const double spent = (SDL_GetPerformanceCounter() - _lastFrame) / frequency;
+    const int wait = FramePacer::waitMilliseconds(interval, spent);
+    SDL_Event event;
+    if (wait > 0 && SDL_WaitEventTimeout(&event, wait))
+        takeEvent(event);
+}
+
+void DesktopApplication::finishWindowed() {
     // Closing the window (or SIGTERM) ends the game the way it would stop on a phone: the
     // delegate saves, then the key-value store is written.
     cancelAllTouches();
@@ -194,8 +214,7 @@ int DesktopApplication::runWindowed(const std::string& title, int frameWidth, in
         _delegate->applicationWillTerminate();
     rememberWindowSize();
     UserDefault::getInstance()->flush();
-    director->setRenderer(nullptr);
-    return 0;
+    Director::getInstance()->setRenderer(nullptr);
 }
 
 bool DesktopApplication::openWindow(const std::string& title, int frameWidth, int frameHeight) {
@@ -403,7 +422,8 @@ void DesktopApplication::handleEvent(const SDL_Event& e) {
                 hover(-1, -1);
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 rememberWindowSize();
-            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                       (kHiddenIsBackground && e.window.event == SDL_WINDOWEVENT_HIDDEN)) {
                 if (!_inBackground) {
                     _inBackground = true;
                     cancelAllTouches();

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/platform/BrowserStorage.h"
 #include "engine/platform/PlistReader.h"
 
 #ifndef PAWPAIRS_RESOURCE_ROOT
@@ -223,6 +224,8 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    if (BrowserStorage::isPersisted(fullPath))
+        BrowserStorage::persist();
     return true;
 }
 
@@ -240,11 +243,17 @@ bool FileUtils::createDirectory(const std::string& path) const {
 }
 
 bool FileUtils::removeFile(const std::string& path) const {
-    return !path.empty() && ::unlink(path.c_str()) == 0;
+    const bool removed = !path.empty() && ::unlink(path.c_str()) == 0;
+    if (removed && BrowserStorage::isPersisted(path))
+        BrowserStorage::persist();
+    return removed;
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
-    return !from.empty() && !to.empty() && ::rename(from.c_str(), to.c_str()) == 0;
+    const bool renamed = !from.empty() && !to.empty() && ::rename(from.c_str(), to.c_str()) == 0;
+    if (renamed && BrowserStorage::isPersisted(to))
+        BrowserStorage::persist();
+    return renamed;
 }
 
 std::vector<std::string> FileUtils::listFiles(const std::string& directory) const {

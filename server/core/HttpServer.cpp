@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "server/core/WebOrigin.h"
+
 namespace server {
 
 namespace {
@@ -71,7 +73,8 @@ HttpRefusal backendHttpRefusal(BackendApi& api) {
 }
 
 HttpServer::HttpServer(BackendApi& api, Logger& log, HttpLimits limits,
-                       const std::string& clientAddressHeader)
-    : _server(backendHttpHandler(api, clientAddressHeader), backendHttpRefusal(api), limits, log) {}
+                       const std::string& clientAddressHeader, const std::string& webOrigin)
+    : _server(withWebOrigin(backendHttpHandler(api, clientAddressHeader), webOrigin),
+              backendHttpRefusal(api), limits, log) {}
 
 }  // namespace server

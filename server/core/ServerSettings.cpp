@@ -1,5 +1,7 @@
 #include "server/core/ServerSettings.h"
 
+#include "server/core/WebOrigin.h"
+
 #include <rapidjson/document.h>
 
 #include <cstdlib>
@@ -59,10 +61,13 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         !readOptionalString(doc, "postgresConnection", s.postgresConnection, error) ||
         !readOptionalString(doc, "logLevel", level, error) ||
         !readOptionalString(doc, "clientAddressHeader", s.clientAddressHeader, error) ||
+        !readOptionalString(doc, "webOrigin", s.webOrigin, error) ||
         !readOptionalString(doc, "consoleAddress", s.consoleAddress, error) ||
         !readOptionalString(doc, "resourceRoot", s.resourceRoot, error)) {
         return false;
     }
+    if (!s.webOrigin.empty() && !isWebOrigin(s.webOrigin))
+        return fail(error, "webOrigin", "an origin such as https://host or http://host:port");
     auto port = doc.FindMember("port");
     if (port != doc.MemberEnd()) {
         if (!port->value.IsInt() || port->value.GetInt() < 0 || port->value.GetInt() > 65535)

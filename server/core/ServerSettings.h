@@ -24,6 +24,9 @@ struct ServerSettings {
     // Behind a load balancer: the header it puts the sender's address in ("X-Forwarded-For").
     // Empty: the connecting address is the sender's.
     std::string clientAddressHeader;
+    // The origin of the game's web page when it is served from elsewhere ("https://host[:port]"):
+    // the one origin answered with CORS headers. Empty: no cross-origin access.
+    std::string webOrigin;
     int userCreatesPerMinute = 10;  // new users one address may create per minute
     // The operator's web console on an address and port of its own (0 picks a free port, -1
     // turns the console off). Loopback by default: it is meant for the operator's machine or an

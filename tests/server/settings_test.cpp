@@ -30,6 +30,7 @@ TEST(ServerSettings, MissingMembersKeepDefaults) {
     EXPECT_EQ(s.logLevel, server::LogLevel::Info);
     EXPECT_EQ(s.consoleAddress, "127.0.0.1");  // the console stays on loopback unless told
     EXPECT_EQ(s.consolePort, 8766);
+    EXPECT_TRUE(s.webOrigin.empty());  // no cross-origin page unless told
 }
 
 TEST(ServerSettings, BadValuesAreRefusedWithoutShowingThem) {
@@ -45,6 +46,8 @@ TEST(ServerSettings, BadValuesAreRefusedWithoutShowingThem) {
         R"({"consolePort": 65536})",
         R"({"consoleAddress": ""})",
         R"({"consoleAddress": 1})",
+        R"({"webOrigin": "http://127.0.0.1:8080/"})",
+        R"({"webOrigin": "*"})",
         R"([1])",
         R"(not json)",
     };
