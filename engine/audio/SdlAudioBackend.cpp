@@ -107,7 +107,9 @@ bool SdlAudioBackend::loadMusic(const std::string& path) {
         }
         return false;
     }
-    Mix_Music* music = Mix_LoadMUS(full.c_str());
+    // The music keeps its stream (it decodes while it plays) and closes it when freed.
+    SDL_RWops* stream = FileUtils::getInstance()->openRead(full);
+    Mix_Music* music = stream ? Mix_LoadMUS_RW(stream, 1) : nullptr;
     if (!music) {
         std::fprintf(stderr, "audio: cannot decode music %s (%s)\n", path.c_str(), Mix_GetError());
         return false;
@@ -180,7 +182,7 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& path) {
     Mix_Chunk* chunk = nullptr;
     if (!full.empty()) {
         // Our own stream, closed here: the mixer leaks the one it opens when decoding fails.
-        if (SDL_RWops* stream = SDL_RWFromFile(full.c_str(), "rb")) {
+        if (SDL_RWops* stream = FileUtils::getInstance()->openRead(full)) {
             chunk = Mix_LoadWAV_RW(stream, 0);
             SDL_RWclose(stream);
         }

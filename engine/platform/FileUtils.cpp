@@ -14,7 +14,10 @@
 #include <fstream>
 #include <system_error>
 
+#include <SDL.h>
+
 #include "engine/platform/BrowserStorage.h"
+#include "engine/platform/ContentPackage.h"
 #include "engine/platform/PlistReader.h"
 
 #ifndef PAWPAIRS_RESOURCE_ROOT
@@ -91,7 +94,11 @@ FileUtils* FileUtils::getInstance() {
     return &instance;
 }
 
-FileUtils::FileUtils() : _resourceRoot(findResourceRoot()) {}
+FileUtils::FileUtils() {
+    setResourceRoot(std::string());
+}
+
+FileUtils::~FileUtils() = default;
 
 std::string FileUtils::findResourceRoot() {
     if (const char* env = std::getenv("PAWPAIRS_RESOURCES"); env && *env) {
@@ -113,6 +120,42 @@ std::string FileUtils::findResourceRoot() {
 
 void FileUtils::setResourceRoot(const std::string& path) {
     _resourceRoot = path.empty() ? findResourceRoot() : withSlash(path);
+    std::string error;
+    _package = ContentPackage::open(_resourceRoot, error);
+    if (!_package)
+        std::fprintf(stderr, "engine: no packaged content: %s\n", error.c_str());
+}
+
+bool FileUtils::packagedName(const std::string& path, std::string& name) const {
+    if (_resourceRoot.empty()) {
+        // The platform's asset store: every relative name is packaged.
+        if (path.empty() || isAbsolute(path))
+            return false;
+        name = path;
+        return true;
+    }
+    if (path.size() <= _resourceRoot.size() ||
+        path.compare(0, _resourceRoot.size(), _resourceRoot) != 0)
+        return false;
+    name = path.substr(_resourceRoot.size());
+    return true;
+}
+
+bool FileUtils::isFileAt(const std::string& path) const {
+    std::string name;
+    if (packagedName(path, name))
+        return _package && _package->contains(name);
+    return isRegularFile(path);
+}
+
+SDL_RWops* FileUtils::openRead(const std::string& filename) const {
+    const std::string path = fullPathForFilename(filename);
+    if (path.empty())
+        return nullptr;
+    std::string name;
+    if (packagedName(path, name))
+        return _package ? _package->openRead(name) : nullptr;
+    return isRegularFile(path) ? SDL_RWFromFile(path.c_str(), "rb") : nullptr;
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
@@ -144,42 +187,29 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     }
     for (const std::string& dir : _searchPaths) {
         std::string candidate = (isAbsolute(dir) ? dir : _resourceRoot + dir) + filename;
-        if (isRegularFile(candidate)) {
+        if (isFileAt(candidate)) {
             return candidate;
         }
     }
     std::string candidate = _resourceRoot + filename;
-    return isRegularFile(candidate) ? candidate : std::string();
+    return isFileAt(candidate) ? candidate : std::string();
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {
     std::string path = fullPathForFilename(filename);
-    return !path.empty() && isRegularFile(path);
+    return !path.empty() && isFileAt(path);
 }
 
 bool FileUtils::isDirectoryExist(const std::string& path) const {
-    return isDirectory(isAbsolute(path) ? path : _resourceRoot + path);
+    const std::string full = isAbsolute(path) ? path : _resourceRoot + path;
+    std::string name;
+    if (packagedName(full, name))
+        return _package && _package->containsDirectory(name);
+    return isDirectory(full);
 }
 
 bool FileUtils::readFile(const std::string& filename, std::string& out) const {
-    out.clear();
-    std::string path = fullPathForFilename(filename);
-    if (path.empty() || !isRegularFile(path)) {
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        out.resize(static_cast<size_t>(size));
-        in.read(out.data(), size);
-        out.resize(static_cast<size_t>(in.gcount()));
-    }
-    return !in.bad();
+    return readWholeStream(openRead(filename), out);
 }
 
 std::string FileUtils::getDataFromFile(const std::string& filename) const {

@@ -1,20 +1,29 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Value.h"
 
+struct SDL_RWops;
+
 namespace engine {
+
+class ContentPackage;
 
 // Finds packaged files through search paths and reads and writes files. Relative names are
 // looked up in each search path in the order the caller set, then in the packaged resource root.
-// A relative search path is taken relative to the resource root. Main thread only.
+// A relative search path is taken relative to the resource root. The resource root is the packaged
+// content (ContentPackage: a folder, a zip archive, or "" for the platform's assets); full names
+// inside it are read from the package, other full names (the writable folder) from the file
+// system. Main thread only, except openRead and readFile of full names (image decoders use them).
 class FileUtils {
 public:
     static FileUtils* getInstance();
 
-    // The resource root found from the environment: $PAWPAIRS_RESOURCES when set, else a
+    // The resource root found from the environment: $PAWPAIRS_RESOURCES (a folder or a ".zip"
+    // archive) when set, else a
     // "Resources/" folder next to the executable, two levels above it (a build tree) or in
     // "../share/pawpairs/" from it (an installed game), else the build's
     // PAWPAIRS_RESOURCE_ROOT. Always ends with "/".
@@ -35,6 +44,9 @@ public:
     // A relative directory is looked for under the resource root only.
     bool isDirectoryExist(const std::string& path) const;
 
+    // A stream over the file (resolved as above), closed by the caller; null when missing. The
+    // one way packaged content is read.
+    SDL_RWops* openRead(const std::string& filename) const;
     // Reads the whole file (resolved as above) into out; false when missing or unreadable.
     bool readFile(const std::string& filename, std::string& out) const;
     // The file's bytes (zero bytes included), empty when missing.
@@ -69,8 +81,14 @@ public:
 
 private:
     FileUtils();
+    ~FileUtils();
+    // The package-relative name of a full path inside the resource root.
+    bool packagedName(const std::string& path, std::string& name) const;
+    // A regular file at a full path, in the package or on the file system.
+    bool isFileAt(const std::string& path) const;
 
     std::string _resourceRoot;
+    std::unique_ptr<ContentPackage> _package;
     std::vector<std::string> _searchPaths;
     std::string _writablePathOverride;
     mutable unsigned _tempCounter = 0;  // keeps temporary names unique within the process

@@ -1,7 +1,6 @@
 #include "engine/render/FontCache.h"
 
 #include <SDL_ttf.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,17 +14,13 @@ namespace engine {
 
 namespace {
 
-const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-const char* const kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-const char* const kNotoCjkBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
-constexpr int kNotoKoreanFace = 1;
-constexpr int kNotoChineseFace = 2;
-
-bool fileExists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+// The outline fonts of the packaged content, subset to the characters of the game's texts.
+const char* const kDejaVu = "fonts/DejaVuSans.ttf";
+const char* const kDejaVuBold = "fonts/DejaVuSans-Bold.ttf";
+const char* const kNotoKorean = "fonts/NotoSansCJKkr-Regular.otf";
+const char* const kNotoKoreanBold = "fonts/NotoSansCJKkr-Bold.otf";
+const char* const kNotoChinese = "fonts/NotoSansCJKsc-Regular.otf";
+const char* const kNotoChineseBold = "fonts/NotoSansCJKsc-Bold.otf";
 
 // key=value pairs of one line; values may be quoted.
 std::map<std::string, std::string> fields(const std::string& line) {
@@ -205,12 +200,26 @@ TTF_Font* FontCache::getTTF(const std::string& path, int faceIndex, int pixelSiz
         }
         _ttfReady = true;
     }
-    const std::string key = path + "#" + std::to_string(faceIndex) + "@" +
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    const std::string key = full + "#" + std::to_string(faceIndex) + "@" +
                             std::to_string(pixelSize) + "+" + std::to_string(outline);
     auto it = _ttf.find(key);
     if (it != _ttf.end())
         return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelSize, faceIndex);
+    // The file's bytes are read once from the package and shared by every size of it.
+    auto bytes = _fontFiles.find(full);
+    if (bytes == _fontFiles.end()) {
+        std::string data;
+        if (full.empty() || !FileUtils::getInstance()->readFile(full, data))
+            data.clear();
+        bytes = _fontFiles.emplace(full, std::make_unique<std::string>(std::move(data))).first;
+    }
+    TTF_Font* font = nullptr;
+    if (!bytes->second->empty()) {
+        SDL_RWops* stream =
+            SDL_RWFromConstMem(bytes->second->data(), static_cast<int>(bytes->second->size()));
+        font = stream ? TTF_OpenFontIndexRW(stream, 1, pixelSize, faceIndex) : nullptr;
+    }
     if (!font) {
         if (reportOnce("ttf:" + path)) {
             std::fprintf(stderr, "engine: font \"%s\" cannot be opened\n", path.c_str());
@@ -236,18 +245,20 @@ std::string FontCache::fontFileForName(const std::string& fontName, bool& bold) 
         if (!full.empty())
             return full;
     }
-    return bold ? kDejaVuBold : kDejaVu;
+    return FileUtils::getInstance()->fullPathForFilename(bold ? kDejaVuBold : kDejaVu);
 }
 
 std::vector<FontCache::Face> FontCache::fallbackChain(const std::string& primary, bool bold,
                                                       bool hangul) const {
+    FileUtils* files = FileUtils::getInstance();
     std::vector<Face> chain;
     chain.push_back({primary, 0});
-    const char* dejavu = bold ? kDejaVuBold : kDejaVu;
+    const std::string dejavu = files->fullPathForFilename(bold ? kDejaVuBold : kDejaVu);
     if (primary != dejavu)
         chain.push_back({dejavu, 0});
-    const char* cjk = bold && fileExists(kNotoCjkBold) ? kNotoCjkBold : kNotoCjk;
-    chain.push_back({cjk, hangul ? kNotoKoreanFace : kNotoChineseFace});
+    const char* cjk =
+        hangul ? (bold ? kNotoKoreanBold : kNotoKorean) : (bold ? kNotoChineseBold : kNotoChinese);
+    chain.push_back({files->fullPathForFilename(cjk), 0});
     return chain;
 }
 
@@ -256,6 +267,7 @@ void FontCache::removeAll() {
     for (auto& entry : _ttf)
         TTF_CloseFont(entry.second);
     _ttf.clear();
+    _fontFiles.clear();
 }
 
 }  // namespace engine

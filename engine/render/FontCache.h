@@ -50,10 +50,12 @@ public:
     // A face of a font file at a pixel size and outline width; null when it cannot open.
     TTF_Font* getTTF(const std::string& path, int faceIndex, int pixelSize, int outline);
     // The font file of a font name: "AvenirNext-Bold" and names ending in "Bold" give DejaVu Sans
-    // Bold, names of font files are found through FileUtils, everything else DejaVu Sans.
+    // Bold, names of font files are found through FileUtils, everything else DejaVu Sans. Fonts
+    // come from the packaged content ("fonts/"), never from the machine's own fonts.
     std::string fontFileForName(const std::string& fontName, bool& bold) const;
     // The fallback chain for a primary font file: the file, DejaVu (when not already), and the
-    // Noto Sans CJK face for the script (Korean face for Hangul, Simplified Chinese otherwise).
+    // Noto Sans CJK face for the script (Korean face for Hangul, Simplified Chinese otherwise), as
+    // full names of the packaged content.
     struct Face {
         std::string path;
         int index = 0;
@@ -68,6 +70,7 @@ private:
 
     std::map<std::string, std::shared_ptr<const BMFontConfiguration>> _bmFonts;
     std::map<std::string, TTF_Font*> _ttf;
+    std::map<std::string, std::unique_ptr<std::string>> _fontFiles;  // bytes of open font files
     std::set<std::string> _reported;
     bool _ttfReady = false;
 };

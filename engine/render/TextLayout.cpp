@@ -44,6 +44,11 @@ std::u32string decodeUtf8(const std::string& text) {
             ++i;
             continue;
         }
+        // Overlong forms (C0 80 for U+0000, C0 AF for "/"), surrogates and values past U+10FFFF
+        // are not characters: the whole sequence reads as one replacement character.
+        static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kSmallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            cp = 0xFFFD;
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }

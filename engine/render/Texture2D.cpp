@@ -7,6 +7,8 @@
 #include <cstring>
 #include <set>
 
+#include "engine/platform/FileUtils.h"
+
 namespace engine {
 
 namespace {
@@ -18,7 +20,8 @@ std::set<Texture2D*>& liveTextures() {
 }  // namespace
 
 SDL_Surface* Texture2D::decodeImageFile(const std::string& fullPath) {
-    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    SDL_RWops* stream = FileUtils::getInstance()->openRead(fullPath);
+    SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
     if (!loaded || loaded->format->format == SDL_PIXELFORMAT_RGBA32)
         return loaded;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

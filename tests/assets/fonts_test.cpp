@@ -2,9 +2,11 @@
 // the size it declares, every glyph rectangle lies on its page and holds ink, the baked style is
 // there (outlined white captions, dark body text), sizes grow with the resolution, and every
 // character of the translations, the tables and the credits has a glyph.
+// The packaged outline fonts (system-font labels) cover the same texts with their fallback chain.
 // Runs after scripts/assets has filled Resources/.
 
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include "content/Translation.h"
@@ -439,6 +441,68 @@ TEST(PackagedFontStyle, SizesGrowWithTheResolution) {
         double ratio = static_cast<double>(fonts.back().size) / fonts.front().size;
         EXPECT_NEAR(ratio, 4.0, 0.4) << name;
     }
+}
+
+// The outline fonts labels draw with: DejaVu first, then the Noto Sans CJK face of the script.
+struct OutlineChain {
+    const char* name;
+    const char* latin;
+    const char* korean;
+    const char* chinese;
+};
+
+bool isHangulLetter(uint32_t cp) {
+    return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F) ||
+           (cp >= 0xAC00 && cp <= 0xD7AF);
+}
+
+TEST(PackagedOutlineFonts, EachChainDrawsEveryCharacterOfTheTextsAndTheLanguageNames) {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    const OutlineChain chains[] = {
+        {"regular", "DejaVuSans.ttf", "NotoSansCJKkr-Regular.otf", "NotoSansCJKsc-Regular.otf"},
+        {"bold", "DejaVuSans-Bold.ttf", "NotoSansCJKkr-Bold.otf", "NotoSansCJKsc-Bold.otf"},
+    };
+    std::set<uint32_t> needed;
+    for (const auto& file : textFiles())
+        for (uint32_t cp : decodeUtf8(readFile(file)))
+            if (drawable(cp))
+                needed.insert(cp);
+    for (int i = 0; i < Translation::kLanguageCount; ++i)
+        for (uint32_t cp : decodeUtf8(SettingsDialog::languageName(i)))
+            needed.insert(cp);
+    ASSERT_GT(needed.size(), 500u) << "no texts under " << kResources;
+    for (const OutlineChain& chain : chains) {
+        auto open = [](const char* name) {
+            return TTF_OpenFont((kResources + "fonts/" + name).c_str(), 16);
+        };
+        TTF_Font* latin = open(chain.latin);
+        TTF_Font* korean = open(chain.korean);
+        TTF_Font* chinese = open(chain.chinese);
+        ASSERT_TRUE(latin && korean && chinese) << chain.name << ": " << TTF_GetError();
+        std::string missing;
+        for (uint32_t cp : needed) {
+            TTF_Font* cjk = isHangulLetter(cp) ? korean : chinese;
+            if (!TTF_GlyphIsProvided32(latin, cp) && !TTF_GlyphIsProvided32(cjk, cp))
+                missing += hex(cp) + " ";
+        }
+        EXPECT_TRUE(missing.empty()) << chain.name << " lacks " << missing;
+        for (TTF_Font* font : {latin, korean, chinese})
+            TTF_CloseFont(font);
+    }
+    TTF_Quit();
+}
+
+TEST(PackagedOutlineFonts, AreSubsetsFarSmallerThanTheirSources) {
+    // The whole Chinese, Japanese and Korean font is about 20 MB; the game needs a small part.
+    std::uintmax_t total = 0;
+    for (const char* name :
+         {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "NotoSansCJKkr-Regular.otf",
+          "NotoSansCJKsc-Regular.otf", "NotoSansCJKkr-Bold.otf", "NotoSansCJKsc-Bold.otf"}) {
+        const std::string path = kResources + "fonts/" + name;
+        ASSERT_TRUE(fs::is_regular_file(path)) << path;
+        total += fs::file_size(path);
+    }
+    EXPECT_LT(total, 4u * 1024 * 1024);
 }
 
 }  // namespace

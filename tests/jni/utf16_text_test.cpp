@@ -32,6 +32,12 @@ TEST(Utf16TextTest, MalformedInputBecomesTheReplacementCharacter) {
               u"a\xFFFD"
               u"b");
     EXPECT_EQ(engine::utf16FromUtf8("\xED\xA0\x80"), u"\xFFFD");  // an encoded surrogate
+    // Overlong forms cross as the replacement character, not as a zero or a "/".
+    EXPECT_EQ(engine::utf16FromUtf8(std::string("\xC0\x80", 2)), u"\xFFFD");
+    EXPECT_EQ(engine::utf16FromUtf8("a\xC0\xAF"
+                                    "b"),
+              u"a\xFFFD"
+              u"b");
     const char16_t lone[] = {u'x', 0xD83D, u'y', 0xDC36};
     EXPECT_EQ(engine::utf8FromUtf16(lone, 4), "x\xEF\xBF\xBDy\xEF\xBF\xBD");
 }

@@ -2,6 +2,8 @@
 
 #include "PixelCanvas.h"
 #include "engine/base/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/FontCache.h"
 #include "engine/scene/Label.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -216,6 +218,35 @@ TEST_F(SystemLabel, EveryScriptGetsRealGlyphsFromTheFallbackChain) {
     EXPECT_GT(
         Label::createWithSystemFont("Paws", "AvenirNext-Bold", 40)->getContentSize().width,
         Label::createWithSystemFont("Paws", "AvenirNext-Regular", 40)->getContentSize().width);
+}
+
+TEST_F(SystemLabel, FontsComeFromThePackagedContentOnly) {
+    // Every face of every chain is a file of the package, never one of the machine's fonts.
+    FileUtils* files = FileUtils::getInstance();
+    FontCache* cache = FontCache::getInstance();
+    const std::string packaged = files->getResourceRoot() + "fonts/";
+    for (const char* name : {"AvenirNext-Regular", "AvenirNext-Bold"}) {
+        bool bold = false;
+        const std::string primary = cache->fontFileForName(name, bold);
+        EXPECT_EQ(primary.rfind(packaged, 0), 0u) << primary;
+        for (bool hangul : {false, true}) {
+            const auto chain = cache->fallbackChain(primary, bold, hangul);
+            EXPECT_EQ(chain.size(), 2u + (primary.empty() ? 1u : 0u));
+            for (const FontCache::Face& face : chain)
+                EXPECT_EQ(face.path.rfind(packaged, 0), 0u) << face.path;
+        }
+    }
+    // A package without fonts draws no glyphs rather than reaching for the machine's own.
+    const std::string root = files->getResourceRoot();
+    files->setResourceRoot(writableDir());
+    cache->removeAll();
+    Label* empty = Label::createWithSystemFont("Paws 宠", "AvenirNext-Regular", 40);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getContentSize().width, 0.f);
+    files->setResourceRoot(root);
+    cache->removeAll();
+    EXPECT_GT(Label::createWithSystemFont("Paws", "AvenirNext-Regular", 40)->getContentSize().width,
+              40.f);
 }
 
 TEST_F(SystemLabel, RasterisesOnlyWhenTheTextChangesAndDrawsInItsBox) {

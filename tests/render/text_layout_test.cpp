@@ -57,6 +57,39 @@ TEST(TextLayout, WidthsLeaveOutTrailingSpacesAndCountSpacing) {
     EXPECT_FLOAT_EQ(lines.widths[0], 21.f);
 }
 
+TEST(TextLayout, DecodesOnlyTheShortestFormOfEachCharacter) {
+    // Overlong forms would smuggle "/" or a zero past checks of the text; surrogates and
+    // values past U+10FFFF are not characters. Each such sequence reads as one U+FFFD.
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::u32string decoded;
+    };
+    const Case cases[] = {
+        {"overlong zero",
+         std::string("a\xC0\x80"
+                     "b"),
+         U"a\uFFFDb"},
+        {"overlong slash", "\xC0\xAF", U"\uFFFD"},
+        {"overlong slash in three bytes", "\xE0\x80\xAF", U"\uFFFD"},
+        {"overlong slash in four bytes", "\xF0\x80\x80\xAF", U"\uFFFD"},
+        {"overlong U+07FF", "\xE0\x9F\xBF", U"\uFFFD"},
+        {"overlong U+FFFF", "\xF0\x8F\xBF\xBF", U"\uFFFD"},
+        {"high surrogate", "\xED\xA0\x80", U"\uFFFD"},
+        {"low surrogate", "\xED\xBF\xBF", U"\uFFFD"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD"},
+        {"lead byte past U+10FFFF", "\xF7\xBF\xBF\xBF", U"\uFFFD"},
+        {"smallest two-byte form", "\xC2\x80", U"\u0080"},
+        {"smallest three-byte form", "\xE0\xA0\x80", U"\u0800"},
+        {"last before the surrogates", "\xED\x9F\xBF", U"\uD7FF"},
+        {"first after the surrogates", "\xEE\x80\x80", U"\uE000"},
+        {"smallest four-byte form", "\xF0\x90\x80\x80", U"\U00010000"},
+        {"largest character", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decodeUtf8(c.utf8), c.decoded) << c.name;
+}
+
 TEST(TextLayout, DecodesUtf8AndReplacesBrokenBytes) {
     EXPECT_EQ(decodeUtf8("až你😀"), U"až你😀");
     EXPECT_EQ(decodeUtf8("a\xff"
