@@ -1,12 +1,16 @@
 # Settings of the browser build, after the SDL packages of the web ports prefix are found.
 
 # The web ports are static libraries; the game links them under the desktop's target names.
+# SDL2_mixer's static package names vorbisfile but not what vorbisfile itself needs.
+find_package(Ogg CONFIG REQUIRED)
+find_package(Vorbis CONFIG REQUIRED)
 foreach(lib SDL2 SDL2_image SDL2_ttf SDL2_mixer)
   if(NOT TARGET ${lib}::${lib})
     add_library(${lib}::${lib} INTERFACE IMPORTED)
     target_link_libraries(${lib}::${lib} INTERFACE ${lib}::${lib}-static)
   endif()
 endforeach()
+target_link_libraries(SDL2_mixer::SDL2_mixer INTERFACE Vorbis::vorbisfile Vorbis::vorbis Ogg::ogg)
 
 # Single-threaded: the game runs on the page's main thread (no shared memory, so the page needs
 # no cross-origin isolation headers); Threads::Threads is empty.

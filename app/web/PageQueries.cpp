@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "dialogs/DialogTags.h"
 #include "dialogs/GameDialog.h"
@@ -19,6 +20,7 @@
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
 #include "framework/ZUNUserData.h"
@@ -166,6 +168,30 @@ EMSCRIPTEN_KEEPALIVE const char* pawpairs_menu_item(int list, const char* name) 
         w.EndObject();
     }
     w.EndObject();
+    return answer(buffer);
+}
+
+// The texts of the labels shown under the node with the tag (the running scene for 0).
+EMSCRIPTEN_KEEPALIVE const char* pawpairs_texts(int tag) {
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartArray();
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Node* root = tag == 0 ? scene : findTag(scene, tag);
+    std::vector<engine::Node*> pending;
+    if (root && shown(root))
+        pending.push_back(root);
+    while (!pending.empty()) {
+        engine::Node* node = pending.back();
+        pending.pop_back();
+        if (auto* label = dynamic_cast<engine::Label*>(node))
+            w.String(label->getString().c_str());
+        for (engine::Node* child : node->getChildren()) {
+            if (child->isVisible())
+                pending.push_back(child);
+        }
+    }
+    w.EndArray();
     return answer(buffer);
 }
 

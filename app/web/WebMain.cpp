@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AppDelegate.h"
+#include "PageLibrary.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/platform/BrowserStorage.h"
@@ -47,6 +48,7 @@ int main() {
         platform.openUrl(url);
         return true;
     });
+    includePageAudioHelpers();
     engine::AudioEngine::setBackend(engine::createDesktopAudioBackend());
 
     static AppDelegate game(settings);

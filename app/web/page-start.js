@@ -1,7 +1,6 @@
 // Runs in the page before the game starts (emscripten --pre-js).
 // - the saves folder /pawpairs is mounted over IndexedDB and read back before main() runs;
 // - the site's settings file (settings.json beside the page) is put at /config/settings.json;
-// - sound starts with the player's first touch, click or key, as browsers require.
 Module["preRun"] = Module["preRun"] || [];
 Module["preRun"].push(function () {
   FS.mkdir("/pawpairs");
@@ -21,16 +20,6 @@ Module["preRun"].push(function () {
     .catch(function () {})
     .then(function () { removeRunDependency("pawpairs-settings"); });
 });
-
-(function () {
-  function resumeSound() {
-    var sdl = Module["SDL2"];
-    if (sdl && sdl.audioContext && sdl.audioContext.state === "suspended") sdl.audioContext.resume();
-  }
-  ["touchend", "pointerup", "mousedown", "keydown"].forEach(function (name) {
-    document.addEventListener(name, resumeSound, true);
-  });
-})();
 
 // The page's questions to the game (tests, benchmark): JSON answers, boxes in canvas pixels
 // turned into page (CSS) pixels.
@@ -57,5 +46,6 @@ Module["pawpairs"] = {
     var self = this;
     return JSON.parse(UTF8ToString(Module["_pawpairs_board"]())).map(function (c) { return self.toPage(c); });
   },
+  texts: function (tag) { return JSON.parse(UTF8ToString(Module["_pawpairs_texts"](tag || 0))); },
   saved: function () { return Module["pawpairsSaved"] || 0; }
 };

@@ -1,5 +1,7 @@
 #include "engine/base/Value.h"
 
+#include "engine/base/FloatText.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -67,7 +69,7 @@ double doubleFromText(const std::string& text) {
         }
     }
     double result = 0.0;
-    auto [end, error] = std::from_chars(first, last, result);
+    auto [end, error] = floatFromChars(first, last, result);
     if (error == std::errc::result_out_of_range) {
         // Out of range: strtod gives the overflow and underflow results (infinity, zero).
         return std::strtod(std::string(first, end).c_str(), nullptr);
@@ -90,12 +92,7 @@ int intFromDouble(double v) {
 
 template <typename T>
 std::string shortestText(T v) {
-    char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), v);
-    if (error != std::errc()) {
-        return std::string();
-    }
-    return std::string(buffer, end);
+    return shortestFloatText(v);
 }
 
 }  // namespace

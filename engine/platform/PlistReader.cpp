@@ -1,5 +1,7 @@
 #include "engine/platform/PlistReader.h"
 
+#include "engine/base/FloatText.h"
+
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -157,7 +159,7 @@ private:
             text.remove_prefix(1);
         }
         double v = 0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        auto [end, ec] = floatFromChars(text.data(), text.data() + text.size(), v);
         if (text.empty() || end != text.data() + text.size() || ec != std::errc() ||
             text.front() == '+') {
             return fail("real \"" + raw + "\"");

@@ -140,7 +140,7 @@ bool parseBMFont(const std::string& text, const std::string& folder, BMFontConfi
         error = "no page";
         return false;
     }
-    for (const BMFontChar& c : out.chars | std::views::values) {
+    for (const auto& [code, c] : out.chars) {
         if (c.page < 0 || c.page >= static_cast<int>(out.pages.size())) {
             error = "char on a missing page";
             return false;

@@ -120,15 +120,17 @@ bool WebDriver::start(std::string& error) {
     std::string flags =
         "\"--headless\",\"--disable-gpu\",\"--disable-quic\",\"--no-first-run\","
         "\"--disable-background-networking\",\"--disable-component-update\","
-        "\"--disable-sync\",\"--window-size=1280,900\",\"--user-data-dir=" +
+        "\"--disable-sync\",\"--user-data-dir=" +
         _profile + "\"";
+    if (_mobileEmulation.empty())
+        flags += ",\"--window-size=1280,900\"";
     // Chromium's sandbox cannot start as root; everyone else keeps it.
     if (geteuid() == 0)
         flags += ",\"--no-sandbox\"";
     std::string capabilities =
         "{\"capabilities\":{\"alwaysMatch\":{\"browserName\":\"chrome\","
         "\"goog:chromeOptions\":{\"binary\":" +
-        quoted(chromium()) + ",\"args\":[" + flags + "]}}}}";
+        quoted(chromium()) + ",\"args\":[" + flags + "]" + _mobileEmulation + "}}}}";
     rapidjson::Document answer = command("POST", "/session", capabilities);
     if (!answer.IsObject() || !answer.HasMember("value") || !answer["value"].IsObject() ||
         !answer["value"].HasMember("sessionId")) {
@@ -151,6 +153,48 @@ rapidjson::Document WebDriver::command(const std::string& method, const std::str
     if (!result || doc.HasParseError())
         doc.SetObject();
     return doc;
+}
+
+void WebDriver::emulatePhone(int width, int height, double deviceScale) {
+    _mobileEmulation =
+        ",\"mobileEmulation\":{\"deviceMetrics\":{\"width\":" + std::to_string(width) +
+        ",\"height\":" + std::to_string(height) + ",\"pixelRatio\":" + std::to_string(deviceScale) +
+        ",\"touch\":true}}";
+}
+
+namespace {
+std::string pointerMove(double x, double y, int ms) {
+    return "{\"type\":\"pointerMove\",\"duration\":" + std::to_string(ms) +
+           ",\"x\":" + std::to_string(static_cast<int>(x)) +
+           ",\"y\":" + std::to_string(static_cast<int>(y)) + ",\"origin\":\"viewport\"}";
+}
+std::string touchActions(const std::string& steps) {
+    return "{\"actions\":[{\"type\":\"pointer\",\"id\":\"finger\",\"parameters\":{"
+           "\"pointerType\":\"touch\"},\"actions\":[" +
+           steps + "]}]}";
+}
+}  // namespace
+
+void WebDriver::tap(double x, double y) {
+    command("POST", "/session/" + _session + "/actions",
+            touchActions(pointerMove(x, y, 0) +
+                         ",{\"type\":\"pointerDown\",\"button\":0},{\"type\":\"pause\","
+                         "\"duration\":60},{\"type\":\"pointerUp\",\"button\":0}"));
+    command("DELETE", "/session/" + _session + "/actions");
+}
+
+void WebDriver::swipe(double fromX, double fromY, double toX, double toY) {
+    std::string steps = pointerMove(fromX, fromY, 0) + ",{\"type\":\"pointerDown\",\"button\":0}";
+    for (int i = 1; i <= 8; ++i)
+        steps +=
+            "," + pointerMove(fromX + (toX - fromX) * i / 8, fromY + (toY - fromY) * i / 8, 40);
+    steps += ",{\"type\":\"pointerUp\",\"button\":0}";
+    command("POST", "/session/" + _session + "/actions", touchActions(steps));
+    command("DELETE", "/session/" + _session + "/actions");
+}
+
+void WebDriver::refresh() {
+    command("POST", "/session/" + _session + "/refresh");
 }
 
 void WebDriver::open(const std::string& url) {

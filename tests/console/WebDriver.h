@@ -23,8 +23,17 @@ public:
     WebDriver(const WebDriver&) = delete;
     WebDriver& operator=(const WebDriver&) = delete;
 
+    // Before start: the page as a phone shows it, width x height CSS pixels at the device
+    // scale, with touch input.
+    void emulatePhone(int width, int height, double deviceScale);
     // Starts the driver and a browser session; false with a message.
     bool start(std::string& error);
+    // A finger's tap at a point of the page (CSS pixels), as touch events.
+    void tap(double x, double y);
+    // A finger dragged from one point to another in steps.
+    void swipe(double fromX, double fromY, double toX, double toY);
+    // Reloads the page.
+    void refresh();
 
     void open(const std::string& url);
     // The element matching the CSS selector; empty when none.
@@ -50,6 +59,7 @@ private:
     int _port = 0;
     std::string _profile;
     std::string _session;
+    std::string _mobileEmulation;  // chromeOptions member, empty for a desktop window
     std::unique_ptr<httplib::Client> _client;
 };
 

@@ -1,0 +1,81 @@
+#include "engine/base/FloatText.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine {
+
+#ifdef __EMSCRIPTEN__
+
+std::from_chars_result floatFromChars(const char* first, const char* last, double& value) {
+    const std::string text(first, last);
+    // strtod would also take leading blanks and a sign "+"; from_chars takes neither.
+    if (text.empty() || text[0] == '+' || std::isspace(static_cast<unsigned char>(text[0])))
+        return {first, std::errc::invalid_argument};
+    char* end = nullptr;
+    errno = 0;
+    const double read = std::strtod(text.c_str(), &end);
+    if (end == text.c_str())
+        return {first, std::errc::invalid_argument};
+    const char* stop = first + (end - text.c_str());
+    if (errno == ERANGE)
+        return {stop, std::errc::result_out_of_range};
+    value = read;
+    return {stop, std::errc()};
+}
+
+namespace {
+template <typename T>
+std::string shortest(T value, int maxDigits) {
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    char buffer[64];
+    for (int digits = 1; digits <= maxDigits; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+        if (static_cast<T>(std::strtod(buffer, nullptr)) == value)
+            break;
+    }
+    return buffer;
+}
+}  // namespace
+
+std::string shortestFloatText(double value) {
+    return shortest(value, 17);
+}
+
+std::string shortestFloatText(float value) {
+    return shortest(value, 9);
+}
+
+#else
+
+std::from_chars_result floatFromChars(const char* first, const char* last, double& value) {
+    return std::from_chars(first, last, value);
+}
+
+namespace {
+template <typename T>
+std::string shortest(T value) {
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    if (error != std::errc())
+        return std::string();
+    return std::string(buffer, end);
+}
+}  // namespace
+
+std::string shortestFloatText(double value) {
+    return shortest(value);
+}
+
+std::string shortestFloatText(float value) {
+    return shortest(value);
+}
+
+#endif
+
+}  // namespace engine
