@@ -91,7 +91,8 @@ void writeBox(Writer& w, const engine::Node* node) {
 
 extern "C" {
 
-// {"dialogs": [tags], "input": bool, "coins", "energy", "trophies", "language", "stars"}
+// {"dialogs": [tags], "input": bool, "coins", "energy", "trophies", "uid" (the backend's
+// player, 0 before one is known), "language", "stars"}
 EMSCRIPTEN_KEEPALIVE const char* pawpairs_page_state() {
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
@@ -113,6 +114,8 @@ EMSCRIPTEN_KEEPALIVE const char* pawpairs_page_state() {
     w.Int(coins->getEnergy());
     w.Key("trophies");
     w.Int(coins->getTrophies());
+    w.Key("uid");
+    w.Int(ZUNUserData::getInstance()->getIntForKey("uid", 0));
     w.Key("language");
     w.Int(ZUNUserData::getInstance()->getIntForKey("_user_data_language", 0));
     auto* result =

@@ -23,6 +23,8 @@ Module["preRun"].push(function () {
 
 // The page's questions to the game (tests, benchmark): JSON answers, boxes in canvas pixels
 // turned into page (CSS) pixels.
+Module["pawpairsFrameCount"] = function () { return Module["pawpairsFrames"] || 0; };
+(function count() { Module["pawpairsFrames"] = (Module["pawpairsFrames"] || 0) + 1; requestAnimationFrame(count); })();
 Module["pawpairs"] = {
   toPage: function (box) {
     var canvas = Module["canvas"];

@@ -129,6 +129,7 @@ bool WebDriver::start(std::string& error) {
         flags += ",\"--no-sandbox\"";
     std::string capabilities =
         "{\"capabilities\":{\"alwaysMatch\":{\"browserName\":\"chrome\","
+        "\"goog:loggingPrefs\":{\"browser\":\"ALL\"},"
         "\"goog:chromeOptions\":{\"binary\":" +
         quoted(chromium()) + ",\"args\":[" + flags + "]" + _mobileEmulation + "}}}}";
     rapidjson::Document answer = command("POST", "/session", capabilities);
@@ -191,6 +192,19 @@ void WebDriver::swipe(double fromX, double fromY, double toX, double toY) {
     steps += ",{\"type\":\"pointerUp\",\"button\":0}";
     command("POST", "/session/" + _session + "/actions", touchActions(steps));
     command("DELETE", "/session/" + _session + "/actions");
+}
+
+std::string WebDriver::browserLog() {
+    rapidjson::Document answer =
+        command("POST", "/session/" + _session + "/se/log", "{\"type\":\"browser\"}");
+    std::string lines;
+    if (answer.HasMember("value") && answer["value"].IsArray()) {
+        for (const auto& entry : answer["value"].GetArray()) {
+            if (entry.IsObject() && entry.HasMember("message") && entry["message"].IsString())
+                lines += std::string(entry["message"].GetString()) + "\n";
+        }
+    }
+    return lines;
 }
 
 void WebDriver::refresh() {

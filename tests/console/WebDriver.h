@@ -32,6 +32,8 @@ public:
     void tap(double x, double y);
     // A finger dragged from one point to another in steps.
     void swipe(double fromX, double fromY, double toX, double toY);
+    // The page's console lines since the last call.
+    std::string browserLog();
     // Reloads the page.
     void refresh();
 
