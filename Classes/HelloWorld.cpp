@@ -141,6 +141,11 @@ void HelloWorld::runningTimer(float) {
     if (GameData::runningTime > 0)
         GameData::runningTime += 5;
     GameData::runningTimeSpan += 5;
+    if (_dailyRetryIn > 0) {
+        _dailyRetryIn -= 5;
+        if (_dailyRetryIn <= 0)
+            retryDailySubmission();
+    }
 }
 
 void HelloWorld::restart() {
@@ -249,6 +254,42 @@ void emptyStoreDoc() {
 
 }  // namespace
 
+void HelloWorld::onDailySubmitAnswered(int code, const char* body, const char* headers,
+                                       const char* hashPrefix) {
+    // A failure's body is the backend's word only when it carries the backend's hash.
+    const bool verified = code == 0 || ZUNApiService::getInstance()->getZunHashForData(
+                                           std::string(hashPrefix) + body) == expectedHash(headers);
+    const DailySubmitOutcome outcome = dailySubmitOutcome(code, body, verified);
+    settlePendingDailySubmission(outcome);
+    if (outcome == DailySubmitOutcome::Retry) {
+        ++_dailySubmitFailures;
+        _dailyRetryIn = dailyRetryWait(_dailySubmitFailures);
+    } else {
+        _dailySubmitFailures = 0;
+        _dailyRetryIn = -1;
+    }
+}
+
+void HelloWorld::retryDailySubmission() {
+    _dailyRetryIn = -1;
+    DailySubmission pending;
+    if (!loadPendingDailySubmission(pending))
+        return;
+    const int64_t now = GameData::runningTime >= 0 ? GameData::runningTime
+                                                   : static_cast<int64_t>(std::time(nullptr));
+    if (!dailySubmissionOpen(pending.day, now)) {
+        clearPendingDailySubmission();  // too late to be ranked
+        return;
+    }
+    const int uid = ZUNUserData::getInstance()->getIntForKey("uid", 0);
+    if (uid == 0) {
+        _dailyRetryIn = dailyRetryWait(_dailySubmitFailures);
+        return;
+    }
+    // The very same result again: the backend takes an identical one as already ranked.
+    sendDailySubmission(uid, pending);
+}
+
 void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char* body,
                                           const char* headers, const char* hashPrefix) {
     const std::string t = tag;
@@ -266,11 +307,14 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
         }
     }
     if (code == kMaintenance) {
+        // The record's own handling is replaced, but its request has been answered.
+        if (isOneOf(t, kUserTags))
+            ZUNUserData::getInstance()->endRequest(t, hashPrefix);
         ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ServerMaintenance);
         return;
     }
     if (isOneOf(t, kUserTags)) {
-        ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body);
+        ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body, hashPrefix);
         setDefaultUserData();
         UserProgressManager::getInstance()->readBitSet();
         return;
@@ -288,7 +332,7 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
     // The daily board's answers go to the screen that asked, with the answer's text.
     if (isOneOf(t, kDailyTags)) {
         if (t == NotificationName::DailySubmit)
-            settlePendingDailySubmission(code);
+            onDailySubmitAnswered(code, body, headers, hashPrefix);
         ZunUtils::sendNotification(code, t, body);
         return;
     }

@@ -57,5 +57,11 @@ private:
     void openStorePage();
     // Credits a completed purchase (store code -136) from the store's result text.
     void creditPurchase(const char* data);
+    // A daily result still waiting after an answer is sent again later, with a growing wait.
+    void onDailySubmitAnswered(int code, const char* body, const char* headers,
+                               const char* hashPrefix);
+    void retryDailySubmission();
     engine::Layer* _dialogHolder = nullptr;
+    int _dailySubmitFailures = 0;
+    int _dailyRetryIn = -1;  // seconds until the next try of a waiting daily result; -1 none
 };

@@ -1,7 +1,9 @@
-# Installing the game (cmake --install) and its Debian package (cpack, see scripts/package):
-# the executable, its Resources/ and configuration under share/pawpairs/, a desktop entry,
-# icons of the usual sizes and a manual page. Make the assets (scripts/assets) first.
+# Installing the game (cmake --install) and its Debian packages (cpack, see scripts/package).
+# pawpairs: the executable, its Resources/ and configuration under share/pawpairs/, a desktop
+# entry, icons of the usual sizes and a manual page. pawpairs-server: the backend, its systemd
+# unit and its settings in /etc/pawpairs/. Make the assets (scripts/assets) first.
 include(GNUInstallDirs)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
 
 # The settings file the installed game reads; a release supplies its production file here.
 set(PAWPAIRS_PACKAGE_SETTINGS "${CMAKE_SOURCE_DIR}/config/dev.json" CACHE FILEPATH
@@ -28,15 +30,40 @@ install(FILES ${manpage_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/docs/credits.txt ${CMAKE_SOURCE_DIR}/assets/docs/licenses.txt
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pawpairs)
 
+# The backend as a service: run by systemd as a user of its own (made by the package), its
+# settings readable by that user only.
+if(TARGET pawpairs_server)
+  install(TARGETS pawpairs_server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+  install(FILES ${CMAKE_SOURCE_DIR}/server/package/pawpairs-server.service
+    DESTINATION lib/systemd/system COMPONENT server)
+  install(FILES ${PAWPAIRS_PACKAGE_SETTINGS} DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/pawpairs
+    RENAME settings.json PERMISSIONS OWNER_READ OWNER_WRITE COMPONENT server)
+  install(FILES ${CMAKE_SOURCE_DIR}/server/package/server.json
+    DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/pawpairs PERMISSIONS OWNER_READ OWNER_WRITE
+    COMPONENT server)
+endif()
+
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL game server)
+set(CPACK_DEBIAN_GAME_PACKAGE_NAME pawpairs)
+set(CPACK_DEBIAN_SERVER_PACKAGE_NAME pawpairs-server)
+set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-noto-cjk")
+set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "adduser")
+# pg_dump and pg_restore for backups of a PostgreSQL database; the game's pictures for the
+# console's message previews.
+set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS "postgresql-client, pawpairs")
+# Each package's description: its first line is the summary.
+set(CPACK_COMPONENT_GAME_DESCRIPTION "Casual memory game with pets\nTurn over cards two at a time and find every matching pair of pets: nine modes, combos, a clock, stars, coins, card sets to unlock, daily gifts, achievements and sixteen languages.")
+set(CPACK_COMPONENT_SERVER_DESCRIPTION "Game backend of Paw Pairs\nThe signed game API with players, records, leaderboards and the daily board, on SQLite or PostgreSQL, with an operator console, Prometheus metrics and backups; runs as the systemd service pawpairs-server.")
+set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
+  ${CMAKE_SOURCE_DIR}/server/package/postinst ${CMAKE_SOURCE_DIR}/server/package/conffiles)
 set(CPACK_PACKAGE_NAME pawpairs)
 set(CPACK_PACKAGE_VERSION 1.2.0)
 set(CPACK_PACKAGE_CONTACT "Paw Pairs developers <games@pawpairs.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Casual memory game with pets")
-set(CPACK_PACKAGE_DESCRIPTION "Turn over cards two at a time and find every matching pair of pets: nine modes, combos, a clock, stars, coins, card sets to unlock, daily gifts, achievements and sixteen languages.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-noto-cjk")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

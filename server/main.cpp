@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -18,7 +19,9 @@
 #include "server/core/ApplicationRecord.h"
 #include "server/core/BackendApi.h"
 #include "server/core/BackendKeys.h"
+#include "server/core/Backup.h"
 #include "server/core/HttpServer.h"
+#include "server/core/MetricsPage.h"
 #include "server/core/RequestTarget.h"
 #include "server/core/ServerSettings.h"
 #include "server/core/StorageFactory.h"
@@ -118,6 +121,11 @@ int main(int argc, char** argv) {
     if (options.consolePort >= -1)
         settings.consolePort = options.consolePort;
 
+    // Backups read the data as it stands, without opening it as a backend would (which could
+    // upgrade it); a restore writes into data no backend uses.
+    if (options.admin && (options.adminArgs[0] == "backup" || options.adminArgs[0] == "restore"))
+        return server::runBackupCommand(settings, options.adminArgs, std::cout, std::cerr);
+
     std::unique_ptr<server::Storage> storage = server::openStorage(settings, error);
     if (!storage) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -127,7 +135,7 @@ int main(int argc, char** argv) {
         return server::runAdminCommand(*storage, keys.storeType, options.adminArgs, std::cout,
                                        std::cerr);
 
-    server::Logger log(settings.logLevel);
+    server::Logger log(settings.logLevel, settings.logFormat);
     if (!server::ensureApplicationRecord(*storage)) {
         log.error("cannot create the application record");
         return 1;
@@ -167,6 +175,10 @@ int main(int argc, char** argv) {
     consoleOptions.storeType = keys.storeType;
     consoleOptions.resourceRoot = server::resolveResourceRoot(settings);
     consoleOptions.hostName = settings.consoleAddress;
+    consoleOptions.metricsToken = settings.metricsToken;
+    consoleOptions.metrics = [&api, &http, &storage] {
+        return server::metricsPage(api.counters(), http, *storage);
+    };
     server::Console console(*storage, api.metrics(), log, consoleOptions);
     server::ConsoleServer consoleServer(console);
     if (settings.consolePort >= 0 &&
@@ -189,8 +201,12 @@ int main(int argc, char** argv) {
 
     int received = 0;
     sigwait(&stopSignals, &received);
+    // Graceful stop: no new connections, the requests under way answered (their writes
+    // committed) for up to the stop timeout; the storage then checkpoints as it closes.
     log.info("stopping");
     consoleServer.stop();
-    http.stop();
+    http.drain(std::chrono::seconds(settings.stopTimeoutSeconds));
+    storage.reset();
+    log.info("stopped");
     return 0;
 }

@@ -36,6 +36,10 @@ constexpr int kTextPractice = 104;
 constexpr int kTextStreak = 105;
 constexpr int kTextNotRanked = 106;
 constexpr int kTextSending = 107;
+constexpr int kTextRefused = 120;
+// The platform's codes of a request that reached no backend: no host ... transfer failed.
+constexpr int kNoHostCode = -116;
+constexpr int kTransferFailedCode = -119;
 constexpr int kSoundWin = 55014;
 constexpr int kSoundStars[3] = {55010, 55011, 55012};
 const engine::Color3B kBodyColor(96, 56, 32);
@@ -292,7 +296,14 @@ void DailyResultDialog::onSubmitAnswer(int code, const std::string& body) {
                           doc["data"].HasMember("place") && doc["data"]["place"].IsInt64() &&
                           doc["data"].HasMember("players") && doc["data"]["players"].IsInt64();
     if (!answered) {
-        setStatus(Translation::text(kTextNotRanked));
+        // The main scene has settled the result by now: gone means the backend refused it;
+        // still waiting means it is sent again (without a connection, once there is one).
+        DailySubmission waiting;
+        const bool refused = !loadPendingDailySubmission(waiting);
+        const bool offline = code <= kNoHostCode && code >= kTransferFailedCode;
+        setStatus(Translation::text(refused   ? kTextRefused
+                                    : offline ? kTextNotRanked
+                                              : kTextSending));
         return;
     }
     _place = static_cast<int>(doc["data"]["place"].GetInt64());

@@ -338,13 +338,8 @@ bool GameDialog::setupGame() {
     _cardFaces = pickCardFaces(plist.at("frames").asValueMap(), _backFrame, grid.pairs());
     if (_isDaily) {
         dealDailyFaces(_cardFaces, _dailyBoard.seed);
-        // The swaps of difficulty 3 follow the day's seed too.
-        engine::RandomHelper::seed(_dailyBoard.seed);
-        DailyTryRecord record = loadDailyTryRecord();
-        _dailyScored = claimScoredTry(record, _dailyBoard.day);
-        if (_dailyScored)
-            saveDailyTryRecord(record);
-        showDailyCaption();
+        // The swaps of difficulty 3 follow the day's seed too, from numbers of the daily's own.
+        _dailyRandom = DailyRandom(_dailyBoard.seed);
     } else {
         shuffleCardFaces(_cardFaces);
         if (engine::Node* header = getChildByTag(kHeaderTag))
@@ -396,6 +391,14 @@ bool GameDialog::setupGame() {
     ZunUtils::scaleNodeToNode(_board, engine::Size(visible.width * 0.94f, visible.height * 0.658f),
                               1);
     _board->runAction(engine::FadeIn::create(0.3f));
+    if (_isDaily) {
+        // The scored try is spent only on a board laid out with its pairs.
+        _dailyScored =
+            _cardsLeft >= 2 &&
+            claimStoredScoredTry(_dailyBoard.day,
+                                 GameData::runningTime >= 0 ? utcDayOf(GameData::runningTime) : -1);
+        showDailyCaption();
+    }
     return _cardsLeft >= 2;
 }
 
@@ -633,10 +636,11 @@ void GameDialog::swapTwoCards(engine::Node* touched) {
     if (candidates.empty())
         return;
     const int last = static_cast<int>(candidates.size()) - 1;
-    engine::Node* a =
-        candidates[static_cast<std::size_t>(engine::RandomHelper::random_int(0, last))];
-    engine::Node* b =
-        candidates[static_cast<std::size_t>(engine::RandomHelper::random_int(0, last))];
+    auto pick = [this, last] {
+        return _isDaily ? _dailyRandom.nextInt(0, last) : engine::RandomHelper::random_int(0, last);
+    };
+    engine::Node* a = candidates[static_cast<std::size_t>(pick())];
+    engine::Node* b = candidates[static_cast<std::size_t>(pick())];
     const engine::Vec2 posA = a->getPosition();
     const engine::Vec2 posB = b->getPosition();
     const float duration = (posA - posB).length() / ZunNode::getSafeSizeMin() * 0.8f;
@@ -855,7 +859,7 @@ void GameDialog::showGameEnd(engine::Node*) {
     if (auto* pause = dynamic_cast<PauseDialog*>(getDialogByTag(DialogTag::PauseDialog)))
         pause->closeForGameEnd();
     if (_isDaily) {
-        showDailyEnd(_timeLeft);
+        showDailyEnd();
         return;
     }
     UserProgressManager* progress = UserProgressManager::getInstance();
@@ -970,11 +974,14 @@ void GameDialog::showDailyCaption() {
     caption->setScale(width > room && width > 0.f ? room / width : 1.f);
 }
 
-void GameDialog::showDailyEnd(int clock) {
+void GameDialog::showDailyEnd() {
     _needReset = true;
     _timeLeft = 0;
-    // A daily game pays nothing and costs nothing: only its own ranking counts it.
-    scoreFinishedGame(_result, clock, 0, GameData::kqWinScore, GameData::kqStars);
+    // A daily game pays nothing and costs nothing: only its own ranking counts it. It is
+    // scored as the backend ranks it, from the time played (the relaxed clock included), so
+    // what is shown and shared is what the ranking gives.
+    scoreFinishedGame(_result, _result.timeLimit - _timePlayed, 0, GameData::kqWinScore,
+                      GameData::kqStars);
     _result.trophies = 0;
     _result.energyReward = 0;
     if (_dailyScored) {

@@ -109,7 +109,7 @@ private:
     // The header's caption of a daily game: the challenge's name, or practice for a later try.
     void showDailyCaption();
     // The end of a daily game: scores it without booking anything and shows its result.
-    void showDailyEnd(int clock);
+    void showDailyEnd();
 
     engine::Node* _board = nullptr;
     std::vector<std::string> _cardFaces;
@@ -134,5 +134,6 @@ private:
     bool _isDaily = false;
     bool _dailyScored = false;
     DailyBoard _dailyBoard;
+    DailyRandom _dailyRandom;
     std::vector<bool> _turns;
 };

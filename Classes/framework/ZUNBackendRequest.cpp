@@ -3,9 +3,9 @@
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNInterface.h"
 
-void sendBackendRequest(const std::string& tag, const std::string& path,
-                        const std::vector<std::string>& params, const std::string& postData,
-                        const std::string& playerSecret) {
+std::string sendBackendRequest(const std::string& tag, const std::string& path,
+                               const std::vector<std::string>& params, const std::string& postData,
+                               const std::string& playerSecret) {
     ZUNApiService* api = ZUNApiService::getInstance();
     api->setPath(path);
     api->setParams(params);
@@ -16,8 +16,10 @@ void sendBackendRequest(const std::string& tag, const std::string& path,
         playerSecret.empty()
             ? std::string()
             : ZUNRequest::playerHashHeader(api->getPlayerHash(playerSecret, postData));
-    const std::string header = ZUNRequest::hashHeader(api->getZunHash());
+    const std::string hash = api->getZunHash();
+    const std::string header = ZUNRequest::hashHeader(hash);
     const char* contentType = postData.empty() ? "" : ZUNRequest::kJsonContentType;
     ZUNInterface::request(tag.c_str(), url.c_str(), header.c_str(), playerHeader.c_str(),
                           postData.c_str(), contentType, ZUNRequest::kOptionBackend);
+    return hash;
 }

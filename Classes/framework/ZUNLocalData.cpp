@@ -390,10 +390,7 @@ bool ZUNLocalData::endecString(std::string& text, bool encrypt, bool base64) {
 }
 
 std::string ZUNLocalData::serialize(const rapidjson::Value& value) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    value.Accept(writer);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    return writeJson(value);
 }
 
 std::string ZUNLocalData::serialize(const std::vector<int>& value) {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "dialogs/NotificationNames.h"
+#include "economy/ProgressMerge.h"
 #include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNBackendRequest.h"
@@ -69,7 +70,8 @@ ZUNUserData::ZUNUserData() {
 }
 
 void ZUNUserData::reload() {
-    _changesAtSend.clear();
+    _sentCalls.clear();
+    _recentUploads.clear();
     _data.clear();
     _data.setDataFormat(ZUNLocalData::kFormatDes);
     _data.setFileName(kFileName);
@@ -78,6 +80,11 @@ void ZUNUserData::reload() {
         _data.setVersion(0);
         _data.save();
     }
+    // A record without changes to upload is what the backend holds.
+    if (_data.getIsDirty())
+        forgetBackendCopy();
+    else
+        rememberBackendCopy(localContent(), uid(), _data.getVersion());
     resetLeaderBoard();
 }
 
@@ -143,15 +150,53 @@ int ZUNUserData::addToIntVectorForKey(const std::string& key, int index, int del
 }
 
 void ZUNUserData::markChanged() {
-    ++_changes;
     _data.setIsDirty(true);
 }
+
+namespace {
+// Calls without an answer kept at most (a platform that never answers cannot grow the list).
+constexpr size_t kMaxSentCalls = 64;
+constexpr size_t kRecentUploads = 8;
+}  // namespace
 
 void ZUNUserData::sendUserCall(const std::string& tag, const char* path,
                                const std::vector<std::string>& params,
                                const std::string& postData) {
-    _changesAtSend[tag].push_back(_changes);
-    sendBackendRequest(tag, path, params, postData, playerSecret());
+    const std::string content = localContent();
+    if (path == std::string(kSync.path)) {
+        _recentUploads.push_back({_data.getVersion(), content});
+        if (_recentUploads.size() > kRecentUploads)
+            _recentUploads.pop_front();
+    }
+    const std::string hash = sendBackendRequest(tag, path, params, postData, playerSecret());
+    _sentCalls.push_back({tag, hash, content});
+    if (_sentCalls.size() > kMaxSentCalls)
+        _sentCalls.erase(_sentCalls.begin());
+}
+
+bool ZUNUserData::takeSentCall(const std::string& tag, const std::string& hashPrefix,
+                               SentCall& out) {
+    auto match = _sentCalls.end();
+    for (auto it = _sentCalls.begin(); it != _sentCalls.end(); ++it) {
+        if (it->tag != tag)
+            continue;
+        if (!hashPrefix.empty() && it->hash == hashPrefix) {
+            match = it;
+            break;
+        }
+        if (match == _sentCalls.end())
+            match = it;
+    }
+    if (match == _sentCalls.end())
+        return false;
+    out = std::move(*match);
+    _sentCalls.erase(match);
+    return true;
+}
+
+void ZUNUserData::endRequest(const std::string& tag, const std::string& hashPrefix) {
+    SentCall ended;
+    takeSentCall(tag, hashPrefix, ended);
 }
 
 bool ZUNUserData::save() {
@@ -207,14 +252,14 @@ void ZUNUserData::getLeaderBoard(bool silent, int a, int b) {
 }
 
 void ZUNUserData::onNetworkRequestResponse(const std::string& tag, int code,
-                                           const std::string& body) {
+                                           const std::string& body, const std::string& hashPrefix) {
     if (tag == NotificationName::Leaderboard || tag == tagOf(NotificationName::Leaderboard, true)) {
         onLeaderBoardResponse(code, body);
         return;
     }
     for (const UserCall& call : kUserCalls) {
         if (tag == call.name || tag == tagOf(call.name, true)) {
-            onUserResponse(tag, code, body);
+            onUserResponse(tag, code, body, hashPrefix);
             if (tag == call.name)
                 notifyFinished(call.name);
             return;
@@ -222,15 +267,11 @@ void ZUNUserData::onNetworkRequestResponse(const std::string& tag, int code,
     }
 }
 
-void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::string& body) {
-    // Whether the player changed the record after this request left (an answer without a
-    // request on record counts as unchanged).
-    bool changedSinceSent = false;
-    auto sent = _changesAtSend.find(tag);
-    if (sent != _changesAtSend.end() && !sent->second.empty()) {
-        changedSinceSent = sent->second.front() != _changes;
-        sent->second.pop_front();
-    }
+void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::string& body,
+                                 const std::string& hashPrefix) {
+    // Every answer ends its request, whatever it holds.
+    SentCall sent;
+    const bool known = takeSentCall(tag, hashPrefix, sent);
     rapidjson::Document doc;
     if (code != 0 || ZUNApiService::getInstance()->checkResponseData(body, doc) != 0 ||
         !doc.HasMember("data"))
@@ -247,15 +288,34 @@ void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::st
     const int version = data["version"].GetInt();
     const int backendUid = data["uid"].GetInt();
     const int localUid = uid();
-    const bool differs = version != _data.getVersion() || backendUid != uid();
-    const bool samePlayer = backendUid == uid() || uid() == 0;
-    if (differs && changedSinceSent && samePlayer) {
-        // The answer holds the record as it was when the request left; the later change stays
-        // and, still dirty, goes up with the next upload under the backend's version.
-        _data.setIntForKey("uid", backendUid, false);
-        _data.setVersion(version);
-        _data.save();
+    const bool differs = version != _data.getVersion() || backendUid != localUid;
+    const bool samePlayer = backendUid == localUid || localUid == 0;
+    std::string uploaded;
+    if (samePlayer && localUid != 0 && hasWholeProgress(data) && version <= _data.getVersion()) {
+        // The record this one is already built on, or an older one (an answer that lands
+        // late): nothing in it is new.
         keepIssuedSecret(data);
+    } else if (samePlayer && hasWholeProgress(data) && isOwnUpload(data, version, uploaded)) {
+        // One of this device's uploads, stored: the backend now holds it. Changes made since it
+        // left stay, still dirty, for the next upload under the new version.
+        rememberBackendCopy(uploaded, backendUid, version);
+        if (!sameContent(localContent(), uploaded)) {
+            _data.setIntForKey("uid", backendUid, false);
+            _data.setVersion(version);
+            _data.save();
+            keepIssuedSecret(data);
+        } else if (differs) {
+            rapidjson::Document record;
+            record.CopyFrom(data, record.GetAllocator());
+            carryPlayerSecret(data, true, record);
+            takeOver(record);
+        } else {
+            keepIssuedSecret(data);
+        }
+    } else if (samePlayer && localUid != 0 && hasWholeProgress(data) &&
+               (backendCopyFits() || known)) {
+        // A newer record from another device.
+        takeNewerRecord(data, backendCopyFits() ? _backendCopy : sent.snapshot);
     } else if (differs) {
         rapidjson::Document record;
         if (!hasWholeProgress(data)) {
@@ -268,22 +328,116 @@ void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::st
             record.CopyFrom(data, record.GetAllocator());
         }
         if (record.IsObject()) {
-            // The game-service identity is never lost to a record that lacks it.
-            for (const char* key : {"_gs_id", "_gs_name"}) {
-                const std::string local = getStringForKey(key, false);
-                if (!record.HasMember(key) && !local.empty())
-                    record.AddMember(rapidjson::Value(key, record.GetAllocator()),
-                                     rapidjson::Value(local.c_str(), record.GetAllocator()),
-                                     record.GetAllocator());
-            }
+            keepLocalIdentity(record);
             carryPlayerSecret(data, backendUid == localUid, record);
+            const bool lent = !hasWholeProgress(data);
             takeOver(record);
+            // What the backend holds: that record, or no progress at all yet.
+            if (lent)
+                forgetBackendCopy();
+            else
+                rememberBackendCopy(contentOf(data), backendUid, version);
         }
     } else {
         keepIssuedSecret(data);
     }
     if (tag == kBind.name || tag == tagOf(kBind.name, true))
         Pref::getInstance()->setIntegerForKey(kBindFlag, 0);
+}
+
+void ZUNUserData::takeNewerRecord(const rapidjson::Value& data, const std::string& base) {
+    const std::string local = localContent();
+    rapidjson::Document ours;
+    rapidjson::Document baseRecord;
+    if (!parseJson(_data.toString(), ours) || !ours.IsObject() || !parseJson(base, baseRecord))
+        return;
+    rapidjson::Document record;
+    // Nothing to apply when nothing changed here, or when the record already holds what this
+    // device has.
+    const bool changedHere = !sameContent(local, base) && !sameContent(local, contentOf(data));
+    if (changedHere)
+        mergeRecordChanges(data, ours, baseRecord, record);
+    else
+        record.CopyFrom(data, record.GetAllocator());
+    if (!record.IsObject())
+        return;
+    keepLocalIdentity(record);
+    carryPlayerSecret(data, true, record);
+    takeOver(record);
+    rememberBackendCopy(contentOf(data), uid(), _data.getVersion());
+    if (changedHere) {
+        // The local changes are not on the backend yet.
+        markChanged();
+        sync(true);
+    }
+}
+
+void ZUNUserData::keepLocalIdentity(rapidjson::Document& record) const {
+    // The game-service identity is never lost to a record that lacks it.
+    for (const char* key : {"_gs_id", "_gs_name"}) {
+        const std::string value = getStringForKey(key, false);
+        if (!record.HasMember(key) && !value.empty())
+            record.AddMember(rapidjson::Value(key, record.GetAllocator()),
+                             rapidjson::Value(value.c_str(), record.GetAllocator()),
+                             record.GetAllocator());
+    }
+}
+
+bool ZUNUserData::isOwnUpload(const rapidjson::Value& data, int version,
+                              std::string& content) const {
+    const std::string answered = contentOf(data);
+    rapidjson::Document answeredDoc;
+    parseJson(answered, answeredDoc);
+    for (auto it = _recentUploads.rbegin(); it != _recentUploads.rend(); ++it) {
+        if (it->version + 1 != version)
+            continue;
+        rapidjson::Document sentDoc;
+        if (parseJson(it->content, sentDoc) && sentDoc == answeredDoc) {
+            content = it->content;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ZUNUserData::rememberBackendCopy(const std::string& content, int ofUid, int version) {
+    _backendCopy = content;
+    _backendCopyUid = ofUid;
+    _backendCopyVersion = version;
+    _backendCopyKnown = true;
+}
+
+void ZUNUserData::forgetBackendCopy() {
+    _backendCopy.clear();
+    _backendCopyKnown = false;
+}
+
+bool ZUNUserData::backendCopyFits() const {
+    return _backendCopyKnown && _backendCopyUid == uid() &&
+           _backendCopyVersion == _data.getVersion();
+}
+
+bool ZUNUserData::sameContent(const std::string& a, const std::string& b) {
+    rapidjson::Document first;
+    rapidjson::Document second;
+    return parseJson(a, first) && parseJson(b, second) && first == second;
+}
+
+std::string ZUNUserData::contentOf(const rapidjson::Value& record) {
+    rapidjson::Document copy;
+    copy.CopyFrom(record, copy.GetAllocator());
+    if (!copy.IsObject())
+        return {};
+    for (const char* key : {"uid", "version", kSecretKey})
+        copy.RemoveMember(key);
+    return ZUNLocalData::serialize(copy);
+}
+
+std::string ZUNUserData::localContent() const {
+    rapidjson::Document record;
+    if (!parseJson(_data.toString(), record))
+        return {};
+    return contentOf(record);
 }
 
 std::string ZUNUserData::playerSecret() const {

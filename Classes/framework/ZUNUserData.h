@@ -6,9 +6,12 @@
 // keeps the last leaderboard fetched (in memory only).
 //
 // Dirty flag: every setter that stores a value marks the record dirty; only taking over a
-// backend record clears it. sync uploads only a dirty record. An answer to a request that left
-// before the latest local change lends only its uid and version: the change it lacks stays, and
-// stays dirty, so the next upload carries it.
+// backend record clears it. sync uploads only a dirty record.
+// Answers: the record remembers what the backend holds (the record it last took over or saw
+// accepted) and each upload it sent. An answer that is one of its own uploads accepted moves the
+// version on and keeps the changes made since; an answer no newer than the local version has
+// nothing to give; a newer record from elsewhere (another device) is taken with the local
+// changes since the backend's copy applied on top (economy/ProgressMerge), and uploaded.
 // Bind flag: the key-value store integer "_gs_id_was_changed"; bindUser calls the backend only
 // while it is non-zero, and a successful bind answer resets it to 0.
 // Main thread only.
@@ -17,7 +20,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -61,8 +63,12 @@ public:
     // Leaderboard around trophies a and second value b; ends in "_leaderboard" -145 or -146.
     void getLeaderBoard(bool silent, int a, int b);
 
-    // Answers of the ten tags above; other tags are ignored.
-    void onNetworkRequestResponse(const std::string& tag, int code, const std::string& body);
+    // Answers of the ten tags above; other tags are ignored. hashPrefix (the request hash the
+    // backend hands back) tells which request of that tag is answered.
+    void onNetworkRequestResponse(const std::string& tag, int code, const std::string& body,
+                                  const std::string& hashPrefix = {});
+    // Ends the request of a user tag whose answer is handled elsewhere (maintenance).
+    void endRequest(const std::string& tag, const std::string& hashPrefix);
 
     // The "list" array of the last leaderboard fetched (an empty array when there is none).
     const rapidjson::Document& getLeaderBoard() const { return _leaderBoardList; }
@@ -85,13 +91,44 @@ public:
     void reload();
 
 private:
+    // A user call waiting for its answer.
+    struct SentCall {
+        std::string tag;
+        std::string hash;      // the request hash, which the answer carries as its prefix
+        std::string snapshot;  // the record's content when it left
+    };
+    // An upload, kept for a while after it left so that its record is known when it comes back.
+    struct SentUpload {
+        int version = 0;  // the version it was based on
+        std::string content;
+    };
+
     ZUNUserData();
-    // Sends one user call and remembers how many local changes had been made when it left.
+    // Sends one user call and remembers it until its answer.
     void sendUserCall(const std::string& tag, const char* path,
                       const std::vector<std::string>& params, const std::string& postData = "");
-    // Marks the record dirty and counts the change.
+    // Removes and returns the call this answer ends: the one of that tag with that hash, else
+    // the oldest of that tag. False when there is none.
+    bool takeSentCall(const std::string& tag, const std::string& hashPrefix, SentCall& out);
     void markChanged();
-    void onUserResponse(const std::string& tag, int code, const std::string& body);
+    void onUserResponse(const std::string& tag, int code, const std::string& body,
+                        const std::string& hashPrefix);
+    // A newer record of the same player from elsewhere: the local changes since base go on top
+    // of it; the result stays dirty and is uploaded.
+    void takeNewerRecord(const rapidjson::Value& data, const std::string& base);
+    // Adds the local game-service id and name to a record about to be taken that lacks them.
+    void keepLocalIdentity(rapidjson::Document& record) const;
+    // Whether data is the record one of the recent uploads became.
+    bool isOwnUpload(const rapidjson::Value& data, int version, std::string& content) const;
+    // The record as the backend keeps it: without uid, version and secret, as compact text.
+    static std::string contentOf(const rapidjson::Value& record);
+    // The same JSON values, whatever the order of their members.
+    static bool sameContent(const std::string& a, const std::string& b);
+    std::string localContent() const;
+    void rememberBackendCopy(const std::string& content, int ofUid, int version);
+    void forgetBackendCopy();
+    // The backend's copy is known and is the one the local record's uid and version name.
+    bool backendCopyFits() const;
     void onLeaderBoardResponse(int code, const std::string& body);
     // Replaces the whole record by record, saves it and clears the dirty flag.
     void takeOver(const rapidjson::Value& record);
@@ -108,9 +145,14 @@ private:
 
     static ZUNUserData* _userData;
     ZUNLocalData _data;
-    std::uint64_t _changes = 0;  // local changes made in this run
-    // For each tag, the change count at each unanswered request, oldest first.
-    std::map<std::string, std::deque<std::uint64_t>> _changesAtSend;
+    std::vector<SentCall> _sentCalls;       // oldest first
+    std::deque<SentUpload> _recentUploads;  // the last few, oldest first
+    // The backend's copy of the record (contentOf) as last known; unknown after a start with
+    // changes not yet uploaded.
+    std::string _backendCopy;
+    bool _backendCopyKnown = false;
+    int _backendCopyUid = 0;
+    int _backendCopyVersion = 0;
     rapidjson::Document _leaderBoard;      // the last leaderboard answer, or an empty object
     rapidjson::Document _leaderBoardList;  // its "list", or an empty array
     LeaderBoardState _leaderBoardState = LeaderBoardState::None;

@@ -74,6 +74,15 @@ void dealDailyFaces(std::vector<std::string>& faces, uint32_t seed) {
     }
 }
 
+DailyRandom::DailyRandom(uint32_t seed) : _state(static_cast<uint64_t>(seed) ^ 0x53574150u) {}
+
+int DailyRandom::nextInt(int low, int high) {
+    if (high <= low)
+        return low;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(high) - low) + 1;
+    return low + static_cast<int>(splitMix64(_state) % span);
+}
+
 bool isPossibleDailyPlay(const DailyPlay& play, int pairs, std::string& reason) {
     if (play.moves < 0 || play.badMatches < 0 || play.timePlayed < 0 || play.doubleFlips < 0 ||
         play.tripleFlips < 0 || play.quadroFlips < 0) {

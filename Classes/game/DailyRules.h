@@ -35,6 +35,18 @@ DailyBoard dailyBoardForDay(int64_t day);
 // shared generators), so a seed gives the same order on every run and every machine.
 void dealDailyFaces(std::vector<std::string>& faces, uint32_t seed);
 
+// The daily board's own random numbers (the swaps of difficulty 3), started from the day's seed:
+// nothing else the process draws changes them, and drawing them changes nothing else.
+class DailyRandom {
+public:
+    explicit DailyRandom(uint32_t seed = 0);
+    // A number from low to high, both included.
+    int nextInt(int low, int high);
+
+private:
+    uint64_t _state;
+};
+
 // What a finished daily game reports: the counters the score is computed from.
 struct DailyPlay {
     int moves = 0;

@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -45,6 +46,20 @@ bool claimScoredTry(DailyTryRecord& record, int64_t day) {
         return false;
     record.lastScoredDay = day;
     return true;
+}
+
+bool claimStoredScoredTry(int64_t day, int64_t backendToday) {
+    DailyTryRecord record = loadDailyTryRecord();
+    if (backendToday >= 0 && record.lastScoredDay > backendToday) {
+        record.lastScoredDay = backendToday - 1;
+        if (record.streakDay > backendToday) {
+            record.streakDay = -1;
+            record.streak = 0;
+        }
+    }
+    const bool scored = claimScoredTry(record, day);
+    saveDailyTryRecord(record);
+    return scored;
 }
 
 void countStreakDay(DailyTryRecord& record, int64_t day) {
@@ -130,7 +145,30 @@ void clearPendingDailySubmission() {
     store->flush();
 }
 
-void settlePendingDailySubmission(int answerCode) {
-    if (answerCode == 0 || answerCode == kAnswerRefused)
+DailySubmitOutcome dailySubmitOutcome(int answerCode, const std::string& body, bool verified) {
+    if (answerCode == 0 && verified)
+        return DailySubmitOutcome::Taken;
+    if (answerCode != kAnswerRefused || !verified)
+        return DailySubmitOutcome::Retry;
+    rapidjson::Document doc;
+    const int error = ZUNApiService::getInstance()->checkResponseData(body, doc);
+    // The backend's error is the HTTP status with a minus sign.
+    const bool clientError = error <= -400 && error > -500 && error != -429;
+    return clientError ? DailySubmitOutcome::Refused : DailySubmitOutcome::Retry;
+}
+
+void settlePendingDailySubmission(DailySubmitOutcome outcome) {
+    if (outcome != DailySubmitOutcome::Retry)
         clearPendingDailySubmission();
+}
+
+int dailyRetryWait(int failures) {
+    int wait = 5;
+    for (int i = 1; i < failures && wait < 300; ++i)
+        wait *= 2;
+    return std::min(wait, 300);
+}
+
+bool dailySubmissionOpen(int64_t day, int64_t now) {
+    return now < (day + 1) * 86400 + 3600;
 }

@@ -23,6 +23,11 @@ void saveDailyTryRecord(const DailyTryRecord& record);
 // keeps the day as scored; false when the try is practice.
 bool claimScoredTry(DailyTryRecord& record, int64_t day);
 
+// Takes the scored try of `day` from the stored record and keeps it. Once the backend's day is
+// known (backendToday >= 0), scored days later than it are not trusted: they were taken with the
+// device's clock set ahead, and block nothing.
+bool claimStoredScoredTry(int64_t day, int64_t backendToday);
+
 // Counts a finished scored game of `day` into the streak: one more after the day before,
 // otherwise a new streak of one.
 void countStreakDay(DailyTryRecord& record, int64_t day);
@@ -52,6 +57,18 @@ bool loadPendingDailySubmission(DailySubmission& out);
 // Sends the result as "daily/submit" under the tag "_daily_submit".
 void sendDailySubmission(int uid, const DailySubmission& submission);
 void clearPendingDailySubmission();
-// Forgets the waiting result once an answer is final: taken (0) or refused (any other HTTP
-// status, -115). Without a connection it stays.
-void settlePendingDailySubmission(int answerCode);
+
+// What an answer to "daily/submit" does with the waiting result. Taken: the backend ranked it.
+// Refused: the backend's own verified answer refuses the result itself (a client error other
+// than "too many requests"). Anything else (a server error, a gateway's page, maintenance, no
+// connection, an answer that does not verify) leaves it waiting to be sent again.
+enum class DailySubmitOutcome { Taken, Refused, Retry };
+DailySubmitOutcome dailySubmitOutcome(int answerCode, const std::string& body, bool verified);
+// Forgets the waiting result once an answer is final (taken or refused).
+void settlePendingDailySubmission(DailySubmitOutcome outcome);
+// Seconds to wait before sending again after `failures` answers that left it waiting: 5, 10,
+// 20 ... at most 300.
+int dailyRetryWait(int failures);
+// Whether a result of `day` can still be ranked at `now` (Unix seconds): until an hour after
+// that day has ended, the time a game started before midnight is given.
+bool dailySubmissionOpen(int64_t day, int64_t now);

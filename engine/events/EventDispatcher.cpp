@@ -223,7 +223,7 @@ void EventDispatcher::collectOrdered(Event::Type type, std::vector<EventListener
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
-    if (!_enabled || !event)
+    if (!event)
         return;
     if (static_cast<std::size_t>(_dispatchDepth) >= _scratch.size())
         _scratch.resize(_dispatchDepth + 1);
@@ -232,6 +232,12 @@ void EventDispatcher::dispatchEvent(Event* event) {
     std::vector<EventListener*> ordered;
     ordered.swap(_scratch[_dispatchDepth - 1]);
     collectOrdered(event->getType(), ordered);
+    if (!_enabled) {
+        // Switched off: only the listeners that are heard all the same.
+        ordered.erase(std::remove_if(ordered.begin(), ordered.end(),
+                                     [](EventListener* l) { return !l->_heardWhileSwitchedOff; }),
+                      ordered.end());
+    }
     // Keep every listener alive for the whole dispatch, even when a handler removes it.
     for (EventListener* l : ordered)
         l->retain();

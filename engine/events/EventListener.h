@@ -16,6 +16,10 @@ public:
     Type getType() const { return _type; }
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
+    // A listener that still hears its events while the dispatcher's switch is off (an alert that
+    // must take an answer whatever transition is running).
+    void setHeardWhileSwitchedOff(bool heard) { _heardWhileSwitchedOff = heard; }
+    bool isHeardWhileSwitchedOff() const { return _heardWhileSwitchedOff; }
     bool isRegistered() const { return _registered; }
     bool isPaused() const { return _paused; }
     Node* getSceneGraphNode() const { return _node; }
@@ -28,6 +32,7 @@ private:
     friend class EventDispatcher;
     Type _type;
     bool _enabled = true;
+    bool _heardWhileSwitchedOff = false;
     bool _registered = false;
     bool _paused = false;
     Node* _node = nullptr;   // retained while registered with scene-graph priority

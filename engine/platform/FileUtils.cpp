@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include <SDL.h>
@@ -85,6 +87,59 @@ bool writeAll(int fd, const std::string& data) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+// When a process started (seconds since the epoch), from /proc; -1 when it is not running or
+// the time cannot be read.
+long long processStartTime(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return -1;
+    }
+    // The command name in parentheses may hold spaces: the fields count from its end.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    unsigned long long startTicks = 0;
+    for (int index = 3; index <= 22 && fields >> field; ++index) {
+        if (index == 22) {
+            startTicks = std::strtoull(field.c_str(), nullptr, 10);
+        }
+    }
+    std::ifstream system("/proc/stat");
+    long long bootTime = -1;
+    while (std::getline(system, line)) {
+        if (line.compare(0, 6, "btime ") == 0) {
+            bootTime = std::atoll(line.c_str() + 6);
+        }
+    }
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    if (bootTime < 0 || ticks <= 0) {
+        return -1;
+    }
+    return bootTime + static_cast<long long>(startTicks / static_cast<unsigned long long>(ticks));
+}
+
+// A temporary file is stale when the process named in it is gone, when it was last written
+// before that process started (an earlier process had the same id), or when no write could
+// still be going on at its age.
+bool isStaleTemporaryFile(pid_t writer, time_t modified) {
+    constexpr long long kOldestLiveWrite = 3600;
+    const long long now = static_cast<long long>(::time(nullptr));
+    if (now - static_cast<long long>(modified) > kOldestLiveWrite) {
+        return true;
+    }
+    const bool running = writer == ::getpid() || ::kill(writer, 0) == 0 || errno == EPERM;
+    if (!running) {
+        return true;
+    }
+    const long long started = processStartTime(writer);
+    // A second of slack: the start time is known to the second only.
+    return started >= 0 && static_cast<long long>(modified) + 1 < started;
 }
 
 }  // namespace
@@ -314,9 +369,13 @@ int FileUtils::removeStaleTemporaryFiles(const std::string& fullPath) const {
         if (end == rest.c_str() || *end != '-' || pid <= 0) {
             continue;
         }
-        const bool running =
-            pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-        if (!running && removeFile((target.parent_path() / name).string())) {
+        const std::string full = (target.parent_path() / name).string();
+        struct stat info;
+        if (::lstat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::getuid()) {
+            continue;  // only this user's own files are ever removed
+        }
+        if (isStaleTemporaryFile(static_cast<pid_t>(pid), info.st_mtime) && removeFile(full)) {
             ++removed;
         }
     }

@@ -68,8 +68,9 @@ public:
     // The names (not paths) of the regular files in a directory, sorted; empty when it cannot be
     // read.
     std::vector<std::string> listFiles(const std::string& directory) const;
-    // Removes the temporary files that interrupted writes of fullPath left behind (those of
-    // processes no longer running); returns how many were removed.
+    // Removes the temporary files that interrupted writes of fullPath left behind: this user's
+    // own files whose writer is gone, was started after the file was written (its process id
+    // was reused) or whose age rules out a write still going on; returns how many were removed.
     int removeStaleTemporaryFiles(const std::string& fullPath) const;
 
     // The directory for the program's own files, ending with "/", created when missing: the

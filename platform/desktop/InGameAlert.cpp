@@ -160,15 +160,34 @@ bool InGameAlert::build(const std::string& title, const std::string& message,
 
 void InGameAlert::onEnter() {
     engine::LayerColor::onEnter();
-    // Every touch that no button takes stops here, so nothing beneath the alert reacts.
+    // Every touch that no button takes stops here, so nothing beneath the alert reacts. The
+    // alert hears its touches and keys even while a transition has input switched off (it must
+    // always take an answer); the buttons' own listeners then hear nothing, so a touch that ends
+    // on a button is answered here.
     auto* blocker = engine::EventListenerTouchOneByOne::create();
     blocker->setSwallowTouches(true);
+    blocker->setHeardWhileSwitchedOff(true);
     blocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    blocker->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
+        const engine::Vec2 point = touch->getLocation();
+        for (size_t i = 0; i < _buttons.size(); ++i) {
+            engine::Node* parent = _buttons[i]->getParent();
+            if (parent &&
+                _buttons[i]->getBoundingBox().containsPoint(parent->convertToNodeSpace(point))) {
+                choose(static_cast<int>(i));
+                return;
+            }
+        }
+    };
     dispatcher()->addEventListenerWithSceneGraphPriority(blocker, this);
 
     _keys = engine::EventListenerKeyboard::create();
     _keys->retain();
+    _keys->setHeardWhileSwitchedOff(true);
     _keys->onKeyPressed = [this](Key key, engine::Event* event) {
+        // Keys go to the alert on top; one beneath lets them pass to it.
+        if (!isTopAlert())
+            return;
         onKeyPressed(key);
         event->stopPropagation();
     };
@@ -183,6 +202,19 @@ void InGameAlert::onExit() {
     }
     dispatcher()->removeEventListenersForTarget(this);
     engine::LayerColor::onExit();
+}
+
+bool InGameAlert::isTopAlert() const {
+    engine::Node* parent = getParent();
+    if (!parent)
+        return false;
+    // Alerts share one z-order, so the one added last is drawn on top.
+    const InGameAlert* top = nullptr;
+    for (engine::Node* child : parent->getChildren()) {
+        if (auto* alert = dynamic_cast<const InGameAlert*>(child); alert && !alert->_chosen)
+            top = alert;
+    }
+    return top == this;
 }
 
 void InGameAlert::choose(int buttonIndex) {

@@ -5,7 +5,9 @@
 // button per label in a row (the last one, the primary, in green). A click on a button, Enter
 // (the last button) or Escape (the first) reports the button's zero-based index once and
 // removes the alert; Left, Right and Tab move a highlight over the buttons and Space presses
-// the highlighted one. While it is up, no touch or key reaches what lies beneath.
+// the highlighted one. While it is up, no touch or key reaches what lies beneath; it takes its
+// touches and keys even while input is switched off, and of two alerts only the one on top
+// hears the keys.
 
 #include <functional>
 #include <string>
@@ -46,6 +48,8 @@ public:
     // Reports the button and removes the alert; later calls do nothing.
     void choose(int buttonIndex);
     void onKeyPressed(engine::EventKeyboard::KeyCode key);
+    // Whether no other alert lies above this one.
+    bool isTopAlert() const;
 
     engine::Scale9Sprite* getPanel() const { return _panel; }
     engine::Label* getTitleLabel() const { return _title; }

@@ -187,7 +187,9 @@ const char* adminUsage() {
            "  set-release STORETYPE VERSION\n"
            "  set-coins UID COINS --reason WHY\n"
            "  set-password        (reads the console's operator password from standard input)\n"
-           "  audit [COUNT]\n";
+           "  audit [COUNT]\n"
+           "  backup FILE         (a consistent copy, while the backend runs)\n"
+           "  restore FILE        (into a stopped backend's data, or an empty database)\n";
 }
 
 int runAdminCommand(Storage& storage, int defaultStoreType, const std::vector<std::string>& given,

@@ -13,6 +13,7 @@
 //   set-coins UID COINS --reason WHY
 //   set-password                   (the console's operator password, read from standard input)
 //   audit [COUNT]                  (the newest entries of the audit log)
+//   backup FILE, restore FILE      (run by runBackupCommand in Backup.h, without this storage)
 // Every change takes an optional --reason WHY and is written to the audit log. Every edit of
 // the application record raises its version so that the game takes the new record.
 

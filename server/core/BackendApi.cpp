@@ -4,6 +4,7 @@
 #include <rapidjson/writer.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 
@@ -98,14 +99,25 @@ ApiResponse BackendApi::errorResponse(int error, const std::string& message) con
 
 ApiResponse BackendApi::handle(const ApiRequest& request) {
     auto start = std::chrono::steady_clock::now();
-    ApiResponse response = route(request);
+    // Every line logged while the request is handled carries its id.
+    Logger::RequestScope scope(nextRequestId());
+    Endpoint endpoint = Endpoint::Unknown;
+    ApiResponse response = route(request, endpoint);
     auto elapsed = std::chrono::steady_clock::now() - start;
     _metrics.record(response.status,
                     std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+    _counters.record(endpoint, response.status, std::chrono::duration<double>(elapsed).count());
     return response;
 }
 
-ApiResponse BackendApi::route(const ApiRequest& request) {
+std::string BackendApi::nextRequestId() {
+    char id[32];
+    std::snprintf(id, sizeof id, "%s-%08llx", _requestIdPrefix.c_str(),
+                  static_cast<unsigned long long>(_requestCount.fetch_add(1) + 1));
+    return id;
+}
+
+ApiResponse BackendApi::route(const ApiRequest& request, Endpoint& endpoint) {
     // A request that is not verified gets a fresh random prefix: its own hash header is chosen by
     // the sender and must never become part of a text the server signs.
     if (request.method != "GET" && request.method != "POST")
@@ -118,8 +130,10 @@ ApiResponse BackendApi::route(const ApiRequest& request) {
         target[base.size()] != '/')
         return errorResponse(kErrorNotFound, "unknown path");
     const std::string afterBase = target.substr(base.size());
-    if (afterBase == "/hello")
+    if (afterBase == "/hello") {
+        endpoint = Endpoint::Hello;
         return hello(randomHexToken());
+    }
 
     PlayerProof proof{_keys.signedBaseUrl + afterBase + request.body, request.playerHash};
     std::string expected = hmacSha1Hex(_keys.secretKey, proof.signedText);
@@ -130,6 +144,7 @@ ApiResponse BackendApi::route(const ApiRequest& request) {
     const std::string& prefix = expected;
 
     ParsedCall call = parseCall(afterBase);
+    endpoint = call.endpoint;
     if (call.apiKey != _keys.apiKey || call.appId != std::to_string(_keys.appId))
         return failure(kErrorNotFound, "unknown application", prefix);
     if (call.endpoint == Endpoint::Unknown)
@@ -215,8 +230,9 @@ ApiResponse BackendApi::route(const ApiRequest& request) {
         }
     }
     if (_log.enabled(LogLevel::Info)) {
-        _log.info(std::string(request.method) + " " + endpointName(call.endpoint) + " -> " +
-                  std::to_string(response.status));
+        _log.info("request", {{"method", request.method},
+                              {"endpoint", endpointName(call.endpoint)},
+                              {"status", response.status}});
     }
     return response;
 }

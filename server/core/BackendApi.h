@@ -16,13 +16,16 @@
 // It carries a hash prefix (the request's verified hash, or a random token when the request was
 // not verified) and "X-Zun-Hash" = HMAC-SHA1 (hex) under the secret key of prefix + body.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "server/core/ApiCounters.h"
 #include "server/core/ApplicationCache.h"
 #include "server/core/BackendKeys.h"
 #include "server/core/Logger.h"
+#include "server/core/Random.h"
 #include "server/core/RateLimiter.h"
 #include "server/core/RequestMetrics.h"
 #include "server/core/RequestTarget.h"
@@ -72,6 +75,8 @@ public:
     const BackendKeys& keys() const { return _keys; }
     // The last minute's requests, errors and handling times, for the operator's live view.
     const RequestMetrics& metrics() const { return _metrics; }
+    // Totals since the start, for the metrics page.
+    const ApiCounters& counters() const { return _counters; }
 
     // The clock the daily board's days follow (Unix seconds); the system clock unless set.
     void setClock(std::function<int64_t()> now) { _now = std::move(now); }
@@ -80,7 +85,11 @@ public:
     void setUserCreateLimit(int perMinute) { _userCreates.setLimit(perMinute); }
 
 private:
-    ApiResponse route(const ApiRequest& request);
+    // A request's id for its log lines: this process's random prefix and a running count, so
+    // that ids of several instances do not collide.
+    std::string nextRequestId();
+    // Sets endpoint once the call is known (Unknown before).
+    ApiResponse route(const ApiRequest& request, Endpoint& endpoint);
     friend class DailyApi;
 
     ApiResponse sign(int status, std::string body, std::string prefix) const;
@@ -126,6 +135,9 @@ private:
     ApplicationCache _application{_storage};
     RateLimiter _userCreates{kUserCreatesPerMinute, std::chrono::minutes(1)};
     RequestMetrics _metrics;
+    ApiCounters _counters;
+    std::string _requestIdPrefix = randomHexToken().substr(0, 8);
+    std::atomic<uint64_t> _requestCount{0};
     std::function<int64_t()> _now;
 };
 

@@ -1,6 +1,7 @@
 #include "server/core/EventHttpServer.h"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -9,8 +10,11 @@
 #include <boost/beast/http.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "server/core/WorkerPool.h"
@@ -38,6 +42,8 @@ HttpResponse plainRefusal(int status) {
     return response;
 }
 
+class Session;
+
 }  // namespace
 
 struct EventHttpServer::Impl {
@@ -61,7 +67,12 @@ struct EventHttpServer::Impl {
     HttpLimits limits;
     Logger& log;
     std::atomic<size_t> connections{0};
+    std::atomic<uint64_t> refusedConnections{0};  // metrics: over the cap
     std::atomic<bool> running{false};
+    // A graceful stop is under way: no new connections, none kept alive, idle ones closed.
+    std::atomic<bool> draining{false};
+    std::mutex sessionsMutex;
+    std::unordered_set<Session*> sessions;  // every live session, for a graceful stop
     int port = -1;
     // Destroyed in reverse order: the workers first (their queued requests release their
     // connections), then the sockets, then the context they belong to.
@@ -79,8 +90,26 @@ public:
     Session(tcp::socket&& socket, EventHttpServer::Impl& server)
         : _server(server),
           _stream(std::move(socket)),
-          _buffer(server.limits.maxHeaderBytes + kReadChunkBytes) {}
-    ~Session() { _server.connections.fetch_sub(1); }
+          _buffer(server.limits.maxHeaderBytes + kReadChunkBytes) {
+        std::lock_guard<std::mutex> lock(_server.sessionsMutex);
+        _server.sessions.insert(this);
+    }
+    ~Session() {
+        {
+            std::lock_guard<std::mutex> lock(_server.sessionsMutex);
+            _server.sessions.erase(this);
+        }
+        _server.connections.fetch_sub(1);
+    }
+
+    // Graceful stop: closes the connection when it waits for a request of which no byte has
+    // come; one in the middle of a request is answered first (and then closed).
+    void closeIfIdle() {
+        net::post(_stream.get_executor(), [self = shared_from_this()] {
+            if (self->idle())
+                self->close();
+        });
+    }
 
     // Serves requests until the peer closes, a deadline passes or a request is refused.
     void run(bool overCap) {
@@ -93,8 +122,17 @@ public:
     }
 
 private:
+    bool idle() const {
+        return _waitingForRequest && _buffer.size() == 0 && (!_parser || !_parser->got_some());
+    }
+
     void readHeader() {
         _parser.emplace();
+        _waitingForRequest = true;
+        if (_server.draining && idle()) {
+            close();
+            return;
+        }
         _parser->header_limit(static_cast<std::uint32_t>(_server.limits.maxHeaderBytes));
         _parser->body_limit(_server.limits.maxBodyBytes);
         // One deadline for the wait, the header and the body: a sender that trickles bytes
@@ -106,6 +144,7 @@ private:
     }
 
     void onHeader(beast::error_code ec) {
+        _waitingForRequest = false;
         if (ec) {
             onReadError(ec);
             return;
@@ -196,7 +235,7 @@ private:
         for (auto& [name, value] : answer.headers)
             response->insert(name, value);
         response->body() = std::move(answer.body);
-        response->keep_alive(keepAlive);
+        response->keep_alive(keepAlive && !_server.draining);
         response->prepare_payload();
         _stream.expires_after(_server.limits.writeDeadline);
         http::async_write(_stream, *response,
@@ -246,6 +285,7 @@ private:
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     bool _keepAlive = false;
+    bool _waitingForRequest = false;  // reading the header of a next request
     unsigned _version = 11;
     char _drainBuffer[4096];
     size_t _drained = 0;
@@ -270,6 +310,8 @@ void EventHttpServer::Impl::accept() {
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
         bool overCap = connections.fetch_add(1) >= limits.maxConnections;
+        if (overCap)
+            refusedConnections.fetch_add(1);  // metrics
         std::make_shared<Session>(std::move(socket), *this)->run(overCap);
         accept();
     });
@@ -331,6 +373,43 @@ void EventHttpServer::stop() {
     s.threads.clear();
     // Requests already in a handler finish; their answers are dropped with the connections.
     s.workers->join();
+}
+
+void EventHttpServer::drain(std::chrono::milliseconds timeout) {
+    Impl& s = *_impl;
+    if (!s.running)
+        return;
+    s.draining = true;
+    // Without the acceptor the threads would end as soon as no socket waits, while answers of
+    // requests under way still have to be written.
+    auto keepRunning = net::make_work_guard(s.ioc);
+    net::post(s.ioc, [&s] {
+        beast::error_code ignored;
+        s.acceptor.close(ignored);
+        s.acceptRetry.cancel();
+    });
+    std::vector<std::shared_ptr<Session>> live;
+    {
+        std::lock_guard<std::mutex> lock(s.sessionsMutex);
+        for (Session* session : s.sessions) {
+            // Null for a session already ending, or not yet owned by its first handler (which
+            // then finds the server draining itself).
+            if (auto owned = session->weak_from_this().lock())
+                live.push_back(std::move(owned));
+        }
+    }
+    // Outside the lock: the last reference may go here, and a session's end takes the lock.
+    for (auto& session : live)
+        session->closeIfIdle();
+    live.clear();
+    auto until = std::chrono::steady_clock::now() + timeout;
+    while (s.connections.load() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stop();
+}
+
+uint64_t EventHttpServer::refusedConnections() const {
+    return _impl->refusedConnections.load();
 }
 
 int EventHttpServer::port() const {

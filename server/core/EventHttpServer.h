@@ -6,6 +6,8 @@
 // and within the header and body limits; beyond the connection cap new connections get the 503
 // refusal and are closed. Any handler can be served, the backend's and others.
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,9 +32,15 @@ public:
     // finish first. Safe to call more than once.
     void stop();
 
+    // Graceful stop: stops accepting, closes idle connections, lets the requests under way be
+    // answered (each connection then closes) for up to `timeout`, then stops as above.
+    void drain(std::chrono::milliseconds timeout);
+
     int port() const;
     // Connections open right now (refused ones included until they are closed).
     size_t openConnections() const;
+    // Connections refused since the start because the cap was reached (metrics).
+    uint64_t refusedConnections() const;
 
     // The server's state, defined with its connections in the source file.
     struct Impl;

@@ -38,8 +38,12 @@ public:
     // Stops serving and joins the threads. Safe to call more than once.
     void stop() { _server.stop(); }
 
+    // Graceful stop, see EventHttpServer::drain.
+    void drain(std::chrono::milliseconds timeout) { _server.drain(timeout); }
+
     int port() const { return _server.port(); }
     size_t openConnections() const { return _server.openConnections(); }
+    uint64_t refusedConnections() const { return _server.refusedConnections(); }
 
 private:
     EventHttpServer _server;

@@ -1,5 +1,7 @@
 #include "server/core/PostgresStorage.h"
 
+#include "server/core/SchemaVersion.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -278,6 +280,38 @@ bool PostgresStorage::ensureConnected(Connection& c) {
     return true;
 }
 
+// Applies the schema steps the database lacks in one transaction under the advisory lock, so
+// that instances starting together upgrade it once, one after another, and a failed step leaves
+// it as it was. The version is the one row of schema_version.
+bool PostgresStorage::upgradeSchema(PGconn* conn, std::string& error) {
+    auto exec = [conn](const char* sql) { return Result{{PQexec(conn, sql), &PQclear}}; };
+    auto fail = [&]() {
+        error = std::string("postgresql: ") + PQerrorMessage(conn);
+        exec("ROLLBACK");
+        return false;
+    };
+    if (!exec("BEGIN").ok() || !exec("SELECT pg_advisory_xact_lock(7263001)").ok() ||
+        !exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)").ok())
+        return fail();
+    Result found = exec("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    if (!found.ok() || found.rows() != 1)
+        return fail();
+    int version = toInt(found.at(0, 0));
+    if (version > kSchemaVersion) {
+        exec("ROLLBACK");
+        error = schemaTooNewMessage(version);
+        return false;
+    }
+    if (version < 1 && (!exec(kSchema).ok() || !exec(operatorSchema()).ok()))
+        return fail();
+    // The version is a constant of this program, never input.
+    std::string record = "DELETE FROM schema_version; INSERT INTO schema_version VALUES (" +
+                         std::to_string(kSchemaVersion) + ")";
+    if (!exec(record.c_str()).ok() || !exec("COMMIT").ok())
+        return fail();
+    return true;
+}
+
 bool PostgresStorage::open(std::string& error) {
     _pool.reset({});
     std::vector<std::unique_ptr<Connection>> connections;
@@ -290,14 +324,8 @@ bool PostgresStorage::open(std::string& error) {
             return false;
         }
     }
-    PGconn* first = connections.front()->conn;
-    Result r{{PQexec(first, kSchema), &PQclear}};
-    if (r.ok())
-        r = Result{{PQexec(first, operatorSchema()), &PQclear}};
-    if (!r.ok()) {
-        error = std::string("postgresql: ") + PQerrorMessage(first);
+    if (!upgradeSchema(connections.front()->conn, error))
         return false;
-    }
     _pool.reset(std::move(connections));
     error.clear();
     return true;
@@ -506,10 +534,11 @@ StorageStatus PostgresStorage::submitDailyScore(int64_t day, const DailyScore& s
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r = run(*c, kSubmitDaily, {std::to_string(day), std::to_string(score.uid),
-                                  std::to_string(score.total), std::to_string(score.stars),
-                                  std::to_string(score.moves), std::to_string(score.timePlayed),
-                                  std::to_string(static_cast<long long>(std::time(nullptr)))});
+    Result r = run(
+        *c, kSubmitDaily,
+        {std::to_string(day), std::to_string(score.uid), std::to_string(score.total),
+         std::to_string(score.stars), std::to_string(score.moves), std::to_string(score.timePlayed),
+         std::to_string(static_cast<long long>(std::time(nullptr)))});
     if (!r.ok()) {
         // 23503: foreign key violation, the user is unknown.
         const char* state = r.value ? PQresultErrorField(r.value.get(), PG_DIAG_SQLSTATE) : nullptr;
@@ -552,9 +581,10 @@ StorageStatus PostgresStorage::dailyPlace(int64_t day, int uid, DailyScore& out,
             status = own.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Ok;
         if (status == StorageStatus::Ok) {
             out = dailyRowAt(own.value.get(), 0);
-            Result above = run(*c, kDailyAbove, {std::to_string(day), std::to_string(out.total),
-                                             std::to_string(out.timePlayed),
-                                             std::to_string(out.moves), std::to_string(uid)});
+            Result above =
+                run(*c, kDailyAbove,
+                    {std::to_string(day), std::to_string(out.total), std::to_string(out.timePlayed),
+                     std::to_string(out.moves), std::to_string(uid)});
             if (above.ok() && above.rows() == 1)
                 place = std::strtoll(above.at(0, 0), nullptr, 10) + 1;
             else
@@ -615,11 +645,11 @@ StorageStatus PostgresStorage::appendAudit(const AuditEntry& entry) {
     if (!c)
         return StorageStatus::Failed;
     int64_t time = entry.time != 0 ? entry.time : static_cast<int64_t>(std::time(nullptr));
-    Result r =
-        run(*c, "INSERT INTO audit_log (time, operator, action, detail, reason, peer) "
-            "VALUES ($1::bigint, $2, $3, $4, $5, $6)",
-            {std::to_string(time), entry.operatorName, entry.action, entry.detail, entry.reason,
-             entry.peer});
+    Result r = run(*c,
+                   "INSERT INTO audit_log (time, operator, action, detail, reason, peer) "
+                   "VALUES ($1::bigint, $2, $3, $4, $5, $6)",
+                   {std::to_string(time), entry.operatorName, entry.action, entry.detail,
+                    entry.reason, entry.peer});
     return r.ok() ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
@@ -627,10 +657,10 @@ StorageStatus PostgresStorage::readAudit(int limit, std::vector<AuditEntry>& out
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r =
-        run(*c, "SELECT id, time, operator, action, detail, reason, peer FROM audit_log "
-            "ORDER BY id DESC LIMIT $1::integer",
-            {std::to_string(limit)});
+    Result r = run(*c,
+                   "SELECT id, time, operator, action, detail, reason, peer FROM audit_log "
+                   "ORDER BY id DESC LIMIT $1::integer",
+                   {std::to_string(limit)});
     if (!r.ok())
         return StorageStatus::Failed;
     out.clear();
@@ -665,10 +695,10 @@ StorageStatus PostgresStorage::writeOperatorPassword(const std::string& hash) {
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r =
-        run(*c, "INSERT INTO operator_settings (name, value) VALUES ('password', $1) "
-            "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value",
-            {hash});
+    Result r = run(*c,
+                   "INSERT INTO operator_settings (name, value) VALUES ('password', $1) "
+                   "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value",
+                   {hash});
     return r.ok() ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
@@ -676,10 +706,10 @@ StorageStatus PostgresStorage::readUserHistory(int uid, int limit, std::vector<U
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r =
-        run(*c, "SELECT version, stored_at, record FROM user_versions WHERE uid = $1::integer "
-            "ORDER BY version DESC LIMIT $2::integer",
-            {std::to_string(uid), std::to_string(limit)});
+    Result r = run(*c,
+                   "SELECT version, stored_at, record FROM user_versions WHERE uid = $1::integer "
+                   "ORDER BY version DESC LIMIT $2::integer",
+                   {std::to_string(uid), std::to_string(limit)});
     if (!r.ok())
         return StorageStatus::Failed;
     out.clear();
@@ -690,6 +720,21 @@ StorageStatus PostgresStorage::readUserHistory(int uid, int limit, std::vector<U
         v.record = r.text(row, 2);
         out.push_back(std::move(v));
     }
+    return StorageStatus::Ok;
+}
+
+}  // namespace server
+
+namespace server {
+
+StorageStatus PostgresStorage::countPlayers(int64_t& players) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, "SELECT COALESCE(SUM(players), 0) FROM rank_blocks", {});
+    if (!r.ok() || r.rows() != 1)
+        return StorageStatus::Failed;
+    players = std::strtoll(r.at(0, 0), nullptr, 10);
     return StorageStatus::Ok;
 }
 

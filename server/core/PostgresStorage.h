@@ -47,9 +47,13 @@ public:
     StorageStatus dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
                              int64_t& players) override;
 
+    StorageStatus countPlayers(int64_t& players) override;
+
 private:
     // Tables and triggers of the operator's tools: audit log, password, record history.
     static const char* operatorSchema();
+    // Brings the tables up to kSchemaVersion (see SchemaVersion.h); false with a message.
+    static bool upgradeSchema(PGconn* conn, std::string& error);
     struct Result;
     struct Connection {
         PGconn* conn = nullptr;

@@ -55,15 +55,18 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
     }
     ServerSettings s;
     std::string level;
+    std::string format;
     if (!readOptionalString(doc, "listenAddress", s.listenAddress, error) ||
         !readOptionalString(doc, "dataDir", s.dataDir, error) ||
         !readOptionalString(doc, "databaseFile", s.databaseFile, error) ||
         !readOptionalString(doc, "postgresConnection", s.postgresConnection, error) ||
         !readOptionalString(doc, "logLevel", level, error) ||
+        !readOptionalString(doc, "logFormat", format, error) ||
         !readOptionalString(doc, "clientAddressHeader", s.clientAddressHeader, error) ||
         !readOptionalString(doc, "webOrigin", s.webOrigin, error) ||
         !readOptionalString(doc, "consoleAddress", s.consoleAddress, error) ||
-        !readOptionalString(doc, "resourceRoot", s.resourceRoot, error)) {
+        !readOptionalString(doc, "resourceRoot", s.resourceRoot, error) ||
+        !readOptionalString(doc, "metricsToken", s.metricsToken, error)) {
         return false;
     }
     if (!s.webOrigin.empty() && !isWebOrigin(s.webOrigin))
@@ -85,7 +88,8 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
     };
     if (!readCount("workerThreads", s.workerThreads, 256) ||
         !readCount("maxConnections", s.maxConnections, 1000000) ||
-        !readCount("userCreatesPerMinute", s.userCreatesPerMinute, 1000000))
+        !readCount("userCreatesPerMinute", s.userCreatesPerMinute, 1000000) ||
+        !readCount("stopTimeoutSeconds", s.stopTimeoutSeconds, 3600))
         return false;
     auto consolePort = doc.FindMember("consolePort");
     if (consolePort != doc.MemberEnd()) {
@@ -102,6 +106,8 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         return fail(error, "databaseFile", "a plain file name");
     if (!level.empty() && !parseLogLevel(level, s.logLevel))
         return fail(error, "logLevel", "one of debug, info, warn, error, off");
+    if (!format.empty() && !parseLogFormat(format, s.logFormat))
+        return fail(error, "logFormat", "json or text");
     out = s;
     error.clear();
     return true;

@@ -19,6 +19,9 @@ struct ServerSettings {
     std::string databaseFile = "pawpairs.sqlite3";  // a plain file name inside dataDir
     std::string postgresConnection;                 // empty: SQLite
     LogLevel logLevel = LogLevel::Info;
+    LogFormat logFormat = LogFormat::Json;  // one JSON object a line, or the plain text lines
+    // On SIGTERM or SIGINT, how long the requests under way may take to be answered.
+    int stopTimeoutSeconds = 10;
     int workerThreads = 16;      // request handlers at once, each with its own database connection
     int maxConnections = 10000;  // open connections; more are answered 503
     // Behind a load balancer: the header it puts the sender's address in ("X-Forwarded-For").
@@ -36,6 +39,9 @@ struct ServerSettings {
     // The game's packaged resources (the folder holding d1 ... d5), for the pictures a message
     // may show; empty: PAWPAIRS_RESOURCES, else the build's Resources folder.
     std::string resourceRoot;
+    // When set, GET /metrics on the console's port needs "Authorization: Bearer <token>" (what
+    // Prometheus sends with its bearer token setting). Never logged.
+    std::string metricsToken;
 };
 
 // Parses the settings text; members that are absent keep their defaults. False with a message

@@ -68,6 +68,15 @@ bool SqliteGroupCommit::reset(sqlite3* db) {
 }
 
 StorageStatus SqliteGroupCommit::run(const Write& write) {
+    // Metrics: the wait is observed however the call returns.
+    struct WaitTimer {
+        MetricsHistogram& histogram;
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        ~WaitTimer() {
+            histogram.observe(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    } waitTimer{_waitTimes};
     Pending mine;
     mine.write = &write;
     std::unique_lock<std::mutex> lock(_mutex);
@@ -126,6 +135,7 @@ void SqliteGroupCommit::commitBatch(const std::vector<Pending*>& batch) {
             pending->status = StorageStatus::Failed;
         return;
     }
+    _batchSizes.observe(static_cast<double>(batch.size()));  // metrics
     std::lock_guard<std::mutex> lock(_mutex);
     ++_commits;
 }

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "server/core/MetricsHistogram.h"
 #include "server/core/Storage.h"
 
 namespace server {
@@ -54,6 +55,10 @@ public:
     uint64_t commits() const;
     // Writes handed in and not yet taken into a batch (for tests).
     size_t waitingWrites() const;
+    // For the metrics page: writes per committed transaction, and seconds from a write handed in
+    // to its result.
+    MetricsHistogram::Snapshot batchSizes() const { return _batchSizes.snapshot(); }
+    MetricsHistogram::Snapshot waitTimes() const { return _waitTimes.snapshot(); }
 
 private:
     struct Pending {
@@ -80,6 +85,8 @@ private:
     // Waiters watch for a while before they sleep only where cores are left for the batch.
     const bool _spinFirst;
     uint64_t _commits = 0;
+    MetricsHistogram _batchSizes{{1, 2, 4, 8, 16, 32, 64, 128, 256}, 1};
+    MetricsHistogram _waitTimes{MetricsHistogram::secondsBounds(), 1e-9};
 };
 
 }  // namespace server

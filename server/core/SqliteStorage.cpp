@@ -1,8 +1,11 @@
 #include "server/core/SqliteStorage.h"
 
+#include "server/core/SchemaVersion.h"
 #include "server/core/SqliteFrameWrites.h"
 
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 namespace server {
 
@@ -227,13 +230,11 @@ bool bindColumns(sqlite3_stmt* s, const UserColumns& c) {
            sqlite3_bind_int64(s, 8, static_cast<sqlite3_int64>(std::time(nullptr))) == SQLITE_OK;
 }
 
-// The tables, their triggers and, for a file from before the count tables, the counts: all in
-// one transaction, so that no write lands between the triggers and the counting.
-bool createSchema(sqlite3* db, char** message) {
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, message) != SQLITE_OK)
-        return false;
-    bool ok = sqlite3_exec(db, kSchema, nullptr, nullptr, message) == SQLITE_OK;
-    // A file from before the players' secrets: add the column (empty for every player).
+// Step 1: the tables, their triggers and, for a file from before the count tables or the
+// players' secrets, the counts and the column. Files older than recorded versions all start here.
+bool schemaStep1(sqlite3* db, const char* operatorSchema, char** message) {
+    bool ok = sqlite3_exec(db, kSchema, nullptr, nullptr, message) == SQLITE_OK &&
+              sqlite3_exec(db, operatorSchema, nullptr, nullptr, message) == SQLITE_OK;
     bool hasSecret = false;
     if (ok) {
         ok = sqlite3_exec(
@@ -259,8 +260,47 @@ bool createSchema(sqlite3* db, char** message) {
     }
     if (ok && missing)
         ok = sqlite3_exec(db, kRebuildCounts, nullptr, nullptr, message) == SQLITE_OK;
-    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
+}
+
+// Applies the steps the file lacks in one transaction, so that no write lands between a step's
+// triggers and its counting and a failed step leaves the file as it was. The version lives in
+// the file's header (PRAGMA user_version).
+bool upgradeSchema(sqlite3* db, const char* operatorSchema, std::string& error) {
+    char* message = nullptr;
+    auto fail = [&](std::string text) {
+        if (message != nullptr)
+            text += std::string(": ") + message;
+        sqlite3_free(message);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        error = "sqlite: " + text;
+        return false;
+    };
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &message) != SQLITE_OK)
+        return fail("cannot start the schema upgrade");
+    int version = -1;
+    if (sqlite3_exec(
+            db, "PRAGMA user_version",
+            [](void* out, int, char** values, char**) {
+                *static_cast<int*>(out) = values[0] != nullptr ? std::atoi(values[0]) : 0;
+                return 0;
+            },
+            &version, &message) != SQLITE_OK ||
+        version < 0)
+        return fail("cannot read the schema version");
+    if (version > kSchemaVersion) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        error = schemaTooNewMessage(version);
+        return false;
+    }
+    if (version < 1 && !schemaStep1(db, operatorSchema, &message))
+        return fail("schema step 1 failed");
+    // The version is a constant of this program, never input.
+    std::string setVersion = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    if (sqlite3_exec(db, setVersion.c_str(), nullptr, nullptr, &message) != SQLITE_OK ||
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, &message) != SQLITE_OK)
+        return fail("cannot record the schema version");
+    return true;
 }
 
 // A daily_scores row joined with its user: uid, name, total, stars, moves, time.
@@ -290,6 +330,11 @@ SqliteStorage::~SqliteStorage() {
 
 void SqliteStorage::close() {
     _checkpointer.stop();
+    // Copies the whole log into the file and empties it, so that a stopped backend leaves one
+    // complete file (no request runs while the storage closes).
+    if (_writer)
+        sqlite3_wal_checkpoint_v2(_writer->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                  nullptr);
     _writes.reset(nullptr);
     _pool.reset({});
     _writer.reset();
@@ -311,14 +356,13 @@ bool SqliteStorage::openConnection(bool createTables, std::unique_ptr<Connection
     const char* setup =
         "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
         "PRAGMA foreign_keys = ON;";
-    if (sqlite3_exec(c->db, setup, nullptr, nullptr, &message) != SQLITE_OK ||
-        (createTables &&
-         (!createSchema(c->db, &message) ||
-          sqlite3_exec(c->db, operatorSchema(), nullptr, nullptr, &message) != SQLITE_OK))) {
+    if (sqlite3_exec(c->db, setup, nullptr, nullptr, &message) != SQLITE_OK) {
         error = std::string("sqlite: ") + (message != nullptr ? message : "setup failed");
         sqlite3_free(message);
         return false;
     }
+    if (createTables && !upgradeSchema(c->db, operatorSchema(), error))
+        return false;
     for (int i = 0; i < StatementCount; ++i) {
         if (sqlite3_prepare_v3(c->db, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT,
                                &c->statements[i], nullptr) != SQLITE_OK) {
@@ -795,6 +839,37 @@ StorageStatus SqliteStorage::readUserHistory(int uid, int limit, std::vector<Use
         out.push_back(std::move(v));
     }
     return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
+}
+
+}  // namespace server
+
+namespace server {
+
+StorageStatus SqliteStorage::countPlayers(int64_t& players) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Prepared s(c->db, "SELECT COALESCE(SUM(players), 0) FROM rank_blocks");
+    if (!s || sqlite3_step(*s) != SQLITE_ROW)
+        return StorageStatus::Failed;
+    players = sqlite3_column_int64(*s, 0);
+    return StorageStatus::Ok;
+}
+
+void SqliteStorage::writeMetrics(MetricsText& out) {
+    out.family("pawpairs_sqlite_commit_batch_writes", "histogram",
+               "Writes committed together in one SQLite transaction.");
+    out.histogram("pawpairs_sqlite_commit_batch_writes", {}, _writes.batchSizes());
+    out.family("pawpairs_sqlite_commit_wait_seconds", "histogram",
+               "Time from a write handed to the group commit to its committed result.");
+    out.histogram("pawpairs_sqlite_commit_wait_seconds", {}, _writes.waitTimes());
+    out.family("pawpairs_sqlite_checkpoints_total", "counter",
+               "Checkpoint passes that copied the write-ahead log into the database file.");
+    out.sample("pawpairs_sqlite_checkpoints_total", static_cast<double>(checkpoints()));
+    std::error_code ec;
+    uintmax_t logBytes = std::filesystem::file_size(_path + "-wal", ec);
+    out.family("pawpairs_sqlite_wal_bytes", "gauge", "Size of the write-ahead log file.");
+    out.sample("pawpairs_sqlite_wal_bytes", ec ? 0.0 : static_cast<double>(logBytes));
 }
 
 }  // namespace server

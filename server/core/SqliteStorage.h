@@ -49,6 +49,9 @@ public:
     StorageStatus dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
                              int64_t& players) override;
 
+    StorageStatus countPlayers(int64_t& players) override;
+    void writeMetrics(MetricsText& out) override;
+
     // Checkpoints run so far and pages written to the log in all (tests).
     uint64_t checkpoints() const { return _checkpointer.checkpoints(); }
     uint64_t logPagesWritten() const { return _checkpointer.logPagesWritten(); }

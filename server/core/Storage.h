@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "server/core/MetricsText.h"
+
 namespace server {
 
 enum class StorageStatus {
@@ -150,6 +152,12 @@ public:
     // day; NotFound when the player has no result that day (`players` is still set).
     virtual StorageStatus dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
                                      int64_t& players) = 0;
+    // Players with stored progress (those the ranking counts), read from the ranking's counts
+    // without visiting the players.
+    virtual StorageStatus countPlayers(int64_t& players) = 0;
+    // Adds the storage's own metric families (writes, checkpoints, log size); none by default.
+    virtual void writeMetrics(MetricsText& out) { (void)out; }
+
     // How many times the application record was written through this object: a cache of the
     // record notices such writes at once (those of other processes when it reads again).
     uint64_t applicationWrites() const { return _applicationWrites.load(); }

@@ -43,8 +43,10 @@ const std::set<int> kUsedTextIds = {0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22,
                                     // accessibility, the quit question, the relaxed result
                                     109, 110, 111, 112, 113, 114, 115, 116, 117,
                                     // the captions of the board's counters
-                                    118, 119};
-constexpr int kTextCount = 120;
+                                    118, 119,
+                                    // a daily result the backend refused
+                                    120};
+constexpr int kTextCount = 121;
 
 // The counters the game keeps for achievements, by their base progress index.
 const std::set<int> kAchievementBases = {35, 38, 41, 44, 47, 50, 53, 56, 59, 62, 65, 68};

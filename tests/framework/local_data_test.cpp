@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -327,6 +328,30 @@ TEST_F(LocalDataTest, TemporaryFilesOfInterruptedSavesAreRemovedAtStart) {
         EXPECT_FALSE(fs::exists(name)) << name;
     EXPECT_TRUE(fs::exists(running));
     EXPECT_TRUE(fs::exists(workPath("other.txt.tmp-999999999-1")));
+}
+
+// A temporary file named after this very process but written before it started was left by an
+// earlier run that had the same process id; one far older than any write can take is stale
+// whoever it names. A file this process is writing right now stays.
+TEST_F(LocalDataTest, TemporaryFilesOfAnEarlierRunWithTheSameProcessIdAreRemovedByAge) {
+    const std::string path = workPath("record.txt");
+    const std::string mine = path + ".tmp-" + std::to_string(getpid());
+    const std::string earlierRun = mine + "-1";
+    const std::string beingWritten = mine + "-2";
+    const std::string ancient = path + ".tmp-" + std::to_string(getppid()) + "-3";
+    for (const std::string& name : {earlierRun, beingWritten, ancient})
+        writeBytes(name, "half a save");
+    const auto setAge = [](const std::string& name, int seconds) {
+        const fs::file_time_type now = fs::file_time_type::clock::now();
+        fs::last_write_time(name, now - std::chrono::seconds(seconds));
+    };
+    setAge(earlierRun, 300);  // well before this test process started
+    setAge(ancient, 2 * 86400);
+
+    auto data = open(ZUNLocalData::kFormatPlain);
+    EXPECT_FALSE(fs::exists(earlierRun));
+    EXPECT_FALSE(fs::exists(ancient));
+    EXPECT_TRUE(fs::exists(beingWritten));
 }
 
 // Numbers a server merge brings in keep their exact value through every save and load.

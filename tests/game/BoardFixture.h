@@ -14,6 +14,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "game/FlipState.h"
 #include "tests/support/GameApp.h"
+#include "tests/support/MenuPlay.h"
 
 // Boots the game offline, loads the interface sheets and opens a board of the given set and mode
 // in the holder, as the main menu does; the board is shown and takes touches on return.
@@ -50,13 +51,7 @@ protected:
 
     // The first card (by tag) whose face equals that of `tag`, other than `tag` itself.
     static int partnerOf(const GameDialog* board, int tag) {
-        const auto& faces = board->getCardFaces();
-        for (int other : board->getCardTags()) {
-            if (other != tag && board->getCard(other) &&
-                faces[static_cast<size_t>(other - 1000)] == faces[static_cast<size_t>(tag - 1000)])
-                return other;
-        }
-        return -1;
+        return testsupport::partnerCardOf(board, tag);
     }
 
     // A card still on the board with a different face from `tag`.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/DailyShareText.h"
 #include "game/DailyTries.h"
 #include "tests/support/Harness.h"
@@ -24,7 +26,7 @@ TEST(DailyTries, OneScoredTryADayAlsoWhenTheClockMoves) {
         {"the next day", 20812, true},
         {"back to the day before", 20811, false},
         {"clock moved forward", 20820, true},
-        {"the real next day, now used up", 20813, false},
+        {"the real next day, used up while only the device's clock is known", 20813, false},
     };
     for (const Step& step : steps)
         EXPECT_EQ(claimScoredTry(record, step.day), step.scored) << step.what;
@@ -47,24 +49,50 @@ TEST(DailyTries, TheStreakCountsDaysInARow) {
 
 class DailyPendingTest : public testsupport::EngineFixture {};
 
-// A waiting result survives a restart (it is stored) and goes only once an answer is final.
-TEST_F(DailyPendingTest, AWaitingResultStaysUntilTheBackendAnswersIt) {
+// A waiting result survives a restart (it is stored) and goes only once an answer is final:
+// taken, or refused by the backend's own verified answer. Server errors, a gateway's page, too
+// many requests, no connection and answers that do not verify leave it waiting.
+TEST_F(DailyPendingTest, AWaitingResultStaysUntilTheBackendTakesOrRefusesIt) {
     DailySubmission out;
     EXPECT_FALSE(loadPendingDailySubmission(out));
     DailySubmission submission;
     submission.day = 20811;
     submission.play = {18, 3, 65, 2, 1, 0};
     struct Answer {
+        const char* what;
         int code;
-        bool kept;
+        std::string body;
+        bool verified;
+        DailySubmitOutcome outcome;
     };
-    const Answer answers[] = {{-117, true}, {-118, true},  {-503, true},
-                              {-1, true},   {-115, false}, {0, false}};
+    const Answer answers[] = {
+        {"no connection", -117, "", false, DailySubmitOutcome::Retry},
+        {"timed out", -118, "", false, DailySubmitOutcome::Retry},
+        {"maintenance", -503, "", false, DailySubmitOutcome::Retry},
+        {"hash mismatch", -1, "", false, DailySubmitOutcome::Retry},
+        {"500", -115, R"({"error":-500,"message":"storage failure"})", true,
+         DailySubmitOutcome::Retry},
+        {"502 from a gateway", -115, "<html>Bad Gateway</html>", false, DailySubmitOutcome::Retry},
+        {"429", -115, R"({"error":-429})", true, DailySubmitOutcome::Retry},
+        {"a refusal that does not verify", -115, R"({"error":-400})", false,
+         DailySubmitOutcome::Retry},
+        {"refused as impossible", -115, R"({"error":-400,"message":"fewer moves than pairs"})",
+         true, DailySubmitOutcome::Refused},
+        {"refused: another result of the day", -115, R"({"error":-409})", true,
+         DailySubmitOutcome::Refused},
+        {"taken", 0, R"({"error":0,"data":{"place":1,"players":1}})", true,
+         DailySubmitOutcome::Taken},
+    };
     for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.what);
         savePendingDailySubmission(submission);
-        settlePendingDailySubmission(answer.code);
-        ASSERT_EQ(loadPendingDailySubmission(out), answer.kept) << answer.code;
-        if (answer.kept) {
+        const DailySubmitOutcome outcome =
+            dailySubmitOutcome(answer.code, answer.body, answer.verified);
+        EXPECT_EQ(outcome, answer.outcome);
+        settlePendingDailySubmission(outcome);
+        const bool kept = answer.outcome == DailySubmitOutcome::Retry;
+        ASSERT_EQ(loadPendingDailySubmission(out), kept);
+        if (kept) {
             EXPECT_EQ(out.day, 20811);
             EXPECT_EQ(out.play.moves, 18);
             EXPECT_EQ(out.play.badMatches, 3);
@@ -73,6 +101,28 @@ TEST_F(DailyPendingTest, AWaitingResultStaysUntilTheBackendAnswersIt) {
             EXPECT_EQ(out.play.tripleFlips, 1);
         }
     }
+}
+
+TEST(DailyTries, RetriesWaitLongerEachTimeAndEndAnHourAfterTheDay) {
+    const int waits[][2] = {{1, 5}, {2, 10}, {3, 20}, {4, 40}, {6, 160}, {7, 300}, {50, 300}};
+    for (const auto& w : waits)
+        EXPECT_EQ(dailyRetryWait(w[0]), w[1]) << w[0];
+    const int64_t nextMidnight = (20811 + 1) * int64_t{86400};
+    EXPECT_TRUE(dailySubmissionOpen(20811, 20811 * int64_t{86400}));
+    EXPECT_TRUE(dailySubmissionOpen(20811, nextMidnight + 3599));
+    EXPECT_FALSE(dailySubmissionOpen(20811, nextMidnight + 3600));
+}
+
+// A try scored offline with the clock set ahead blocks the days up to it only while the
+// backend's day is unknown; once it is known, a scored day later than it is not trusted.
+TEST_F(DailyPendingTest, AScoredDayAheadOfTheBackendsDayIsNotTrusted) {
+    EXPECT_TRUE(claimStoredScoredTry(20820, -1));      // offline, the clock ahead
+    EXPECT_FALSE(claimStoredScoredTry(20813, -1));     // still offline: the device's word
+    EXPECT_TRUE(claimStoredScoredTry(20813, 20813));   // online: today is the backend's
+    EXPECT_FALSE(claimStoredScoredTry(20813, 20813));  // and only once
+    EXPECT_EQ(loadDailyTryRecord().lastScoredDay, 20813);
+    // A day the backend already has is kept as it was.
+    EXPECT_FALSE(claimStoredScoredTry(20812, 20813));
 }
 
 TEST(DailyShareText, AKnownGameGivesItsText) {

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "content/GameData.h"
@@ -16,16 +18,22 @@
 #include "dialogs/GameDialog.h"
 #include "dialogs/MainDialog.h"
 #include "economy/CoinsManager.h"
+#include "engine/base/RandomHelper.h"
 #include "engine/platform/Clipboard.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNUserData.h"
 #include "framework/ZunUtils.h"
 #include "game/DailyRules.h"
 #include "game/DailyTries.h"
+#include "game/GameScoring.h"
+#include "game/ScoreRules.h"
 #include "tests/support/GameApp.h"
+#include "tests/support/MenuPlay.h"
 #include "tests/support/SceneShot.h"
 
 using testsupport::advance;
@@ -101,13 +109,7 @@ protected:
         "{\"n\":\"Player 3f2a\",\"v\":[3,300,2,16,61]},{\"n\":\"Cat\",\"v\":[4,1,0,40,99]}]}}";
 
     static int partnerOf(const GameDialog* b, int tag) {
-        const auto& faces = b->getCardFaces();
-        for (int other : b->getCardTags()) {
-            if (other != tag && b->getCard(other) &&
-                faces[static_cast<size_t>(other - 1000)] == faces[static_cast<size_t>(tag - 1000)])
-                return other;
-        }
-        return -1;
+        return testsupport::partnerCardOf(b, tag);
     }
     static int strangerOf(const GameDialog* b, int tag) {
         const auto& faces = b->getCardFaces();
@@ -248,17 +250,19 @@ TEST_F(DailyBoardTest, OfflineTheDateDealsTheBoardAndTheScoredResultIsShared) {
     EXPECT_EQ(engine::Clipboard::getText(), "before");
 }
 
-TEST_F(DailyBoardTest, TheClockMovedBackDoesNotReopenAScoredDay) {
+// On the backend's clock a scored day stays scored: a later opening that day is practice. (A
+// device clock moved back while offline is the table of DailyTries; a scored day ahead of the
+// backend's day is not trusted, see below.)
+TEST_F(DailyBoardTest, AScoredDayStaysPracticeOnTheBackendsClock) {
     bootToMenu();
     const int64_t today = utcDayOf(std::time(nullptr));
     DailyTryRecord record;
     ASSERT_TRUE(claimScoredTry(record, today));
     saveDailyTryRecord(record);
 
-    // The clock the game reads now shows yesterday: that board is practice too.
-    GameData::runningTime = static_cast<int>((today - 1) * 86400 + 3600);
+    GameData::runningTime = static_cast<int>(today * 86400 + 3600);
     openDaily(-1);
-    EXPECT_EQ(board()->getDailyBoard().day, today - 1);
+    EXPECT_EQ(board()->getDailyBoard().day, today);
     EXPECT_FALSE(board()->isDailyScored());
     EXPECT_EQ(loadDailyTryRecord().lastScoredDay, today);
 }
@@ -406,11 +410,15 @@ TEST_F(DailyBoardTest, AScoredResultWithoutConnectionIsSentWhenTheDailyIsOpenedA
         advance(2.f);
         ASSERT_EQ(board(), nullptr);
     }
-    EXPECT_EQ(submits(), 2);
-    // Settled: the next opening sends nothing.
+    // Sent at each opening, and once more by the game on its own a few seconds after the
+    // failed answer.
+    const int sent = submits();
+    EXPECT_GE(sent, 3);
+    // Settled: the next opening sends nothing, nor does time.
     testsupport::tap(menu()->getChildByTag(MainDialog::kDailyButton));
     advance(0.1f);
-    EXPECT_EQ(submits(), 2);
+    advance(400.f);
+    EXPECT_EQ(submits(), sent);
 }
 
 TEST_F(DailyBoardTest, WithoutAnAnswerInTimeTheDateDealsTheBoard) {
@@ -428,6 +436,158 @@ TEST_F(DailyBoardTest, WithoutAnAnswerInTimeTheDateDealsTheBoard) {
     advance(0.5f);
     EXPECT_EQ(board()->getDailyBoard().seed, shown.seed);
     EXPECT_FALSE(menu()->isWaitingForDaily());
+}
+
+// A scored result the backend could not take (a server error, a gateway's page, no answer in
+// time) is kept and sent again, the very same request, after a growing wait; the backend's own
+// refusal of the result ends it, and the player is told.
+TEST_F(DailyBoardTest, AFailedSubmissionIsSentAgainUntilTheBackendTakesOrRefusesIt) {
+    bootToMenu();
+    ZUNUserData::getInstance()->setIntForKey("uid", 4711, false);
+    const int64_t today = utcDayOf(std::time(nullptr));
+    const DailyBoard deal = dailyBoardForDay(today);
+    openDailyWithAnswer(
+        "{\"error\":0,\"data\":{\"day\":" + std::to_string(today) +
+        ",\"seed\":" + std::to_string(deal.seed) + ",\"set\":" + std::to_string(deal.setId) +
+        ",\"difficulty\":" + std::to_string(deal.difficulty) + ",\"boardSize\":3}}");
+    playToTheEnd();
+    auto submits = [this] {
+        std::vector<std::string> urls;
+        for (const testsupport::PlatformCall& call : platform().callsTo("request")) {
+            if (call.texts[0] == "_daily_submit")
+                urls.push_back(call.texts[1] + "|" + call.texts[4]);
+        }
+        return urls;
+    };
+    ASSERT_EQ(submits().size(), 1u);
+    const std::string sent = submits()[0];
+    const auto refuseSigned = [this](const std::string& body) {
+        const std::string prefix = "00112233445566778899";
+        const std::string hash = ZUNApiService::getInstance()->getZunHashForData(prefix + body);
+        return platform().respond("_daily_submit", -115, body, "{\"X-Zun-Hash\":\"" + hash + "\"}",
+                                  prefix);
+    };
+    DailySubmission pending;
+    struct Failure {
+        const char* what;
+        std::function<bool()> answer;
+        float wait;  // seconds until it is sent again
+    };
+    const Failure failures[] = {
+        {"a server error", [&] { return refuseSigned(R"({"error":-500})"); }, 5.f},
+        {"a gateway's page", [&] { return platform().respond("_daily_submit", -115, "<html>"); },
+         10.f},
+        {"too many requests", [&] { return refuseSigned(R"({"error":-429})"); }, 20.f},
+        {"no answer in time", [&] { return platform().respond("_daily_submit", -118); }, 40.f},
+    };
+    size_t expected = 1;
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        ASSERT_TRUE(f.answer());
+        advance(0.1f);
+        ASSERT_TRUE(loadPendingDailySubmission(pending));
+        EXPECT_NE(statusText(), ZunUtils::string_format(Translation::text(103), 3, 57));
+        advance(f.wait - 5.5f);
+        EXPECT_EQ(submits().size(), expected);  // not yet
+        advance(5.5f);
+        ASSERT_EQ(submits().size(), ++expected);
+        EXPECT_EQ(submits().back(), sent);  // the very same request
+    }
+    ASSERT_TRUE(refuseSigned(R"({"error":-400,"message":"fewer moves than pairs"})"));
+    advance(0.1f);
+    EXPECT_FALSE(loadPendingDailySubmission(pending));
+    EXPECT_EQ(statusText(), Translation::text(120));
+    if (std::getenv("PAWPAIRS_DAILY_REFUSED_SHOT"))
+        render("PAWPAIRS_DAILY_REFUSED_SHOT", "refused.png");
+    advance(400.f);
+    EXPECT_EQ(submits().size(), expected);  // refused: never sent again
+}
+
+// With the relaxed clock the board's clock stands; the result shown and shared is scored from the
+// time played, as the backend ranks it.
+TEST_F(DailyBoardTest, WithTheRelaxedClockTheResultShownIsTheOneRanked) {
+    Pref::getInstance()->setRelaxedClock(true);
+    bootToMenu();
+    openDaily(-1);
+    advance(6.f);  // some time on the clock
+    playToTheEnd();
+    const DailyResult& daily = result()->getDailyResult();
+    DailyPlay play;
+    play.moves = daily.result.moves;
+    play.badMatches = daily.result.badMatches;
+    play.timePlayed = daily.timePlayed;
+    play.doubleFlips = daily.result.doubleFlips;
+    play.tripleFlips = daily.result.tripleFlips;
+    play.quadroFlips = daily.result.quadroFlips;
+    const DailyBoard& b = board() ? board()->getDailyBoard() : daily.board;
+    const GameResult ranked = scoreDailyPlay(
+        play, b, modeScoreValues(GameData::kqWinScore, GameData::kqStars, b.modeColumn()));
+    EXPECT_GT(daily.timePlayed, 6);
+    EXPECT_EQ(daily.result.timeBonus, ranked.timeBonus);
+    EXPECT_EQ(totalOf(daily.result), totalOf(ranked));
+    EXPECT_EQ(daily.result.stars, ranked.stars);
+    const std::string stars = ranked.stars >= 3   ? "⭐⭐⭐"
+                              : ranked.stars == 2 ? "⭐⭐☆"
+                              : ranked.stars == 1 ? "⭐☆☆"
+                                                  : "☆☆☆";
+    EXPECT_NE(result()->getShareText().find(stars), std::string::npos) << result()->getShareText();
+    Pref::getInstance()->setRelaxedClock(false);
+}
+
+// A try scored offline with the device's clock set days ahead blocks nothing once the backend's
+// day is known: today's board is scored.
+TEST_F(DailyBoardTest, ATryScoredOfflineWithTheClockAheadBlocksNothingOnceTheBackendsDayIsKnown) {
+    bootToMenu();
+    const int64_t today = utcDayOf(std::time(nullptr));
+    DailyTryRecord record;
+    ASSERT_TRUE(claimScoredTry(record, today + 5));
+    saveDailyTryRecord(record);
+    GameData::runningTime = static_cast<int>(today * 86400 + 3600);  // the backend's clock
+    const DailyBoard deal = dailyBoardForDay(today);
+    openDailyWithAnswer(
+        "{\"error\":0,\"data\":{\"day\":" + std::to_string(today) +
+        ",\"seed\":" + std::to_string(deal.seed) + ",\"set\":" + std::to_string(deal.setId) +
+        ",\"difficulty\":" + std::to_string(deal.difficulty) + ",\"boardSize\":3}}");
+    EXPECT_TRUE(board()->isDailyScored());
+    EXPECT_EQ(loadDailyTryRecord().lastScoredDay, today);
+}
+
+// The day's try is spent only on a board laid out with its pairs: a set whose sheet cannot be
+// read gives no board, and the try stays.
+TEST_F(DailyBoardTest, ABoardWithoutPairsSpendsNoTry) {
+    bootToMenu();
+    const int64_t today = utcDayOf(std::time(nullptr));
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    ASSERT_TRUE(files->createDirectory(files->getWritablePath() + "sheets"));
+    const std::string sheet = files->getWritablePath() + "sheets/set" +
+                              std::to_string(dailyBoardForDay(today).setId) + ".plist";
+    ASSERT_TRUE(files->writeStringToFile("not a property list", sheet));
+    testsupport::tap(menu()->getChildByTag(MainDialog::kDailyButton));
+    advance(0.1f);
+    ASSERT_TRUE(platform().respond("_daily_get", -1));
+    advance(2.5f);
+    EXPECT_EQ(board(), nullptr);
+    EXPECT_LT(loadDailyTryRecord().lastScoredDay, today);
+
+    // With the sheet back, the day's board is the scored try.
+    ASSERT_EQ(std::remove(sheet.c_str()), 0);
+    openDaily(-1);
+    EXPECT_TRUE(board()->isDailyScored());
+}
+
+// The daily deal has numbers of its own: the generator the rest of the game shares goes on
+// with its own sequence instead of starting over from the day's seed.
+TEST_F(DailyBoardTest, TheDailyDealLeavesTheSharedGeneratorAlone) {
+    bootToMenu();
+    const DailyBoard deal = dailyBoardForDay(utcDayOf(std::time(nullptr)));
+    engine::RandomHelper::seed(deal.seed);
+    std::set<int> daySequence;
+    for (int i = 0; i < 2000; ++i)
+        daySequence.insert(engine::RandomHelper::random_int(0, 0x7fffffff));
+    engine::RandomHelper::seed(424242);
+    openDaily(-1);
+    const int next = engine::RandomHelper::random_int(0, 0x7fffffff);
+    EXPECT_EQ(daySequence.count(next), 0u);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SdlRenderer.h"
-#include "engine/ui/ScrollView.h"
 #include "tests/support/GameApp.h"
+#include "tests/support/MenuPlay.h"
 #include "tests/support/SceneShot.h"
 #include "tests/support/ZipFolder.h"
 
@@ -32,43 +32,6 @@ protected:
     engine::Node* dialog(int tag) const { return holder()->getChildByTag(tag); }
     MainDialog* menu() const { return dynamic_cast<MainDialog*>(dialog(DialogTag::MainDialog)); }
 
-    static engine::Node* listItem(engine::Node* panel, const std::string& name) {
-        auto* page =
-            dynamic_cast<engine::ui::ScrollView*>(panel->getChildByTag(NodeTag::ScrollPage));
-        engine::Node* block = page ? page->getChildByName("content") : nullptr;
-        if (!block)
-            return nullptr;
-        for (engine::Node* node : block->getChildren()) {
-            if (node->getName() == name)
-                return node;
-        }
-        return nullptr;
-    }
-
-    // Scrolls the item's list so the item stands mid-screen, then taps it.
-    void tapListItem(engine::Node* node) {
-        ASSERT_NE(node, nullptr);
-        auto* page =
-            dynamic_cast<engine::ui::ScrollView*>(node->getParent()->getParent()->getParent());
-        ASSERT_NE(page, nullptr);
-        page->setInnerContainerPosition(
-            engine::Vec2(page->getContentSize().width / 2.f - node->getPositionX(),
-                         page->getInnerContainerPosition().y));
-        advance(0.05f);
-        testsupport::tap(node);
-        advance(0.1f);
-    }
-
-    static int partnerOf(const GameDialog* board, int tag) {
-        const auto& faces = board->getCardFaces();
-        for (int other : board->getCardTags()) {
-            if (other != tag && board->getCard(other) &&
-                faces[static_cast<size_t>(other - 1000)] == faces[static_cast<size_t>(tag - 1000)])
-                return other;
-        }
-        return -1;
-    }
-
     // Plays the round and keeps a picture of the fresh board and of the counted-up result.
     void playRound(std::vector<std::vector<uint8_t>>& shots) {
         boot();
@@ -82,9 +45,9 @@ protected:
         CoinsManager* cm = CoinsManager::getInstance();
         const int coinsBefore = cm->getCoins();
         const int energyBefore = cm->getEnergy();
-        tapListItem(listItem(menu()->getSetsPanel(), "0"));
+        testsupport::tapMenuListItem(testsupport::menuListItem(menu()->getSetsPanel(), "0"));
         advance(0.6f);
-        tapListItem(listItem(menu()->getModesPanel(), "dfc11"));
+        testsupport::tapMenuListItem(testsupport::menuListItem(menu()->getModesPanel(), "dfc11"));
         auto* board = dynamic_cast<GameDialog*>(dialog(DialogTag::GameDialog));
         ASSERT_NE(board, nullptr);
         EXPECT_EQ(cm->getEnergy(), energyBefore - MainDialog::getModeCost(1, 1));
@@ -92,25 +55,7 @@ protected:
         shots.push_back(picture());
 
         // Every pair, one after the other, as a player who remembers everything.
-        int pairs = 0;
-        for (int guard = 0; guard < 20; ++guard) {
-            int first = -1;
-            for (int tag : board->getCardTags()) {
-                if (board->getCard(tag)) {
-                    first = tag;
-                    break;
-                }
-            }
-            if (first == -1)
-                break;
-            const int second = partnerOf(board, first);
-            ASSERT_NE(second, -1);
-            testsupport::tap(board->getCard(first));
-            advance(0.6f);
-            testsupport::tap(board->getCard(second));
-            advance(1.1f);
-            ++pairs;
-        }
+        const int pairs = testsupport::findEveryPair(board);
         EXPECT_EQ(pairs, 6);  // a 3 x 4 board
 
         advance(1.f);

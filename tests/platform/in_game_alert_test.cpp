@@ -141,4 +141,49 @@ TEST_F(InGameAlertTest, ATouchBesideThePanelReachesNothingBeneath) {
     EXPECT_EQ(holder()->getChildByTag(DialogTag::SettingsDialog), nullptr);
 }
 
+// A transition switches input off (the loading screen does while it shows); an alert that comes
+// up then must still take its click and its keys, or the game is stuck behind it.
+TEST_F(InGameAlertTest, AnAlertTakesClicksAndKeysWhileInputIsSwitchedOff) {
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    events->setEnabled(false);
+    InGameAlert* shown = showAlert("The server is being serviced.", "Later,OK");
+    ASSERT_NE(shown, nullptr);
+    testsupport::tap(shown->getButtons()[0]);
+    advance(0.1f);
+    ASSERT_EQ(_gui.count("onDialogButtonClick"), 1);
+    EXPECT_EQ(_gui.of("onDialogButtonClick")[0].numbers[0], 0);
+    EXPECT_EQ(alert(), nullptr);
+
+    ASSERT_NE(showAlert("Again.", "Later,OK"), nullptr);
+    press(Key::ENTER);
+    advance(0.1f);
+    ASSERT_EQ(_gui.count("onDialogButtonClick"), 2);
+    EXPECT_EQ(_gui.of("onDialogButtonClick")[1].numbers[0], 1);
+    EXPECT_EQ(alert(), nullptr);
+
+    // Nothing else hears input while it is off: the menu beneath took no touch.
+    auto* menu = holder()->getChildByTag(DialogTag::MainDialog);
+    testsupport::tap(testsupport::findByTag(menu, MainDialog::kSettingsButton));
+    events->setEnabled(true);
+    advance(1.f);
+    EXPECT_EQ(holder()->getChildByTag(DialogTag::SettingsDialog), nullptr);
+}
+
+// Two alerts up: the keys answer the one on top first, then the one beneath.
+TEST_F(InGameAlertTest, KeysGoToTheAlertOnTop) {
+    ZUNInterface::showDialog("_first", "First", "Beneath.", "No,Yes", &_gui);
+    ZUNInterface::showDialog("_second", "Second", "On top.", "No,Yes", &_gui);
+    advance(0.1f);
+    press(Key::ENTER);
+    advance(0.1f);
+    ASSERT_EQ(_gui.count("onDialogButtonClick"), 1);
+    EXPECT_EQ(_gui.of("onDialogButtonClick")[0].texts[0], "_second");
+    press(Key::ESCAPE);
+    advance(0.1f);
+    ASSERT_EQ(_gui.count("onDialogButtonClick"), 2);
+    EXPECT_EQ(_gui.of("onDialogButtonClick")[1].texts[0], "_first");
+    EXPECT_EQ(_gui.of("onDialogButtonClick")[1].numbers[0], 0);
+    EXPECT_EQ(alert(), nullptr);
+}
+
 }  // namespace

@@ -12,13 +12,18 @@
 
 namespace servertest {
 
+// The test server's connection string; empty without one.
+inline std::string testPostgres() {
+    const char* base = std::getenv("PAWPAIRS_TEST_POSTGRES");
+    return base == nullptr ? std::string() : std::string(base);
+}
+
 class PostgresSchema {
 public:
     bool create() {
-        const char* base = std::getenv("PAWPAIRS_TEST_POSTGRES");
-        if (base == nullptr || base[0] == '\0')
+        _base = testPostgres();
+        if (_base.empty())
             return false;
-        _base = base;
         _admin = PQconnectdb(_base.c_str());
         if (PQstatus(_admin) != CONNECTION_OK)
             return false;

@@ -8,7 +8,7 @@
 
 #include "PostgresSchema.h"
 #include "ServerFixture.h"
-#include "framework/ZunCipher.h"
+#include "SignedCall.h"
 #include "server/core/PostgresStorage.h"
 
 namespace servertest {
@@ -44,17 +44,7 @@ protected:
     // A signed call as the game makes it; the parsed answer (null document on failure).
     rapidjson::Document call(httplib::Client& client, const std::string& rest,
                              const std::string& body = {}) {
-        std::string path = "/" + _keys.apiKey + "/3/" + rest;
-        std::string text = _keys.signedBaseUrl + path + body;
-        httplib::Headers headers{{"X-Zun-Hash", hmac(_keys.secretKey, text)},
-                                 {"X-Zun-Player-Hash", hmac(kSecret, text)}};
-        auto res = body.empty()
-                       ? client.Get(("/v3" + path).c_str(), headers)
-                       : client.Post(("/v3" + path).c_str(), headers, body, "application/json");
-        rapidjson::Document doc;
-        if (res && res->status == 200)
-            doc.Parse(res->body.c_str());
-        return doc;
+        return signedCall(client, _keys, kSecret, rest, body);
     }
 
     PostgresSchema _schema;

@@ -58,12 +58,23 @@ TEST_F(BackendIntegrationTest, CreateUserSyncAndLeaderboardEndToEnd) {
     EXPECT_FALSE(user->getLocalData().getIsDirty());
     user->getLocalData().setVersion(version);  // pretend an older copy
     CoinsManager::getInstance()->addCoins(1);
+    const int coins = CoinsManager::getInstance()->getCoins();
     recorder.clear();
     user->sync(false);
     ASSERT_TRUE(runUntil([&] { return !recorder.named("_user_data_sync").empty(); }));
-    EXPECT_EQ(user->getIntForKey("version", 0), version + 1);  // the backend's copy
-    EXPECT_FALSE(user->getLocalData().getIsDirty());
+    // The backend's copy is the upload before, so its version is taken and the coin added
+    // since stays, still to be uploaded.
+    EXPECT_EQ(user->getIntForKey("version", 0), version + 1);
+    EXPECT_EQ(CoinsManager::getInstance()->getCoins(), coins);
+    EXPECT_TRUE(user->getLocalData().getIsDirty());
     EXPECT_EQ(user->getStringForKey("_user_secret", false), secret);
+    recorder.clear();
+    user->sync(false);
+    ASSERT_TRUE(runUntil([&] { return !recorder.named("_user_data_sync").empty(); }));
+    EXPECT_EQ(user->getIntForKey("version", 0), version + 2);
+    EXPECT_FALSE(user->getLocalData().getIsDirty());
+    ASSERT_EQ(_storage->readUser(uid, stored), server::StorageStatus::Ok);
+    EXPECT_EQ(stored.version, version + 2);
 
     recorder.clear();
     user->getLeaderBoard(false, CoinsManager::getInstance()->getTrophies(), 0);

@@ -365,9 +365,9 @@ TEST_F(RoutingTest, APurchaseCreditedWhileAnUploadIsInFlightSurvivesItsAnswer) {
     EXPECT_EQ(again["_user_progress_values"][21].GetInt(), coins + packCoins);
 
     // An answer to an upload with nothing changed since is taken over whole and clears the mark.
-    const std::string clean = okBody(R"({"uid":5,"version":5,"_user_progress_values":)" +
-                                     ZUNLocalData::serialize(again["_user_progress_values"]) +
-                                     R"(,"_user_progress_bits":")" + std::string(71, '0') + "\"}");
+    // The backend stores what left and answers with it under the next version.
+    again["version"].SetInt(5);
+    const std::string clean = okBody(ZUNLocalData::serialize(again));
     ASSERT_TRUE(
         platform().respond("_user_data_sync_silent", 0, clean, signedHeaders("p", clean), "p"));
     EXPECT_EQ(u->getIntForKey("version", 0), 5);

@@ -11,6 +11,7 @@
 #include "server/core/ApplicationRecord.h"
 #include "server/core/ConstantTime.h"
 #include "server/core/Json.h"
+#include "server/core/MetricsText.h"
 #include "server/core/OperatorActions.h"
 #include "server/core/OperatorPassword.h"
 #include "server/core/RequestTarget.h"
@@ -277,6 +278,17 @@ ConsoleResponse Console::handle(const ConsoleRequest& request) {
     if (!(host == "localhost" || isAddressLiteral(host) ||
           (!_options.hostName.empty() && host == _options.hostName))) {
         response = failure(421, "This console answers only to its own address.");
+    } else if (path == "/metrics" && _options.metrics) {
+        if (request.method != "GET") {
+            response = failure(405, "Method not allowed.");
+        } else if (!_options.metricsToken.empty() &&
+                   !constantTimeEquals("Bearer " + _options.metricsToken,
+                                       request.header("authorization"))) {
+            response = failure(401, "The metrics need their bearer token.");
+        } else {
+            response.headers.emplace_back("Content-Type", kMetricsContentType);
+            response.body = _options.metrics();
+        }
     } else if (request.method == "POST" && path == "/api/signin") {
         response = signIn(request);
     } else if (path.rfind("/api/", 0) == 0) {

@@ -35,6 +35,11 @@ struct ConsoleOptions {
     // requests naming any other host are refused, so no foreign site can reach the console
     // through a name of its own that resolves to this machine.
     std::string hostName;
+    // The backend's metrics in the Prometheus text format for GET /metrics (no sign-in: a
+    // scraper has none; the console's address and Host check still hold). Unset: not served.
+    std::function<std::string()> metrics;
+    // When set, /metrics needs "Authorization: Bearer <metricsToken>".
+    std::string metricsToken;
 };
 
 class Console {

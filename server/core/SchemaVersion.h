@@ -1,0 +1,22 @@
+#pragma once
+
+// The storages' schema version. Each change of the tables is a numbered step; a storage applies
+// the steps its data lacks once, at start, in one transaction, and records the new version. Data
+// with a version newer than this program knows is refused, never half used.
+//   1: the tables as they were before versions were recorded (users, bindings, ranking counts,
+//      daily scores, audit log, operator settings, record history).
+
+#include <string>
+
+namespace server {
+
+constexpr int kSchemaVersion = 1;
+
+// The refusal for data written by a newer program, naming both versions.
+inline std::string schemaTooNewMessage(int found) {
+    return "the data has schema version " + std::to_string(found) +
+           ", newer than this pawpairs_server knows (" + std::to_string(kSchemaVersion) +
+           "): run the newer program, or restore a backup made for this one";
+}
+
+}  // namespace server
