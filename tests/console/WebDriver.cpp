@@ -37,8 +37,14 @@ std::string chromedriver() {
     return fromEnv("PAWPAIRS_CHROMEDRIVER", "/usr/bin/chromedriver");
 }
 
-// A port nobody listens on right now, for the driver.
-int freePort() {
+std::string quoted(const std::string& text) {
+    rapidjson::Value value(rapidjson::StringRef(text.data(), text.size()));
+    return server::writeJson(value);
+}
+
+}  // namespace
+
+int WebDriver::freePort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -51,13 +57,6 @@ int freePort() {
     close(fd);
     return port;
 }
-
-std::string quoted(const std::string& text) {
-    rapidjson::Value value(rapidjson::StringRef(text.data(), text.size()));
-    return server::writeJson(value);
-}
-
-}  // namespace
 
 std::string WebDriver::missing() {
     for (const std::string& path : {chromium(), chromedriver()}) {

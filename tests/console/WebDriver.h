@@ -15,6 +15,9 @@ namespace consoletest {
 
 class WebDriver {
 public:
+    // A loopback port nobody listens on right now (for the driver, or a server that must know
+    // its address before it starts).
+    static int freePort();
     // Empty when Chromium and its driver are both found; otherwise what is missing.
     static std::string missing();
 

@@ -7,11 +7,8 @@
 #include <rapidjson/document.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <netinet/in.h>
 
 #include <chrono>
 #include <cstdio>
@@ -39,22 +36,6 @@ constexpr int kChinese = 14;  // language index of "zh"
 std::string webBuild() {
     const char* dir = std::getenv("PAWPAIRS_TEST_WEB");
     return dir && *dir ? dir : "";
-}
-
-// A port nobody listens on right now: the backend signs with its own address, so it is known
-// before the backend starts.
-int freePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
 }
 
 std::string settingsJson(const BuildSettings& s) {
@@ -94,7 +75,8 @@ protected:
 
         // The page's settings: the development keys (the packaged tables are encrypted with its
         // local key), the backend at its own address.
-        const int backendPort = freePort();
+        // The backend signs with its own address, so it is known before the backend starts.
+        const int backendPort = consoletest::WebDriver::freePort();
         ASSERT_GT(backendPort, 0);
         BuildSettings settings;
         std::string error;
