@@ -1,5 +1,7 @@
 #include "framework/ZunJson.h"
 
+#include "engine/base/FloatText.h"
+
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -101,7 +103,7 @@ bool jsonNumberValue(const char* text, std::size_t length, JsonNumber& out) {
         // An integer beyond 64 bits reads as the nearest double, as any other number.
     }
     double value = 0.0;
-    auto [ptr, ec] = std::from_chars(text, end, value);
+    auto [ptr, ec] = engine::floatFromChars(text, end, value);
     if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
         return false;
     if (ec == std::errc::result_out_of_range) {
@@ -192,9 +194,11 @@ public:
         if (!std::isfinite(d))
             return false;
         char text[32];
-        auto [end, ec] = std::to_chars(text, text + sizeof(text) - 2, d);
-        if (ec != std::errc())
+        const std::string shortest = engine::shortestFloatText(d);
+        if (shortest.empty() || shortest.size() > sizeof(text) - 2)
             return false;
+        std::copy(shortest.begin(), shortest.end(), text);
+        char* end = text + shortest.size();
         // The exponent is written without "+", as before (1.2e24).
         bool marked = false;
         char* out = text;

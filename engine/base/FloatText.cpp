@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace engine {
 
@@ -39,7 +40,14 @@ std::string shortest(T value, int maxDigits) {
         if (static_cast<T>(std::strtod(buffer, nullptr)) == value)
             break;
     }
-    return buffer;
+    std::string text = buffer;
+    // Like to_chars, whole numbers are written without an exponent when that is not longer.
+    if (std::trunc(value) == value && std::fabs(static_cast<double>(value)) < 1e16) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(value));
+        if (std::strlen(buffer) <= text.size())
+            text = buffer;
+    }
+    return text;
 }
 }  // namespace
 
