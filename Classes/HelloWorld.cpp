@@ -17,9 +17,13 @@
 #include "dialogs/Notification.h"
 #include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNApplicationData.h"
@@ -38,6 +42,15 @@ constexpr float kClockInterval = 5.f;
 constexpr const char* kClockKey = "runningTimer";
 // The game's page in the desktop store stand-in: the project's home page.
 constexpr const char* kStorePageUrl = "https://pawpairs.example.org/";
+// The alert that tells of a newer release where there is no store page to update from.
+constexpr const char* kReleaseNoticeTag = "_new_release_notice";
+// While the maintenance alert is up the game starts over by itself this often, so it goes on
+// once the backend answers again.
+constexpr float kMaintenanceRetrySeconds = 30.f;
+constexpr int kMaintenanceRetryAction = 7301;
+// The pictures of the game's own alert, which the start loads only later: an alert at 40% of
+// the loading bar would otherwise be the system's box, which halts the game while it is up.
+constexpr const char* kAlertSheet = "sheets/gui_sheet.plist";
 
 engine::EventDispatcher* dispatcher() {
     return Director::getInstance()->getEventDispatcher();
@@ -175,13 +188,29 @@ void HelloWorld::onNotification(engine::EventCustom* event) {
         }
     } else if (name == NotificationName::AppNeedRestart) {
         restart();
+    } else if (name == NotificationName::NewReleaseIsAvailable && !ZUNInterface::hasStorePage()) {
+        // Nowhere to update from: the player hears of the release and plays on ("Later"), and
+        // the start goes on as after any record sync.
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kAlertSheet);
+        ZUNInterface::showDialog(kReleaseNoticeTag, "", Translation::text(51),
+                                 Translation::text(82), this);
+        ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::AppDataSync);
     } else if (name == NotificationName::ServerMaintenance ||
                name == NotificationName::NewReleaseIsAvailable) {
         // From now on no dialog reacts to notifications, until the restart.
         dispatcher()->removeCustomEventListeners(kNotificationEvent);
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kAlertSheet);
         const int message = name == NotificationName::ServerMaintenance ? 50 : 51;
         ZUNInterface::showDialog(name.c_str(), Translation::text(35), Translation::text(message),
                                  Translation::text(2), this);
+        if (name == NotificationName::ServerMaintenance &&
+            !getActionByTag(kMaintenanceRetryAction)) {
+            engine::Action* retry =
+                engine::Sequence::create({engine::DelayTime::create(kMaintenanceRetrySeconds),
+                                          engine::CallFunc::create([this] { restart(); })});
+            retry->setTag(kMaintenanceRetryAction);
+            runAction(retry);
+        }
     } else if (name == NotificationName::RateApp) {
         const std::string buttons =
             std::string(Translation::text(82)) + "," + Translation::text(80);

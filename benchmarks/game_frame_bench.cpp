@@ -77,6 +77,8 @@ Session* sessionFor(const std::string& kind) {
     s->renderer = bench::makeRenderer(kind);
     if (!s->renderer)
         return nullptr;
+    // Every frame drawn, as the replay beside it draws every frame.
+    s->renderer->setSkipUnchangedFrames(false);
     s->ready = s->game.open(s->renderer.get()) && s->game.startGame();
     if (!s->ready)
         return nullptr;

@@ -65,8 +65,11 @@ struct Servers {
             storage->insertUser(uid, 1, c);
         }
         api = std::make_unique<server::BackendApi>(keys, *storage, log);
-        backend =
-            std::make_unique<server::HttpServer>(*api, log, server::backendHttpLimits(kWorkers));
+        // Every client connects from loopback: the limit per address would take them for one
+        // sender.
+        server::HttpLimits limits = server::backendHttpLimits(kWorkers);
+        limits.maxConnectionsPerAddress = 1000;
+        backend = std::make_unique<server::HttpServer>(*api, log, limits);
         backendPort = backend->bind("127.0.0.1", 0);
         if (backendPort <= 0 || !backend->start())
             backendPort = -1;
@@ -77,7 +80,7 @@ struct Servers {
                 r.body = kHelloBody;
                 return r;
             },
-            nullptr, server::backendHttpLimits(kWorkers), log);
+            nullptr, limits, log);
         helloPort = hello->bind("127.0.0.1", 0);
         if (helloPort <= 0 || !hello->start())
             helloPort = -1;

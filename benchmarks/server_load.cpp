@@ -1,10 +1,12 @@
 // A load program for a running backend: honest clients playing (uploads, leaderboard, reads,
 // the application record) with think time between requests, while slow connections trickle a
 // header line every few seconds and are reopened whenever the backend closes them. Reports the
-// latency of the honest requests and whether every one of them was answered.
+// latency of the honest requests and whether every one of them was answered. The slow
+// connections come from an address of their own (--slow-from, a loopback address: one hostile
+// sender beside the honest ones on 127.0.0.1).
 //
 //   server_load --port N [--config config/dev.json] [--clients 500] [--seconds 60]
-//               [--slow 1000] [--think-ms 200]
+//               [--slow 1000] [--think-ms 200] [--slow-from 127.0.0.2]
 //
 // The backend must allow the clients' user/create calls ("userCreatesPerMinute").
 
@@ -39,6 +41,7 @@ struct Options {
     int seconds = 60;
     int slow = 1000;
     int thinkMs = 200;
+    std::string slowFrom = "127.0.0.2";
 };
 
 using Clock = std::chrono::steady_clock;
@@ -96,10 +99,17 @@ std::string record(int trophies, int games) {
     return "{\"_user_progress_values\":[" + values + "],\"_user_progress_bits\":\"01\"}";
 }
 
-int connectTo(int port) {
+int connectTo(int port, const std::string& from) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return -1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (inet_pton(AF_INET, from.c_str(), &local.sin_addr) != 1 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        ::close(fd);
+        return -1;
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -116,11 +126,11 @@ int connectTo(int port) {
 }
 
 // Keeps count slow connections open, each adding a header line every 4 s.
-void runSlowConnections(int port, int count, const std::atomic<bool>& stop,
-                        std::atomic<long>& reopened) {
+void runSlowConnections(int port, int count, const std::string& from,
+                        const std::atomic<bool>& stop, std::atomic<long>& reopened) {
     std::vector<int> fds(static_cast<size_t>(count), -1);
     for (auto& fd : fds)
-        fd = connectTo(port);
+        fd = connectTo(port, from);
     int line = 0;
     while (!stop) {
         for (auto& fd : fds) {
@@ -138,7 +148,7 @@ void runSlowConnections(int port, int count, const std::atomic<bool>& stop,
             if (closed) {
                 if (fd >= 0)
                     ::close(fd);
-                fd = connectTo(port);
+                fd = connectTo(port, from);
                 ++reopened;
             }
         }
@@ -173,6 +183,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.seconds = std::atoi(value);
         else if (name == "--slow")
             o.slow = std::atoi(value);
+        else if (name == "--slow-from")
+            o.slowFrom = value;
         else if (name == "--think-ms")
             o.thinkMs = std::atoi(value);
         else
@@ -188,7 +200,7 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: server_load --port N [--config FILE] [--clients N] [--seconds N] "
-                     "[--slow N] [--think-ms N]\n");
+                     "[--slow N] [--think-ms N] [--slow-from ADDRESS]\n");
         return 2;
     }
     BuildSettings build;
@@ -202,7 +214,9 @@ int main(int argc, char** argv) {
 
     std::atomic<bool> stopSlow{false};
     std::atomic<long> reopened{0};
-    std::thread slow([&] { runSlowConnections(options.port, options.slow, stopSlow, reopened); });
+    std::thread slow([&] {
+        runSlowConnections(options.port, options.slow, options.slowFrom, stopSlow, reopened);
+    });
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
     std::mutex mutex;

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "GameSession.h"
 
@@ -49,8 +50,8 @@ struct StartRun {
 };
 
 // Frames as the desktop loop runs them: each advances the clock by the real time since the last
-// (limited to 0.25 s) and is drawn before the next; the network check is answered as soon as
-// it is asked.
+// (limited to 0.25 s), is drawn before the next and starts at most 1/60 s after the one
+// before; the network check is answered as soon as it is asked.
 bool runRealTime(bench::GameSession& game, engine::SdlRenderer* renderer, StartRun& run) {
     engine::Director* director = engine::Director::getInstance();
     auto last = Clock::now();
@@ -80,6 +81,10 @@ bool runRealTime(bench::GameSession& game, engine::SdlRenderer* renderer, StartR
                          spent * 1000.0, director->getTotalTime());
         }
         ++run.frames;
+        // The desktop loop runs at most 60 frames a second while the window is new (and a
+        // frame that changes nothing costs almost nothing, so an unpaced loop would spin).
+        if (spent < 1.0 / 60.0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / 60.0 - spent));
     }
     run.virtualToMenu = director->getTotalTime();
     return true;
@@ -144,6 +149,9 @@ void BM_StartToMenu(benchmark::State& state, const std::string& kind) {
         // 1/60 s steps play them; the time beyond is what the start costs on top.
         state.counters["script_clock_s"] = run.virtualToMenu;
         state.counters["beyond_script_s"] = run.wallToMenu - run.virtualToMenu;
+        // The same against the script at 60 Hz: long frames advance the clock by their real
+        // time, so the first figure does not show them; this one does.
+        state.counters["beyond_60hz_script_s"] = run.wallToMenu - scripted;
         state.counters["script_60hz_s"] = scripted;
         state.counters["longest_frame_ms"] = run.longestFrame * 1000.0;
         state.counters["longest_frame_at_s"] = run.longestFrameAt;

@@ -9,7 +9,9 @@ set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
 set(PAWPAIRS_PACKAGE_SETTINGS "${CMAKE_SOURCE_DIR}/config/dev.json" CACHE FILEPATH
   "Settings file installed as share/pawpairs/config/settings.json")
 
-install(TARGETS pawpairs RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Games go to games/ (/usr/games on Debian, which is on every user's PATH); the game finds its
+# data as ../share/pawpairs/ from there as from bin/.
+install(TARGETS pawpairs RUNTIME DESTINATION games)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/Resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/pawpairs/Resources
   PATTERN "icons" EXCLUDE PATTERN ".*" EXCLUDE)
 install(FILES ${PAWPAIRS_PACKAGE_SETTINGS} DESTINATION ${CMAKE_INSTALL_DATADIR}/pawpairs/config
@@ -28,7 +30,15 @@ add_custom_target(pawpairs_manpage DEPENDS ${manpage_gz})
 add_dependencies(pawpairs pawpairs_manpage)
 install(FILES ${manpage_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/docs/credits.txt ${CMAKE_SOURCE_DIR}/assets/docs/licenses.txt
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pawpairs)
+  ${CMAKE_SOURCE_DIR}/app/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pawpairs)
+# A native package's changelog, compressed as Debian keeps it.
+set(changelog_gz ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/app/changelog > ${changelog_gz}
+  DEPENDS ${CMAKE_SOURCE_DIR}/app/changelog VERBATIM)
+add_custom_target(pawpairs_changelog DEPENDS ${changelog_gz})
+add_dependencies(pawpairs pawpairs_changelog)
+install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pawpairs)
 
 # The backend as a service: run by systemd as a user of its own (made by the package), its
 # settings readable by that user only.
@@ -38,6 +48,8 @@ if(TARGET pawpairs_server)
     DESTINATION lib/systemd/system COMPONENT server)
   install(FILES ${PAWPAIRS_PACKAGE_SETTINGS} DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/pawpairs
     RENAME settings.json PERMISSIONS OWNER_READ OWNER_WRITE COMPONENT server)
+  install(FILES ${CMAKE_SOURCE_DIR}/server/package/copyright ${changelog_gz}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pawpairs-server COMPONENT server)
   install(FILES ${CMAKE_SOURCE_DIR}/server/package/server.json
     DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/pawpairs PERMISSIONS OWNER_READ OWNER_WRITE
     COMPONENT server)
@@ -56,8 +68,8 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "adduser")
 # console's message previews.
 set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS "postgresql-client, pawpairs")
 # Each package's description: its first line is the summary.
-set(CPACK_COMPONENT_GAME_DESCRIPTION "Casual memory game with pets\nTurn over cards two at a time and find every matching pair of pets: nine modes, combos, a clock, stars, coins, card sets to unlock, daily gifts, achievements and sixteen languages.")
-set(CPACK_COMPONENT_SERVER_DESCRIPTION "Game backend of Paw Pairs\nThe signed game API with players, records, leaderboards and the daily board, on SQLite or PostgreSQL, with an operator console, Prometheus metrics and backups; runs as the systemd service pawpairs-server.")
+set(CPACK_COMPONENT_GAME_DESCRIPTION "Casual memory game with pets\nTurn over cards two at a time and find every matching pair of pets:\nnine modes, combos, a clock, stars, coins, card sets to unlock, daily\ngifts, achievements and sixteen languages.")
+set(CPACK_COMPONENT_SERVER_DESCRIPTION "Game backend of Paw Pairs\nThe signed game API with players, records, leaderboards and the daily\nboard, on SQLite or PostgreSQL, with an operator console, Prometheus\nmetrics and backups; runs as the systemd service pawpairs-server.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
   ${CMAKE_SOURCE_DIR}/server/package/postinst ${CMAKE_SOURCE_DIR}/server/package/conffiles)
 set(CPACK_PACKAGE_NAME pawpairs)

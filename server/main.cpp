@@ -136,6 +136,13 @@ int main(int argc, char** argv) {
                                        std::cerr);
 
     server::Logger log(settings.logLevel, settings.logFormat);
+    std::string warning;
+    if (!server::checkConsoleExposure(settings, error, warning)) {
+        log.error(error);
+        return 1;
+    }
+    if (!warning.empty())
+        log.warn(warning);
     if (!server::ensureApplicationRecord(*storage)) {
         log.error("cannot create the application record");
         return 1;
@@ -158,6 +165,8 @@ int main(int argc, char** argv) {
     }
     server::HttpLimits limits = server::backendHttpLimits(settings.workerThreads);
     limits.maxConnections = static_cast<size_t>(settings.maxConnections);
+    limits.maxConnectionsPerAddress = static_cast<size_t>(settings.maxConnectionsPerAddress);
+    limits.maxBodyBytesInFlight = static_cast<size_t>(settings.bodyMegabytesInFlight) * 1024 * 1024;
     if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur > 128)
         limits.maxConnections = std::min<size_t>(limits.maxConnections, files.rlim_cur - 128);
 
@@ -174,13 +183,15 @@ int main(int argc, char** argv) {
     server::ConsoleOptions consoleOptions;
     consoleOptions.storeType = keys.storeType;
     consoleOptions.resourceRoot = server::resolveResourceRoot(settings);
-    consoleOptions.hostName = settings.consoleAddress;
+    consoleOptions.hostNames =
+        server::consoleHostNames(settings.consoleAddress, settings.consoleHostName);
+    consoleOptions.secureCookie = settings.consoleBehindTlsProxy;
     consoleOptions.metricsToken = settings.metricsToken;
     consoleOptions.metrics = [&api, &http, &storage] {
         return server::metricsPage(api.counters(), http, *storage);
     };
     server::Console console(*storage, api.metrics(), log, consoleOptions);
-    server::ConsoleServer consoleServer(console);
+    server::ConsoleServer consoleServer(console, log);
     if (settings.consolePort >= 0 &&
         consoleServer.bind(settings.consoleAddress, settings.consolePort) < 0) {
         log.error("cannot serve the console on " + settings.consoleAddress + ":" +

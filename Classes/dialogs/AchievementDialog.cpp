@@ -43,9 +43,9 @@ constexpr int kTextComplete = 72;
 // (claim button or progress bar, energy, coins). They are spaced so that a two-line
 // description clears both neighbours.
 constexpr float kTitleY = 0.8f;
-constexpr float kDescriptionY = 0.56f;
+constexpr float kDescriptionY = 0.555f;
 constexpr float kDescriptionScale = 0.8f;
-constexpr float kDescriptionRoom = 0.32f;
+constexpr float kDescriptionRoom = 0.27f;
 constexpr float kRowY = 0.22f;
 constexpr float kClaimScale = 0.72f;
 

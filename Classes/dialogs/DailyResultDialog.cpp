@@ -145,11 +145,11 @@ void DailyResultDialog::buildHeader() {
     if (!_panel)
         return;
     addLabel(_panel, "fonts/button.fnt", Translation::text(kTextTitle), kTitleTag, 1.1f,
-             Vec2(0.5f, 0.915f));
+             Vec2(0.5f, 0.933f));
     if (engine::Label* date = addLabel(_panel, "fonts/store.fnt", utcDateText(_daily.board.day),
                                        kDateTag, 0.9f, Vec2(0.5f, 0.857f)))
         date->setColor(kBodyColor);
-    const Vec2 places[3] = {Vec2(0.27f, 0.745f), Vec2(0.5f, 0.762f), Vec2(0.73f, 0.745f)};
+    const Vec2 places[3] = {Vec2(0.27f, 0.738f), Vec2(0.5f, 0.752f), Vec2(0.73f, 0.738f)};
     const float scales[3] = {0.9f, 1.f, 0.9f};
     for (int i = 0; i < 3; ++i) {
         const bool earned = i < _daily.result.stars;

@@ -157,6 +157,7 @@ void Dialog::run() {
     if (_fromState == DialogState::Hide && _toState == DialogState::Hide)
         return;
     disableDialogToucHandler();
+    _inTransition = true;
 
     engine::Layer* holder = getHolder();
     // A pop-up dims what lies below it with a shade of its own and takes only that one away
@@ -276,6 +277,7 @@ void Dialog::preShowHideActionFinishHandler() {
 }
 
 void Dialog::postShowHideActionFinishHandler() {
+    _inTransition = false;
     _state = _toState;
     switch (_state) {
         case DialogState::Show:
@@ -347,10 +349,32 @@ void Dialog::disableDialogToucHandler() {
     dispatcher()->setEnabled(false);
 }
 
+bool Dialog::isAnyTransitionRunning() const {
+    engine::Layer* holder = getHolder();
+    if (!holder)
+        return false;
+    for (engine::Node* child : holder->getChildren()) {
+        auto* dialog = dynamic_cast<Dialog*>(child);
+        if (dialog && dialog->_inTransition)
+            return true;
+    }
+    return false;
+}
+
+void Dialog::enableInputOnceNoTransitionRuns() {
+    // In a long frame the delay can end in the frame in which another dialog's transition
+    // begins and switches input off; input then comes on once that transition has ended.
+    if (isAnyTransitionRunning()) {
+        runAction(engine::CallFunc::create([this] { enableInputOnceNoTransitionRuns(); }));
+        return;
+    }
+    enableDialogToucHandler();
+}
+
 void Dialog::setDialogTouchEnabled(bool enabled, float delay) {
     auto apply = [this, enabled] {
         if (enabled)
-            enableDialogToucHandler();
+            enableInputOnceNoTransitionRuns();
         else
             disableDialogToucHandler();
     };

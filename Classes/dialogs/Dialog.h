@@ -130,7 +130,8 @@ public:
     // Switch the engine's event dispatcher on or off as a whole.
     void enableDialogToucHandler();
     void disableDialogToucHandler();
-    // With a delay, the switch happens that many seconds later through an action on the dialog.
+    // With a delay, the switch happens that many seconds later through an action on the dialog;
+    // a delayed switch on waits further while a dialog of the holder is in a transition.
     void setDialogTouchEnabled(bool enabled, float delay);
     void setEnabledCustomListeners(bool enabled);
     // Removes the stored listener from the dispatcher, then keeps the new one.
@@ -232,12 +233,16 @@ private:
     engine::Vec2 positionFor(DialogPosition::Type position, bool asEnd,
                              const engine::Vec2& unchanged) const;
     void releaseCustomListeners();
+    // Whether a dialog of the holder has run a transition that has not ended yet.
+    bool isAnyTransitionRunning() const;
+    void enableInputOnceNoTransitionRuns();
     // A reduced-motion transition fades the whole dialog: for its length every node under it
     // passes its opacity on; the nodes that did not are put back afterwards.
     void beginFade();
     void endFade();
     std::vector<engine::Node*> _fadeCascaded;  // retained while a fade runs
     bool _fadeCascadedSelf = false;
+    bool _inTransition = false;  // from run() until the transition's end handler
 
     engine::EventListenerTouchOneByOne* _backgroundListener = nullptr;  // retained
     engine::LayerColor* _shade = nullptr;  // this pop-up's shade in the holder, retained

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "content/Translation.h"
+#include "dialogs/AccessibleNames.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/GameDialog.h"
@@ -15,6 +16,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/DrawNode.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
@@ -32,6 +34,9 @@ constexpr const char* kRingSchedule = "focusRing";
 constexpr float kRingWidth = 0.007f;  // of the safe width, each band
 const engine::Color4F kRingOuter(0.09f, 0.07f, 0.05f, 1.f);
 const engine::Color4F kRingInner(1.f, 0.84f, 0.f, 1.f);
+// The accessible name's label: white letters with their dark outline on a dark band.
+constexpr float kNameScale = 0.55f;
+const engine::Color4F kNameBackColour(0.2f, 0.13f, 0.08f, 0.85f);
 // Text ids of the quit question: message, then the buttons "stay" and "quit".
 constexpr int kQuitQuestionText = 114;
 constexpr int kStayText = 115;
@@ -225,6 +230,14 @@ bool FocusNavigator::initWith(engine::Layer* holder, ZUNGuiDelegate* gui) {
     _gui = gui;
     _ring = engine::DrawNode::create();
     addChild(_ring);
+    _nameBack = engine::DrawNode::create();
+    addChild(_nameBack, 1);
+    _name = engine::Label::createWithBMFont("fonts/store.fnt", "");
+    if (_name) {
+        _name->setScale(kNameScale);
+        _name->setVisible(false);
+        addChild(_name, 2);
+    }
     return true;
 }
 
@@ -514,15 +527,61 @@ void FocusNavigator::pressBack() {
     }
 }
 
+void FocusNavigator::showName(const std::vector<engine::Node*>& targets, engine::Node* focused) {
+    engine::ui::Button* named = nullptr;
+    std::string name;
+    for (engine::Node* target : targets) {
+        auto* button = dynamic_cast<engine::ui::Button*>(target);
+        if (button && button->isHovered() && !(name = accessibleNameOf(button)).empty()) {
+            named = button;
+            break;
+        }
+    }
+    if (!named) {
+        auto* button = dynamic_cast<engine::ui::Button*>(focused);
+        if (button && !(name = accessibleNameOf(button)).empty())
+            named = button;
+    }
+    if (named == _namedNode && (!_name || _name->getString() == name))
+        return;
+    _namedNode = named;
+    _nameBack->clear();
+    if (!_name)
+        return;
+    _name->setVisible(named != nullptr);
+    if (!named)
+        return;
+    _name->setString(name);
+    // Under the button, or over it near the bottom edge; always inside the visible area.
+    const engine::Rect box = worldBox(named);
+    const engine::Rect visible = ZunNode::getRelativeRect();
+    const engine::Size size(_name->getContentSize().width * kNameScale,
+                            _name->getContentSize().height * kNameScale);
+    const float pad = ZunNode::getWidthSafe(0.012f);
+    float y = box.getMinY() - pad - size.height * 0.5f;
+    if (y - size.height * 0.5f - pad < visible.getMinY())
+        y = box.getMaxY() + pad + size.height * 0.5f;
+    const float half = size.width * 0.5f + pad;
+    const float x = std::clamp(box.getMidX(), visible.getMinX() + half,
+                               std::max(visible.getMinX() + half, visible.getMaxX() - half));
+    const engine::Vec2 at = convertToNodeSpace(engine::Vec2(x, y));
+    _name->setPosition(at);
+    _nameBack->drawSolidRect(at - engine::Vec2(half, size.height * 0.5f + pad * 0.5f),
+                             at + engine::Vec2(half, size.height * 0.5f + pad * 0.5f),
+                             kNameBackColour);
+}
+
 void FocusNavigator::updateRing(float) {
     _ring->clear();
-    if (!_ringShown)
-        return;
     const std::vector<engine::Node*> targets = focusTargets();
-    bool byDefault = false;
-    engine::Node* current = currentIn(targets, &byDefault);
-    if (current != _focused)
-        focus(current, byDefault);
+    engine::Node* current = nullptr;
+    if (_ringShown) {
+        bool byDefault = false;
+        current = currentIn(targets, &byDefault);
+        if (current != _focused)
+            focus(current, byDefault);
+    }
+    showName(targets, current);
     if (!current)
         return;
     _focusedAt = worldCentre(current);

@@ -11,6 +11,7 @@ class ZUNGuiDelegate;
 namespace engine {
 class DrawNode;
 class EventListenerKeyboard;
+class Label;
 class EventListenerTouchOneByOne;
 class Layer;
 }  // namespace engine
@@ -22,7 +23,8 @@ class Layer;
 // a tap at its centre, so it does exactly what a touch does. Escape, controller Back and B press
 // the dialog's back or close button; on the board they press pause, on the main menu they ask
 // whether to quit. An arrow with no target that way scrolls the dialog's list. The ring shows
-// from the first key press and hides at the next touch.
+// from the first key press and hides at the next touch. A picture-only button under the pointer
+// or the ring says what it does in a small label beside it (its accessible name).
 class FocusNavigator : public engine::Node {
 public:
     // The alert that asks whether to quit; its second button quits.
@@ -65,6 +67,9 @@ private:
     void press(engine::Node* node);
     void pressBack();
     void updateRing(float dt);
+    // The accessible name of the hovered target, else of the focused one, beside it; nothing
+    // for a button without one (AccessibleNames).
+    void showName(const std::vector<engine::Node*>& targets, engine::Node* focused);
 
     engine::Layer* _holder = nullptr;
     ZUNGuiDelegate* _gui = nullptr;
@@ -76,6 +81,9 @@ private:
     bool _ringShown = false;
     bool _injecting = false;
     engine::DrawNode* _ring = nullptr;
+    engine::DrawNode* _nameBack = nullptr;
+    engine::Label* _name = nullptr;
+    const engine::Node* _namedNode = nullptr;                   // compared only
     engine::EventListenerKeyboard* _keys = nullptr;             // retained
     engine::EventListenerTouchOneByOne* _touchWatch = nullptr;  // retained
 };

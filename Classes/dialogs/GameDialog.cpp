@@ -143,6 +143,36 @@ engine::Label* makeCounterLabel(engine::Node* icon, const engine::Color3B& color
     return label;
 }
 
+// The relaxed clock's word in place of the clock's number: as large as the number where it
+// fits between its icon and the screen's edge; a longer phrase (German "Ohne Zeitdruck") goes on
+// lines of whole words within the number's height rather than being cut off.
+void fitClockWord(engine::Label* label, const std::string& word) {
+    constexpr float kNumberScale = 1.2f;
+    label->setMaxLineWidth(0.f);
+    label->setString(word);
+    const float left = label->convertToWorldSpace(engine::Vec2(0.f, 0.f)).x;
+    const engine::Rect visible = ZunNode::getRelativeRect();
+    const float room = visible.origin.x + visible.size.width - ZunNode::getWidthSafe(0.02f) - left;
+    const engine::Size line = label->getContentSize();
+    if (room <= 0.f || line.width <= 0.f || line.height <= 0.f)
+        return;
+    if (kNumberScale * line.width > room && word.find(' ') != std::string::npos) {
+        float widest = 0.f;
+        std::size_t from = 0;
+        while (from <= word.size()) {
+            const std::size_t space = std::min(word.find(' ', from), word.size());
+            label->setString(word.substr(from, space - from));
+            widest = std::max(widest, label->getContentSize().width);
+            from = space + 1;
+        }
+        label->setString(word);
+        label->setMaxLineWidth(widest + 1.f);
+    }
+    const engine::Size box = label->getContentSize();
+    label->setScale(
+        std::min({kNumberScale, room / box.width, kNumberScale * line.height / box.height}));
+}
+
 // A small caption below a counter's icon and number, starting at the icon's left edge, no
 // wider than maxWidth of the bar (a longer translation is drawn smaller).
 void addCounterCaption(engine::Node* bar, int iconTag, int textId, const engine::Color3B& color,
@@ -1036,9 +1066,15 @@ void GameDialog::postShowHideHandler(DialogState::Type state) {
         _needReset = false;
         if (engine::Node* bar = getChildByTag(kCounterBarTag))
             bar->setVisible(true);
-        if (engine::Label* clock = clockLabel())
-            clock->setString(_result.relaxedClock ? Translation::text(kRelaxedText)
-                                                  : std::to_string(_timeLeft));
+        if (engine::Label* clock = clockLabel()) {
+            if (_result.relaxedClock)
+                fitClockWord(clock, Translation::text(kRelaxedText));
+            else {
+                clock->setMaxLineWidth(0.f);
+                clock->setScale(1.2f);
+                clock->setString(std::to_string(_timeLeft));
+            }
+        }
     }
     setDialogTouchEnabled(true, 0.1f);
     if (auto* pause = dynamic_cast<engine::ui::Button*>(findPauseButton()))

@@ -170,13 +170,21 @@ void MainDialog::updateme(float) {
                 glow->setScale(5.0f);
                 addChild(glow, 1, kStarGlowTag);
                 setScaledPosition(glow, 0.5f, 0.7f);
-                if (!Pref::getInstance()->getReduceMotion())
-                    glow->runAction(
-                        engine::RepeatForever::create(engine::RotateBy::create(40.f, 360.f)));
                 glow->setOpacity(170);
-                glow->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                    {engine::FadeTo::create(5.f, 0), engine::FadeTo::create(6.f, 170),
-                     engine::FadeTo::create(4.f, 0), engine::FadeTo::create(5.f, 170)})));
+                // A slow decoration: it turns and breathes at a few frames a second, and
+                // stands still with reduced motion.
+                if (!Pref::getInstance()->getReduceMotion()) {
+                    engine::Action* turn =
+                        engine::RepeatForever::create(engine::RotateBy::create(40.f, 360.f));
+                    turn->setFrameRate(kGlowFrameRate);
+                    glow->runAction(turn);
+                    engine::Action* breathe =
+                        engine::RepeatForever::create(engine::Sequence::create(
+                            {engine::FadeTo::create(5.f, 0), engine::FadeTo::create(6.f, 170),
+                             engine::FadeTo::create(4.f, 0), engine::FadeTo::create(5.f, 170)}));
+                    breathe->setFrameRate(kGlowFrameRate);
+                    glow->runAction(breathe);
+                }
             }
             addLogo();
             if (auto* scene = dynamic_cast<HelloWorld*>(_target))
@@ -761,6 +769,9 @@ void MainDialog::onNotification(engine::EventCustom* event) {
         if (n->code == NotificationCode::NoServerTime)
             setGrayButton(menuButton(kGiftButton), true);
         _lastServerCheck = GameData::runningTime;
+    } else if (name == NotificationName::LanguageChanged) {
+        if (auto* daily = dynamic_cast<engine::ui::Button*>(getChildByTag(kDailyButton)))
+            daily->setTitleText(Translation::text(kTextDaily));
     } else if (name == NotificationName::UserBind) {
         if (_buildStep == -1) {
             refreshModes();

@@ -26,6 +26,8 @@ class MainDialog : public Dialog {
 public:
     // Tags of the menu's own nodes and buttons.
     static constexpr int kStarGlowTag = 42;
+    // Frames a second the glow's endless turn and fade need.
+    static constexpr float kGlowFrameRate = 8.f;
     static constexpr int kSetsPanelTag = 250009;
     static constexpr int kModesPanelTag = 25008;
     static constexpr int kStoreButton = 20213;

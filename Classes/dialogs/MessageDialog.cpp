@@ -246,11 +246,13 @@ void MessageDialog::refreshCoinsStore() {
                         std::min(0.2f * safeWidth / own.width, safeWidth / own.height));
                 picture->setAnchorPoint(engine::Vec2(0.f, 1.f));
             }
+            // The title in the heading font, a size above the body and in the body's column.
+            constexpr float kTitleScale = 0.8f;
             engine::Label* titleLabel = engine::Label::createWithBMFont(
                 "fonts/store.fnt", title, engine::TextHAlignment::LEFT,
-                static_cast<int>(safeWidth));
+                static_cast<int>(0.6f * safeWidth / kTitleScale));
             if (titleLabel) {
-                titleLabel->setScale(0.6f);
+                titleLabel->setScale(kTitleScale);
                 titleLabel->setAnchorPoint(engine::Vec2(0.f, 1.f));
             }
             engine::Label* textLabel = engine::Label::createWithBMFont(

@@ -10,6 +10,8 @@ constexpr const char* AppDataSync = "_app_data_sync";
 constexpr const char* ServerMaintenance = "_server_maintenance";
 constexpr const char* NewReleaseIsAvailable = "_new_release_is_available";
 constexpr const char* AppNeedRestart = "_app_need_restart";
+// The player chose another language: every screen that is up shows its texts in it at once.
+constexpr const char* LanguageChanged = "_language_changed";
 constexpr const char* UserCreate = "_user_create";
 constexpr const char* UserBind = "_user_bind";
 constexpr const char* UserDataGet = "_user_data_get";

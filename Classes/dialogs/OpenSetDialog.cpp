@@ -1,5 +1,6 @@
 #include "dialogs/OpenSetDialog.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/SndProcessor.h"
@@ -27,6 +28,11 @@ namespace {
 constexpr int kShineTag = 42;
 constexpr int kBuyButton = 20227;
 constexpr int kGetCoinsButton = 20220;
+constexpr int kCoinsLeftText = 121;
+constexpr int kCoinsLeftTag = 20230;
+constexpr int kPileTag = 20231;
+constexpr int kNoteTag = 20232;
+constexpr int kPriceTag = 20233;
 constexpr int kStoreCoinContent = 25008;
 constexpr int kBuySound = 55009;
 constexpr float kShineTurnSeconds = 2.2f;
@@ -78,7 +84,7 @@ void OpenSetDialog::updateme(float) {
                     const float height = coins->getContentSize().height;
                     if (height > room)
                         coins->setScale(room / height);
-                    panel->addChild(coins, 1);
+                    panel->addChild(coins, 1, kPileTag);
                     ZunNode::setPositionRelative(coins, 0.5f, 0.45f);
                 }
                 if (!_cannotAfford) {
@@ -113,7 +119,7 @@ void OpenSetDialog::updateme(float) {
                     engine::TextHAlignment::CENTER, static_cast<int>(size.width));
                 if (info) {
                     info->setScale(0.8f);
-                    panel->addChild(info, 2);
+                    panel->addChild(info, 2, kNoteTag);
                     ZunNode::setPositionRelative(info, 0.5f, 0.3f);
                 }
             }
@@ -136,9 +142,28 @@ void OpenSetDialog::updateme(float) {
                     engine::TextHAlignment::CENTER);
                 if (number) {
                     number->setScale(1.5f);
-                    panel->addChild(number, 2);
-                    ZunNode::setPositionRelative(number, 0.5f, 0.57f);
+                    panel->addChild(number, 2, kPriceTag);
+                    // Raised a little when the coins left go under it.
+                    ZunNode::setPositionRelative(number, 0.5f, _cannotAfford ? 0.57f : 0.61f);
                 }
+                // What the purchase leaves, so the player knows before the one tap that spends.
+                if (!_cannotAfford) {
+                    auto* left = engine::Label::createWithBMFont(
+                        "fonts/store.fnt",
+                        ZunUtils::string_format(
+                            Translation::text(kCoinsLeftText),
+                            ZunUtils::toStringWithSeparator(std::max(0, coins->getCoins() - price))
+                                .c_str()),
+                        engine::TextHAlignment::CENTER);
+                    if (left) {
+                        const float width = left->getContentSize().width;
+                        const float room = 0.9f * size.width;
+                        left->setScale(width > 0.f ? std::min(0.7f, room / width) : 0.7f);
+                        panel->addChild(left, 2, kCoinsLeftTag);
+                        ZunNode::setPositionRelative(left, 0.5f, 0.52f);
+                    }
+                }
+                fitPileBetweenTexts(panel);
             }
             break;
         case 6:
@@ -150,6 +175,27 @@ void OpenSetDialog::updateme(float) {
             return;
     }
     ++_buildStep;
+}
+
+void OpenSetDialog::fitPileBetweenTexts(engine::Node* panel) {
+    engine::Node* pile = panel->getChildByTag(kPileTag);
+    engine::Node* note = panel->getChildByTag(kNoteTag);
+    engine::Node* above = panel->getChildByTag(kCoinsLeftTag);
+    if (!above)
+        above = panel->getChildByTag(kPriceTag);
+    if (!pile || !note || !above || pile->getContentSize().height <= 0.f)
+        return;
+    // The pile takes the room between the note (which grows with the language) and the text
+    // above it, a little apart from both.
+    const float margin = 0.015f * panel->getContentSize().height;
+    const float bottom = note->getBoundingBox().getMaxY() + margin;
+    const float top = above->getBoundingBox().getMinY() - margin;
+    if (top <= bottom)
+        return;
+    pile->setScale(std::min(pile->getScale(), (top - bottom) / pile->getContentSize().height));
+    pile->setPositionY(0.5f * (top + bottom));
+    if (engine::Node* shine = panel->getChildByTag(kShineTag))
+        shine->setPositionY(pile->getPositionY());
 }
 
 void OpenSetDialog::buySet() {
@@ -183,7 +229,8 @@ void OpenSetDialog::buySet() {
 
     // A purchase that did not happen is neither reported as spending nor announced as unlocked.
     if (bought) {
-        const std::string params = "{\"setId\":" + std::to_string(_setId) + ",\"from\":\"dialog\"}";
+        const std::string params = "{\"setId\":" + std::to_string(_setId) + ",\"from\":\"" +
+                                   (_fromStore ? "shop" : "dialog") + "\"}";
         ZUNInterface::logEvent("NameSpentCredits", params.c_str(), static_cast<float>(price));
         ZunUtils::sendNotification(_setId, NotificationName::SetUnlocked);
         ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ForceSync);

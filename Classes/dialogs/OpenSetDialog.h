@@ -25,6 +25,8 @@ public:
 
 private:
     void buySet();
+    // Sizes and places the coin pile in the room left between the note and the text above it.
+    void fitPileBetweenTexts(engine::Node* panel);
     void openCoinStore();
 
     bool _cannotAfford = false;

@@ -144,8 +144,9 @@ engine::Node* showAmount(engine::Node* panel, int amount, const std::string& ico
                          const engine::Vec2& relPosition) {
     if (!panel)
         return nullptr;
-    const std::string text =
-        (amount >= 0 ? "+" : "-") + ZunUtils::toStringWithSeparator(amount >= 0 ? amount : -amount);
+    // Sign first, then the digits appended (prepending to a temporary trips gcc's -Wrestrict).
+    std::string text = amount >= 0 ? "+" : "-";
+    text += ZunUtils::toStringWithSeparator(amount >= 0 ? amount : -amount);
     engine::Label* label = engine::Label::createWithBMFont("fonts/store.fnt", text);
     engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(icon);
     if (!label)

@@ -495,6 +495,8 @@ void SettingsDialog::chooseLanguage(int language) {
     Translation::setLanguage(language);
     refreshCaptions();
     markCurrentLanguage();
+    if (changed)
+        ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::LanguageChanged);
     // The language travels with the player's record: upload it when the menu is next shown.
     if (changed)
         ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ForceSync);

@@ -466,40 +466,35 @@ void StoreDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEvent
 }
 
 void StoreDialog::buySet(engine::Node* button) {
+    // Coins are spent only in the set's pop-up: it shows the price and what is left, and asks
+    // once (its close button and Escape take it back). A set the player cannot afford opens the
+    // same pop-up with the way to more coins.
     const int id = ZunUtils::toNumber<int>(button->getName());
-    if (id == -1) {
-        auto* offer = dynamic_cast<OpenSetDialog*>(getDialogByTag(DialogTag::OpenSetDialog));
-        if (!offer)
-            offer = OpenSetDialog::create(_target, _callback, DialogTag::OpenSetDialog);
-        if (!offer)
-            return;
-        auto* woble = dynamic_cast<WobleButton*>(button);
-        offer->setSetId(woble ? woble->getIntProperty() : 0);
-        offer->setCannotAfford(true);
-        offer->setFromStore(true);
-        offer->setStates(DialogState::Show, DialogState::Show);
-        offer->setPositions(DialogPosition::Right, DialogPosition::Origin);
-        offer->setPreDeactivateTags(getTag());
-        offer->setPostActivateTags(getTag());
-        offer->run();
+    auto* woble = dynamic_cast<WobleButton*>(button);
+    auto* offer = dynamic_cast<OpenSetDialog*>(getDialogByTag(DialogTag::OpenSetDialog));
+    if (!offer)
+        offer = OpenSetDialog::create(_target, _callback, DialogTag::OpenSetDialog);
+    if (!offer)
         return;
-    }
-    CoinsManager* coins = CoinsManager::getInstance();
-    const int price = coins->getSetPrice(id);
-    const bool bought = coins->buySetWithId(id);
+    offer->setSetId(id == -1 ? (woble ? woble->getIntProperty() : 0) : id);
+    offer->setCannotAfford(id == -1);
+    offer->setFromStore(true);
+    offer->setStates(DialogState::Show, DialogState::Show);
+    offer->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    offer->setPreDeactivateTags(getTag());
+    offer->setPostActivateTags(getTag());
+    offer->run();
+}
+
+void StoreDialog::setBought() {
     refreshCoinsStore();
-    if (!bought)
-        return;  // the balance changed since the list was built; the new list shows it
-    ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ForceSync);
     if (LabelCounter* counter = counterIn(this, kCoinsBox)) {
-        counter->setTargetCount(coins->getCoins());
+        counter->setTargetCount(CoinsManager::getInstance()->getCoins());
         counter->setWobleWithParent(true);
         counter->animate();
     }
     SndProcessor::getInstance()->playSound(kSoundCoins);
     SndProcessor::getInstance()->playSound(kSoundCounter);
-    const std::string params = "{\"setId\":" + std::to_string(id) + ",\"from\":\"shop\"}";
-    ZUNInterface::logEvent("NameSpentCredits", params.c_str(), static_cast<float>(price));
 }
 
 void StoreDialog::nativeAlert(int messageTextId) {
@@ -527,7 +522,9 @@ void StoreDialog::onNotification(engine::EventCustom* event) {
     if (!note)
         return;
     const int code = note->code;
-    if (note->name == NotificationName::StoreOpen) {
+    if (note->name == NotificationName::SetUnlocked) {
+        setBought();
+    } else if (note->name == NotificationName::StoreOpen) {
         if (code == -139 || code == -130) {
             refreshPayStore();
             if (_payContent) {

@@ -55,6 +55,8 @@ protected:
 private:
     void addCounterBox(engine::Node* header, int tag, float widthFraction, const std::string& icon);
     void buySet(engine::Node* button);
+    // A set was bought in its pop-up: the list and the coin counter follow.
+    void setBought();
     void finishTransaction();
     void animateCounters(bool withSound);
     void nativeAlert(int messageTextId);

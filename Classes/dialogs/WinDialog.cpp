@@ -23,6 +23,8 @@
 #include "engine/scene/Sprite.h"
 #include "framework/Pref.h"
 #include "framework/ZunUtils.h"
+#include "game/GameScoring.h"
+#include "game/StarReason.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/Effects.h"
 #include "widgets/LabelCounter.h"
@@ -41,6 +43,13 @@ constexpr int kTextExtraBonus = 74;
 constexpr int kTextTimeBonus = 75;
 constexpr int kTextTotal = 76;
 constexpr int kTextRelaxed = 117;
+// Why the stars are what they are: the misses of the next grade (for 1, 2 and 3 stars), the
+// clock's missing star (run out, switched off), or every star earned.
+constexpr int kTextMissesForStars[3] = {122, 123, 124};
+constexpr int kTextTimeRanOut = 125;
+constexpr int kTextRelaxedNoTimeStar = 126;
+constexpr int kTextAllStars = 127;
+constexpr float kStarReasonScale = 0.52f;
 constexpr float kFadeIn = 0.23f;
 constexpr float kFadeOut = 0.19f;
 constexpr float kCountDelay = 0.33f;
@@ -276,8 +285,13 @@ void WinDialog::hideTallyPart(bool withGlow) {
     }
     if (withGlow && _glow) {
         _glow->setVisible(true);
-        if (!Pref::getInstance()->getReduceMotion())
-            _glow->runAction(engine::RepeatForever::create(engine::RotateBy::create(2.f, 120.f)));
+        if (!Pref::getInstance()->getReduceMotion()) {
+            // Decoration: a soft glow turning needs fewer frames than the loop's full rate.
+            engine::Action* turn =
+                engine::RepeatForever::create(engine::RotateBy::create(2.f, 120.f));
+            turn->setFrameRate(kGlowFrameRate);
+            _glow->runAction(turn);
+        }
     }
 }
 
@@ -358,9 +372,42 @@ void WinDialog::lightStar(int index) {
     SndProcessor::getInstance()->playSound(kSoundStars[index]);
 }
 
+std::string WinDialog::starReasonText() const {
+    const ModeScoreValues values =
+        modeScoreValues(GameData::kqWinScore, GameData::kqStars, _result.modeColumn);
+    const StarReason reason = starReasonFor(_result, values.grades);
+    switch (reason.kind) {
+        case StarReason::Kind::TooManyMisses:
+            if (reason.forStars < 1 || reason.forStars > 3)
+                return "";
+            return ZunUtils::string_format(
+                Translation::text(kTextMissesForStars[reason.forStars - 1]), reason.missesAllowed,
+                _result.badMatches);
+        case StarReason::Kind::TimeRanOut:
+            return Translation::text(kTextTimeRanOut);
+        case StarReason::Kind::RelaxedClock:
+            return Translation::text(kTextRelaxedNoTimeStar);
+        case StarReason::Kind::AllStars:
+            return Translation::text(kTextAllStars);
+    }
+    return "";
+}
+
 void WinDialog::showRewards() {
     if (!_panel)
         return;
+    // One line between the stars and the total that says why the stars are what they are,
+    // drawn smaller where a language needs more room.
+    if (engine::Label* reason = engine::Label::createWithBMFont("fonts/store.fnt", starReasonText(),
+                                                                engine::TextHAlignment::CENTER)) {
+        const float width = reason->getContentSize().width;
+        const float room = 0.9f * _panel->getContentSize().width;
+        reason->setScale(width > 0.f ? std::min(kStarReasonScale, room / width) : kStarReasonScale);
+        reason->setOpacity(0);
+        _panel->addChild(reason, 1, kStarReasonTag);
+        ZunNode::setPositionRelative(reason, 0.5f, 0.557f);
+        reason->runAction(FadeIn::create(kFadeIn));
+    }
     auto makeReward = [this](const std::string& text, float fx, const std::string& icon,
                              float gap) -> engine::Label* {
         engine::Label* label = engine::Label::createWithBMFont("fonts/store.fnt", text,

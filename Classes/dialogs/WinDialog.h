@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "dialogs/Dialog.h"
 #include "game/GameResult.h"
 
@@ -21,11 +23,14 @@ public:
     static constexpr int kValueTag = 2;
     static constexpr int kTotalTag = 3;
     static constexpr int kGlowTag = 42;
+    // Frames a second the glow's endless turn needs.
+    static constexpr float kGlowFrameRate = 15.f;
     static constexpr int kStarTags[3] = {10, 20, 30};
     static constexpr int kStampTag = 43;
     static constexpr int kStatsTag = 44;
     static constexpr int kSetIconTag = 45;
     static constexpr int kRewardTag = 66;
+    static constexpr int kStarReasonTag = 67;
     static constexpr int kMenuButton = 20005;
     static constexpr int kAgainButton = 20222;
     static constexpr int kWinBatchTag = 8011;
@@ -75,6 +80,8 @@ private:
     void showStatistics();
     void lightStar(int index);
     void showRewards();
+    // The line under the counters: why the stars are what they are.
+    std::string starReasonText() const;
     void stopEffects();
     void closeSelf();
 

@@ -29,6 +29,9 @@ public:
     virtual std::string getPlayerName() = 0;
 
     virtual void openUrl(const std::string& url) = 0;
+    // Whether players here update the game from a store page (a phone's app store). Where there
+    // is none (the desktop, the web) a newer release is announced, never forced.
+    virtual bool hasStorePage() { return false; }
     virtual void showDialog(const std::string& tag, const std::string& title,
                             const std::string& message, const std::string& buttons,
                             ZUNDelegateHandle delegate) = 0;

@@ -87,6 +87,10 @@ void ZUNInterface::openUrl(const char* url) {
         g_platformSide->openUrl(url);
 }
 
+bool ZUNInterface::hasStorePage() {
+    return g_platformSide && g_platformSide->hasStorePage();
+}
+
 void ZUNInterface::showDialog(const char* tag, const char* title, const char* message,
                               const char* buttons, ZUNGuiDelegate* delegate) {
     if (g_platformSide)

@@ -162,6 +162,8 @@ public:
 
     // Opens a link outside the game; a null pointer makes no call.
     static void openUrl(const char* url);
+    // Whether the platform has a store page to update the game from (false without a platform).
+    static bool hasStorePage();
     // A native alert; buttons is a comma-separated list of labels. The click is reported to the
     // delegate with the same tag and the zero-based button index.
     static void showDialog(const char* tag, const char* title, const char* message,

@@ -1,5 +1,6 @@
 #include "game/DailyRules.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -74,6 +75,41 @@ void dealDailyFaces(std::vector<std::string>& faces, uint32_t seed) {
     }
 }
 
+namespace {
+
+// Adds every split of `left` good matches into runs of at most `largest` each to `out`.
+void addRunSplits(int left, int largest, DailyCombos counted, std::vector<DailyCombos>& out) {
+    if (left == 0) {
+        for (DailyCombos& known : out) {
+            if (known.doubles == counted.doubles && known.triples == counted.triples &&
+                known.quadros == counted.quadros) {
+                known.fewestRuns = std::min(known.fewestRuns, counted.fewestRuns);
+                return;
+            }
+        }
+        out.push_back(counted);
+        return;
+    }
+    for (int run = std::min(left, largest); run >= 1; --run) {
+        DailyCombos next = counted;
+        next.doubles += (run + 2) / 4;
+        next.triples += (run + 1) / 4;
+        next.quadros += run / 4;
+        next.fewestRuns += 1;
+        addRunSplits(left - run, run, next, out);
+    }
+}
+
+}  // namespace
+
+std::vector<DailyCombos> reachableDailyCombos(int pairs) {
+    std::vector<DailyCombos> out;
+    if (pairs < 0 || pairs > kMaxDailyPairs)
+        return out;
+    addRunSplits(pairs, pairs, DailyCombos{}, out);
+    return out;
+}
+
 DailyRandom::DailyRandom(uint32_t seed) : _state(static_cast<uint64_t>(seed) ^ 0x53574150u) {}
 
 int DailyRandom::nextInt(int low, int high) {
@@ -107,11 +143,14 @@ bool isPossibleDailyPlay(const DailyPlay& play, int pairs, std::string& reason) 
         reason = "faster than the cards can turn";
         return false;
     }
-    // A run of good matches counts a double at its 2nd, 6th, 10th ... match, a triple at its
-    // 3rd, 7th ... and a quadruple at its 4th, 8th ...: each triple follows a double of its
-    // run, each quadruple a triple, and every double needs a good match of its own before it.
-    if (play.tripleFlips > play.doubleFlips || play.quadroFlips > play.tripleFlips ||
-        2 * play.doubleFlips > pairs || 4 * play.quadroFlips > pairs) {
+    // The good matches fall into at most one run more than there are bad matches.
+    bool reachable = false;
+    for (const DailyCombos& combos : reachableDailyCombos(pairs)) {
+        if (combos.doubles == play.doubleFlips && combos.triples == play.tripleFlips &&
+            combos.quadros == play.quadroFlips && combos.fewestRuns <= play.badMatches + 1)
+            reachable = true;
+    }
+    if (!reachable) {
         reason = "impossible combos";
         return false;
     }

@@ -60,10 +60,28 @@ struct DailyPlay {
 // The longest daily game the backend takes (seconds); a board left open longer is not ranked.
 constexpr int kMaxDailySeconds = 6 * 60 * 60;
 
+// The largest board whose combos are checked exactly; boards of more pairs are refused.
+constexpr int kMaxDailyPairs = 40;
+
+// Combo counters a game's good matches can produce. Good matches come in runs broken by bad
+// matches; a run of n counts a double at its 2nd, 6th, 10th ... match, a triple at its 3rd,
+// 7th ... and a quadruple at its 4th, 8th ... (the count starts again after each quadruple).
+struct DailyCombos {
+    int doubles = 0;
+    int triples = 0;
+    int quadros = 0;
+    int fewestRuns = 0;  // the fewest runs that produce these counters
+};
+
+// Every combination of combo counters the good matches of a `pairs`-pair board can produce,
+// each once with the fewest runs it needs; empty for more than kMaxDailyPairs pairs.
+std::vector<DailyCombos> reachableDailyCombos(int pairs);
+
 // True when the counters can come from a finished game of `pairs` pairs: every pair found,
 // moves = pairs + bad matches, no negative counter, a playing time within kMaxDailySeconds and
-// long enough for the cards to turn (at most five moves a second), and combos a sequence of good
-// matches can produce. Otherwise false with the reason.
+// long enough for the cards to turn (at most five moves a second), and combos that runs of good
+// matches between its bad matches produce (see reachableDailyCombos). Otherwise false with the
+// reason.
 bool isPossibleDailyPlay(const DailyPlay& play, int pairs, std::string& reason);
 
 // The scored result of a daily game: the counters of `play`, the board's mode and the clock

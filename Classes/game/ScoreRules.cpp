@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+int badMatchPercent(int good, int bad) {
+    return good > 0 ? static_cast<int>(std::lround(100.0 * bad / good)) : (bad > 0 ? 1000000 : 0);
+}
+
 int starsForGrades(const std::vector<StarGrade>& grades, int percent) {
     for (const StarGrade& grade : grades) {
         if (grade.maxPercent >= static_cast<float>(percent))
@@ -45,11 +49,9 @@ void applyScoreRules(GameResult& result, int clock, int trophiesOwned,
     result.timeBonus =
         (flags & OutcomeFlag::TimeLeft) ? values.row(Row::TimeBonusBase) + result.timeLeft : 0;
 
-    // Bad matches as a percentage of good ones; a game always ends with good matches, but a
-    // record without any reads as the worst grade instead of dividing by zero.
-    const int percent =
-        good > 0 ? static_cast<int>(std::lround(100.0 * bad / good)) : (bad > 0 ? 1000000 : 0);
-    result.stars = starsForGrades(values.grades, percent);
+    // A game always ends with good matches, but a record without any reads as the worst grade
+    // instead of dividing by zero.
+    result.stars = starsForGrades(values.grades, badMatchPercent(good, bad));
     if (result.timeBonus != 0)
         result.stars += 1;
 

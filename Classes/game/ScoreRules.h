@@ -40,6 +40,10 @@ struct ModeScoreValues {
     int row(int id) const { return id >= 0 && id < kRows ? rows[id] : 0; }
 };
 
+// Bad matches as a whole percentage of good ones (rounded half away from zero); a record
+// without good matches reads as the worst grade (1000000) when it has bad ones, else 0.
+int badMatchPercent(int good, int bad);
+
 // The stars of the first grade whose threshold is at least `percent`; 0 when none is.
 int starsForGrades(const std::vector<StarGrade>& grades, int percent);
 

@@ -25,11 +25,18 @@ public:
     Node* getOriginalTarget() const { return _originalTarget; }
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
+    // Frames a second this action needs to look smooth: a slow decorative one (a glow turning
+    // for ever) needs few; 0, the default, asks for the loop's full animation rate. A rate set
+    // on an action holds for everything it runs; without one, an action made of others asks
+    // for what its running parts ask for, and a wait asks for the rate of a still screen.
+    void setFrameRate(float framesPerSecond) { _frameRate = framesPerSecond; }
+    virtual float getFrameRate() const { return _frameRate; }
 
 protected:
     Node* _target = nullptr;
     Node* _originalTarget = nullptr;
     int _tag = kInvalidActionTag;
+    float _frameRate = 0.f;
 };
 
 // An action with a duration; instant actions have duration 0.

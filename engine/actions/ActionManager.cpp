@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/actions/Action.h"
 #include "engine/scene/Node.h"
@@ -132,6 +133,23 @@ std::size_t ActionManager::getNumberOfRunningActions() const {
                           [](const Slot& slot) { return slot.action != nullptr; }));
     }
     return count;
+}
+
+float ActionManager::getFrameRateNeeded() const {
+    float needed = 0.f;
+    for (const Element& e : _elements) {
+        if (e.paused || e.removed)
+            continue;
+        for (const Slot& slot : e.actions) {
+            if (!slot.action)
+                continue;
+            const float rate = slot.action->getFrameRate();
+            if (rate <= 0.f)
+                return std::numeric_limits<float>::infinity();
+            needed = std::max(needed, rate);
+        }
+    }
+    return needed;
 }
 
 std::vector<Action*> ActionManager::getRunningActionsInTarget(const Node* target) const {

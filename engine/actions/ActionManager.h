@@ -24,6 +24,9 @@ public:
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     // The actions the next update advances: those of targets that are not paused.
     std::size_t getNumberOfRunningActions() const;
+    // The highest frame rate the running actions ask for (infinity when one asks for the full
+    // rate); 0 when none runs.
+    float getFrameRateNeeded() const;
     // The actions the target runs, in the order they were started.
     std::vector<Action*> getRunningActionsInTarget(const Node* target) const;
 

@@ -246,3 +246,41 @@ void RepeatForever::step(float dt) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+namespace {
+// What an action made of others asks for: its own rate when one is set, otherwise its part's.
+float rateOf(float own, const Action* part) {
+    if (own > 0.f)
+        return own;
+    return part ? part->getFrameRate() : 0.f;
+}
+}  // namespace
+
+float Sequence::getFrameRate() const {
+    return rateOf(_frameRate, _current < _actions.size() ? _actions[_current] : nullptr);
+}
+
+float Spawn::getFrameRate() const {
+    if (_frameRate > 0.f)
+        return _frameRate;
+    float needed = 0.f;
+    for (const FiniteTimeAction* a : _actions) {
+        const float rate = a->getFrameRate();
+        if (rate <= 0.f)
+            return 0.f;  // one part wants the full rate
+        needed = std::max(needed, rate);
+    }
+    return needed;
+}
+
+float Repeat::getFrameRate() const {
+    return rateOf(_frameRate, _inner);
+}
+
+float RepeatForever::getFrameRate() const {
+    return rateOf(_frameRate, _inner);
+}
+
+}  // namespace engine

@@ -13,6 +13,11 @@ public:
     static DelayTime* create(float d);
     DelayTime* clone() const override;
     void update(float) override {}
+    // A wait changes nothing on screen: it needs only the frames that end it in time.
+    static constexpr float kWaitingFrameRate = 10.f;
+    float getFrameRate() const override {
+        return _frameRate > 0.f ? _frameRate : kWaitingFrameRate;
+    }
 };
 
 // Runs actions one after another. The sequence's time is split by the children's durations;
@@ -26,6 +31,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    float getFrameRate() const override;
     const std::vector<FiniteTimeAction*>& getActions() const { return _actions; }
 
 private:
@@ -45,6 +51,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    float getFrameRate() const override;
     const std::vector<FiniteTimeAction*>& getActions() const { return _actions; }
 
 private:
@@ -60,6 +67,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    float getFrameRate() const override;
     FiniteTimeAction* getInnerAction() const { return _inner; }
 
 private:
@@ -79,6 +87,7 @@ public:
     void stop() override;
     void step(float dt) override;
     bool isDone() const override { return false; }
+    float getFrameRate() const override;
     ActionInterval* getInnerAction() const { return _inner; }
 
 private:

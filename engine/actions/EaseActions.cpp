@@ -135,3 +135,13 @@ ENGINE_EASE_FACTORY(EaseSineInOut, easing::sineInOut)
 #undef ENGINE_ELASTIC_FACTORY
 
 }  // namespace engine
+
+namespace engine {
+
+float ActionEase::getFrameRate() const {
+    if (_frameRate > 0.f)
+        return _frameRate;
+    return _inner ? _inner->getFrameRate() : 0.f;
+}
+
+}  // namespace engine

@@ -11,6 +11,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    float getFrameRate() const override;
     ActionInterval* getInnerAction() const { return _inner; }
 
 protected:

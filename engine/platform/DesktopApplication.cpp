@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Director.h"
@@ -143,6 +144,13 @@ bool DesktopApplication::startWindowed(const std::string& title, int frameWidth,
         return false;
     }
     _sdlVideo = true;
+    if (!windowIsVisible(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
+        std::fprintf(stderr,
+                     "pawpairs: no display found (DISPLAY and WAYLAND_DISPLAY are not set); "
+                     "start the game in a desktop session, or render a picture with "
+                     "--screenshot FILE.png\n");
+        return false;
+    }
     // Controllers are optional: without the subsystem the keyboard still works.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "engine: no game controller support: %s\n", SDL_GetError());
@@ -151,18 +159,45 @@ bool DesktopApplication::startWindowed(const std::string& title, int frameWidth,
     _sdlRenderer = SdlRenderer::createForWindow(_window, true, true);
     if (!_sdlRenderer)
         return false;
+    _sdlRenderer->setSkipUnchangedFrames(!_drawEveryFrame);
     Director::getInstance()->setRenderer(_sdlRenderer.get());
     return launch(frameWidth, frameHeight);
+}
+
+bool DesktopApplication::windowIsVisible(const char* driver, const char* requested) {
+    const std::string chosen = driver ? driver : "";
+    // SDL falls back to its off-screen driver when no display answers; a window there would run
+    // unseen. Only a driver asked for by name (tests, scripted runs) may be one without a screen.
+    if (chosen != "offscreen" && chosen != "dummy")
+        return !chosen.empty();
+    return requested && chosen == requested;
 }
 
 int DesktopApplication::runWindowed(const std::string& title, int frameWidth, int frameHeight) {
     if (!startWindowed(title, frameWidth, frameHeight))
         return 1;
-    _lastFrame = _lastInput = SDL_GetPerformanceCounter();
-    while (runFrame())
-        waitForNextFrame();
+    runFrames(-1.0);
     finishWindowed();
     return 0;
+}
+
+void DesktopApplication::setDrawEveryFrame(bool on) {
+    _drawEveryFrame = on;
+    if (_sdlRenderer)
+        _sdlRenderer->setSkipUnchangedFrames(!on);
+}
+
+void DesktopApplication::runFrames(double seconds) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 start = SDL_GetPerformanceCounter();
+    _lastFrame = _lastInput = start;
+    while (!_quit) {
+        if (seconds >= 0.0 && (SDL_GetPerformanceCounter() - start) / frequency >= seconds)
+            break;
+        if (!runFrame())
+            break;
+        waitForNextFrame();
+    }
 }
 
 bool DesktopApplication::runFrame() {
@@ -196,8 +231,10 @@ void DesktopApplication::waitForNextFrame() {
     Director* director = Director::getInstance();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const double sinceInput = (SDL_GetPerformanceCounter() - _lastInput) / frequency;
-    const bool moving = director->getActionManager()->getNumberOfRunningActions() > 0;
-    const double interval = FramePacer::frameInterval(sinceInput, moving, _inBackground);
+    float rate = director->getActionManager()->getFrameRateNeeded();
+    if (_drawEveryFrame && rate > 0.f)
+        rate = std::numeric_limits<float>::infinity();
+    const double interval = FramePacer::frameInterval(sinceInput, rate, _inBackground);
     const double spent = (SDL_GetPerformanceCounter() - _lastFrame) / frequency;
     const int wait = FramePacer::waitMilliseconds(interval, spent);
     SDL_Event event;
@@ -289,13 +326,20 @@ Vec2 DesktopApplication::windowToOutput(float x, float y) const {
                 y * _sdlRenderer->getOutputHeight() / std::max(1, wh));
 }
 
-void DesktopApplication::wheel(int x, int y, float steps) {
+void DesktopApplication::wheel(int x, int y, float across, float along) {
     Director* director = Director::getInstance();
     if (!director->getEventDispatcher()->isEnabled() || !_touches.empty())
         return;
     const Vec2 world = outputToWorld(windowToOutput(static_cast<float>(x), static_cast<float>(y)));
-    if (ui::ScrollView* list = ui::scrollViewAt(director->getRunningScene(), world))
-        list->scrollByWheel(steps);
+    ui::ScrollView* list = ui::scrollViewAt(director->getRunningScene(), world);
+    if (!list)
+        return;
+    // A sideways turn (a tilted wheel, a touchpad) moves a row the way it points; the usual
+    // wheel moves rows and columns alike.
+    if (list->getDirection() == ui::ScrollView::Direction::HORIZONTAL && across != 0.f)
+        list->scrollByWheel(-across);
+    else
+        list->scrollByWheel(along);
 }
 
 void DesktopApplication::hover(int x, int y) {
@@ -378,9 +422,9 @@ void DesktopApplication::handleEvent(const SDL_Event& e) {
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID)
                 break;
-            const float steps = static_cast<float>(
-                e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
-            wheel(e.wheel.mouseX, e.wheel.mouseY, steps);
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+            wheel(e.wheel.mouseX, e.wheel.mouseY, flip * static_cast<float>(e.wheel.x),
+                  flip * static_cast<float>(e.wheel.y));
             break;
         }
         case SDL_KEYDOWN:
@@ -422,6 +466,12 @@ void DesktopApplication::handleEvent(const SDL_Event& e) {
                 hover(-1, -1);
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 rememberWindowSize();
+                if (_sdlRenderer)
+                    _sdlRenderer->invalidate();
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                // The window's contents were lost: the next frame draws them again.
+                if (_sdlRenderer)
+                    _sdlRenderer->invalidate();
             } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                        (kHiddenIsBackground && e.window.event == SDL_WINDOWEVENT_HIDDEN)) {
                 if (!_inBackground) {
@@ -439,6 +489,11 @@ void DesktopApplication::handleEvent(const SDL_Event& e) {
                         _delegate->applicationWillEnterForeground();
                 }
             }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            if (_sdlRenderer)
+                _sdlRenderer->invalidate();
             break;
         default:
             _input.handleEvent(e);

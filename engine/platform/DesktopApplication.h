@@ -50,6 +50,16 @@ public:
     // The window, its renderer and the delegate's start, without the loop (runWindowed's first
     // part; tests drive the events and frames themselves).
     bool startWindowed(const std::string& title, int frameWidth, int frameHeight);
+    // The window's frame loop for `seconds` of real time (negative: until the window closes):
+    // events, a frame, then a wait paced by FramePacer.
+    void runFrames(double seconds);
+    // Off (the default): frames that change nothing are not drawn and slow decorative
+    // animations run at the rate they ask for. On: every frame is drawn and any animation runs
+    // at the full animation rate (for comparisons).
+    void setDrawEveryFrame(bool on);
+    // Whether a window on the video driver SDL chose can be seen: false for SDL's screenless
+    // drivers unless SDL_VIDEODRIVER (`requested`, may be null) named that very driver.
+    static bool windowIsVisible(const char* driver, const char* requested);
     // Key presses (SDL key codes) a screenshot run makes at seconds of virtual time, so a
     // picture can show a screen reached with the keyboard.
     void setScriptedKeys(std::vector<std::pair<float, int>> keys) {
@@ -116,7 +126,8 @@ private:
     Vec2 outputToWorld(const Vec2& outputPixel) const;
     // Window points (as SDL reports the mouse) to the renderer's output pixels.
     Vec2 windowToOutput(float x, float y) const;
-    void wheel(int x, int y, float steps);
+    // A wheel turn at a window point: `across` to the right, `along` away from the player.
+    void wheel(int x, int y, float across, float along);
     void hover(int x, int y);
     void rememberWindowSize();
     void takeEvent(const SDL_Event& event);
@@ -136,6 +147,7 @@ private:
     bool _launched = false;
     bool _inBackground = false;
     bool _sdlVideo = false;
+    bool _drawEveryFrame = false;
     std::uint64_t _lastFrame = 0;  // performance counter at the last frame's start
     std::uint64_t _lastInput = 0;  // performance counter at the player's last input
 };

@@ -1,15 +1,18 @@
 #include "engine/platform/FramePacer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
 
-double FramePacer::frameInterval(double secondsSinceInput, bool somethingMoves, bool hidden) {
+double FramePacer::frameInterval(double secondsSinceInput, float rateNeeded, bool hidden) {
     if (hidden)
         return kHiddenInterval;
     if (secondsSinceInput < kInputHoldSeconds)
         return kActiveInterval;
-    return somethingMoves ? kAnimatingInterval : kStillInterval;
+    if (rateNeeded <= 0.f)
+        return kStillInterval;
+    return std::max(kAnimatingInterval, 1.0 / static_cast<double>(rateNeeded));
 }
 
 int FramePacer::waitMilliseconds(double interval, double spent) {

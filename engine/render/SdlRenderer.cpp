@@ -166,18 +166,81 @@ Vec2 SdlRenderer::outputToFrame(const Vec2& p) const {
 void SdlRenderer::beginFrame() {
     if (!_renderer)
         return;
-    if (_target)
-        SDL_SetRenderTarget(_renderer, _target);
     updateMapping();
-    _drawCalls = 0;
     _batchTexture = nullptr;
-    _batchVertices.clear();
-    _batchIndices.clear();
+    _frame.commands.clear();
+    _frame.vertices.clear();
+    _frame.indices.clear();
+    _batchVertexStart = 0;
+    _batchIndexStart = 0;
+    _frame.clear = _clearColor;
+    _frame.letterbox = _letterboxColor;
+    _frame.outputW = getOutputWidth();
+    _frame.outputH = getOutputHeight();
+    _frame.viewportX = _viewportX;
+    _frame.viewportY = _viewportY;
+    _frame.viewportW = _viewportW;
+    _frame.viewportH = _viewportH;
     _clips.clear();
     _clips.push_back({_viewportX, _viewportY, _viewportX + _viewportW, _viewportY + _viewportH});
+}
+
+bool SdlRenderer::FrameRecord::sameAs(const FrameRecord& o) const {
+    if (outputW != o.outputW || outputH != o.outputH || viewportX != o.viewportX ||
+        viewportY != o.viewportY || viewportW != o.viewportW || viewportH != o.viewportH ||
+        !(clear == o.clear) || !(letterbox == o.letterbox) ||
+        commands.size() != o.commands.size() || vertices.size() != o.vertices.size() ||
+        indices.size() != o.indices.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const Command &a = commands[i], &b = o.commands[i];
+        if (a.texture != b.texture || a.textureSerial != b.textureSerial ||
+            a.textureVersion != b.textureVersion || a.additive != b.additive ||
+            a.clipX != b.clipX || a.clipY != b.clipY || a.clipW != b.clipW || a.clipH != b.clipH ||
+            a.vertexOffset != b.vertexOffset || a.vertexBytes != b.vertexBytes ||
+            a.indexOffset != b.indexOffset || a.indexCount != b.indexCount) {
+            return false;
+        }
+    }
+    return std::memcmp(vertices.data(), o.vertices.data(), vertices.size()) == 0 &&
+           std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0;
+}
+
+void SdlRenderer::endFrame() {
+    if (!_renderer)
+        return;
+    flush();
+    _lastDrawCalls = static_cast<int>(_frame.commands.size());
+    const bool unchanged =
+        _skipUnchanged && !_recording && _previousValid && _frame.sameAs(_previous);
+    if (unchanged) {
+        ++_skippedFrames;
+    } else {
+        drawFrame();
+        ++_drawnFrames;
+    }
+    // Copied into lists that keep their capacity, so steady frames allocate nothing.
+    _previous.commands.assign(_frame.commands.begin(), _frame.commands.end());
+    _previous.vertices.assign(_frame.vertices.begin(), _frame.vertices.end());
+    _previous.indices.assign(_frame.indices.begin(), _frame.indices.end());
+    _previous.clear = _frame.clear;
+    _previous.letterbox = _frame.letterbox;
+    _previous.outputW = _frame.outputW;
+    _previous.outputH = _frame.outputH;
+    _previous.viewportX = _frame.viewportX;
+    _previous.viewportY = _frame.viewportY;
+    _previous.viewportW = _frame.viewportW;
+    _previous.viewportH = _frame.viewportH;
+    _previousValid = true;
+}
+
+void SdlRenderer::clearTarget() {
+    if (_target)
+        SDL_SetRenderTarget(_renderer, _target);
     SDL_RenderSetClipRect(_renderer, nullptr);
-    const bool letterboxed = _viewportX > 0 || _viewportY > 0 || _viewportW < getOutputWidth() ||
-                             _viewportH < getOutputHeight();
+    const bool letterboxed = _viewportX > 0 || _viewportY > 0 || _viewportW < _frame.outputW ||
+                             _viewportH < _frame.outputH;
     if (letterboxed) {
         SDL_SetRenderDrawColor(_renderer, _letterboxColor.r, _letterboxColor.g, _letterboxColor.b,
                                255);
@@ -192,57 +255,73 @@ void SdlRenderer::beginFrame() {
     } else {
         SDL_RenderClear(_renderer);
     }
-    _clipDirty = true;
 }
 
-void SdlRenderer::endFrame() {
-    if (!_renderer)
-        return;
-    flush();
-    _lastDrawCalls = _drawCalls;
+void SdlRenderer::drawFrame() {
+    clearTarget();
+    bool first = true;
+    SDL_Rect clip{0, 0, 0, 0};
+    for (const Command& c : _frame.commands) {
+        if (first || clip.x != c.clipX || clip.y != c.clipY || clip.w != c.clipW ||
+            clip.h != c.clipH) {
+            clip = SDL_Rect{c.clipX, c.clipY, c.clipW, c.clipH};
+            SDL_RenderSetClipRect(_renderer, &clip);
+            first = false;
+        }
+        SDL_Texture* native = nullptr;
+        if (c.texture) {
+            native = const_cast<Texture2D*>(c.texture)->getNativeTexture(_renderer, _linear);
+            if (!native)
+                continue;
+        }
+        const SDL_BlendMode blend = c.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        if (native) {
+            SDL_SetTextureBlendMode(native, blend);
+        } else {
+            SDL_SetRenderDrawBlendMode(_renderer, blend);
+        }
+        const auto* vertices =
+            reinterpret_cast<const SDL_Vertex*>(_frame.vertices.data() + c.vertexOffset);
+        const int vertexCount = static_cast<int>(c.vertexBytes / sizeof(SDL_Vertex));
+        const int* indices = _frame.indices.data() + c.indexOffset;
+        SDL_RenderGeometry(_renderer, native, vertices, vertexCount, indices,
+                           static_cast<int>(c.indexCount));
+        if (_recording) {
+            _recording->push_back(
+                {native, c.clipX, c.clipY, c.clipW, c.clipH, c.additive,
+                 std::vector<uint8_t>(_frame.vertices.begin() + c.vertexOffset,
+                                      _frame.vertices.begin() + c.vertexOffset + c.vertexBytes),
+                 std::vector<int>(indices, indices + c.indexCount)});
+        }
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     if (_presents)
         SDL_RenderPresent(_renderer);
 }
 
-void SdlRenderer::applyClip() {
-    if (!_clipDirty)
-        return;
-    _clipDirty = false;
-    const ClipPixels& c = _clips.back();
-    SDL_Rect r{c.x0, c.y0, std::max(0, c.x1 - c.x0), std::max(0, c.y1 - c.y0)};
-    SDL_RenderSetClipRect(_renderer, &r);
-}
-
 void SdlRenderer::flush() {
-    if (_batchIndices.empty())
-        return;
-    applyClip();
-    SDL_Texture* native = nullptr;
-    if (_batchTexture) {
-        native = const_cast<Texture2D*>(_batchTexture)->getNativeTexture(_renderer, _linear);
-    }
-    const SDL_BlendMode blend =
-        _blendMode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (native) {
-        SDL_SetTextureBlendMode(native, blend);
+    const std::size_t indexCount = _frame.indices.size() - _batchIndexStart;
+    if (indexCount > 0) {
+        const ClipPixels& c = _clips.back();
+        Command command{_batchTexture,
+                        _batchTexture ? _batchTexture->getSerial() : 0,
+                        _batchTexture ? _batchTexture->getPixelVersion() : 0,
+                        c.x0,
+                        c.y0,
+                        std::max(0, c.x1 - c.x0),
+                        std::max(0, c.y1 - c.y0),
+                        _blendMode == BlendMode::Additive,
+                        _batchVertexStart,
+                        _frame.vertices.size() - _batchVertexStart,
+                        _batchIndexStart,
+                        indexCount};
+        _frame.commands.push_back(command);
     } else {
-        SDL_SetRenderDrawBlendMode(_renderer, blend);
+        // An empty batch leaves its vertices out.
+        _frame.vertices.resize(_batchVertexStart);
     }
-    if (!_batchTexture || native) {
-        SDL_RenderGeometry(_renderer, native,
-                           reinterpret_cast<const SDL_Vertex*>(_batchVertices.data()),
-                           static_cast<int>(_batchVertices.size() / sizeof(SDL_Vertex)),
-                           _batchIndices.data(), static_cast<int>(_batchIndices.size()));
-        ++_drawCalls;
-        if (_recording) {
-            const ClipPixels& c = _clips.back();
-            _recording->push_back({native, c.x0, c.y0, std::max(0, c.x1 - c.x0),
-                                   std::max(0, c.y1 - c.y0), _blendMode == BlendMode::Additive,
-                                   _batchVertices, _batchIndices});
-        }
-    }
-    _batchVertices.clear();
-    _batchIndices.clear();
+    _batchVertexStart = _frame.vertices.size();
+    _batchIndexStart = _frame.indices.size();
 }
 
 void SdlRenderer::setBlendMode(BlendMode mode) {
@@ -300,10 +379,11 @@ void SdlRenderer::drawTriangles(const Texture2D* texture, const Vertex2D* vertic
         flush();
         _batchTexture = texture;
     }
-    const int base = static_cast<int>(_batchVertices.size() / sizeof(SDL_Vertex));
-    const std::size_t at = _batchVertices.size();
-    _batchVertices.resize(at + sizeof(SDL_Vertex) * static_cast<std::size_t>(vertexCount));
-    auto* out = reinterpret_cast<SDL_Vertex*>(_batchVertices.data() + at);
+    const int base =
+        static_cast<int>((_frame.vertices.size() - _batchVertexStart) / sizeof(SDL_Vertex));
+    const std::size_t at = _frame.vertices.size();
+    _frame.vertices.resize(at + sizeof(SDL_Vertex) * static_cast<std::size_t>(vertexCount));
+    auto* out = reinterpret_cast<SDL_Vertex*>(_frame.vertices.data() + at);
     for (int i = 0; i < vertexCount; ++i) {
         const Vec2 p = toDrawnOutput(vertices[i].position);
         out[i].position = SDL_FPoint{p.x, p.y};
@@ -322,12 +402,19 @@ void SdlRenderer::drawTriangles(const Texture2D* texture, const Vertex2D* vertic
         }
         if (_software && texture && isTransposed(out[a], out[b], out[c])) {
             splitTriangle(base + a, base + b, base + c);
-            out = reinterpret_cast<SDL_Vertex*>(_batchVertices.data() + at);  // may have moved
+            out = reinterpret_cast<SDL_Vertex*>(_frame.vertices.data() + at);  // may have moved
             continue;
         }
-        _batchIndices.push_back(base + a);
-        _batchIndices.push_back(base + b);
-        _batchIndices.push_back(base + c);
+        if (_software &&
+            !(isUpright(out[a], out[b], out[c]) && isOneColour(out[a], out[b], out[c]))) {
+            const SDL_Vertex va = out[a], vb = out[b], vc = out[c];
+            appendSoftwareTriangle(texture, va, vb, vc);
+            out = reinterpret_cast<SDL_Vertex*>(_frame.vertices.data() + at);  // may have moved
+            continue;
+        }
+        _frame.indices.push_back(base + a);
+        _frame.indices.push_back(base + b);
+        _frame.indices.push_back(base + c);
     }
 }
 
@@ -345,22 +432,108 @@ bool SdlRenderer::isTransposed(const SDL_Vertex& a, const SDL_Vertex& b, const S
     return std::fabs(dudx) < 1e-7f && std::fabs(dudy) > 1e-7f;
 }
 
+bool SdlRenderer::isUpright(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    // A right triangle whose legs run along the axes: one edge level, one plumb.
+    auto level = [](const SDL_Vertex& p, const SDL_Vertex& q) {
+        return p.position.y == q.position.y && p.position.x != q.position.x;
+    };
+    auto plumb = [](const SDL_Vertex& p, const SDL_Vertex& q) {
+        return p.position.x == q.position.x && p.position.y != q.position.y;
+    };
+    const int levels = level(a, b) + level(b, c) + level(c, a);
+    const int plumbs = plumb(a, b) + plumb(b, c) + plumb(c, a);
+    return levels == 1 && plumbs == 1;
+}
+
+void SdlRenderer::appendOwnTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    // SDL's software path takes two triangles in a row that share two corners for one
+    // rectangle and copies a picture rectangle spanned by the shared corners; for anything but
+    // an upright rectangle that reads outside the picture. A triangle with corners of its own
+    // shares none.
+    const int first =
+        static_cast<int>((_frame.vertices.size() - _batchVertexStart) / sizeof(SDL_Vertex));
+    const std::size_t at = _frame.vertices.size();
+    _frame.vertices.resize(at + 3 * sizeof(SDL_Vertex));
+    std::memcpy(_frame.vertices.data() + at, &a, sizeof a);
+    std::memcpy(_frame.vertices.data() + at + sizeof(SDL_Vertex), &b, sizeof b);
+    std::memcpy(_frame.vertices.data() + at + 2 * sizeof(SDL_Vertex), &c, sizeof c);
+    for (int i = 0; i < 3; ++i)
+        _frame.indices.push_back(first + i);
+}
+
+bool SdlRenderer::isOneColour(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    return std::memcmp(&a.color, &b.color, sizeof a.color) == 0 &&
+           std::memcmp(&a.color, &c.color, sizeof a.color) == 0;
+}
+
+void SdlRenderer::appendSoftwareTriangle(const Texture2D* texture, const SDL_Vertex& a,
+                                         const SDL_Vertex& b, const SDL_Vertex& c, int depth) {
+    // SDL's software rasteriser multiplies a triangle's doubled fixed-point area (positions
+    // times two) by texel coordinates and colour values in 32 bits; past 2^31 it reads outside
+    // the picture. Larger triangles are halved at their longest edge until that cannot happen.
+    const double cross =
+        std::fabs(static_cast<double>(b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                  static_cast<double>(b.position.y - a.position.y) * (c.position.x - a.position.x));
+    double largest = 255.0;
+    if (texture) {
+        const double w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+        for (const SDL_Vertex* v : {&a, &b, &c}) {
+            largest = std::max({largest, std::fabs(v->tex_coord.x * w) + 1.0,
+                                std::fabs(v->tex_coord.y * h) + 1.0});
+        }
+    }
+    constexpr double kLimit = 1073741824.0;  // 2^30: half the range, for rounding inside SDL
+    if (depth >= 12 || cross * 4.0 * largest < kLimit) {
+        appendOwnTriangle(a, b, c);
+        return;
+    }
+    auto length2 = [](const SDL_Vertex& p, const SDL_Vertex& q) {
+        const float dx = p.position.x - q.position.x, dy = p.position.y - q.position.y;
+        return dx * dx + dy * dy;
+    };
+    auto middle = [](const SDL_Vertex& p, const SDL_Vertex& q) {
+        SDL_Vertex m = p;
+        m.position =
+            SDL_FPoint{(p.position.x + q.position.x) / 2.f, (p.position.y + q.position.y) / 2.f};
+        m.tex_coord = SDL_FPoint{(p.tex_coord.x + q.tex_coord.x) / 2.f,
+                                 (p.tex_coord.y + q.tex_coord.y) / 2.f};
+        m.color = SDL_Color{static_cast<Uint8>((p.color.r + q.color.r) / 2),
+                            static_cast<Uint8>((p.color.g + q.color.g) / 2),
+                            static_cast<Uint8>((p.color.b + q.color.b) / 2),
+                            static_cast<Uint8>((p.color.a + q.color.a) / 2)};
+        return m;
+    };
+    const float ab = length2(a, b), bc = length2(b, c), ca = length2(c, a);
+    if (ab >= bc && ab >= ca) {
+        const SDL_Vertex m = middle(a, b);
+        appendSoftwareTriangle(texture, a, m, c, depth + 1);
+        appendSoftwareTriangle(texture, m, b, c, depth + 1);
+    } else if (bc >= ca) {
+        const SDL_Vertex m = middle(b, c);
+        appendSoftwareTriangle(texture, a, b, m, depth + 1);
+        appendSoftwareTriangle(texture, a, m, c, depth + 1);
+    } else {
+        const SDL_Vertex m = middle(c, a);
+        appendSoftwareTriangle(texture, a, b, m, depth + 1);
+        appendSoftwareTriangle(texture, m, b, c, depth + 1);
+    }
+}
+
 void SdlRenderer::splitTriangle(int a, int b, int c) {
-    // Two halves at the middle of the edge a-c: no pair of them forms a rectangle.
-    SDL_Vertex va, vc;
-    std::memcpy(&va, _batchVertices.data() + sizeof(SDL_Vertex) * a, sizeof va);
-    std::memcpy(&vc, _batchVertices.data() + sizeof(SDL_Vertex) * c, sizeof vc);
+    // Two halves at the middle of the edge a-c, each with corners of its own: no pair of them
+    // forms a rectangle.
+    SDL_Vertex va, vb, vc;
+    const uint8_t* batch = _frame.vertices.data() + _batchVertexStart;
+    std::memcpy(&va, batch + sizeof(SDL_Vertex) * a, sizeof va);
+    std::memcpy(&vb, batch + sizeof(SDL_Vertex) * b, sizeof vb);
+    std::memcpy(&vc, batch + sizeof(SDL_Vertex) * c, sizeof vc);
     SDL_Vertex mid = va;
     mid.position =
         SDL_FPoint{(va.position.x + vc.position.x) / 2.f, (va.position.y + vc.position.y) / 2.f};
     mid.tex_coord = SDL_FPoint{(va.tex_coord.x + vc.tex_coord.x) / 2.f,
                                (va.tex_coord.y + vc.tex_coord.y) / 2.f};
-    const int m = static_cast<int>(_batchVertices.size() / sizeof(SDL_Vertex));
-    const std::size_t at = _batchVertices.size();
-    _batchVertices.resize(at + sizeof(SDL_Vertex));
-    std::memcpy(_batchVertices.data() + at, &mid, sizeof mid);
-    for (int i : {a, b, m, m, b, c})
-        _batchIndices.push_back(i);
+    appendSoftwareTriangle(_batchTexture, va, vb, mid);
+    appendSoftwareTriangle(_batchTexture, mid, vb, vc);
 }
 
 void SdlRenderer::pushClipRect(const Rect& worldRect) {
@@ -377,7 +550,6 @@ void SdlRenderer::pushClipRect(const Rect& worldRect) {
     next.x1 = std::min(next.x1, top.x1);
     next.y1 = std::min(next.y1, top.y1);
     _clips.push_back(next);
-    _clipDirty = true;
 }
 
 void SdlRenderer::popClipRect() {
@@ -385,7 +557,6 @@ void SdlRenderer::popClipRect() {
         return;  // the viewport clip stays
     flush();
     _clips.pop_back();
-    _clipDirty = true;
 }
 
 bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
@@ -405,7 +576,6 @@ bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height
     if (_target)
         SDL_SetRenderTarget(_renderer, _target);
     SDL_RenderSetClipRect(_renderer, nullptr);
-    _clipDirty = true;
     return SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
                                 width * 4) == 0;
 }

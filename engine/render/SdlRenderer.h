@@ -69,8 +69,19 @@ public:
     // Writes the last frame as a PNG file.
     bool savePNG(const std::string& path);
 
-    // Geometry calls made in the last frame (one per batch).
+    // Geometry calls of the last frame (one per batch), also when it was not drawn again.
     int getLastFrameDrawCalls() const { return _lastDrawCalls; }
+
+    // A frame that would draw exactly what the last drawn one did (same geometry, pictures,
+    // clips, colours and output) is not drawn again and not presented: the target keeps the
+    // last picture. On by default; off draws and presents every frame.
+    void setSkipUnchangedFrames(bool skip) { _skipUnchanged = skip; }
+    bool isSkippingUnchangedFrames() const { return _skipUnchanged; }
+    // The next frame is drawn whatever it holds (the window's contents were lost or exposed).
+    void invalidate() { _previousValid = false; }
+    // Frames drawn to the target (and presented, for windows) and frames left out unchanged.
+    long getDrawnFrames() const { return _drawnFrames; }
+    long getSkippedFrames() const { return _skippedFrames; }
 
     // A copy of one geometry call as it went out to SDL, for measurements: replaying the calls
     // with SDL alone, counting the pixels they cover.
@@ -88,8 +99,11 @@ public:
 private:
     SdlRenderer() = default;
     void updateMapping();
+    // Ends the current batch as one command of the frame.
     void flush();
-    void applyClip();
+    // Sends the frame's commands to SDL (and presents a window's frame).
+    void drawFrame();
+    void clearTarget();
     Vec2 toOutput(const Vec2& world) const;
     // Where a world point is drawn in the output (whole pixels in software).
     Vec2 toDrawnOutput(const Vec2& world) const;
@@ -98,6 +112,13 @@ private:
                          const Vec2& pb, const Vec2& pc) const;
     static bool isTransposed(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void splitTriangle(int a, int b, int c);
+    static bool isUpright(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    static bool isOneColour(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    void appendOwnTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    // A triangle for the software rasteriser: with corners of its own, and cut into pieces
+    // small enough for its arithmetic.
+    void appendSoftwareTriangle(const Texture2D* texture, const SDL_Vertex& a, const SDL_Vertex& b,
+                                const SDL_Vertex& c, int depth = 0);
 
     SDL_Window* _ownedWindow = nullptr;
     SDL_Renderer* _renderer = nullptr;
@@ -119,12 +140,35 @@ private:
         int x0, y0, x1, y1;
     };
     std::vector<ClipPixels> _clips;
-    bool _clipDirty = true;
+
+    // One geometry call of a frame: its picture (by identity and pixel version, so a picture
+    // made anew at a freed one's address is still told apart), clip, blend and ranges of the
+    // frame's vertex and index lists (indices count from the command's first vertex).
+    struct Command {
+        const Texture2D* texture;
+        unsigned long long textureSerial;
+        unsigned textureVersion;
+        int clipX, clipY, clipW, clipH;  // output pixels
+        bool additive;
+        std::size_t vertexOffset, vertexBytes, indexOffset, indexCount;
+    };
+    // What a frame draws, kept for the next frame to compare with.
+    struct FrameRecord {
+        std::vector<Command> commands;
+        std::vector<uint8_t> vertices;  // SDL_Vertex records
+        std::vector<int> indices;
+        Color4B clear, letterbox;
+        int outputW = 0, outputH = 0, viewportX = 0, viewportY = 0, viewportW = 0, viewportH = 0;
+        bool sameAs(const FrameRecord& other) const;
+    };
+    FrameRecord _frame, _previous;
+    bool _previousValid = false;
+    bool _skipUnchanged = true;
+    long _drawnFrames = 0, _skippedFrames = 0;
 
     const Texture2D* _batchTexture = nullptr;
-    std::vector<uint8_t> _batchVertices;  // SDL_Vertex records
-    std::vector<int> _batchIndices;
-    int _drawCalls = 0;
+    std::size_t _batchVertexStart = 0;  // where the current batch begins in the frame's lists
+    std::size_t _batchIndexStart = 0;
     int _lastDrawCalls = 0;
     std::vector<RecordedCall>* _recording = nullptr;
 };

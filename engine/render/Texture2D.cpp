@@ -70,6 +70,8 @@ bool Texture2D::initWithSurface(SDL_Surface* surface) {
     _surface = rgba;
     _width = rgba->w;
     _height = rgba->h;
+    static unsigned long long lastSerial = 0;
+    _serial = ++lastSerial;
     liveTextures().insert(this);
     return true;
 }

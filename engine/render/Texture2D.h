@@ -48,6 +48,11 @@ public:
     // Whether the decoded pixels are in memory now (false once only the renderer's copy is).
     bool hasPixelsInMemory() const { return _surface != nullptr; }
 
+    // A number no other picture of this process has had, and the count of pixel changes:
+    // together they tell whether a drawn picture is the one drawn before, unchanged.
+    unsigned long long getSerial() const { return _serial; }
+    unsigned getPixelVersion() const { return _version; }
+
     // Pixels changed in the surface: the GPU copy is made again at the next draw, and the
     // surface is kept from then on (its owner writes to it).
     void markPixelsChanged() {
@@ -81,6 +86,7 @@ private:
     int _width = 0, _height = 0;
     std::string _path;
     unsigned _version = 0;
+    unsigned long long _serial = 0;
     SDL_Texture* _native = nullptr;
     SDL_Renderer* _nativeOwner = nullptr;
     unsigned _nativeVersion = 0;

@@ -42,7 +42,10 @@ Found search(Node* node, const Vec2& point, Wanted*& result) {
             return Found::Target;
         }
     }
-    if (dynamic_cast<LayerColor*>(node) && containsPoint(node, point))
+    // A colour layer that shows (a pop-up's shade) covers what lies beneath; a see-through one
+    // (a screen's fade layer at rest) covers nothing.
+    if (dynamic_cast<LayerColor*>(node) && node->getDisplayedOpacity() > 0 &&
+        containsPoint(node, point))
         return Found::Blocked;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if ((*it)->getLocalZOrder() >= 0)

@@ -23,6 +23,8 @@ public:
     std::string getPlayerName() override;
 
     void openUrl(const std::string& url) override;
+    // A phone's game is updated from its app store.
+    bool hasStorePage() override { return true; }
     void showDialog(const std::string& tag, const std::string& title, const std::string& message,
                     const std::string& buttons, ZUNDelegateHandle delegate) override;
     void showEditDialog(const std::string& tag, const std::string& title,

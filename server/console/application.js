@@ -81,6 +81,15 @@
       rows.length ? rows : [el('tr', {}, el('td', { colspan: 2, class: 'empty' }, 'No release announced.'))]);
   }
 
+  // Which players a release notice blocks: phones of that store type are sent to their store page
+  // and cannot play the older version; the desktop and web games have no store page, so they
+  // show the notice with "Later" and play on.
+  function releaseReach(storeType) {
+    return 'Blocks: phone players of store type ' + storeType + ' with an older version, until they ' +
+      'update from the store page. Does not block: desktop and web players, who see a notice ' +
+      'with "Later" and keep playing.';
+  }
+
   let maintenanceOn = false;
 
   function renderMaintenance(on) {
@@ -127,6 +136,10 @@
         version: version.value.trim(),
         reason: document.getElementById('release-reason').value,
       };
+      // Say before saving whom the notice stops: only players who can update from a store page.
+      const sure = await confirm('Announce release ' + body.version + ' for store type ' + body.storeType + '?',
+        releaseReach(body.storeType), 'Announce');
+      if (!sure) return;
       if (await change('/api/application/release', body)) load();
     });
     const newValue = document.getElementById('option-new-value');

@@ -48,6 +48,14 @@ bool isBindId(const std::string& id) {
     return true;
 }
 
+// The player a call names first, as a key for the rate limits ("12" for "012").
+std::string playerKey(const ParsedCall& call) {
+    int uid = 0;
+    if (call.params.empty() || !parseDecimalInt(call.params[0], uid))
+        return {};
+    return std::to_string(uid);
+}
+
 int statusFor(int error) {
     return error < 0 ? -error : 500;
 }
@@ -216,9 +224,15 @@ ApiResponse BackendApi::route(const ApiRequest& request, Endpoint& endpoint) {
                 case Endpoint::DailySubmit:
                 case Endpoint::DailyLeaderboard:
                     ok = true;
-                    if (call.endpoint != Endpoint::DailyGet && !dailyPlayerSigned(call, proof))
+                    if (call.endpoint != Endpoint::DailyGet && !dailyPlayerSigned(call, proof)) {
                         response = failure(kErrorBadSignature, "bad player signature", prefix);
-                    else
+                    } else if (call.endpoint == Endpoint::DailySubmit &&
+                               (!_dailySubmitsByAddress.allow(request.clientAddress) ||
+                                !_dailySubmitsByPlayer.allow(playerKey(call)))) {
+                        _log.warn("daily/submit refused: too many from one player or address");
+                        response =
+                            failure(kErrorTooManyRequests, "too many daily submissions", prefix);
+                    } else
                         response = DailyApi(*this, _now ? _now : systemNow)
                                        .handle(call.endpoint, call.params, prefix);
                     break;
@@ -391,18 +405,10 @@ ApiResponse BackendApi::userDataSet(int uid, int version, const std::string& bod
                 prefix);
         }
     }
-    if (status == StorageStatus::NotFound) {
-        // A user the storage does not know (its data was reset): keep the upload under the id,
-        // with a new secret.
-        columns.secret = randomHexToken();
-        status = columns.secret.empty() ? StorageStatus::Failed
-                                        : _storage.insertUser(uid, version + 1, columns);
-        if (status == StorageStatus::Ok) {
-            return success(
-                userRecordResponseData({uid, version + 1, columns.record, {}}, columns.secret),
-                prefix);
-        }
-    }
+    // Only user/create makes players (and is limited per address): an upload for an id the
+    // storage does not know is refused, and the game creates a new player.
+    if (status == StorageStatus::NotFound)
+        return failure(kErrorNotFound, "unknown user", prefix);
     if (status == StorageStatus::Conflict) {
         // A stale upload: the stored record is newer (or was just written by another request).
         // Answer with the stored copy, which the game takes over because its version differs,

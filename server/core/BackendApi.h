@@ -37,6 +37,7 @@ namespace server {
 constexpr int kErrorBadRequest = -400;
 constexpr int kErrorBadSignature = -403;
 constexpr int kErrorNotFound = -404;
+constexpr int kErrorAlreadySubmitted = -409;  // a daily result other than the day's first
 constexpr int kErrorTooLarge = -413;
 constexpr int kErrorTooManyRequests = -429;
 constexpr int kErrorStorage = -500;
@@ -44,6 +45,9 @@ constexpr int kErrorMaintenance = -503;
 
 // New users one address may create per minute.
 constexpr int kUserCreatesPerMinute = 10;
+// Daily submissions (retries included) one player, and one address, may send per minute.
+constexpr int kDailySubmitsPerPlayerPerMinute = 10;
+constexpr int kDailySubmitsPerAddressPerMinute = 60;
 
 struct ApiRequest {
     std::string method;  // "GET" or "POST"
@@ -83,6 +87,12 @@ public:
 
     // New users one address may create per minute (kUserCreatesPerMinute unless set).
     void setUserCreateLimit(int perMinute) { _userCreates.setLimit(perMinute); }
+    // Daily submissions per minute of one player and of one address (the constants above
+    // unless set).
+    void setDailySubmitLimits(int perPlayer, int perAddress) {
+        _dailySubmitsByPlayer.setLimit(perPlayer);
+        _dailySubmitsByAddress.setLimit(perAddress);
+    }
 
 private:
     // A request's id for its log lines: this process's random prefix and a running count, so
@@ -134,6 +144,8 @@ private:
     Logger& _log;
     ApplicationCache _application{_storage};
     RateLimiter _userCreates{kUserCreatesPerMinute, std::chrono::minutes(1)};
+    RateLimiter _dailySubmitsByPlayer{kDailySubmitsPerPlayerPerMinute, std::chrono::minutes(1)};
+    RateLimiter _dailySubmitsByAddress{kDailySubmitsPerAddressPerMinute, std::chrono::minutes(1)};
     RequestMetrics _metrics;
     ApiCounters _counters;
     std::string _requestIdPrefix = randomHexToken().substr(0, 8);

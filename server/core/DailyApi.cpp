@@ -3,6 +3,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <limits>
+
 #include "game/DailyRules.h"
 #include "server/core/RequestTarget.h"
 #include "server/core/ScoreTables.h"
@@ -103,13 +105,20 @@ ApiResponse DailyApi::submit(const std::vector<std::string>& params, const std::
 
     const GameResult result =
         scoreDailyPlay(play, board, builtInModeScoreValues(board.modeColumn()));
+    // Summed in 64 bits; with the counters bounded above the total stays far below the range
+    // of the stored column.
+    const int64_t total = static_cast<int64_t>(result.score) + result.extraBonus + result.timeBonus;
+    if (total < 0 || total > std::numeric_limits<int>::max())
+        return _api.failure(kErrorBadRequest, "impossible result: score out of range", prefix);
     DailyScore score;
     score.uid = uid;
-    score.total = totalOf(result);
+    score.total = static_cast<int>(total);
     score.stars = result.stars;
     score.moves = play.moves;
     score.timePlayed = play.timePlayed;
 
+    // A player has one scored game a day. The same result again is a retry whose answer was
+    // lost, and gets the first answer; any other result is refused.
     bool kept = false;
     StorageStatus status = _api._storage.submitDailyScore(day, score, kept);
     if (status == StorageStatus::NotFound)
@@ -122,6 +131,13 @@ ApiResponse DailyApi::submit(const std::vector<std::string>& params, const std::
     if (status != StorageStatus::Ok) {
         _api._log.error("daily/submit: storage failure");
         return _api.failure(kErrorStorage, "storage failure", prefix);
+    }
+    if (!kept) {
+        const bool sameResult = best.total == score.total && best.stars == score.stars &&
+                                best.moves == score.moves && best.timePlayed == score.timePlayed;
+        if (!sameResult)
+            return _api.failure(kErrorAlreadySubmitted, "already submitted today", prefix);
+        kept = true;
     }
 
     rapidjson::StringBuffer buffer;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -32,7 +33,6 @@ namespace {
 // last answer is read before the close resets the connection.
 constexpr std::chrono::seconds kLingerTime{1};
 constexpr size_t kLingerBytes = 1024 * 1024;
-constexpr size_t kReadChunkBytes = 64 * 1024;
 
 HttpResponse plainRefusal(int status) {
     HttpResponse response;
@@ -54,6 +54,21 @@ struct EventHttpServer::Impl {
     }
 
     void accept();
+    // Runs the socket loop until the server stops. An exception thrown by any read or write
+    // ends only the connection it belongs to (its session is released as the exception
+    // passes), never the thread: the loop is entered again.
+    void runSockets() {
+        while (true) {
+            try {
+                ioc.run();
+                return;
+            } catch (const std::exception& e) {
+                log.error(std::string("connection ended by an exception: ") + e.what());
+            } catch (...) {
+                log.error("connection ended by an exception");
+            }
+        }
+    }
     HttpResponse refuse(int status) const {
         try {
             return refusal(status);
@@ -62,12 +77,45 @@ struct EventHttpServer::Impl {
         }
     }
 
+    // Counts one more connection (or request in progress) of `address`; false, counting
+    // nothing, when the address already holds its limit.
+    bool takeAddress(const std::string& address) {
+        std::lock_guard<std::mutex> lock(addressMutex);
+        size_t& held = perAddress[address];
+        if (held >= limits.maxConnectionsPerAddress) {
+            if (held == 0)
+                perAddress.erase(address);
+            return false;
+        }
+        ++held;
+        return true;
+    }
+    void releaseAddress(const std::string& address) {
+        std::lock_guard<std::mutex> lock(addressMutex);
+        auto it = perAddress.find(address);
+        if (it != perAddress.end() && --it->second == 0)
+            perAddress.erase(it);
+    }
+    // Reserves room for a body of `bytes` among the bodies in flight; false when it would pass
+    // the cap.
+    bool reserveBody(size_t bytes) {
+        size_t held = bodyBytes.load();
+        do {
+            if (bytes > limits.maxBodyBytesInFlight - std::min(held, limits.maxBodyBytesInFlight))
+                return false;
+        } while (!bodyBytes.compare_exchange_weak(held, held + bytes));
+        return true;
+    }
+
     HttpHandler handler;
     HttpRefusal refusal;
     HttpLimits limits;
     Logger& log;
     std::atomic<size_t> connections{0};
     std::atomic<uint64_t> refusedConnections{0};  // metrics: over the cap
+    std::atomic<size_t> bodyBytes{0};
+    std::mutex addressMutex;
+    std::unordered_map<std::string, size_t> perAddress;
     std::atomic<bool> running{false};
     // A graceful stop is under way: no new connections, none kept alive, idle ones closed.
     std::atomic<bool> draining{false};
@@ -90,7 +138,10 @@ public:
     Session(tcp::socket&& socket, EventHttpServer::Impl& server)
         : _server(server),
           _stream(std::move(socket)),
-          _buffer(server.limits.maxHeaderBytes + kReadChunkBytes) {
+          // The read buffer holds at most the header limit: a chunked body's trailer must be
+          // whole in it before it is parsed, so this also bounds the trailer. Bodies stream
+          // through it.
+          _buffer(server.limits.maxHeaderBytes) {
         std::lock_guard<std::mutex> lock(_server.sessionsMutex);
         _server.sessions.insert(this);
     }
@@ -99,8 +150,20 @@ public:
             std::lock_guard<std::mutex> lock(_server.sessionsMutex);
             _server.sessions.erase(this);
         }
+        releaseRequest();
+        if (!_connectionAddress.empty())
+            _server.releaseAddress(_connectionAddress);
         _server.connections.fetch_sub(1);
     }
+
+    std::string remoteAddress() {
+        beast::error_code ignored;
+        auto peer = _stream.socket().remote_endpoint(ignored);
+        return ignored ? std::string() : peer.address().to_string();
+    }
+
+    // The address this connection is counted under, released with the session.
+    void countUnder(std::string address) { _connectionAddress = std::move(address); }
 
     // Graceful stop: closes the connection when it waits for a request of which no byte has
     // come; one in the middle of a request is answered first (and then closed).
@@ -112,9 +175,12 @@ public:
     }
 
     // Serves requests until the peer closes, a deadline passes or a request is refused.
-    void run(bool overCap) {
-        net::dispatch(_stream.get_executor(), [self = shared_from_this(), overCap] {
-            if (overCap)
+    // A sender over its own connection limit is answered and closed at once, without the
+    // linger: it must not hold connections (and the global cap) while it ignores the answer.
+    void run(bool overCap, bool overAddressLimit) {
+        net::dispatch(_stream.get_executor(), [self = shared_from_this(), overCap, overAddressLimit] {
+            self->_closeAtOnce = overAddressLimit;
+            if (overCap || overAddressLimit)
                 self->refuseAndClose(503);
             else
                 self->readHeader();
@@ -149,15 +215,15 @@ private:
             onReadError(ec);
             return;
         }
-        const auto& header = _parser->get();
-        size_t count = 0;
-        for (auto it = header.begin(); it != header.end(); ++it)
-            ++count;
-        if (count > _server.limits.maxHeaderCount) {
+        if (tooManyFields()) {
             refuseAndClose(431);
             return;
         }
-        if (beast::iequals(header[http::field::expect], "100-continue")) {
+        if (!admitRequest()) {
+            refuseAndClose(503);
+            return;
+        }
+        if (beast::iequals(_parser->get()[http::field::expect], "100-continue")) {
             static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
             net::async_write(_stream, net::buffer(kContinue, sizeof kContinue - 1),
                              [self = shared_from_this()](beast::error_code e, size_t) {
@@ -175,6 +241,51 @@ private:
         http::async_read(
             _stream, _buffer, *_parser,
             [self = shared_from_this()](beast::error_code ec, size_t) { self->onBody(ec); });
+    }
+
+    // Behind a balancer, counts the request under its sender; and reserves room for its body
+    // before any of it is read. False when either is over its limit.
+    bool admitRequest() {
+        const auto& fields = _parser->get();
+        const std::string& header = _server.limits.clientAddressHeader;
+        if (!header.empty()) {
+            beast::string_view value = fields[header];
+            std::string address =
+                senderAddress(std::string_view(value.data(), value.size()), remoteAddress());
+            if (!_server.takeAddress(address))
+                return false;
+            _requestAddress = std::move(address);
+        }
+        size_t body = 0;
+        if (_parser->chunked())
+            body = _server.limits.maxBodyBytes;
+        else if (auto length = _parser->content_length())
+            body = static_cast<size_t>(std::min<std::uint64_t>(*length, _server.limits.maxBodyBytes));
+        if (body > 0 && !_server.reserveBody(body))
+            return false;
+        _bodyReserved = body;
+        return true;
+    }
+
+    // Ends what admitRequest counted, once the answer is sent or the connection ends.
+    void releaseRequest() {
+        if (_bodyReserved > 0) {
+            _server.bodyBytes.fetch_sub(_bodyReserved);
+            _bodyReserved = 0;
+        }
+        if (!_requestAddress.empty()) {
+            _server.releaseAddress(_requestAddress);
+            _requestAddress.clear();
+        }
+    }
+
+    // Header and trailer fields together are held to the header count limit.
+    bool tooManyFields() const {
+        const auto& fields = _parser->get();
+        size_t count = 0;
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            ++count;
+        return count > _server.limits.maxHeaderCount;
     }
 
     void onReadError(beast::error_code ec) {
@@ -197,6 +308,10 @@ private:
             onReadError(ec);
             return;
         }
+        if (tooManyFields()) {
+            refuseAndClose(431);
+            return;
+        }
         auto message = _parser->release();
         _parser.reset();
         auto request = std::make_shared<HttpRequest>();
@@ -206,10 +321,7 @@ private:
             request->headers.emplace_back(std::string(field.name_string()),
                                           std::string(field.value()));
         request->body = std::move(message.body());
-        beast::error_code ignored;
-        auto peer = _stream.socket().remote_endpoint(ignored);
-        if (!ignored)
-            request->peerAddress = peer.address().to_string();
+        request->peerAddress = remoteAddress();
         _keepAlive = message.keep_alive();
         _version = message.version();
 
@@ -240,10 +352,13 @@ private:
         _stream.expires_after(_server.limits.writeDeadline);
         http::async_write(_stream, *response,
                           [self = shared_from_this(), response](beast::error_code ec, size_t) {
+                              self->releaseRequest();
                               if (ec)
                                   self->close();
                               else if (response->keep_alive())
                                   self->readHeader();
+                              else if (self->_closeAtOnce)
+                                  self->closeAtOnce();
                               else
                                   self->lingerAndClose();
                           });
@@ -275,6 +390,17 @@ private:
                                 });
     }
 
+    // Closes after discarding what has already arrived, so that the close sends the answer's
+    // end rather than a reset that could overtake it.
+    void closeAtOnce() {
+        beast::error_code ec;
+        auto& socket = _stream.socket();
+        socket.shutdown(tcp::socket::shutdown_send, ec);
+        for (size_t n = socket.available(ec); !ec && n > 0; n = socket.available(ec))
+            socket.read_some(net::buffer(_drainBuffer, std::min(n, sizeof _drainBuffer)), ec);
+        close();
+    }
+
     void close() {
         beast::error_code ignored;
         _stream.socket().close(ignored);
@@ -289,6 +415,10 @@ private:
     unsigned _version = 11;
     char _drainBuffer[4096];
     size_t _drained = 0;
+    std::string _connectionAddress;  // empty: not counted per address
+    std::string _requestAddress;     // the sender of the request in progress, behind a balancer
+    size_t _bodyReserved = 0;
+    bool _closeAtOnce = false;
 };
 
 }  // namespace
@@ -310,9 +440,20 @@ void EventHttpServer::Impl::accept() {
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
         bool overCap = connections.fetch_add(1) >= limits.maxConnections;
-        if (overCap)
+        auto session = std::make_shared<Session>(std::move(socket), *this);
+        // Directly connected senders are limited per connection; behind a balancer, per
+        // request (admitRequest), since the balancer's connections carry everyone's.
+        bool overAddressLimit = false;
+        if (!overCap && limits.clientAddressHeader.empty()) {
+            auto peer = session->remoteAddress();
+            if (takeAddress(peer))
+                session->countUnder(peer);
+            else
+                overAddressLimit = true;
+        }
+        if (overCap || overAddressLimit)
             refusedConnections.fetch_add(1);  // metrics
-        std::make_shared<Session>(std::move(socket), *this)->run(overCap);
+        session->run(overCap, overAddressLimit);
         accept();
     });
 }
@@ -354,7 +495,7 @@ bool EventHttpServer::start() {
     s.workers.emplace(s.limits.workerThreads);
     s.accept();
     for (int i = 0; i < std::max(1, s.limits.ioThreads); ++i)
-        s.threads.emplace_back([&s] { s.ioc.run(); });
+        s.threads.emplace_back([&s] { s.runSockets(); });
     return true;
 }
 

@@ -30,6 +30,11 @@ struct HttpResponse {
     std::string body;
 };
 
+// The sender of a request behind the operator's own load balancer: the last entry of the value
+// of its address header ("X-Forwarded-For"), which the balancer appends (entries before it come
+// from the sender and prove nothing); `peer` when the value holds no entry.
+std::string senderAddress(std::string_view headerValue, const std::string& peer);
+
 // Runs on a worker thread and may block (for example on the database).
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
 // The answer to a request the server refuses itself: 400 unreadable, 408 too slow, 413 body too
@@ -44,6 +49,14 @@ struct HttpLimits {
     size_t maxHeaderBytes = 16 * 1024;  // request line and every header line together
     size_t maxHeaderCount = 100;
     size_t maxConnections = 10000;  // further connections are answered 503 and closed
+    // Connections one address may hold; further ones from it are answered 503 and closed.
+    // With clientAddressHeader set (behind the operator's load balancer, whose own connections
+    // carry everyone's requests) the limit counts each sender's requests in progress instead.
+    size_t maxConnectionsPerAddress = 64;
+    std::string clientAddressHeader;
+    // Bytes of request bodies being read or handled at once: a request whose claimed body
+    // (chunked: the body limit) would pass it is answered 503 before its body is read.
+    size_t maxBodyBytesInFlight = 64 * 1024 * 1024;
     int ioThreads = 2;              // threads that read and write sockets
     int workerThreads = 8;          // threads that run the handler
 };

@@ -19,19 +19,21 @@ HttpResponse toHttp(ApiResponse&& answer) {
     return response;
 }
 
-// The sender: the last entry of the configured header, which the operator's own load balancer
-// appends (the entries before it come from the sender and prove nothing), else the peer.
+// The sender: named by the configured header (behind the operator's load balancer), else the
+// peer.
 std::string clientAddress(const HttpRequest& req, const std::string& header) {
-    if (!header.empty()) {
-        std::string value = req.header(header);
-        size_t comma = value.rfind(',');
-        std::string last = comma == std::string::npos ? value : value.substr(comma + 1);
-        size_t begin = last.find_first_not_of(" \t");
-        size_t end = last.find_last_not_of(" \t");
-        if (begin != std::string::npos)
-            return last.substr(begin, end - begin + 1);
-    }
-    return req.peerAddress;
+    return header.empty() ? req.peerAddress : senderAddress(req.header(header), req.peerAddress);
+}
+
+// The header naming the sender: the one given, else the one of the limits. The limits count
+// senders by the same header the handler names them by.
+std::string addressHeader(const HttpLimits& limits, const std::string& given) {
+    return given.empty() ? limits.clientAddressHeader : given;
+}
+
+HttpLimits withAddressHeader(HttpLimits limits, const std::string& given) {
+    limits.clientAddressHeader = addressHeader(limits, given);
+    return limits;
 }
 
 }  // namespace
@@ -74,7 +76,8 @@ HttpRefusal backendHttpRefusal(BackendApi& api) {
 
 HttpServer::HttpServer(BackendApi& api, Logger& log, HttpLimits limits,
                        const std::string& clientAddressHeader, const std::string& webOrigin)
-    : _server(withWebOrigin(backendHttpHandler(api, clientAddressHeader), webOrigin),
-              backendHttpRefusal(api), limits, log) {}
+    : _server(withWebOrigin(backendHttpHandler(api, addressHeader(limits, clientAddressHeader)),
+                            webOrigin),
+              backendHttpRefusal(api), withAddressHeader(limits, clientAddressHeader), log) {}
 
 }  // namespace server

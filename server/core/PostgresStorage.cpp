@@ -189,16 +189,12 @@ constexpr const char* kRank =
 #undef PAWPAIRS_UP
 #undef PAWPAIRS_DOWN
 
-// Daily board. $1 day, $2 uid, $3 total, $4 stars, $5 moves, $6 time, $7 now: the stored row is
-// replaced only by a better result.
+// Daily board. $1 day, $2 uid, $3 total, $4 stars, $5 moves, $6 time, $7 now: only the day's
+// first result of a player is stored.
 constexpr const char* kSubmitDaily =
     "INSERT INTO daily_scores AS d (day, uid, total, stars, moves, time_played, submitted_at) "
     "VALUES ($1::bigint, $2::integer, $3::integer, $4::integer, $5::integer, $6::integer, "
-    "$7::bigint) ON CONFLICT (day, uid) DO UPDATE SET total = EXCLUDED.total, "
-    "stars = EXCLUDED.stars, moves = EXCLUDED.moves, time_played = EXCLUDED.time_played, "
-    "submitted_at = EXCLUDED.submitted_at WHERE EXCLUDED.total > d.total OR "
-    "(EXCLUDED.total = d.total AND (EXCLUDED.time_played < d.time_played OR "
-    "(EXCLUDED.time_played = d.time_played AND EXCLUDED.moves < d.moves)))";
+    "$7::bigint) ON CONFLICT (day, uid) DO NOTHING";
 constexpr const char* kDailyColumns =
     "SELECT d.uid, u.name, d.total, d.stars, d.moves, d.time_played FROM daily_scores d "
     "JOIN users u ON u.uid = d.uid ";

@@ -1,13 +1,16 @@
 #pragma once
 
 // Counts events per key (a sender's address) in fixed time windows and refuses those beyond the
-// limit. Memory stays bounded: keys whose window has ended are dropped, and when too many keys
-// are still counting, new keys are refused until windows end.
+// limit. The table has a fixed number of slots: a key takes a free or expired slot near its
+// hash, and when all of those are still counting, the one counting longest is taken over. So
+// memory never grows, and a flood of new keys can only make single keys start counting again
+// (fail open for them), never refuse keys it has not counted.
 
 #include <chrono>
+#include <cstddef>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace server {
 
@@ -15,8 +18,7 @@ class RateLimiter {
 public:
     using Clock = std::chrono::steady_clock;
 
-    RateLimiter(int limit, Clock::duration window, size_t maxKeys = 100000)
-        : _limit(limit), _window(window), _maxKeys(maxKeys) {}
+    RateLimiter(int limit, Clock::duration window, size_t slots = 65536);
 
     void setLimit(int limit) {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -27,16 +29,16 @@ public:
     bool allow(const std::string& key, Clock::time_point now = Clock::now());
 
 private:
-    struct Window {
+    struct Slot {
+        std::string key;
         Clock::time_point start;
-        int count = 0;
+        int count = 0;  // 0: free
     };
 
     int _limit;
     Clock::duration _window;
-    size_t _maxKeys;
     std::mutex _mutex;
-    std::unordered_map<std::string, Window> _windows;
+    std::vector<Slot> _slots;
 };
 
 }  // namespace server

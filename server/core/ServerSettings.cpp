@@ -2,6 +2,8 @@
 
 #include "server/core/WebOrigin.h"
 
+#include <boost/asio/ip/address.hpp>
+
 #include <rapidjson/document.h>
 
 #include <cstdlib>
@@ -65,6 +67,7 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         !readOptionalString(doc, "clientAddressHeader", s.clientAddressHeader, error) ||
         !readOptionalString(doc, "webOrigin", s.webOrigin, error) ||
         !readOptionalString(doc, "consoleAddress", s.consoleAddress, error) ||
+        !readOptionalString(doc, "consoleHostName", s.consoleHostName, error) ||
         !readOptionalString(doc, "resourceRoot", s.resourceRoot, error) ||
         !readOptionalString(doc, "metricsToken", s.metricsToken, error)) {
         return false;
@@ -88,9 +91,17 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
     };
     if (!readCount("workerThreads", s.workerThreads, 256) ||
         !readCount("maxConnections", s.maxConnections, 1000000) ||
+        !readCount("maxConnectionsPerAddress", s.maxConnectionsPerAddress, 1000000) ||
+        !readCount("bodyMegabytesInFlight", s.bodyMegabytesInFlight, 65536) ||
         !readCount("userCreatesPerMinute", s.userCreatesPerMinute, 1000000) ||
         !readCount("stopTimeoutSeconds", s.stopTimeoutSeconds, 3600))
         return false;
+    auto proxy = doc.FindMember("consoleBehindTlsProxy");
+    if (proxy != doc.MemberEnd()) {
+        if (!proxy->value.IsBool())
+            return fail(error, "consoleBehindTlsProxy", "true or false");
+        s.consoleBehindTlsProxy = proxy->value.GetBool();
+    }
     auto consolePort = doc.FindMember("consolePort");
     if (consolePort != doc.MemberEnd()) {
         if (!consolePort->value.IsInt() || consolePort->value.GetInt() < -1 ||
@@ -110,6 +121,31 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         return fail(error, "logFormat", "json or text");
     out = s;
     error.clear();
+    return true;
+}
+
+bool checkConsoleExposure(const ServerSettings& settings, std::string& error, std::string& warning) {
+    error.clear();
+    warning.clear();
+    if (settings.consolePort < 0)
+        return true;
+    boost::system::error_code ec;
+    auto address = boost::asio::ip::make_address(settings.consoleAddress, ec);
+    if (ec) {
+        error = "consoleAddress: not an IP address";
+        return false;
+    }
+    if (address.is_loopback())
+        return true;
+    if (!settings.consoleBehindTlsProxy) {
+        error = "consoleAddress " + settings.consoleAddress +
+                " is reachable from other machines, but the console speaks plain HTTP: keep it on "
+                "127.0.0.1 (reach it through an SSH tunnel), or put a TLS proxy in front and set "
+                "\"consoleBehindTlsProxy\": true";
+        return false;
+    }
+    warning = "the console listens on " + settings.consoleAddress +
+              ", reachable from other machines: only the TLS proxy in front of it may reach it";
     return true;
 }
 

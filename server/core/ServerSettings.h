@@ -24,6 +24,12 @@ struct ServerSettings {
     int stopTimeoutSeconds = 10;
     int workerThreads = 16;      // request handlers at once, each with its own database connection
     int maxConnections = 10000;  // open connections; more are answered 503
+    // Connections one address may hold (behind a balancer: requests one sender may have in
+    // progress); more are answered 503.
+    int maxConnectionsPerAddress = 64;
+    // Megabytes of request bodies being read and handled at once; a request whose body would
+    // pass it is answered 503 before its body is read.
+    int bodyMegabytesInFlight = 64;
     // Behind a load balancer: the header it puts the sender's address in ("X-Forwarded-For").
     // Empty: the connecting address is the sender's.
     std::string clientAddressHeader;
@@ -36,6 +42,12 @@ struct ServerSettings {
     // SSH tunnel, never for the open network.
     std::string consoleAddress = "127.0.0.1";
     int consolePort = 8766;
+    // The console speaks plain HTTP: an address other than loopback is refused unless a TLS
+    // proxy (nginx, HAProxy, ...) in front of it serves the operators ("consoleBehindTlsProxy").
+    bool consoleBehindTlsProxy = false;
+    // The host name operators reach the console by (through the proxy); requests naming other
+    // hosts than it, "localhost" and the addresses the console listens on are refused.
+    std::string consoleHostName;
     // The game's packaged resources (the folder holding d1 ... d5), for the pictures a message
     // may show; empty: PAWPAIRS_RESOURCES, else the build's Resources folder.
     std::string resourceRoot;
@@ -48,6 +60,10 @@ struct ServerSettings {
 // naming the member at fault (never its value).
 bool parseServerSettings(const std::string& json, ServerSettings& out, std::string& error);
 bool readServerSettingsFile(const std::string& path, ServerSettings& out, std::string& error);
+
+// False with a message when the console would be reachable beyond this machine without TLS in
+// front; `warning` is set when it is reachable beyond this machine at all.
+bool checkConsoleExposure(const ServerSettings& settings, std::string& error, std::string& warning);
 
 // The data folder: dataDir when set, otherwise the user's writable data folder as above. Empty
 // when neither XDG_DATA_HOME nor HOME is set.

@@ -171,15 +171,10 @@ constexpr const char* kStatements[] = {
     "ORDER BY trophies DESC, games DESC, uid ASC LIMIT ?4",
     // Binds ?1 and ?2 as well (unused here), like the other ranking statements.
     PAWPAIRS_RANKED "uid <> ?3 ORDER BY trophies DESC, games DESC, uid ASC LIMIT ?4",
-    // Daily board. ?1 day, ?2 uid, ?3 total, ?4 stars, ?5 moves, ?6 time, ?7 now: the stored
-    // row is replaced only by a better result.
+    // Daily board. ?1 day, ?2 uid, ?3 total, ?4 stars, ?5 moves, ?6 time, ?7 now: only the
+    // day's first result of a player is stored.
     "INSERT INTO daily_scores (day, uid, total, stars, moves, time_played, submitted_at) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (day, uid) DO UPDATE SET "
-    "total = excluded.total, stars = excluded.stars, moves = excluded.moves, "
-    "time_played = excluded.time_played, submitted_at = excluded.submitted_at "
-    "WHERE excluded.total > daily_scores.total OR (excluded.total = daily_scores.total AND "
-    "(excluded.time_played < daily_scores.time_played OR (excluded.time_played = "
-    "daily_scores.time_played AND excluded.moves < daily_scores.moves)))",
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (day, uid) DO NOTHING",
     // ?1 day, ?2 limit.
     "SELECT d.uid, u.name, d.total, d.stars, d.moves, d.time_played FROM daily_scores d "
     "JOIN users u ON u.uid = d.uid WHERE d.day = ?1 "

@@ -85,7 +85,7 @@ struct RankResult {
     std::vector<RankedUser> below;  // the closest first
 };
 
-// One player's best daily-board result of a day. Results rank by total (more first), then
+// One player's daily-board result of a day. Results rank by total (more first), then
 // playing time (less first), then moves (fewer first), then user id (lower first).
 struct DailyScore {
     int uid = 0;
@@ -143,8 +143,8 @@ public:
     // kKeptUserVersions), newest first.
     virtual StorageStatus readUserHistory(int uid, int limit, std::vector<UserVersion>& out) = 0;
 
-    // Daily board: keeps the better of the stored and the given result of (day, player) in the
-    // ranking order above; `kept` tells whether the given one is now stored.
+    // Daily board: stores the result of (day, player) unless one is stored already (a player
+    // has one scored game a day); `kept` tells whether the given one was stored.
     virtual StorageStatus submitDailyScore(int64_t day, const DailyScore& score, bool& kept) = 0;
     // The best results of a day in ranking order, at most `limit`.
     virtual StorageStatus dailyTop(int64_t day, int limit, std::vector<DailyScore>& out) = 0;

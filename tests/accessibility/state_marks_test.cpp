@@ -58,8 +58,9 @@ TEST_F(StateMarksTest, PairsAreMarkedRightOrWrongByShape) {
     first->release();
     second->release();
     for (int tag : board->getCardTags()) {
-        if (tag != c && tag != d && board->getCard(tag))
+        if (tag != c && tag != d && board->getCard(tag)) {
             EXPECT_TRUE(unmarked(board->getCard(tag))) << tag;
+        }
     }
 }
 

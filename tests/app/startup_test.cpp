@@ -235,3 +235,79 @@ TEST_F(StartupTest, ClosingTheWindowSavesTheRecordAndTheSettings) {
 }
 
 }  // namespace
+
+// A slow machine (or a long frame at start) gives frames longer than the menu's 0.1 s wait
+// before it takes input: the loading screen that closes in the same frame must not leave input
+// switched off.
+TEST_F(StartupTest, TheMenuTakesInputAfterAStartInSlowFrames) {
+    for (float frame : {0.11f, 0.15f, 0.25f}) {
+        SCOPED_TRACE(frame);
+        boot();
+        advance(0.3f, frame);
+        ASSERT_TRUE(platform().respond("_net_check_urlloading", -117));
+        advance(6.f, frame);
+        ASSERT_NE(holder()->getChildByTag(DialogTag::MainDialog), nullptr);
+        EXPECT_EQ(holder()->getChildByTag(DialogTag::LoadingDialog), nullptr);
+        EXPECT_TRUE(engine::Director::getInstance()->getEventDispatcher()->isEnabled());
+        TearDown();
+        SetUp();
+    }
+}
+
+// Where there is no store page to update from (the desktop, the web), a newer release is told in
+// an alert with "Later" and the start goes on to the menu: nothing is opened, nothing restarts.
+// Where there is one (a phone), the release alert still sends the player to the store.
+TEST_F(StartupTest, ANewReleaseWithoutAStorePageIsANoticeThatNeverBlocksPlay) {
+    platform().setStorePage(false);
+    boot();
+    advance(0.2f);
+    ASSERT_TRUE(platform().respond("_net_check_urlloading", 0));
+    advance(0.2f);
+    ASSERT_EQ(platform().pendingRequestTags(), std::vector<std::string>{"_app_data_sync"});
+    HelloWorld* layer = mainLayer();
+    ZunUtils::sendNotification(2, "_new_release_is_available");
+    ASSERT_EQ(platform().pendingDialogTags(), std::vector<std::string>{"_new_release_notice"});
+    const testsupport::PlatformCall* alert = platform().lastCall("showDialog");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->texts.at(2), Translation::text(51));
+    EXPECT_EQ(alert->texts.at(3), Translation::text(82));  // "Later"
+    // Its pictures are there at 40% of the bar, so the game's own alert can be drawn.
+    EXPECT_NE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("btnbg1off"), nullptr);
+    // The start goes on with the player's record.
+    advance(0.5f);
+    EXPECT_EQ(platform().pendingRequestTags().back(), "_user_create");
+    ASSERT_TRUE(platform().clickDialog("_new_release_notice", 0));
+    advance(0.1f);
+    EXPECT_EQ(mainLayer(), layer);
+    EXPECT_EQ(platform().countOf("openUrl"), 0);
+
+    platform().setStorePage(true);
+    ZunUtils::sendNotification(2, "_new_release_is_available");
+    ASSERT_TRUE(platform().clickDialog("_new_release_is_available", 0));
+    advance(0.1f);
+    EXPECT_EQ(platform().countOf("openUrl"), 1);
+    EXPECT_NE(mainLayer(), layer);
+}
+
+// The maintenance alert starts the game over by itself every 30 s (and on OK), so the game goes
+// on once the backend answers again instead of waiting for a player who walked away.
+TEST_F(StartupTest, TheMaintenanceAlertRetriesByItselfEveryThirtySeconds) {
+    boot();
+    advance(0.2f);
+    HelloWorld* first = mainLayer();
+    ZunUtils::sendNotification(2, "_server_maintenance");
+    ASSERT_EQ(platform().pendingDialogTags(), std::vector<std::string>{"_server_maintenance"});
+    EXPECT_NE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("btnbg1off"), nullptr);
+    advance(29.f);
+    EXPECT_EQ(mainLayer(), first);
+    advance(1.2f);
+    HelloWorld* second = mainLayer();
+    ASSERT_NE(second, first);
+    // The new start checks the backend again; still in maintenance, it says so and waits again.
+    platform().clearCalls();
+    advance(1.f);
+    EXPECT_EQ(platform().pendingRequestTags().back(), "_net_check_urlloading");
+    ZunUtils::sendNotification(2, "_server_maintenance");
+    advance(30.2f);
+    EXPECT_NE(mainLayer(), second);
+}

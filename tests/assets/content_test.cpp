@@ -45,8 +45,13 @@ const std::set<int> kUsedTextIds = {0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22,
                                     // the captions of the board's counters
                                     118, 119,
                                     // a daily result the backend refused
-                                    120};
-constexpr int kTextCount = 121;
+                                    120,
+                                    // the coins a set's purchase leaves, why the stars are
+                                    // what they are
+                                    121, 122, 123, 124, 125, 126, 127,
+                                    // what the picture-only buttons do
+                                    128, 129, 130, 131, 132, 133, 134, 135, 136};
+constexpr int kTextCount = 137;
 
 // The counters the game keeps for achievements, by their base progress index.
 const std::set<int> kAchievementBases = {35, 38, 41, 44, 47, 50, 53, 56, 59, 62, 65, 68};
@@ -373,6 +378,24 @@ TEST(ContentTables, WinTextHasAMessageForEveryStarCount) {
     ASSERT_FALSE(texts.empty());
     for (const Row& row : texts)
         EXPECT_GE(row.size(), 4u);
+}
+
+// The result's heading is a word of praise in the player's language, never an ASCII face such as
+// ":D" or "\\o/" (a face needs no translation, so it never got one).
+TEST(ContentTables, WinTextMessagesAreWords) {
+    auto isWord = [](const std::string& text) {
+        int run = 0;
+        for (unsigned char c : text) {
+            run = (std::isalpha(c) || c >= 0x80) ? run + 1 : 0;
+            if (run >= 2)
+                return true;
+        }
+        return false;
+    };
+    for (const Row& row : loadTable("kqwintext", 0)) {
+        for (const std::string& message : row)
+            EXPECT_TRUE(isWord(message)) << message;
+    }
 }
 
 TEST(ContentTables, SettingsHoldStartValuesAndEnergyPrices) {

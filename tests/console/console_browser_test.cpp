@@ -35,7 +35,7 @@ protected:
         server::ConsoleOptions options;
         options.resourceRoot = std::string(PAWPAIRS_SOURCE_DIR) + "Resources";
         _console = std::make_unique<server::Console>(*_storage, _api->metrics(), _log, options);
-        _consoleServer = std::make_unique<server::ConsoleServer>(*_console);
+        _consoleServer = std::make_unique<server::ConsoleServer>(*_console, _log);
         int port = _consoleServer->bind("127.0.0.1", 0);
         ASSERT_GT(port, 0);
         ASSERT_TRUE(_consoleServer->start());
@@ -125,6 +125,35 @@ TEST_F(ConsoleBrowserTest, SignInAndSwitchMaintenanceOnTheGameGets503) {
     EXPECT_EQ(entries[0].operatorName, "Dana");
     EXPECT_EQ(entries[0].action, "set-maintenance");
     EXPECT_EQ(entries[0].reason, "database upgrade");
+}
+
+// Before a release is announced the console says whom it blocks (phones of that store type) and
+// whom it only tells (the desktop and the web); cancelling saves nothing.
+TEST_F(ConsoleBrowserTest, AReleaseNoticeSaysWhichPlayersItBlocksBeforeItIsSaved) {
+    signedInAt("/application");
+    ASSERT_TRUE(_browser.waitFor("document.body.dataset.ready === 'application'"));
+    _browser.type("#release-version", "1.3");
+    _browser.click("#release-save");
+    ASSERT_TRUE(_browser.waitFor("document.getElementById('confirm').open"));
+    EXPECT_EQ(_browser.text("#confirm-title"), "Announce release 1.3 for store type 1?");
+    const std::string reach = _browser.text("#confirm-text");
+    EXPECT_NE(reach.find("Blocks: phone players of store type 1"), std::string::npos) << reach;
+    EXPECT_NE(reach.find("desktop and web players"), std::string::npos) << reach;
+    saveScreenshot("application-release-confirm", false);
+    _browser.run("document.getElementById('confirm').close('');");
+    ASSERT_TRUE(_browser.waitFor("!document.getElementById('confirm').open"));
+    servertest::Reply before = call("application/data/get", {"1", "0"});
+    EXPECT_FALSE(before.data().HasMember("new_release") &&
+                 before.data()["new_release"].HasMember("1"));
+
+    _browser.click("#release-save");
+    ASSERT_TRUE(_browser.waitFor("document.getElementById('confirm').open"));
+    _browser.click("#confirm-yes");
+    ASSERT_TRUE(
+        _browser.waitFor("document.getElementById('release-list').textContent.includes('1.3')"));
+    servertest::Reply after = call("application/data/get", {"1", "0"});
+    ASSERT_TRUE(after.data().HasMember("new_release"));
+    EXPECT_DOUBLE_EQ(after.data()["new_release"]["1"].GetDouble(), 1.3);
 }
 
 TEST_F(ConsoleBrowserTest, AddedMessageIsInTheGamesMessagesAnswer) {

@@ -241,6 +241,17 @@ TEST_F(DesktopWindowTest, TheWheelScrollsTheListUnderThePointerAndHoverMarksTheB
     turnWheelAt(Vec2(450.f, 300.f), -2);  // beside the list: nothing scrolls
     EXPECT_NEAR(list->getInnerContainerPosition().y, top, 0.01f);
 
+    // A see-through colour layer over the whole screen (a screen's fade layer at rest) covers
+    // nothing; once it shows (a pop-up's shade) the list beneath it is out of reach.
+    auto* cover = LayerColor::create(Color4B(0, 0, 0, 0));
+    scene->addChild(cover, 100);
+    turnWheelAt(Vec2(200.f, 300.f), -2);
+    EXPECT_NEAR(list->getInnerContainerPosition().y, top + 2 * 0.125f * 400.f, 0.01f);
+    cover->setOpacity(120);
+    turnWheelAt(Vec2(200.f, 300.f), -2);
+    EXPECT_NEAR(list->getInnerContainerPosition().y, top + 2 * 0.125f * 400.f, 0.01f);
+    cover->removeFromParent();
+
     auto moveTo = [&](const Vec2& world) {
         const auto [x, y] = windowPoint(world);
         SDL_Event e{};
@@ -258,3 +269,21 @@ TEST_F(DesktopWindowTest, TheWheelScrollsTheListUnderThePointerAndHoverMarksTheB
 }
 
 }  // namespace
+
+// A window on SDL's screenless drivers runs unseen: the game refuses it unless that driver was
+// asked for by name (as the tests do), so a start without a display says so and ends.
+TEST(DesktopWindowDriver, AScreenlessDriverIsRefusedUnlessAskedFor) {
+    struct Case {
+        const char* driver;
+        const char* requested;
+        bool visible;
+    } cases[] = {
+        {"x11", nullptr, true},           {"wayland", nullptr, true}, {"x11", "x11", true},
+        {"offscreen", nullptr, false},    {"dummy", nullptr, false},  {"offscreen", "x11", false},
+        {"offscreen", "offscreen", true}, {"dummy", "dummy", true},   {nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DesktopApplication::windowIsVisible(c.driver, c.requested), c.visible)
+            << (c.driver ? c.driver : "(none)") << " / " << (c.requested ? c.requested : "(unset)");
+    }
+}

@@ -96,10 +96,14 @@ TEST(DailyPlayCheck, OnlyCountersOfAFinishedGamePass) {
     };
     const Case cases[] = {
         {"perfect game", {15, 0, 40, 4, 4, 3}, true},
-        {"with misses", {25, 10, 80, 2, 1, 0}, true},
-        {"quickest the cards allow", {15, 0, 2, 0, 0, 0}, true},
-        {"faster than the cards turn", {15, 0, 1, 0, 0, 0}, false},
-        {"no time at all", {15, 0, 0, 0, 0, 0}, false},
+        {"with misses", {25, 10, 80, 3, 2, 1}, true},
+        {"every other match a miss", {29, 14, 80, 0, 0, 0}, true},
+        {"most doubles: runs of two", {22, 7, 60, 7, 0, 0}, true},
+        {"most doubles with a miss too few", {21, 6, 60, 7, 0, 0}, false},
+        {"most triples: runs of three", {19, 4, 60, 5, 5, 0}, true},
+        {"quickest the cards allow", {15, 0, 2, 4, 4, 3}, true},
+        {"faster than the cards turn", {15, 0, 1, 4, 4, 3}, false},
+        {"no time at all", {15, 0, 0, 4, 4, 3}, false},
         {"fewer moves than pairs", {14, 0, 40, 0, 0, 0}, false},
         {"moves not pairs + misses", {20, 4, 40, 0, 0, 0}, false},
         {"negative time", {15, 0, -5, 0, 0, 0}, false},
@@ -107,13 +111,43 @@ TEST(DailyPlayCheck, OnlyCountersOfAFinishedGamePass) {
         {"triple without double", {15, 0, 40, 0, 1, 0}, false},
         {"quadruple without triple", {15, 0, 40, 1, 0, 1}, false},
         {"too many doubles", {15, 0, 40, 8, 0, 0}, false},
-        {"too long", {15, 0, kMaxDailySeconds + 1, 0, 0, 0}, false},
+        {"a run of fifteen without its combos", {15, 0, 40, 0, 0, 0}, false},
+        {"combos whose coins overflow", {15, 0, 40, 1073741824, 1073741824, 536870912}, false},
+        {"too long", {15, 0, kMaxDailySeconds + 1, 4, 4, 3}, false},
     };
     for (const Case& c : cases) {
         std::string reason;
         EXPECT_EQ(isPossibleDailyPlay(c.play, 15, reason), c.possible) << c.name;
         EXPECT_EQ(reason.empty(), c.possible) << c.name;
     }
+}
+
+// The largest combo counters of the 5 x 6 board.
+TEST(DailyPlayCheck, ReachableCombosOfTheDailyBoard) {
+    const std::vector<DailyCombos> all = reachableDailyCombos(15);
+    int doubles = 0, triples = 0, quadros = 0;
+    for (const DailyCombos& c : all) {
+        doubles = std::max(doubles, c.doubles);
+        triples = std::max(triples, c.triples);
+        quadros = std::max(quadros, c.quadros);
+        EXPECT_LE(c.triples, c.doubles);
+        EXPECT_LE(c.quadros, c.triples);
+    }
+    EXPECT_EQ(doubles, 7);  // seven runs of two and a single match
+    EXPECT_EQ(triples, 5);  // five runs of three
+    EXPECT_EQ(quadros, 3);  // runs of four (or one run of fifteen)
+    // A game without a miss is one run of fifteen: exactly one combination needs one run.
+    int oneRun = 0;
+    for (const DailyCombos& c : all) {
+        if (c.fewestRuns == 1) {
+            ++oneRun;
+            EXPECT_EQ(c.doubles, 4);
+            EXPECT_EQ(c.triples, 4);
+            EXPECT_EQ(c.quadros, 3);
+        }
+    }
+    EXPECT_EQ(oneRun, 1);
+    EXPECT_TRUE(reachableDailyCombos(kMaxDailyPairs + 1).empty());
 }
 
 }  // namespace

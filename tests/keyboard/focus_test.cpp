@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "content/Translation.h"
+#include "engine/base/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/keyboard/KeyboardFixture.h"
+#include "tests/support/SceneShot.h"
 
 using testsupport::advance;
 
@@ -63,4 +71,61 @@ TEST_F(FocusTest, AnArrowWithNoTargetThatWayScrollsTheList) {
         testsupport::pressKey(SDLK_UP);
     advance(0.05f);
     EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, top.y);
+}
+
+namespace {
+
+// The label FocusNavigator shows beside a named button, when it shows one.
+std::string shownName(FocusNavigator* navigator) {
+    for (engine::Node* child : navigator->getChildren()) {
+        auto* label = dynamic_cast<engine::Label*>(child);
+        if (label && label->isVisible() && !label->getString().empty())
+            return label->getString();
+    }
+    return "";
+}
+
+}  // namespace
+
+// A button that shows only a picture says what it does: beside it while the pointer rests on
+// it, and while the focus ring is on it; a captioned button needs no such label.
+TEST_F(FocusTest, PictureOnlyButtonsSayWhatTheyDoUnderThePointerAndTheRing) {
+    bootToMenu();
+    auto* settings =
+        dynamic_cast<engine::ui::Button*>(menu()->getChildByTag(MainDialog::kSettingsButton));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(shownName(navigator()), "");
+    settings->setHovered(true);  // what the desktop loop does under the pointer
+    advance(0.05f);
+    EXPECT_EQ(shownName(navigator()), Translation::text(131));
+    const engine::Rect name = [&] {
+        for (engine::Node* c : navigator()->getChildren())
+            if (auto* l = dynamic_cast<engine::Label*>(c); l && l->isVisible())
+                return testsupport::worldBox(l);
+        return engine::Rect();
+    }();
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    EXPECT_GE(name.getMinX(), 0.f);
+    EXPECT_LE(name.getMaxX(), visible.width);
+    EXPECT_FALSE(name.intersectsRect(testsupport::worldBox(settings)));
+    if (const char* dir = std::getenv("PAWPAIRS_SHOT_DIR")) {
+        auto renderer = testsupport::drawOffscreen(scene());
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_TRUE(renderer->savePNG(std::string(dir) + "menu_button_name.png"));
+    }
+    settings->setHovered(false);
+    advance(0.05f);
+    EXPECT_EQ(shownName(navigator()), "");
+
+    // The ring: stepping onto the achievements button names it; onto the captioned daily button,
+    // nothing.
+    ASSERT_TRUE(stepTo(keyboardKeys(), [](engine::Node* n) {
+        return n->getTag() == MainDialog::kAchievementsButton;
+    }));
+    advance(0.05f);
+    EXPECT_EQ(shownName(navigator()), Translation::text(129));
+    ASSERT_TRUE(stepTo(keyboardKeys(),
+                       [](engine::Node* n) { return n->getTag() == MainDialog::kDailyButton; }));
+    advance(0.05f);
+    EXPECT_EQ(shownName(navigator()), "");
 }

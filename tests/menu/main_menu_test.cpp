@@ -8,9 +8,11 @@
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
 #include "content/ThemeConfig.h"
+#include "content/Translation.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/MainDialog.h"
 #include "dialogs/Notification.h"
+#include "dialogs/SettingsDialog.h"
 #include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -524,4 +526,34 @@ TEST_F(MainMenuTest, AThemeChangeSwapsTheLogoAndABindRebuildsTheLists) {
     auto* set3 = dynamic_cast<WobleButton*>(item(menu()->getSetsPanel(), "3"));
     ASSERT_NE(set3, nullptr);
     EXPECT_EQ(badgeOf(set3), "");
+}
+
+// A language chosen in the settings shows at once on the menu under them, the daily
+// challenge's button included, without a restart.
+TEST_F(MainMenuTest, AChosenLanguageReachesTheMenuAtOnce) {
+    Translation::setLanguage(0);
+    bootToMenu();
+    auto* daily =
+        dynamic_cast<engine::ui::Button*>(menu()->getChildByTag(MainDialog::kDailyButton));
+    ASSERT_NE(daily, nullptr);
+    const std::string english = daily->getTitleText();
+    EXPECT_EQ(english, Translation::text(100));
+    testsupport::tap(menu()->getChildByTag(MainDialog::kSettingsButton));
+    advance(1.5f);
+    engine::Node* settings = dialog(DialogTag::SettingsDialog);
+    ASSERT_NE(settings, nullptr);
+    testsupport::tap(testsupport::findByTag(settings, SettingsDialog::kLanguageButtonTag));
+    advance(0.5f);
+    int german = -1;
+    for (int i = 0; i < Translation::kLanguageCount; ++i) {
+        if (std::string(Translation::_langCodes[i]) == "de")
+            german = i;
+    }
+    ASSERT_GE(german, 0);
+    testsupport::tap(testsupport::findByTag(settings, SettingsDialog::kFirstLanguageTag + german));
+    advance(0.5f);
+    EXPECT_EQ(Translation::getLanguageIso(), "de");
+    EXPECT_EQ(daily->getTitleText(), Translation::text(100));
+    EXPECT_NE(daily->getTitleText(), english);
+    Translation::setLanguage(0);
 }

@@ -12,6 +12,7 @@
 #include "dialogs/WebViewDialog.h"
 #include "economy/UserProgressManager.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZUNLocalData.h"
@@ -260,3 +261,31 @@ TEST_F(BackButtonTest, EachScreenSlidesOutAndLeavesTheMainMenuShown) {
 }
 
 }  // namespace
+
+// A message's title reads as its heading: its letters are drawn larger than the body's.
+TEST_F(MessageDialogTest, TheTitleIsDrawnLargerThanItsText) {
+    giveMessages(R"([{"n":1,"p":1,"t":"Welcome!","m":"New pets."}])");
+    MessageDialog* dialog = messages();
+    ASSERT_NE(dialog, nullptr);
+    auto rows = rowsOf(dialog->getContent());
+    ASSERT_EQ(rows.size(), 1u);
+    engine::Label* title = nullptr;
+    engine::Label* text = nullptr;
+    for (engine::Node* child : rows[0]->getChildren()) {
+        if (auto* label = dynamic_cast<engine::Label*>(child)) {
+            if (label->getString() == "Welcome!")
+                title = label;
+            else if (label->getString() == "New pets.")
+                text = label;
+        }
+    }
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(text, nullptr);
+    // The same words in the body's font and size take less room than the title does.
+    engine::Label* sameInBody = engine::Label::createWithBMFont("fonts/credits.fnt", "Welcome!");
+    ASSERT_NE(sameInBody, nullptr);
+    sameInBody->setScale(text->getScale());
+    text->getParent()->addChild(sameInBody);
+    EXPECT_GT(testsupport::worldBox(title).size.width,
+              1.1f * testsupport::worldBox(sameInBody).size.width);
+}

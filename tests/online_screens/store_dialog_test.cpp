@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +15,11 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "framework/ZunConfig.h"
+#include "framework/ZunUtils.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
 #include "widgets/LabelCounter.h"
 #include "widgets/ScrollPage.h"
@@ -250,7 +253,20 @@ TEST_F(StoreDialogTest, BuyingASetWithCoinsUnlocksItSyncsAndKeepsTheListWhereItW
                 ++forceSyncs;
         });
     platform().clearCalls();
+    // The row's button only asks: the set's pop-up shows the price and the coins left.
     dialog->touchEvent(buy, engine::ui::Widget::TouchEventType::ENDED);
+    EXPECT_EQ(cm->getCoins(), price + 7);
+    auto* offer = dynamic_cast<OpenSetDialog*>(holder()->getChildByTag(DialogTag::OpenSetDialog));
+    ASSERT_NE(offer, nullptr);
+    advance(1.5f);
+    auto* left = dynamic_cast<engine::Label*>(
+        testsupport::findByTagPath(offer, {NodeTag::DialogPanel, 20230}));
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->getString(), ZunUtils::string_format(Translation::text(121), "7"));
+    // Its button spends the coins.
+    engine::Node* unlock = testsupport::findByTagPath(offer, {NodeTag::DialogPanel, 20227});
+    ASSERT_NE(unlock, nullptr);
+    offer->touchEvent(unlock, engine::ui::Widget::TouchEventType::ENDED);
     engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
 
     EXPECT_EQ(cm->getCoins(), 7);
@@ -267,6 +283,27 @@ TEST_F(StoreDialogTest, BuyingASetWithCoinsUnlocksItSyncsAndKeepsTheListWhereItW
     EXPECT_EQ(newPage->getInnerContainerPosition(), scrolled);
     advance(1.f);
     EXPECT_EQ(counter(dialog, 25001), 7);
+}
+
+// A set's purchase asks once: closing its pop-up (or Escape) spends nothing and owns nothing.
+TEST_F(StoreDialogTest, ClosingTheSetsPopUpBuysNothing) {
+    auto sets = paidSets();
+    ASSERT_FALSE(sets.empty());
+    const auto [id, price] = sets.front();
+    CoinsManager* cm = CoinsManager::getInstance();
+    cm->addCoins(price + 7 - cm->getCoins());
+    StoreDialog* dialog = store(StoreDialog::kCoinsPage);
+    WobleButton* buy = buyButtonOf(dialog, id);
+    ASSERT_NE(buy, nullptr);
+    dialog->touchEvent(buy, engine::ui::Widget::TouchEventType::ENDED);
+    advance(1.5f);
+    ASSERT_NE(holder()->getChildByTag(DialogTag::OpenSetDialog), nullptr);
+    testsupport::pressKey(SDLK_ESCAPE);
+    advance(1.5f);
+    EXPECT_EQ(holder()->getChildByTag(DialogTag::OpenSetDialog), nullptr);
+    EXPECT_EQ(cm->getCoins(), price + 7);
+    EXPECT_FALSE((UserProgressManager::getInstance()->getProgressValue(30) >> id) & 1);
+    EXPECT_NE(buyButtonOf(dialog, id), nullptr);
 }
 
 TEST_F(StoreDialogTest, ASetThePlayerCannotAffordOpensTheOfferInstead) {

@@ -16,6 +16,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "framework/ZunUtils.h"
 #include "widgets/LabelCounter.h"
 
 using testsupport::advance;
@@ -229,3 +230,46 @@ TEST_F(WinDialogTest, TheMessageIsInThePlayersLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+class WinDialogReasonTest : public WinDialogTest {};
+
+}  // namespace
+
+// Under the counters the result says in one line why the stars are what they are, in the
+// player's language, inside the panel.
+TEST_F(WinDialogReasonTest, OneLineSaysWhyTheStarsAreWhatTheyAre) {
+    GameResult twoStars = threeStarResult();
+    twoStars.modeColumn = 1;  // 3 x 4 plain: two stars up to 50 misses per 100 pairs
+    twoStars.badMatches = 5;
+    twoStars.stars = 2;
+    GameResult relaxed = threeStarResult();
+    relaxed.modeColumn = 1;
+    relaxed.relaxedClock = true;
+    relaxed.timeBonus = 0;
+    relaxed.stars = 2;
+    const struct {
+        GameResult result;
+        std::string line;
+    } cases[] = {
+        {threeStarResult(), Translation::text(127)},
+        {twoStars, ZunUtils::string_format(Translation::text(124), 3, 5)},
+        {relaxed, Translation::text(126)},
+    };
+    for (const auto& c : cases) {
+        show(c.result);
+        runUntilStage(WinDialog::kTallyDone);
+        advance(0.5f);
+        auto* line = dynamic_cast<engine::Label*>(
+            win()->getPanel()->getChildByTag(WinDialog::kStarReasonTag));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->getString(), c.line);
+        const engine::Rect box = testsupport::worldBox(line);
+        const engine::Rect panel = testsupport::worldBox(win()->getPanel());
+        EXPECT_GE(box.getMinX(), panel.getMinX());
+        EXPECT_LE(box.getMaxX(), panel.getMaxX());
+        win()->removeFromParent();
+        advance(0.1f);
+    }
+}

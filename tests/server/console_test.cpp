@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "RawConnection.h"
 #include "ServerFixture.h"
 #include "server/core/Json.h"
 #include "server/core/OperatorActions.h"
 #include "server/core/OperatorPassword.h"
 #include "server/core/console/Console.h"
+#include "server/core/console/ConsoleServer.h"
 #include "server/core/console/SignInThrottle.h"
 
 namespace servertest {
@@ -113,8 +115,14 @@ TEST_F(ConsoleTest, OnlyRequestsForThisMachinesNamesAreServed) {
     } cases[] = {
         {"127.0.0.1:9000", 200},
         {"localhost:9000", 200},
-        {"[::1]:9000", 200},
+        {"LocalHost:9000", 200},
         {"localhost", 200},
+        // Address literals the console does not listen on, and bracketed text.
+        {"[::1]:9000", 421},
+        {"10.1.2.3:9000", 421},
+        {"127.0.0.2", 421},
+        {"[evil.example]:9000", 421},
+        {"[]", 421},
         {"evil.example:9000", 421},
         {"127.0.0.1.evil.example", 421},
         {"", 421},
@@ -123,6 +131,21 @@ TEST_F(ConsoleTest, OnlyRequestsForThisMachinesNamesAreServed) {
     for (const Case& c : cases)
         EXPECT_EQ(send("GET", "/api/session", "", {{"host", c.host}}).status, c.status) << c.host;
     EXPECT_EQ(send("POST", "/api/signin", "{}", {{"host", "evil.example"}}).status, 421);
+}
+
+TEST(ConsoleHostNames, TheListenAddressesLocalhostAndTheConfiguredName) {
+    auto has = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    std::vector<std::string> names = server::consoleHostNames("127.0.0.1", "Console.Example.org");
+    EXPECT_TRUE(has(names, "localhost"));
+    EXPECT_TRUE(has(names, "127.0.0.1"));
+    EXPECT_TRUE(has(names, "console.example.org"));
+    EXPECT_FALSE(has(names, "[::1]"));
+    EXPECT_TRUE(has(server::consoleHostNames("::1", ""), "[::1]"));
+    // A wildcard address listens on every interface: loopback's address is one of them.
+    EXPECT_TRUE(has(server::consoleHostNames("0.0.0.0", ""), "127.0.0.1"));
+    EXPECT_FALSE(has(server::consoleHostNames("0.0.0.0", ""), "0.0.0.0"));
 }
 
 TEST_F(ConsoleTest, SessionCookieIsHttpOnlyStrictAndEndsAtSignOut) {
@@ -181,12 +204,12 @@ TEST_F(ConsoleTest, FiveWrongPasswordsSlowSignInDown) {
         EXPECT_EQ(signIn("wrong").status, 401) << i;
     server::ConsoleResponse fifth = signIn("wrong");
     EXPECT_EQ(fifth.status, 429);
-    EXPECT_EQ(fifth.header("Retry-After"), std::to_string(server::kFirstSignInWaitSeconds));
+    EXPECT_EQ(fifth.header("Retry-After"), std::to_string(server::kSignInWaitSeconds));
     // While slowed down even the right password is not checked.
     EXPECT_EQ(signIn(kPassword).status, 429);
-    _now += server::kFirstSignInWaitSeconds;
-    EXPECT_EQ(signIn("wrong").status, 429);  // the sixth failure doubles the wait
-    _now += 2 * server::kFirstSignInWaitSeconds - 1;
+    _now += server::kSignInWaitSeconds;
+    EXPECT_EQ(signIn("wrong").status, 429);  // one guess a step
+    _now += server::kSignInWaitSeconds - 1;
     EXPECT_EQ(signIn(kPassword).status, 429);
     _now += 1;
     EXPECT_EQ(signIn(kPassword).status, 200);
@@ -194,22 +217,44 @@ TEST_F(ConsoleTest, FiveWrongPasswordsSlowSignInDown) {
     EXPECT_EQ(signIn("wrong").status, 401);  // a success clears the count
 }
 
-TEST(SignInThrottle, WaitDoublesUpToTheLimitAndIsPerAddress) {
+TEST_F(ConsoleTest, AGuesserNeverLocksTheOperatorOutForLong) {
+    // Someone at the operator's own address guesses for an hour, under the operator's name and
+    // under other names, every five seconds.
+    const std::vector<std::string> names = {"Dana", "root", "admin"};
+    const int64_t start = _now;
+    for (; _now < start + 3600; _now += 5) {
+        for (const std::string& name : names)
+            EXPECT_NE(signIn("guess", name).status, 200);
+        // The operator comes back every ten minutes and is in within one wait.
+        if ((_now - start) % 600 == 0) {
+            const int64_t tried = _now;
+            while (signIn(kPassword, "Dana").status != 200) {
+                ++_now;
+                ASSERT_LE(_now - tried, server::kSignInWaitSeconds);
+            }
+            _cookie.clear();
+        }
+    }
+}
+
+TEST(SignInThrottle, CountsPerNameAndAddress) {
     server::SignInThrottle throttle;
     int64_t now = 1000;
     for (int i = 0; i < server::kFreeSignInAttempts - 1; ++i)
-        throttle.recordFailure("a", now);
-    EXPECT_EQ(throttle.waitSeconds("a", now), 0);
-    int expected[] = {30, 60, 120, 240, 480, 900, 900};
-    for (int wait : expected) {
-        throttle.recordFailure("a", now);
-        EXPECT_EQ(throttle.waitSeconds("a", now), wait);
-        EXPECT_EQ(throttle.waitSeconds("b", now), 0);
-        now += wait;
-    }
-    throttle.recordSuccess("a");
-    throttle.recordFailure("a", now);
-    EXPECT_EQ(throttle.waitSeconds("a", now), 0);
+        throttle.recordFailure("Dana", "a", now);
+    EXPECT_EQ(throttle.waitSeconds("Dana", "a", now), 0);
+    throttle.recordFailure("Dana", "a", now);
+    EXPECT_EQ(throttle.waitSeconds("Dana", "a", now), server::kSignInWaitSeconds);
+    EXPECT_EQ(throttle.waitSeconds("Dana", "b", now), 0);
+    EXPECT_EQ(throttle.waitSeconds("Eve", "a", now), 0);
+    EXPECT_EQ(throttle.waitSeconds("Dana", "a", now + server::kSignInWaitSeconds), 0);
+    // However many failures, the wait after the last one stays one step.
+    for (int i = 0; i < 50; ++i)
+        throttle.recordFailure("Dana", "a", now += server::kSignInWaitSeconds);
+    EXPECT_EQ(throttle.waitSeconds("Dana", "a", now), server::kSignInWaitSeconds);
+    throttle.recordSuccess("Dana", "a");
+    throttle.recordFailure("Dana", "a", now);
+    EXPECT_EQ(throttle.waitSeconds("Dana", "a", now), 0);
 }
 
 TEST_F(ConsoleTest, SignInNeedsANameAndASetPassword) {
@@ -366,6 +411,79 @@ TEST_F(ConsoleTest, LiveViewCountsTheGamesRequests) {
     EXPECT_EQ(live["errors"].GetInt(), 1);
     EXPECT_GT(live["p99Ms"].GetDouble(), 0);
     EXPECT_EQ(live["seconds"].Size(), 60u);
+}
+
+// The console over its HTTP server: what slow or oversized requests cannot do.
+class ConsoleHttpTest : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        _consoleServer = std::make_unique<server::ConsoleServer>(*_console, _log);
+        ASSERT_GT(_consoleServer->bind("127.0.0.1", 0), 0);
+        ASSERT_TRUE(_consoleServer->start());
+    }
+    void TearDown() override {
+        _consoleServer->stop();
+        ConsoleTest::TearDown();
+    }
+
+    std::string signInPage() {
+        RawConnection c(_consoleServer->port(), 3000);
+        c.sendAll("GET /signin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        return c.readResponse();
+    }
+
+    std::unique_ptr<server::ConsoleServer> _consoleServer;
+};
+
+TEST_F(ConsoleHttpTest, SlowConnectionsNeverBlockTheOperator) {
+    // Twenty senders half way through a request, adding a line now and then: more than the
+    // console has threads.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 20; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(_consoleServer->port()));
+        ASSERT_TRUE(slow.back()->sendAll("GET /signin HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (auto& c : slow)
+            c->sendAll("X-Slow: " + std::to_string(round) + "\r\n");
+        std::string page = signInPage();
+        EXPECT_EQ(statusOf(page), 200) << round;
+        EXPECT_NE(headerOf(page, "Content-Security-Policy").find("default-src 'none'"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(ConsoleHttpTest, AClaimedHugeBodyIsRefusedBeforeItIsRead) {
+    RawConnection c(_consoleServer->port(), 3000);
+    ASSERT_TRUE(c.sendAll(
+        "POST /api/signin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+        "Content-Length: 10737418240\r\n\r\n{\"name\":"));
+    const auto start = std::chrono::steady_clock::now();
+    std::string response = c.readResponse();
+    EXPECT_EQ(statusOf(response), 413) << response;
+    EXPECT_TRUE(c.closedByPeer());
+    // Answered at once, not after a read deadline.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(statusOf(signInPage()), 200);
+}
+
+TEST_F(ConsoleHttpTest, QueryParametersAndEscapesReachTheConsoleDecoded) {
+    const int uid = createUser();
+    ASSERT_GT(uid, 0);
+    ASSERT_EQ(signIn(kPassword).status, 200);
+    std::string encoded;
+    for (char digit : std::to_string(uid))
+        encoded += "%3" + std::string(1, digit);
+    RawConnection c(_consoleServer->port(), 3000);
+    c.sendAll("GET /api/players/find?x=1&uid=" + encoded + "+ HTTP/1.1\r\nHost: localhost\r\nCookie: " +
+              _cookie + "\r\n\r\n");
+    std::string response = c.readResponse();
+    EXPECT_EQ(statusOf(response), 200) << response;
+    EXPECT_NE(bodyOf(response).find(std::to_string(uid)), std::string::npos) << response;
+    RawConnection bad(_consoleServer->port(), 3000);
+    bad.sendAll("GET /api/session?q=%zz HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    EXPECT_EQ(statusOf(bad.readResponse()), 400);
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ protected:
     void SetUp() override {
         ServerTest::SetUp();
         _api->setClock([this] { return _now.load(); });
+        // Cases here send more submissions a minute than a player may; the limits have a test
+        // of their own.
+        _api->setDailySubmitLimits(1000, 1000);
     }
 
     int64_t today() const { return utcDayOf(_now.load()); }
@@ -127,15 +130,17 @@ TEST_F(DailyTest, ImpossibleResultsAreRefusedAndNotRanked) {
     };
     const Case cases[] = {
         {"fewer moves than pairs", 0, {14, 0, 40, 0, 0, 0}, 400},
-        {"negative time", 0, {15, 0, -1, 0, 0, 0}, 400},
-        {"faster than the cards turn", 0, {15, 0, 1, 0, 0, 0}, 400},
+        {"negative time", 0, {15, 0, -1, 4, 4, 3}, 400},
+        {"faster than the cards turn", 0, {15, 0, 1, 4, 4, 3}, 400},
         {"negative bad matches", 0, {15, -1, 40, 0, 0, 0}, 400},
         {"moves without their pairs", 0, {20, 2, 40, 0, 0, 0}, 400},
         {"more triples than doubles", 0, {15, 0, 40, 1, 2, 0}, 400},
         {"more doubles than pairs allow", 0, {15, 0, 40, 8, 0, 0}, 400},
-        {"longer than a board stays open", 0, {15, 0, kMaxDailySeconds + 1, 0, 0, 0}, 400},
-        {"tomorrow's board", 1, {15, 0, 40, 0, 0, 0}, 400},
-        {"yesterday's board at noon", -1, {15, 0, 40, 0, 0, 0}, 400},
+        {"combos whose coins overflow", 0, {15, 0, 40, 1073741824, 1073741824, 536870912}, 400},
+        {"more doubles than the misses allow", 0, {21, 6, 60, 7, 0, 0}, 400},
+        {"longer than a board stays open", 0, {15, 0, kMaxDailySeconds + 1, 4, 4, 3}, 400},
+        {"tomorrow's board", 1, {15, 0, 40, 4, 4, 3}, 400},
+        {"yesterday's board at noon", -1, {15, 0, 40, 4, 4, 3}, 400},
     };
     for (const Case& c : cases) {
         Reply reply = submit(me, today() + c.dayOffset, c.counters);
@@ -143,7 +148,7 @@ TEST_F(DailyTest, ImpossibleResultsAreRefusedAndNotRanked) {
         EXPECT_LT(reply.error, 0) << c.name;
         EXPECT_TRUE(reply.hashVerifies()) << c.name;
     }
-    EXPECT_EQ(submit(987654, today(), {15, 0, 40, 0, 0, 0}).status, 404);
+    EXPECT_EQ(submit(987654, today(), {15, 0, 40, 4, 4, 3}).status, 404);
     Reply board = ranking(me, today());
     ASSERT_EQ(board.error, 0) << board.body;
     EXPECT_EQ(board.data()["players"].GetInt64(), 0);
@@ -155,29 +160,37 @@ TEST_F(DailyTest, AGameStartedBeforeMidnightCountsForItsDayWithinTheGrace) {
     const int me = player();
     const int64_t day = 20811;
     _now = (day + 1) * 86400 + 59 * 60;
-    EXPECT_EQ(submit(me, day, {15, 0, 40, 0, 0, 0}).error, 0);
+    EXPECT_EQ(submit(me, day, {15, 0, 40, 4, 4, 3}).error, 0);
     _now = (day + 1) * 86400 + 61 * 60;
-    EXPECT_EQ(submit(me, day, {15, 0, 30, 0, 0, 0}).status, 400);
+    EXPECT_EQ(submit(me, day, {15, 0, 30, 4, 4, 3}).status, 400);
 }
 
-TEST_F(DailyTest, BestOfTheDayPerPlayerAndThePlayersPlace) {
+TEST_F(DailyTest, OneScoredResultPerPlayerAndDayAndThePlayersPlace) {
     const int ann = player("Ann");
     const int ben = player("Ben");
     const int me = player();
-    ASSERT_EQ(submit(ann, today(), {20, 5, 60, 0, 0, 0}).error, 0);
-    ASSERT_EQ(submit(ben, today(), {15, 0, 30, 0, 0, 0}).error, 0);
-    Reply first = submit(me, today(), {18, 3, 50, 0, 0, 0});
+    ASSERT_EQ(submit(ann, today(), {20, 5, 60, 3, 3, 3}).error, 0);
+    ASSERT_EQ(submit(ben, today(), {15, 0, 30, 4, 4, 3}).error, 0);
+    Reply first = submit(me, today(), {18, 3, 50, 4, 4, 3});
     ASSERT_EQ(first.error, 0);
     const int myBest = first.data()["total"].GetInt();
 
-    // A worse try later the same day leaves the best in place.
-    Reply worse = submit(me, today(), {25, 10, 90, 0, 0, 0});
-    ASSERT_EQ(worse.error, 0);
-    EXPECT_EQ(worse.data()["kept"].GetInt(), 0);
-    EXPECT_LT(worse.data()["total"].GetInt(), myBest);
-    EXPECT_EQ(worse.data()["best"].GetInt(), myBest);
-    EXPECT_EQ(worse.data()["place"].GetInt64(), 2);
-    EXPECT_EQ(worse.data()["players"].GetInt64(), 3);
+    // The very same submission again (its answer was lost) is answered as the first was.
+    Reply again = submit(me, today(), {18, 3, 50, 4, 4, 3});
+    ASSERT_EQ(again.error, 0) << again.body;
+    EXPECT_EQ(again.body.substr(again.body.find("\"data\"")),
+              first.body.substr(first.body.find("\"data\"")));
+    EXPECT_EQ(again.data()["kept"].GetInt(), 1);
+    EXPECT_EQ(again.data()["place"].GetInt64(), 2);
+
+    // Any other result that day is refused, a better one as well as a worse one.
+    for (std::vector<int> other :
+         {std::vector<int>{25, 10, 90, 1, 1, 1}, std::vector<int>{15, 0, 20, 4, 4, 3}}) {
+        Reply refused = submit(me, today(), other);
+        EXPECT_EQ(refused.status, 409) << refused.body;
+        EXPECT_EQ(refused.error, server::kErrorAlreadySubmitted);
+        EXPECT_TRUE(refused.hashVerifies());
+    }
 
     Reply board = ranking(me, today());
     ASSERT_EQ(board.error, 0) << board.body;
@@ -198,6 +211,21 @@ TEST_F(DailyTest, BestOfTheDayPerPlayerAndThePlayersPlace) {
     _now = _now.load() + 86400;
     EXPECT_EQ(ranking(me, today()).data()["list"].Size(), 0u);
     EXPECT_EQ(ranking(me, today() + 1).status, 400);
+}
+
+TEST_F(DailyTest, SubmissionsAreLimitedPerPlayerAndPerAddress) {
+    _api->setDailySubmitLimits(3, 5);
+    const int me = player();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(submit(me, today(), {15, 0, 40, 4, 4, 3}).error, 0) << i;
+    Reply limited = submit(me, today(), {15, 0, 40, 4, 4, 3});
+    EXPECT_EQ(limited.status, 429);
+    EXPECT_EQ(limited.error, server::kErrorTooManyRequests);
+    EXPECT_TRUE(limited.hashVerifies());
+    // Other players from the same address have the rest of its five.
+    const int other = player();
+    EXPECT_EQ(submit(other, today(), {15, 0, 40, 4, 4, 3}).error, 0);
+    EXPECT_EQ(submit(player(), today(), {15, 0, 40, 4, 4, 3}).status, 429);
 }
 
 TEST_F(DailyTest, TheRankingShowsTheFirstHundred) {

@@ -157,11 +157,17 @@ TEST_F(EndpointTest, StaleUploadGetsTheStoredCopyBack) {
     EXPECT_EQ(next.data()["version"].GetInt(), 3);
 }
 
-TEST_F(EndpointTest, UploadForAnIdTheStorageLostIsKept) {
-    Reply set = upload(424242, 4, recordJson(8, 2));
-    expectSuccess(set);
-    EXPECT_EQ(set.data()["uid"].GetInt(), 424242);
-    EXPECT_EQ(set.data()["version"].GetInt(), 5);
+TEST_F(EndpointTest, UploadsForUnknownIdsCreateNoPlayer) {
+    // Only user/create makes players: 300 uploads under ids the storage does not know are all
+    // refused and leave no user behind (no secret handed out, nothing to read back).
+    for (int uid = 424000; uid < 424300; ++uid) {
+        Reply set = upload(uid, 4, recordJson(8, 2));
+        ASSERT_EQ(set.status, 404) << uid;
+        EXPECT_EQ(set.error, server::kErrorNotFound);
+        EXPECT_EQ(set.body.find("_user_secret"), std::string::npos);
+        server::StoredUser stored;
+        ASSERT_EQ(_storage->readUser(uid, stored), server::StorageStatus::NotFound) << uid;
+    }
 }
 
 TEST_F(EndpointTest, UnknownUserIsRefusedForReadsBindsAndLeaderboard) {

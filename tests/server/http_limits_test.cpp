@@ -2,105 +2,14 @@
 // the connection cap, and the signed form of every refusal. Raw sockets send exactly the bytes
 // each case needs.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <thread>
 
+#include "RawConnection.h"
 #include "ServerFixture.h"
 
 namespace servertest {
 namespace {
-
-// A plain TCP connection to the test server with a receive timeout.
-class RawConnection {
-public:
-    explicit RawConnection(int port, int receiveTimeoutMs = 5000) {
-        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        timeval tv{receiveTimeoutMs / 1000, (receiveTimeoutMs % 1000) * 1000};
-        ::setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        _connected = ::connect(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    }
-    ~RawConnection() {
-        if (_fd >= 0)
-            ::close(_fd);
-    }
-    bool connected() const { return _connected; }
-
-    // False once the peer has closed or reset the connection.
-    bool sendAll(const std::string& bytes) {
-        size_t sent = 0;
-        while (sent < bytes.size()) {
-            ssize_t n = ::send(_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            sent += static_cast<size_t>(n);
-        }
-        return true;
-    }
-
-    // Reads until the header and the Content-Length body have arrived, the peer closes, or the
-    // receive timeout passes; what arrived.
-    std::string readResponse() {
-        std::string in;
-        char chunk[4096];
-        while (true) {
-            size_t end = in.find("\r\n\r\n");
-            if (end != std::string::npos) {
-                size_t at = in.find("Content-Length: ");
-                size_t length = at == std::string::npos ? 0 : std::stoul(in.substr(at + 16));
-                if (in.size() >= end + 4 + length)
-                    return in;
-            }
-            ssize_t n = ::recv(_fd, chunk, sizeof chunk, 0);
-            if (n <= 0)
-                return in;
-            in.append(chunk, static_cast<size_t>(n));
-        }
-    }
-
-    // True when the peer closes within the receive timeout (reads end or fail).
-    bool closedByPeer() {
-        char chunk[4096];
-        while (true) {
-            ssize_t n = ::recv(_fd, chunk, sizeof chunk, 0);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
-                return true;
-            if (n < 0)
-                return false;
-        }
-    }
-
-private:
-    int _fd = -1;
-    bool _connected = false;
-};
-
-int statusOf(const std::string& response) {
-    if (response.rfind("HTTP/1.1 ", 0) != 0 || response.size() < 12)
-        return 0;
-    return std::stoi(response.substr(9, 3));
-}
-
-std::string bodyOf(const std::string& response) {
-    size_t end = response.find("\r\n\r\n");
-    return end == std::string::npos ? std::string() : response.substr(end + 4);
-}
-
-std::string headerOf(const std::string& response, const std::string& name) {
-    size_t at = response.find("\r\n" + name + ": ");
-    if (at == std::string::npos)
-        return {};
-    at += name.size() + 4;
-    return response.substr(at, response.find("\r\n", at) - at);
-}
 
 class HttpLimitsTest : public ServerTest {
 protected:
@@ -213,6 +122,48 @@ TEST_F(HttpLimitsTest, RequestsBeyondTheLimitsAreRefusedWithTheSignedForm) {
     }
 }
 
+TEST_F(HttpLimitsTest, OversizedOrCrowdedTrailersAreRefusedAndTheServerGoesOn) {
+    struct Case {
+        const char* name;
+        std::string trailer;
+    };
+    std::string crowded;
+    for (int i = 0; i < 3000; ++i)
+        crowded += "T" + std::to_string(i) + ": 1\r\n";
+    std::string crowdedShort;
+    for (int i = 0; i < 3000; ++i)
+        crowdedShort += "t:\r\n";
+    const std::vector<Case> cases = {
+        {"65,534-byte field", "X-Big: " + std::string(65534, 'v') + "\r\n"},
+        {"65,535-byte field", "X-Big: " + std::string(65535, 'v') + "\r\n"},
+        {"3,000 fields", crowded},
+        {"3,000 short fields", crowdedShort},
+        {"header limit in one field", "X-Big: " + std::string(17000, 'v') + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawConnection connection(_http->port());
+        connection.sendAll(
+            "POST /v3/hello HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+            "3\r\nabc\r\n0\r\n" +
+            c.trailer + "\r\n");
+        expectSignedRefusal(connection.readResponse(), 431, server::kErrorBadRequest);
+        EXPECT_TRUE(connection.closedByPeer());
+        // A valid request on a new connection is still answered.
+        RawConnection next(_http->port());
+        ASSERT_TRUE(next.sendAll("GET /v3/hello HTTP/1.1\r\nHost: x\r\n\r\n"));
+        EXPECT_EQ(statusOf(next.readResponse()), 200);
+    }
+}
+
+TEST_F(HttpLimitsTest, SmallTrailersWithinTheLimitsAreServed) {
+    RawConnection c(_http->port());
+    ASSERT_TRUE(
+        c.sendAll("POST /v3/hello HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                  "3\r\nabc\r\n0\r\nX-Checksum: 1\r\n\r\n"));
+    EXPECT_EQ(statusOf(c.readResponse()), 200);
+}
+
 TEST_F(HttpLimitsTest, ChunkedBodyWithinTheLimitIsServed) {
     RawConnection c(_http->port());
     ASSERT_TRUE(
@@ -252,6 +203,109 @@ TEST_F(ConnectionCapTest, ConnectionsBeyondTheCapGetA503AndTheCapFreesAgain) {
     RawConnection again(_http->port());
     again.sendAll("GET /v3/hello HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_EQ(statusOf(again.readResponse()), 200);
+}
+
+class PerAddressTest : public HttpLimitsTest {
+protected:
+    server::HttpLimits httpLimits() const override {
+        server::HttpLimits limits = HttpLimitsTest::httpLimits();
+        limits.maxConnections = 100;
+        limits.maxConnectionsPerAddress = 8;
+        limits.maxBodyBytesInFlight = 1024 * 1024;
+        limits.requestDeadline = std::chrono::milliseconds(10000);
+        return limits;
+    }
+};
+
+TEST_F(PerAddressTest, OneSenderHoldingConnectionsLeavesTheOthersServed) {
+    // The hostile sender (127.0.0.2) opens far more connections than the cap and holds them.
+    std::vector<std::unique_ptr<RawConnection>> held;
+    int refused = 0;
+    for (int i = 0; i < 150; ++i) {
+        held.push_back(std::make_unique<RawConnection>(_http->port(), 500, "127.0.0.2"));
+        ASSERT_TRUE(held.back()->connected());
+        held.back()->sendAll("GET /v3/hello HTTP/1.1\r\nHost: x\r\n");
+    }
+    for (auto& c : held) {
+        std::string response = c->readResponse();
+        if (!response.empty())
+            expectSignedRefusal(response, 503, server::kErrorStorage);
+        if (!response.empty() || c->closedByPeer())
+            ++refused;
+    }
+    EXPECT_EQ(refused, 150 - 8);
+    // Honest senders at other addresses are all served.
+    for (int i = 0; i < 20; ++i) {
+        RawConnection honest(_http->port(), 5000, ("127.0.1." + std::to_string(i + 1)).c_str());
+        ASSERT_TRUE(honest.sendAll("GET /v3/hello HTTP/1.1\r\nHost: x\r\n\r\n"));
+        EXPECT_EQ(statusOf(honest.readResponse()), 200) << i;
+    }
+}
+
+TEST_F(PerAddressTest, BodiesInFlightAreCappedBeforeTheyAreRead) {
+    // Slow senders each claim a 200 KB body and send a little of it: five fit in the 1 MB cap,
+    // the sixth is refused at once, before any of its body is read.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 5; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(
+            _http->port(), 300, ("127.0.2." + std::to_string(i + 1)).c_str()));
+        ASSERT_TRUE(slow.back()->sendAll(
+            "POST /v3/hello HTTP/1.1\r\nHost: x\r\nContent-Length: 204800\r\n\r\nabc"));
+    }
+    for (auto& c : slow)
+        EXPECT_EQ(c->readResponse(), "");  // still being read: no answer yet
+    RawConnection sixth(_http->port(), 5000, "127.0.2.9");
+    ASSERT_TRUE(sixth.sendAll(
+        "POST /v3/hello HTTP/1.1\r\nHost: x\r\nContent-Length: 204800\r\n\r\n"));
+    expectSignedRefusal(sixth.readResponse(), 503, server::kErrorStorage);
+    // Small bodies and requests without one still pass; once the slow ones go, room returns.
+    RawConnection small(_http->port(), 5000, "127.0.2.10");
+    ASSERT_TRUE(small.sendAll("GET /v3/hello HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(statusOf(small.readResponse()), 200);
+    slow.clear();
+    for (int i = 0; i < 200; ++i) {
+        RawConnection again(_http->port(), 5000, "127.0.2.11");
+        again.sendAll("POST /v3/hello HTTP/1.1\r\nHost: x\r\nContent-Length: 204800\r\n\r\n" +
+                      std::string(204800, 'a'));
+        if (statusOf(again.readResponse()) == 200)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the body cap never freed";
+}
+
+class BehindBalancerTest : public PerAddressTest {
+protected:
+    server::HttpLimits httpLimits() const override {
+        server::HttpLimits limits = PerAddressTest::httpLimits();
+        limits.clientAddressHeader = "X-Forwarded-For";
+        return limits;
+    }
+};
+
+TEST_F(BehindBalancerTest, TheBalancerHeaderNamesTheSenderWhoseRequestsAreCounted) {
+    // All connections come from the balancer (127.0.0.1): more than the per-address limit of
+    // them are served, while one sender may have only so many requests in progress.
+    std::vector<std::unique_ptr<RawConnection>> fromOneSender;
+    for (int i = 0; i < 12; ++i) {
+        fromOneSender.push_back(std::make_unique<RawConnection>(_http->port(), 500));
+        fromOneSender.back()->sendAll(
+            "POST /v3/hello HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 1.2.3.4, 198.51.100.7\r\n"
+            "Content-Length: 10\r\n\r\n");
+    }
+    int refused = 0;
+    for (auto& c : fromOneSender) {
+        std::string response = c->readResponse();
+        if (statusOf(response) == 503)
+            ++refused;
+    }
+    EXPECT_EQ(refused, 12 - 8);
+    for (int i = 0; i < 12; ++i) {
+        RawConnection other(_http->port());
+        other.sendAll("GET /v3/hello HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 198.51.100." +
+                      std::to_string(10 + i) + "\r\n\r\n");
+        EXPECT_EQ(statusOf(other.readResponse()), 200) << i;
+    }
 }
 
 }  // namespace

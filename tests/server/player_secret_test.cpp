@@ -137,18 +137,27 @@ TEST_F(PlayerSecretTest, OneAddressCreatesOnlySoManyUsersAMinute) {
     EXPECT_EQ(_api->handle(request).status, 429);
 }
 
-TEST(RateLimiter, CountsPerKeyInWindowsAndStaysBounded) {
-    server::RateLimiter limiter(2, std::chrono::seconds(60), 3);
+TEST(RateLimiter, CountsPerKeyInWindows) {
+    server::RateLimiter limiter(2, std::chrono::seconds(60), 64);
     auto t0 = server::RateLimiter::Clock::time_point{} + std::chrono::hours(1);
     EXPECT_TRUE(limiter.allow("a", t0));
     EXPECT_TRUE(limiter.allow("a", t0));
     EXPECT_FALSE(limiter.allow("a", t0 + std::chrono::seconds(59)));
     EXPECT_TRUE(limiter.allow("a", t0 + std::chrono::seconds(60)));
     EXPECT_TRUE(limiter.allow("b", t0));
-    EXPECT_TRUE(limiter.allow("c", t0));
-    // Three keys are counting: a fourth waits until a window ends.
-    EXPECT_FALSE(limiter.allow("d", t0 + std::chrono::seconds(1)));
-    EXPECT_TRUE(limiter.allow("d", t0 + std::chrono::seconds(61)));
+}
+
+TEST(RateLimiter, AFloodOfNewAddressesNeverRefusesAnAddressNotYetCounted) {
+    // 100,000 addresses in one window through a table of 1,024 slots: every new address is let
+    // through (the table fails open for single addresses, never closed for all).
+    server::RateLimiter limiter(1, std::chrono::seconds(60), 1024);
+    auto t0 = server::RateLimiter::Clock::time_point{} + std::chrono::hours(1);
+    for (int i = 0; i < 100000; ++i)
+        ASSERT_TRUE(
+            limiter.allow("10." + std::to_string(i), t0 + std::chrono::milliseconds(i / 10)))
+            << i;
+    // A recently counted address is still held to its limit.
+    EXPECT_FALSE(limiter.allow("10.99999", t0 + std::chrono::seconds(10)));
 }
 
 }  // namespace

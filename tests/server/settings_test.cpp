@@ -62,6 +62,35 @@ TEST(ServerSettings, BadValuesAreRefusedWithoutShowingThem) {
     }
 }
 
+TEST(ServerSettings, AConsoleBeyondLoopbackNeedsATlsProxyInFront) {
+    struct Case {
+        const char* json;
+        bool allowed;
+        bool warned;
+    };
+    const Case cases[] = {
+        {R"({})", true, false},
+        {R"({"consoleAddress": "::1"})", true, false},
+        {R"({"consoleAddress": "0.0.0.0"})", false, false},
+        {R"({"consoleAddress": "192.0.2.10"})", false, false},
+        {R"({"consoleAddress": "0.0.0.0", "consolePort": -1})", true, false},
+        {R"({"consoleAddress": "0.0.0.0", "consoleBehindTlsProxy": true})", true, true},
+        {R"({"consoleAddress": "localhost"})", false, false},  // not an address
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        server::ServerSettings s;
+        std::string error, warning;
+        ASSERT_TRUE(server::parseServerSettings(c.json, s, error)) << error;
+        EXPECT_EQ(server::checkConsoleExposure(s, error, warning), c.allowed);
+        EXPECT_EQ(error.empty(), c.allowed);
+        EXPECT_EQ(!warning.empty(), c.warned);
+    }
+    server::ServerSettings s;
+    std::string error;
+    EXPECT_FALSE(server::parseServerSettings(R"({"consoleBehindTlsProxy": "yes"})", s, error));
+}
+
 TEST(ServerSettings, DataFolderFollowsXdgThenHome) {
     server::ServerSettings s;
     s.dataDir = "/srv/data";

@@ -360,7 +360,7 @@ TEST_P(StorageContract, StoragesOpeningTogetherAllSucceed) {
         EXPECT_EQ(error, "");
 }
 
-TEST_P(StorageContract, DailyKeepsEachPlayersBestOfTheDayAndRanksIt) {
+TEST_P(StorageContract, DailyKeepsEachPlayersFirstResultOfTheDayAndRanksIt) {
     for (int uid = 1; uid <= 4; ++uid)
         ASSERT_EQ(_storage->insertUser(uid, 1, columns(0, 0, "p" + std::to_string(uid))),
                   StorageStatus::Ok);
@@ -379,9 +379,8 @@ TEST_P(StorageContract, DailyKeepsEachPlayersBestOfTheDayAndRanksIt) {
     };
     const Submit submits[] = {
         {score(1, 300, 20, 60), true},  {score(1, 250, 18, 50), false},  // lower total
-        {score(1, 300, 19, 61), false},                                  // same total, slower
-        {score(1, 300, 19, 60), true},  // same total and time, fewer moves
-        {score(2, 300, 19, 60), true},  // ties with player 1: the lower id ranks first
+        {score(1, 350, 19, 60), false},  // a better one later the same day is not kept either
+        {score(2, 300, 20, 60), true},   // ties with player 1: the lower id ranks first
         {score(3, 400, 30, 90), true},  {score(4, 100, 40, 99), true},
     };
     for (const Submit& submit : submits) {
@@ -398,7 +397,7 @@ TEST_P(StorageContract, DailyKeepsEachPlayersBestOfTheDayAndRanksIt) {
     ASSERT_EQ(top.size(), 3u);
     EXPECT_EQ(top[0].uid, 3);
     EXPECT_EQ(top[1].uid, 1);
-    EXPECT_EQ(top[1].moves, 19);
+    EXPECT_EQ(top[1].moves, 20);
     EXPECT_EQ(top[1].name, "p1");
     EXPECT_EQ(top[2].uid, 2);
 

@@ -64,6 +64,7 @@ public:
         _playerName = name;
     }
     void setDeleteResult(int result) { _deleteResult = result; }
+    void setStorePage(bool present) { _storePage = present; }
 
     // PlatformSide
     void setNetworkDelegate(ZUNDelegateHandle delegate) override;
@@ -75,6 +76,7 @@ public:
     std::string getPlayerId() override;
     std::string getPlayerName() override;
     void openUrl(const std::string& url) override;
+    bool hasStorePage() override { return _storePage; }
     void showDialog(const std::string& tag, const std::string& title, const std::string& message,
                     const std::string& buttons, ZUNDelegateHandle delegate) override;
     void showEditDialog(const std::string& tag, const std::string& title,
@@ -112,6 +114,7 @@ private:
     std::string _playerId;
     std::string _playerName;
     int _deleteResult = 1;
+    bool _storePage = true;
     PlatformSide* _previous = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "content/Translation.h"
 #include "dialogs/AchievementDialog.h"
 #include "dialogs/BuyEnergyDialog.h"
+#include "dialogs/DailyResultDialog.h"
 #include "dialogs/GameDialog.h"
 #include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/GiftDialog.h"
@@ -32,8 +33,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "framework/Pref.h"
 #include "framework/ZunConfig.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
+#include "widgets/ProgressBar.h"
 #include "tests/support/SceneShot.h"
 
 using onlinetest::okBody;
@@ -93,6 +96,36 @@ const engine::Sprite* coveredBy(const engine::Label* label) {
     return nullptr;
 }
 
+// A text and a sibling text or picture that overlap, whichever is drawn first (a title over
+// its date, a coin pile over the note under it, a percentage running into its bar). A picture
+// under the text's middle is its backdrop (a bar with its count on it) and may.
+const engine::Node* collidesWithSibling(const engine::Label* label) {
+    const engine::Node* parent = label->getParent();
+    if (!parent)
+        return nullptr;
+    const engine::Rect full = testsupport::worldBox(label);
+    const engine::Rect box(full.origin.x + kTolerance, full.origin.y + kTolerance,
+                           full.size.width - 2.f * kTolerance, full.size.height - 2.f * kTolerance);
+    const engine::Vec2 middle(full.getMidX(), full.getMidY());
+    for (const engine::Node* sibling : parent->getChildren()) {
+        if (sibling == label || !sibling->isVisible() || sibling->getDisplayedOpacity() == 0)
+            continue;
+        const engine::Rect other = testsupport::worldBox(sibling);
+        if (!other.intersectsRect(box))
+            continue;
+        if (auto* text = dynamic_cast<const engine::Label*>(sibling)) {
+            if (!text->getString().empty())
+                return sibling;
+        } else if (dynamic_cast<const engine::Sprite*>(sibling) ||
+                   dynamic_cast<const engine::Scale9Sprite*>(sibling) ||
+                   dynamic_cast<const ProgressBar*>(sibling)) {
+            if (!other.containsPoint(middle))
+                return sibling;
+        }
+    }
+    return nullptr;
+}
+
 class TextFitTest : public onlinetest::OnlineScreensTest,
                     public ::testing::WithParamInterface<int> {
 protected:
@@ -125,8 +158,9 @@ protected:
         ASSERT_NE(root, nullptr) << screen;
         int texts = 0;
         walk(root, screen, texts);
-        if (hasTexts)
+        if (hasTexts) {
             EXPECT_GT(texts, 0) << _code << " " << screen << " shows no text";
+        }
         if (const char* dir = std::getenv("PAWPAIRS_FIT_SHOTS"))
             render(std::string(dir) + "/" + _code + "_" + screen + ".png");
     }
@@ -150,6 +184,10 @@ protected:
             if (const engine::Sprite* cover = coveredBy(label))
                 ADD_FAILURE() << _code << " " << screen << ": \"" << label->getString()
                               << "\" is covered by " << cover->describe();
+            if (const engine::Node* other = collidesWithSibling(label))
+                ADD_FAILURE() << _code << " " << screen << ": \"" << label->getString() << "\" "
+                              << describe(testsupport::worldBox(label)) << " runs into "
+                              << other->describe() << " " << describe(testsupport::worldBox(other));
         }
         for (engine::Node* child : node->getChildren())
             walk(child, screen, texts);
@@ -332,10 +370,55 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     check(game, "board");
     expectCounterTextsApart(game);
     game->removeFromParent();
+    // With the relaxed clock the clock's number becomes a word: it fits beside the others too.
+    Pref::getInstance()->setRelaxedClock(true);
+    srand48(7);
+    auto* relaxed = show<GameDialog>(DialogTag::GameDialog, false,
+                                     [](GameDialog* d) { d->setGameSettings(0, 2, 1, 1); });
+    check(relaxed, "board_relaxed");
+    expectCounterTextsApart(relaxed);
+    relaxed->removeFromParent();
+    Pref::getInstance()->setRelaxedClock(false);
 
     auto* leagues = show<LeagueLevelsDialog>(DialogTag::LeagueLevelsDialog, true);
     check(leagues, "league_levels", false);  // pictures only
     leagues->removeFromParent();
+
+    // The daily result of a scored try with the longest clock it can show.
+    auto* daily =
+        show<DailyResultDialog>(DialogTag::DailyResultDialog, true, [](DailyResultDialog* d) {
+            DailyResult r;
+            r.board = dailyBoardForDay(20811);
+            r.result.goodMatches = 15;
+            r.result.badMatches = 16;
+            r.result.stars = 3;
+            r.scored = false;
+            r.timePlayed = 59 * 60 + 59;
+            r.streak = 12;
+            d->setDailyResult(r);
+        });
+    check(daily, "daily_result");
+    daily->removeFromParent();
+
+    // Larger text: the screens whose texts sit closest to their pictures and bars.
+    Pref::getInstance()->setLargerText(true);
+    auto* largerProfile =
+        show<ProfileDialog>(DialogTag::ProfileDialog, false,
+                            [](ProfileDialog* d) { d->setShowContent(ProfileDialog::kStatsPage); });
+    check(largerProfile, "profile_stats_larger");
+    largerProfile->removeFromParent();
+    auto* largerAchievements = show<AchievementDialog>(DialogTag::AchievementDialog, false);
+    check(largerAchievements, "achievements_larger");
+    largerAchievements->removeFromParent();
+    for (bool cannotAfford : {false, true}) {
+        auto* offer = show<OpenSetDialog>(DialogTag::OpenSetDialog, true, [&](OpenSetDialog* d) {
+            d->setSetId(4);
+            d->setCannotAfford(cannotAfford);
+        });
+        check(offer, cannotAfford ? "open_set_short_larger" : "open_set_larger");
+        offer->removeFromParent();
+    }
+    Pref::getInstance()->setLargerText(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, TextFitTest,

@@ -3,6 +3,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <ctime>
 #include <fstream>
@@ -244,17 +246,14 @@ void addSecurityHeaders(ConsoleResponse& r) {
                            "base-uri 'none'; frame-ancestors 'none'");
 }
 
-// The host of a "Host" header without its port.
+// The host of a "Host" header without its port, in lower case.
 std::string hostOf(const std::string& header) {
-    if (!header.empty() && header[0] == '[')
-        return header.substr(0, header.find(']') + 1);
-    return header.substr(0, header.find(':'));
-}
-
-bool isAddressLiteral(const std::string& host) {
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-        return true;
-    return !host.empty() && host.find_first_not_of("0123456789.") == std::string::npos;
+    std::string host = !header.empty() && header[0] == '['
+                           ? header.substr(0, header.find(']') + 1)
+                           : header.substr(0, header.find(':'));
+    for (char& c : host)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return host;
 }
 
 }  // namespace
@@ -275,8 +274,8 @@ ConsoleResponse Console::handle(const ConsoleRequest& request) {
     std::optional<ConsoleSession> session = _sessions.find(request.cookie(kSessionCookie), now);
     std::string host = hostOf(request.header("host"));
 
-    if (!(host == "localhost" || isAddressLiteral(host) ||
-          (!_options.hostName.empty() && host == _options.hostName))) {
+    if (host.empty() || std::find(_options.hostNames.begin(), _options.hostNames.end(), host) ==
+                            _options.hostNames.end()) {
         response = failure(421, "This console answers only to its own address.");
     } else if (path == "/metrics" && _options.metrics) {
         if (request.method != "GET") {
@@ -370,7 +369,7 @@ ConsoleResponse Console::signIn(const ConsoleRequest& request) {
         r.headers.emplace_back("Retry-After", std::to_string(wait));
         return r;
     };
-    if (int wait = _throttle.waitSeconds(request.peer, now); wait > 0)
+    if (int wait = _throttle.waitSeconds(name, request.peer, now); wait > 0)
         return tooMany(wait);
 
     std::string stored;
@@ -382,13 +381,13 @@ ConsoleResponse Console::signIn(const ConsoleRequest& request) {
     if (status != StorageStatus::Ok)
         return failure(500, "Cannot read the operator password.");
     if (!verifyPassword(password, stored)) {
-        _throttle.recordFailure(request.peer, now);
+        _throttle.recordFailure(name, request.peer, now);
         _log.warn("console: wrong password from " + request.peer);
-        if (int wait = _throttle.waitSeconds(request.peer, now); wait > 0)
+        if (int wait = _throttle.waitSeconds(name, request.peer, now); wait > 0)
             return tooMany(wait);
         return failure(401, "Wrong password.");
     }
-    _throttle.recordSuccess(request.peer);
+    _throttle.recordSuccess(name, request.peer);
     std::string token = _sessions.create(name, now);
     if (token.empty())
         return failure(500, "Cannot start a session.");
@@ -402,7 +401,8 @@ ConsoleResponse Console::signIn(const ConsoleRequest& request) {
     w.EndObject();
     ConsoleResponse r = json(200, buffer);
     r.headers.emplace_back("Set-Cookie", std::string(kSessionCookie) + "=" + token +
-                                             "; Path=/; HttpOnly; SameSite=Strict");
+                                             "; Path=/; HttpOnly; SameSite=Strict" +
+                                             (_options.secureCookie ? "; Secure" : ""));
     return r;
 }
 
@@ -412,7 +412,8 @@ ConsoleResponse Console::api(const Call& call) {
         // A change must prove it comes from the console's own page: the session's CSRF token,
         // which another site cannot read, and no foreign origin.
         std::string origin = request.header("origin");
-        if (!origin.empty() && origin != "http://" + request.header("host"))
+        const std::string host = request.header("host");
+        if (!origin.empty() && origin != "http://" + host && origin != "https://" + host)
             return failure(403, "Change refused: it comes from another site.");
         if (!constantTimeEquals(call.session.csrfToken, request.header(kCsrfHeader)))
             return failure(403, "Change refused: missing or wrong CSRF token.");

@@ -6,14 +6,15 @@
 //
 // Safety: every page and call but sign-in needs a session (an HttpOnly, SameSite=Strict cookie);
 // every change (POST) also needs the session's CSRF token in the "X-CSRF-Token" header; only
-// requests for this machine's own names are served (ConsoleOptions::hostName); wrong
-// passwords are slowed down per client address; every change goes through OperatorActions and
-// so into the audit log.
+// requests for this machine's own names are served (ConsoleOptions::hostNames); wrong
+// passwords are slowed down per operator name and client address; every change goes through
+// OperatorActions and so into the audit log.
 
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/core/Logger.h"
 #include "server/core/RequestMetrics.h"
@@ -31,10 +32,12 @@ constexpr const char* kCsrfHeader = "x-csrf-token";
 struct ConsoleOptions {
     int storeType = 1;         // the store type whose links messages carry by default
     std::string resourceRoot;  // the game's packaged resources, for message pictures
-    // A host name (besides "localhost" and address literals) the console may be reached by;
-    // requests naming any other host are refused, so no foreign site can reach the console
-    // through a name of its own that resolves to this machine.
-    std::string hostName;
+    // The hosts (lower case, IPv6 addresses in brackets, no port) the console may be reached
+    // by: requests naming any other host are refused, so no foreign site can reach the console
+    // through a name of its own that resolves to this machine (consoleHostNames gives them).
+    std::vector<std::string> hostNames = {"localhost", "127.0.0.1"};
+    // Behind a TLS proxy: the session cookie is sent only over HTTPS.
+    bool secureCookie = false;
     // The backend's metrics in the Prometheus text format for GET /metrics (no sign-in: a
     // scraper has none; the console's address and Host check still hold). Unset: not served.
     std::function<std::string()> metrics;

@@ -1,7 +1,13 @@
 #include "server/core/console/ConsoleServer.h"
 
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
+#include <boost/asio/ip/address.hpp>
+
 #include <cctype>
-#include <chrono>
+
+#include "server/core/RequestTarget.h"
 
 namespace server {
 
@@ -13,76 +19,131 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-void send(httplib::Response& res, const ConsoleResponse& answer) {
-    res.status = answer.status;
-    std::string type = "text/plain";
-    for (const auto& [name, value] : answer.headers) {
-        if (name == "Content-Type")
-            type = value;
-        else
-            res.set_header(name, value);
+// A query component: "+" is a space, then "%" escapes. False for a malformed escape.
+bool decodeQueryText(std::string_view text, std::string& out) {
+    std::string spaced(text);
+    for (char& c : spaced) {
+        if (c == '+')
+            c = ' ';
     }
-    res.set_content(answer.body, type);
+    return percentDecode(spaced, out);
+}
+
+// Splits the raw target into the decoded path and query parameters (the first of a repeated
+// name wins). False when an escape is malformed.
+bool readTarget(const std::string& target, ConsoleRequest& request) {
+    size_t question = target.find('?');
+    std::string_view path = std::string_view(target).substr(0, question);
+    if (!percentDecode(path, request.path))
+        return false;
+    if (question == std::string::npos)
+        return true;
+    std::string_view query = std::string_view(target).substr(question + 1);
+    while (!query.empty()) {
+        size_t amp = query.find('&');
+        std::string_view pair = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+        if (pair.empty())
+            continue;
+        size_t equals = pair.find('=');
+        std::string name, value;
+        if (!decodeQueryText(pair.substr(0, equals), name) ||
+            (equals != std::string_view::npos && !decodeQueryText(pair.substr(equals + 1), value)))
+            return false;
+        request.query.emplace(std::move(name), std::move(value));
+    }
+    return true;
+}
+
+HttpResponse toHttp(ConsoleResponse&& answer) {
+    HttpResponse response;
+    response.status = answer.status;
+    response.headers = std::move(answer.headers);
+    response.body = std::move(answer.body);
+    return response;
+}
+
+// The answer to what the server refuses itself (too slow, too large, too many connections),
+// in the console's JSON form and with its safety headers.
+HttpResponse consoleRefusal(int status) {
+    HttpResponse response;
+    response.status = status;
+    response.headers = {{"Content-Type", "application/json; charset=utf-8"},
+                        {"Cache-Control", "no-store"},
+                        {"X-Content-Type-Options", "nosniff"},
+                        {"Content-Security-Policy", "default-src 'none'"}};
+    response.body = status == 503   ? "{\"error\":\"The console is busy. Try again shortly.\"}"
+                    : status == 413 ? "{\"error\":\"Request too large.\"}"
+                    : status >= 500 ? "{\"error\":\"internal error\"}"
+                                    : "{\"error\":\"Request refused.\"}";
+    return response;
+}
+
+std::string hostForm(const boost::asio::ip::address& address) {
+    return address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
 }
 
 }  // namespace
 
-ConsoleServer::ConsoleServer(Console& console) : _console(console) {
-    _server.set_tcp_nodelay(true);
-    _server.set_payload_max_length(kMaxConsoleRequestBytes);
-    _server.set_read_timeout(10, 0);
-    _server.set_write_timeout(10, 0);
-    _server.set_keep_alive_timeout(5);
-
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-        ConsoleRequest request;
-        request.method = req.method;
-        request.path = req.path;
-        for (const auto& [name, value] : req.params)
-            request.query.emplace(name, value);
-        for (const auto& [name, value] : req.headers)
-            request.headers.emplace(lowerCase(name), value);
-        request.body = req.body;
-        request.peer = req.remote_addr;
-        send(res, _console.handle(request));
-    };
-    _server.Get(R"([\s\S]*)", handler);
-    _server.Post(R"([\s\S]*)", handler);
-    _server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            res.status = 500;
-            res.set_content("{\"error\":\"internal error\"}", "application/json");
-        });
+HttpLimits consoleHttpLimits() {
+    HttpLimits limits;
+    limits.maxBodyBytes = kMaxConsoleRequestBytes;
+    limits.maxConnections = 1000;
+    limits.workerThreads = 4;
+    limits.ioThreads = 1;
+    limits.maxBodyBytesInFlight = 16 * 1024 * 1024;
+    return limits;
 }
 
-ConsoleServer::~ConsoleServer() {
-    stop();
-}
-
-int ConsoleServer::bind(const std::string& address, int port) {
-    if (port == 0)
-        _port = _server.bind_to_any_port(address);
-    else
-        _port = _server.bind_to_port(address, port) ? port : -1;
-    return _port;
-}
-
-bool ConsoleServer::start() {
-    if (_port < 0 || _thread.joinable())
-        return false;
-    _thread = std::thread([this] { _server.listen_after_bind(); });
-    for (int i = 0; i < 500; ++i) {
-        if (_server.is_running())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+std::vector<std::string> consoleHostNames(const std::string& listenAddress,
+                                          const std::string& configuredName) {
+    std::vector<std::string> names = {"localhost"};
+    if (!configuredName.empty())
+        names.push_back(lowerCase(configuredName));
+    boost::system::error_code ec;
+    auto listen = boost::asio::ip::make_address(listenAddress, ec);
+    if (ec)
+        return names;
+    if (!listen.is_unspecified()) {
+        names.push_back(hostForm(listen));
+        return names;
     }
-    return _server.is_running();
+    ifaddrs* all = nullptr;
+    if (getifaddrs(&all) != 0)
+        return names;
+    for (ifaddrs* a = all; a != nullptr; a = a->ifa_next) {
+        if (a->ifa_addr == nullptr)
+            continue;
+        if (a->ifa_addr->sa_family == AF_INET) {
+            auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+            names.push_back(hostForm(boost::asio::ip::address_v4(ntohl(in->sin_addr.s_addr))));
+        } else if (a->ifa_addr->sa_family == AF_INET6 && listen.is_v6()) {
+            auto* in = reinterpret_cast<const sockaddr_in6*>(a->ifa_addr);
+            boost::asio::ip::address_v6::bytes_type bytes;
+            std::copy(std::begin(in->sin6_addr.s6_addr), std::end(in->sin6_addr.s6_addr),
+                      bytes.begin());
+            boost::asio::ip::address_v6 v6(bytes);
+            if (!v6.is_link_local())
+                names.push_back(hostForm(v6));
+        }
+    }
+    freeifaddrs(all);
+    return names;
 }
 
-void ConsoleServer::stop() {
-    _server.stop();
-    if (_thread.joinable())
-        _thread.join();
-}
+ConsoleServer::ConsoleServer(Console& console, Logger& log, HttpLimits limits)
+    : _server(
+          [&console](const HttpRequest& req) {
+              ConsoleRequest request;
+              request.method = req.method;
+              if (!readTarget(req.target, request))
+                  return consoleRefusal(400);
+              for (const auto& [name, value] : req.headers)
+                  request.headers.emplace(lowerCase(name), value);
+              request.body = req.body;
+              request.peer = req.peerAddress;
+              return toHttp(console.handle(request));
+          },
+          consoleRefusal, limits, log) {}
 
 }  // namespace server

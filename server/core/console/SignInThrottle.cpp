@@ -1,48 +1,45 @@
 #include "server/core/console/SignInThrottle.h"
 
-#include <algorithm>
-
 namespace server {
 
 namespace {
 
 constexpr int64_t kForgetAfterSeconds = 3600;
 
+std::string keyOf(const std::string& name, const std::string& peer) {
+    return peer + "\n" + name;
+}
+
 }  // namespace
 
 void SignInThrottle::forgetOld(int64_t now) {
     for (auto it = _failures.begin(); it != _failures.end();) {
-        bool old = now - it->second.last > kForgetAfterSeconds && now >= it->second.blockedUntil;
+        bool old = now - it->second.last > kForgetAfterSeconds;
         it = old ? _failures.erase(it) : std::next(it);
     }
 }
 
-int SignInThrottle::waitSeconds(const std::string& peer, int64_t now) {
+int SignInThrottle::waitSeconds(const std::string& name, const std::string& peer, int64_t now) {
     std::lock_guard<std::mutex> lock(_mutex);
     forgetOld(now);
-    auto it = _failures.find(peer);
-    if (it == _failures.end() || it->second.blockedUntil <= now)
+    auto it = _failures.find(keyOf(name, peer));
+    if (it == _failures.end() || it->second.count < kFreeSignInAttempts)
         return 0;
-    return static_cast<int>(it->second.blockedUntil - now);
+    int64_t until = it->second.last + kSignInWaitSeconds;
+    return until > now ? static_cast<int>(until - now) : 0;
 }
 
-void SignInThrottle::recordFailure(const std::string& peer, int64_t now) {
+void SignInThrottle::recordFailure(const std::string& name, const std::string& peer, int64_t now) {
     std::lock_guard<std::mutex> lock(_mutex);
     forgetOld(now);
-    Failures& f = _failures[peer];
+    Failures& f = _failures[keyOf(name, peer)];
     f.count += 1;
     f.last = now;
-    if (f.count >= kFreeSignInAttempts) {
-        int doublings = std::min(f.count - kFreeSignInAttempts, 16);
-        int64_t wait = std::min<int64_t>(static_cast<int64_t>(kFirstSignInWaitSeconds) << doublings,
-                                         kMaxSignInWaitSeconds);
-        f.blockedUntil = now + wait;
-    }
 }
 
-void SignInThrottle::recordSuccess(const std::string& peer) {
+void SignInThrottle::recordSuccess(const std::string& name, const std::string& peer) {
     std::lock_guard<std::mutex> lock(_mutex);
-    _failures.erase(peer);
+    _failures.erase(keyOf(name, peer));
 }
 
 }  // namespace server

@@ -1,9 +1,11 @@
 #pragma once
 
-// Slows down guessing of the operator password: after kFreeSignInAttempts wrong passwords in a
-// row from one address, that address must wait before its next attempt, twice as long after
-// each further failure (up to kMaxSignInWaitSeconds). A right password clears the count; a
-// failure forgotten after an hour without attempts.
+// Slows down guessing of the operator password, per operator name and client address: after
+// kFreeSignInAttempts wrong passwords in a row for a name from an address, that pair's next
+// password is checked only kSignInWaitSeconds after its last wrong one. A right password then
+// passes and clears the count; failures are forgotten after an hour without attempts. So
+// guessing runs at two passwords a minute per pair, while no operator waits longer than
+// kSignInWaitSeconds for a right password, whatever others try under any name.
 
 #include <cstdint>
 #include <map>
@@ -13,25 +15,24 @@
 namespace server {
 
 constexpr int kFreeSignInAttempts = 5;
-constexpr int kFirstSignInWaitSeconds = 30;
-constexpr int kMaxSignInWaitSeconds = 900;
+constexpr int kSignInWaitSeconds = 30;
 
 class SignInThrottle {
 public:
-    // Seconds `peer` must still wait before it may try; 0 when it may try now.
-    int waitSeconds(const std::string& peer, int64_t now);
-    void recordFailure(const std::string& peer, int64_t now);
-    void recordSuccess(const std::string& peer);
+    // Seconds the pair must still wait before its password is checked; 0 when it may be now.
+    int waitSeconds(const std::string& name, const std::string& peer, int64_t now);
+    void recordFailure(const std::string& name, const std::string& peer, int64_t now);
+    void recordSuccess(const std::string& name, const std::string& peer);
 
 private:
     struct Failures {
         int count = 0;
         int64_t last = 0;
-        int64_t blockedUntil = 0;
     };
     void forgetOld(int64_t now);
 
     std::mutex _mutex;
+    // Keyed by address, a newline and the name (names hold no control characters).
     std::map<std::string, Failures> _failures;
 };
 

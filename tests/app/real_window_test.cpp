@@ -1,0 +1,198 @@
+// The game in a real X window (an Xvfb server of the test's own) under a real mouse: xdotool
+// moves the X pointer and turns the wheel, X delivers the events to SDL as to any window, and
+// the lists of the main menu scroll under the pointer. Skips where Xvfb or xdotool is missing.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "AppDelegate.h"
+#include "HelloWorld.h"
+#include "dialogs/DialogTags.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Director.h"
+#include "engine/platform/DesktopApplication.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ScrollView.h"
+#include "framework/ZUNApplicationData.h"
+#include "framework/ZUNUserData.h"
+#include "tests/support/FakePlatformSide.h"
+#include "tests/support/Harness.h"
+
+// SDL's X11 video starts D-Bus for input methods, and libdbus keeps a buffer for the process's
+// life; nothing of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so";
+}
+
+namespace {
+
+constexpr int kFrameW = 540, kFrameH = 960;
+
+bool onPath(const char* program) {
+    const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Starts Xvfb on the first free display it finds and returns ":N" (empty on failure).
+struct XServer {
+    pid_t pid = -1;
+    std::string display;
+
+    bool start() {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return false;
+        pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        char number[16] = {};
+        const ssize_t got = read(ready[0], number, sizeof number - 1);
+        close(ready[0]);
+        if (pid < 0 || got <= 0)
+            return false;
+        display = ":" + std::string(number, number + got);
+        while (!display.empty() && (display.back() == '\n' || display.back() == ' '))
+            display.pop_back();
+        return display.size() > 1;
+    }
+    ~XServer() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+class RealWindowTest : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        if (!onPath("Xvfb") || !onPath("xdotool"))
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        EngineFixture::SetUp();
+        ASSERT_TRUE(_x.start()) << "Xvfb did not start";
+        setenv("DISPLAY", _x.display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);  // the quickest on a server without a GPU
+        engine::FileUtils::getInstance()->setResourceRoot(PAWPAIRS_SOURCE_DIR "Resources/");
+        _platform = std::make_unique<testsupport::FakePlatformSide>();
+        engine::AudioEngine::setBackend(std::make_unique<engine::RecordingAudioBackend>());
+        _delegate = std::make_unique<AppDelegate>(PAWPAIRS_SOURCE_DIR "config/dev.json");
+        _app = std::make_unique<engine::DesktopApplication>(_delegate.get());
+        ASSERT_TRUE(_app->startWindowed("Paw Pairs", kFrameW, kFrameH));
+        // The window at the game's own size, so a window point is a design point.
+        SDL_SetWindowSize(_app->getWindow(), kFrameW, kFrameH);
+        ZUNUserData::getInstance()->reload();
+        ZUNApplicationData::getInstance()->reload();
+        run(0.3f);
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->reset();
+        _app.reset();
+        _platform.reset();
+        engine::AudioEngine::setBackend(nullptr);
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::FileUtils::getInstance()->setResourceRoot("");
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_RENDER_DRIVER");
+        EngineFixture::TearDown();
+    }
+
+    // Runs the game for a while: what X delivered goes through the desktop loop's handling.
+    void run(float seconds) {
+        for (float t = 0.f; t < seconds; t += testsupport::kFrame) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e))
+                _app->handleEvent(e);
+            _platform->respond("_net_check_urlloading", -117);  // an offline start
+            _platform->respond("_net_check_urlmain", -117);
+            testsupport::advanceFrames(1);
+        }
+    }
+
+    // The pointer to a design point of the window, then wheel clicks (X buttons 4 up, 5 down,
+    // 6 left, 7 right), as a mouse would.
+    void turnWheelAt(const engine::Vec2& world, int button, int clicks) {
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(_app->getWindow(), &wx, &wy);
+        const int x = wx + static_cast<int>(world.x);
+        const int y = wy + static_cast<int>(kFrameH - world.y);
+        const std::string command = "DISPLAY=" + _x.display + " xdotool mousemove " +
+                                    std::to_string(x) + " " + std::to_string(y) +
+                                    " click --repeat " + std::to_string(clicks) + " --delay 30 " +
+                                    std::to_string(button);
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        run(0.6f);
+    }
+
+    engine::Node* mainMenu() const {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        auto* layer =
+            scene ? dynamic_cast<HelloWorld*>(scene->getChildByTag(NodeTag::MainLayer)) : nullptr;
+        return layer ? layer->getDialogHolder()->getChildByTag(DialogTag::MainDialog) : nullptr;
+    }
+
+    static engine::ui::ScrollView* firstList(engine::Node* node,
+                                             engine::ui::ScrollView::Direction direction) {
+        if (auto* list = dynamic_cast<engine::ui::ScrollView*>(node);
+            list && list->isVisible() && list->getDirection() == direction)
+            return list;
+        for (engine::Node* child : node->getChildren()) {
+            if (engine::ui::ScrollView* found = firstList(child, direction))
+                return found;
+        }
+        return nullptr;
+    }
+
+    XServer _x;
+    std::unique_ptr<testsupport::FakePlatformSide> _platform;
+    std::unique_ptr<AppDelegate> _delegate;
+    std::unique_ptr<engine::DesktopApplication> _app;
+};
+
+}  // namespace
+
+TEST_F(RealWindowTest, TheWheelScrollsTheSetCarouselUnderTheRealPointerBothWays) {
+    for (int i = 0; i < 40 && !mainMenu(); ++i)
+        run(0.25f);
+    ASSERT_NE(mainMenu(), nullptr) << "the main menu did not come up";
+    run(1.5f);  // its show transition
+    engine::ui::ScrollView* carousel =
+        firstList(mainMenu(), engine::ui::ScrollView::Direction::HORIZONTAL);
+    ASSERT_NE(carousel, nullptr);
+    const engine::Vec2 at = testsupport::worldCenter(carousel);
+    const float start = carousel->getInnerContainerPosition().x;
+
+    turnWheelAt(at, 5, 3);  // the usual wheel, towards the player: later sets
+    const float afterDown = carousel->getInnerContainerPosition().x;
+    EXPECT_LT(afterDown, start - 1.f);
+    turnWheelAt(at, 4, 3);  // and back
+    EXPECT_GT(carousel->getInnerContainerPosition().x, afterDown + 1.f);
+
+    const float beforeRight = carousel->getInnerContainerPosition().x;
+    turnWheelAt(at, 7, 3);  // a sideways turn to the right: the row moves left
+    EXPECT_LT(carousel->getInnerContainerPosition().x, beforeRight - 1.f);
+
+    // Away from the list the wheel moves nothing.
+    const float still = carousel->getInnerContainerPosition().x;
+    turnWheelAt(engine::Vec2(at.x, kFrameH - 20.f), 5, 3);
+    EXPECT_EQ(carousel->getInnerContainerPosition().x, still);
+}
