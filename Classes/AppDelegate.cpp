@@ -5,9 +5,12 @@
 
 #include "HelloWorld.h"
 #include "content/SndProcessor.h"
+#include "dialogs/DialogTags.h"
+#include "dialogs/GameDialog.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/Scene.h"
 #include "framework/ZUNUserData.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunUtils.h"
@@ -41,6 +44,18 @@ void AppDelegate::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();
     engine::AudioEngine::pauseBackgroundMusic();
     SndProcessor::getInstance()->checkMutedState(0);
+    // A running board pauses, and everything is saved at once: a phone may end an app in the
+    // background without another word.
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
+        auto* main = dynamic_cast<HelloWorld*>(scene->getChildByTag(NodeTag::MainLayer));
+        engine::Node* holder = main ? main->getDialogHolder() : nullptr;
+        if (auto* board =
+                holder ? dynamic_cast<GameDialog*>(holder->getChildByTag(DialogTag::GameDialog))
+                       : nullptr)
+            board->pauseForBackground();
+    }
+    ZUNUserData::getInstance()->save();
+    engine::UserDefault::getInstance()->flush();
 }
 
 void AppDelegate::applicationWillTerminate() {

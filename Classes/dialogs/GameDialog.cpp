@@ -1110,6 +1110,20 @@ void GameDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventT
     if (node->getTag() != kPauseButtonTag || _gameEnded)
         return;
     SndProcessor::getInstance()->playClick();
+    openPause();
+}
+
+bool GameDialog::pauseForBackground() {
+    // Only a board being played: its clock runs and no pause is open or opening yet.
+    if (_gameEnded || !isScheduled(kClockKey) || getDialogByTag(DialogTag::PauseDialog))
+        return false;
+    // The clock stops now: the pause's transition runs only once the game is back.
+    stopClock();
+    openPause();
+    return true;
+}
+
+void GameDialog::openPause() {
     auto* pause = dynamic_cast<PauseDialog*>(getDialogByTag(DialogTag::PauseDialog));
     if (!pause)
         pause = PauseDialog::create(_target, _callback, DialogTag::PauseDialog);

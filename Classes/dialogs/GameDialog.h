@@ -83,6 +83,9 @@ public:
     int getRows() const { return _rows; }
     bool needsSetup() const { return _needsSetup; }
     bool isGameEnded() const { return _gameEnded; }
+    // The app goes to the background: a board being played stops its clock and opens its pause,
+    // so no second passes against the player until they continue. False when nothing was paused.
+    bool pauseForBackground();
     bool needsReset() const { return _needReset; }
     bool isDailyGame() const { return _isDaily; }
     bool isDailyScored() const { return _dailyScored; }
@@ -104,6 +107,7 @@ private:
     // The board got no pair to lay out: it closes at once, the menu comes back and the energy
     // the game cost is given back.
     void closeWithoutPairs();
+    void openPause();
     void startClock();
     void stopClock();
     // The header's caption of a daily game: the challenge's name, or practice for a later try.

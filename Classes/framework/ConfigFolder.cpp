@@ -31,8 +31,12 @@ std::string buildConfigDirectory() {
 }
 
 std::string buildSettingsPath() {
-    if (const char* path = std::getenv("PAWPAIRS_CONFIG"); path && *path)
-        return path;
+    // Made absolute: a relative name would be looked for in the packaged content.
+    if (const char* path = std::getenv("PAWPAIRS_CONFIG"); path && *path) {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(path, ec);
+        return ec ? std::string(path) : absolute.string();
+    }
     std::string installed = installedConfigDirectory();
     if (!installed.empty())
         return installed + "settings.json";

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "content/ResourceReader.h"
+#include "framework/SettingsFile.h"
 #include "framework/ZunCipher.h"
 
 namespace {
@@ -94,7 +95,7 @@ void ZunConfig::setKeys(const BuildSettings& s) {
 
 bool ZunConfig::loadSettingsFile(const std::string& path, std::string& error) {
     BuildSettings settings;
-    if (!readBuildSettingsFile(path, settings, error))
+    if (!readSettingsFile(path, settings, error))
         return false;
     setKeys(settings);
     return true;

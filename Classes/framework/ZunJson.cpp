@@ -1,5 +1,6 @@
 #include "framework/ZunJson.h"
 
+#include "engine/base/DecimalText.h"
 #include "engine/base/FloatText.h"
 
 #include <rapidjson/encodedstream.h>
@@ -103,7 +104,7 @@ bool jsonNumberValue(const char* text, std::size_t length, JsonNumber& out) {
         // An integer beyond 64 bits reads as the nearest double, as any other number.
     }
     double value = 0.0;
-    auto [ptr, ec] = engine::floatFromChars(text, end, value);
+    auto [ptr, ec] = engine::readDecimal(text, end, value);
     if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
         return false;
     if (ec == std::errc::result_out_of_range) {

@@ -10,23 +10,6 @@ namespace engine {
 
 #ifdef __EMSCRIPTEN__
 
-std::from_chars_result floatFromChars(const char* first, const char* last, double& value) {
-    const std::string text(first, last);
-    // strtod would also take leading blanks and a sign "+"; from_chars takes neither.
-    if (text.empty() || text[0] == '+' || std::isspace(static_cast<unsigned char>(text[0])))
-        return {first, std::errc::invalid_argument};
-    char* end = nullptr;
-    errno = 0;
-    const double read = std::strtod(text.c_str(), &end);
-    if (end == text.c_str())
-        return {first, std::errc::invalid_argument};
-    const char* stop = first + (end - text.c_str());
-    if (errno == ERANGE)
-        return {stop, std::errc::result_out_of_range};
-    value = read;
-    return {stop, std::errc()};
-}
-
 namespace {
 template <typename T>
 std::string shortest(T value, int maxDigits) {
@@ -60,10 +43,6 @@ std::string shortestFloatText(float value) {
 }
 
 #else
-
-std::from_chars_result floatFromChars(const char* first, const char* last, double& value) {
-    return std::from_chars(first, last, value);
-}
 
 namespace {
 template <typename T>

@@ -1,5 +1,6 @@
 #include "engine/base/Value.h"
 
+#include "engine/base/DecimalText.h"
 #include "engine/base/FloatText.h"
 
 #include <charconv>
@@ -69,7 +70,7 @@ double doubleFromText(const std::string& text) {
         }
     }
     double result = 0.0;
-    auto [end, error] = floatFromChars(first, last, result);
+    auto [end, error] = readDecimal(first, last, result);
     if (error == std::errc::result_out_of_range) {
         // Out of range: strtod gives the overflow and underflow results (infinity, zero).
         return std::strtod(std::string(first, end).c_str(), nullptr);

@@ -474,31 +474,57 @@ void DesktopApplication::handleEvent(const SDL_Event& e) {
                     _sdlRenderer->invalidate();
             } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                        (kHiddenIsBackground && e.window.event == SDL_WINDOWEVENT_HIDDEN)) {
-                if (!_inBackground) {
-                    _inBackground = true;
-                    cancelAllTouches();
-                    if (_delegate)
-                        _delegate->applicationDidEnterBackground();
-                }
+                enterBackground();
             } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
                        e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
                        e.window.event == SDL_WINDOWEVENT_SHOWN) {
-                if (_inBackground) {
-                    _inBackground = false;
-                    if (_delegate)
-                        _delegate->applicationWillEnterForeground();
-                }
+                enterForeground();
             }
             break;
-        case SDL_RENDER_TARGETS_RESET:
+        // A phone's application events (SDL sends them on Android and iOS).
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
+        case SDL_APP_TERMINATING:
+            // The system ends the app (often while in the background): save everything now.
+            if (_delegate)
+                _delegate->applicationWillTerminate();
+            UserDefault::getInstance()->flush();
+            break;
         case SDL_RENDER_DEVICE_RESET:
-            if (_sdlRenderer)
+        case SDL_RENDER_TARGETS_RESET:
+            // The lost textures are made again, and the next frame is drawn in full.
+            if (_sdlRenderer) {
+                _sdlRenderer->recoverFromReset(e.type == SDL_RENDER_DEVICE_RESET);
                 _sdlRenderer->invalidate();
+            }
             break;
         default:
             _input.handleEvent(e);
             break;
     }
+}
+
+void DesktopApplication::enterBackground() {
+    if (_inBackground)
+        return;
+    _inBackground = true;
+    cancelAllTouches();
+    if (_delegate)
+        _delegate->applicationDidEnterBackground();
+}
+
+void DesktopApplication::enterForeground() {
+    if (!_inBackground)
+        return;
+    _inBackground = false;
+    if (_delegate)
+        _delegate->applicationWillEnterForeground();
 }
 
 }  // namespace engine

@@ -90,7 +90,9 @@ public:
     }
 
     // Turns one SDL input event into engine touches (mouse button 1 and fingers); window
-    // coordinates are those of the renderer's output. Public so tests can feed events.
+    // coordinates are those of the renderer's output. Also the application's events: minimised
+    // or sent to the background and back, ended by the system, the renderer's lost textures.
+    // Public so tests can feed events.
     void handleEvent(const SDL_Event& event);
     bool isQuitRequested() const {
         return _quit;
@@ -133,6 +135,9 @@ private:
     void takeEvent(const SDL_Event& event);
     // Waits until the next frame is due (or input arrives).
     void waitForNextFrame();
+    // Minimised, or a phone's app sent to the background, and back: the delegate hears each once.
+    void enterBackground();
+    void enterForeground();
 
     ApplicationDelegate* _delegate;
     GLView _view;

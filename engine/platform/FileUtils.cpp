@@ -384,6 +384,15 @@ int FileUtils::removeStaleTemporaryFiles(const std::string& fullPath) const {
 
 std::string FileUtils::getWritablePath() const {
     std::string path = _writablePathOverride;
+#ifdef __ANDROID__
+    // A phone app's own files folder (SDL asks the activity for it).
+    if (path.empty()) {
+        if (char* pref = SDL_GetPrefPath("", "pawpairs")) {
+            path = withSlash(pref);
+            SDL_free(pref);
+        }
+    }
+#endif
     if (path.empty()) {
         const char* dataHome = std::getenv("XDG_DATA_HOME");
         if (dataHome && isAbsolute(dataHome)) {

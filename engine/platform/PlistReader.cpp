@@ -1,6 +1,6 @@
 #include "engine/platform/PlistReader.h"
 
-#include "engine/base/FloatText.h"
+#include "engine/base/DecimalText.h"
 
 #include <charconv>
 #include <climits>
@@ -159,7 +159,7 @@ private:
             text.remove_prefix(1);
         }
         double v = 0;
-        auto [end, ec] = floatFromChars(text.data(), text.data() + text.size(), v);
+        auto [end, ec] = readDecimal(text.data(), text.data() + text.size(), v);
         if (text.empty() || end != text.data() + text.size() || ec != std::errc() ||
             text.front() == '+') {
             return fail("real \"" + raw + "\"");

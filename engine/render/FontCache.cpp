@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ranges>
 #include <sstream>
 
 #include "engine/platform/FileUtils.h"

@@ -82,6 +82,30 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     return r;
 }
 
+void SdlRenderer::recoverFromReset(bool deviceLost) {
+    if (!_renderer)
+        return;
+    if (deviceLost)
+        Texture2D::forgetLostNativeTextures(_renderer);
+    if (_target) {
+        // The target is drawn anew every frame: a new one of the same size, when it was lost.
+        int w = 0, h = 0;
+        SDL_QueryTexture(_target, nullptr, nullptr, &w, &h);
+        if (deviceLost) {
+            SDL_SetRenderTarget(_renderer, nullptr);
+            SDL_DestroyTexture(_target);
+            _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                        w, h);
+            if (!_target)
+                std::fprintf(stderr, "engine: cannot remake the off-screen target: %s\n",
+                             SDL_GetError());
+        }
+        if (_target)
+            SDL_SetRenderTarget(_renderer, _target);
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
 SdlRenderer::~SdlRenderer() {
     if (_renderer) {
         Texture2D::releaseNativeTextures(_renderer);

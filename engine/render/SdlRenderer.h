@@ -47,6 +47,10 @@ public:
     bool isSoftware() const { return _software; }
     // Name of the SDL render driver in use ("software", "opengles2", ...).
     std::string getDriverName() const;
+    // After SDL_RENDER_DEVICE_RESET (deviceLost: every texture is gone, a phone's lost GL
+    // context) or SDL_RENDER_TARGETS_RESET: the textures and the off-screen target are made
+    // again, so the next frame draws as before.
+    void recoverFromReset(bool deviceLost);
 
     int getOutputWidth() const;
     int getOutputHeight() const;

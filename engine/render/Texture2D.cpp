@@ -221,4 +221,11 @@ void Texture2D::releaseNativeTextures(SDL_Renderer* renderer) {
     }
 }
 
+void Texture2D::forgetLostNativeTextures(SDL_Renderer* renderer) {
+    for (Texture2D* t : liveTextures()) {
+        if (t->_nativeOwner == renderer)
+            t->dropNative();
+    }
+}
+
 }  // namespace engine

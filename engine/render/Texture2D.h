@@ -65,6 +65,11 @@ public:
     SDL_Texture* getNativeTexture(SDL_Renderer* renderer, bool linear);
     // Drops every GPU copy made for this renderer (called before the renderer goes away).
     static void releaseNativeTextures(SDL_Renderer* renderer);
+    // The renderer lost its textures (a phone's lost GL context): every copy made for it is
+    // forgotten. A picture from a file is decoded again at its next draw; one made in memory
+    // whose only copy was there is lost (isLost) and its owner makes it again.
+    static void forgetLostNativeTextures(SDL_Renderer* renderer);
+    bool isLost() const { return !_surface && !_native && _path.empty(); }
 
     // Pixel bytes held by every live picture: decoded surfaces in memory and renderers' copies.
     struct PixelBytes {

@@ -566,7 +566,8 @@ void Label::draw(Renderer* renderer, const AffineTransform& t) {
         }
         return;
     }
-    if (_textureDirty)
+    // A raster whose renderer lost its textures is drawn again.
+    if (_textureDirty || (_rendered && _rendered->isLost()))
         rasterise();
     if (!_rendered)
         return;

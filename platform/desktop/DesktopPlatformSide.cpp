@@ -299,7 +299,7 @@ void DesktopPlatformSide::unzipFile(const std::string& path) {
     Post post = impl->post;
     impl->filePool.submit([impl, shared, post, path] {
         auto progress = [&](int done, int total) {
-            post([impl, shared, path, done, total] {
+            post([shared, path, done, total] {
                 if (shared->alive)
                     ZUNCallbacks::onUnzipFileProgress(path.c_str(), done, total, shared->file);
             });

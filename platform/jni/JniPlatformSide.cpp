@@ -38,8 +38,14 @@ public:
         return made;
     }
 
-    // A returned Java string as UTF-8 ("" for null); its local reference is deleted.
+    // A returned Java string as UTF-8 ("" for null, and "" when the method threw: the result is
+    // then no string to read); its local reference is deleted.
     std::string takeString(jobject returned) {
+        if (JniSupport::clearException(_method.env)) {
+            if (returned)
+                _method.env->DeleteLocalRef(returned);
+            return {};
+        }
         auto text = static_cast<jstring>(returned);
         std::string out = JniSupport::toString(_method.env, text);
         if (text)
@@ -204,4 +210,9 @@ void JniPlatformSide::buy(const std::string& identifier) {
     JavaCall call("buy", "(Ljava/lang/String;)V");
     if (call.found())
         call.env()->CallStaticVoidMethod(call.classId(), call.method(), call.string(identifier));
+}
+
+void installJniPlatformSide() {
+    static JniPlatformSide side;
+    PlatformSide::install(&side);
 }

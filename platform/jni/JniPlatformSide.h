@@ -47,3 +47,6 @@ public:
     void fetchProductInformation() override;
     void buy(const std::string& identifier) override;
 };
+
+// Installs the one JNI platform side for ZUNInterface's calls (again is harmless).
+void installJniPlatformSide();

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "engine/platform/jni/JniSupport.h"
-#include "framework/BuildSettings.h"
-#include "framework/ConfigFolder.h"
+#include "framework/SettingsFile.h"
 #include "framework/ZUNCallbacks.h"
 #include "framework/ZunConfig.h"
 #include "platform/jni/JniPlatformSide.h"
+#include "platform/jni/PhoneSettings.h"
 
 using engine::JniText;
 
@@ -23,9 +23,10 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     JNIEnv* env = nullptr;
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK)
         return JNI_ERR;
-    engine::JniSupport::initialize(vm, env, kZunInterfaceClassPath);
-    static JniPlatformSide side;
-    PlatformSide::install(&side);
+    // Without the class the game's calls would all vanish: refuse to load (System.load throws).
+    if (!engine::JniSupport::initialize(vm, env, kZunInterfaceClassPath))
+        return JNI_ERR;
+    installJniPlatformSide();
     return JNI_VERSION_1_6;
 }
 
@@ -34,7 +35,7 @@ JNIEXPORT jstring JNICALL Java_com_company_zuninterface_ZUNInterface_getAppConfi
     BuildSettings settings;
     std::string error;
     std::string json;
-    if (readBuildSettingsFile(buildSettingsPath(), settings, error)) {
+    if (readSettingsFile(phoneSettingsName(), settings, error)) {
         json = ZUNCallbacks::getAppConfig(settings);
     } else {
         std::fprintf(stderr, "Paw Pairs: cannot read the settings file: %s\n", error.c_str());

@@ -32,6 +32,7 @@ protected:
     engine::Layer* holder() const;
 
     FakePlatformSide& platform() { return *_platform; }
+    AppDelegate& delegate() { return *_delegate; }
     engine::RecordingAudioBackend& audio() { return *_audio; }
 
 private:

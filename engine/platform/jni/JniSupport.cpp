@@ -53,13 +53,17 @@ jclass findClass(JNIEnv* env, const char* classPath) {
 
 }  // namespace
 
-void JniSupport::initialize(JavaVM* vm, JNIEnv* env, const char* anchorClassPath) {
+bool JniSupport::initialize(JavaVM* vm, JNIEnv* env, const char* anchorClassPath) {
     g_vm = vm;
     pthread_once(&g_detachKeyOnce, makeDetachKey);
     jclass anchor = env->FindClass(anchorClassPath);
     if (!anchor) {
         env->ExceptionClear();
-        return;
+        std::fprintf(stderr,
+                     "JNI: the class %s cannot be found by the class loader that loads this "
+                     "library; no call of the game could reach it\n",
+                     anchorClassPath);
+        return false;
     }
     jclass classClass = env->GetObjectClass(anchor);
     jmethodID getClassLoader =
@@ -81,6 +85,7 @@ void JniSupport::initialize(JavaVM* vm, JNIEnv* env, const char* anchorClassPath
         env->ExceptionClear();
     env->DeleteLocalRef(classClass);
     env->DeleteLocalRef(anchor);
+    return true;
 }
 
 JavaVM* JniSupport::getJavaVM() {

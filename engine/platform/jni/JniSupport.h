@@ -24,7 +24,8 @@ class JniSupport {
 public:
     // Called once from JNI_OnLoad on the loading thread. anchorClassPath is a class of the
     // application, in slash form ("com/company/app/Main"); its class loader finds the others.
-    static void initialize(JavaVM* vm, JNIEnv* env, const char* anchorClassPath);
+    // False (with a line on standard error) when the anchor class cannot be found.
+    static bool initialize(JavaVM* vm, JNIEnv* env, const char* anchorClassPath);
     static JavaVM* getJavaVM();
 
     // The calling thread's environment, attaching the thread when it is not attached yet;

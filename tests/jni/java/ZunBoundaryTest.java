@@ -1,4 +1,6 @@
 import com.company.zuninterface.DesktopHost;
+import com.company.zuninterface.Host;
+import com.company.zuninterface.PortableHost;
 import com.company.zuninterface.ZUNInterface;
 import com.sun.net.httpserver.HttpServer;
 import java.io.ByteArrayInputStream;
@@ -13,6 +15,7 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.function.Supplier;
 
 /**
  * The game's native library against a real Java machine: the outgoing calls reach the Java
@@ -184,7 +187,30 @@ public final class ZunBoundaryTest {
         ZunProbe.deleteRecorder(live);
     }
 
-    static void theDesktopHostAnswersRequestsOverHttp() throws Exception {
+    static void noHostIsMadeForTheApplication() throws Exception {
+        // The first touch of ZUNInterface: its set-up makes no DesktopHost (java.net.http).
+        check(!(ZUNInterface.getHost() instanceof DesktopHost), "the default host is no DesktopHost");
+        // What a phone loads names no class of java.net.http.
+        for (String name : List.of("ZUNInterface", "Host", "NoHost", "SandboxHost", "PortableHost")) {
+            String path = "com/company/zuninterface/" + name + ".class";
+            try (InputStream in = ClassLoader.getSystemResourceAsStream(path)) {
+                check(in != null, path + " is on the class path");
+                if (in != null) {
+                    String bytes = new String(in.readAllBytes(), StandardCharsets.ISO_8859_1);
+                    check(!bytes.contains("java/net/http"), name + " uses java.net.http");
+                }
+            }
+        }
+    }
+
+    static void theHostsAnswerRequestsOverHttp() throws Exception {
+        PrintStream quiet = new PrintStream(new ByteArrayOutputStream());
+        hostAnswersRequestsOverHttp("DesktopHost", () -> new DesktopHost(quiet));
+        hostAnswersRequestsOverHttp("PortableHost", () -> new PortableHost(quiet));
+    }
+
+    static void hostAnswersRequestsOverHttp(String name, Supplier<Host> makeHost)
+            throws Exception {
         HttpServer server = HttpServer.create(new InetSocketAddress("127.0.0.1", 0), 0);
         List<String> seen = new ArrayList<>();
         server.createContext("/", exchange -> {
@@ -210,7 +236,7 @@ public final class ZunBoundaryTest {
             ZUNInterface.setHost(new RecordingHost());
             long recorder = ZunProbe.newRecorder();
             ZunProbe.runOutgoing(recorder);
-            DesktopHost host = new DesktopHost(new PrintStream(new ByteArrayOutputStream()));
+            Host host = makeHost.get();
             host.request("_user_data_sync", base + "/v3/set", "X-Zun-hash@abc", "", TEXT,
                     "|application/json; charset=utf-8|", 0);
             List<String> calls = awaitCalls(recorder, 1);
@@ -218,21 +244,24 @@ public final class ZunBoundaryTest {
             calls.addAll(awaitCalls(recorder, 1));
             host.request("_ftp", "ftp://127.0.0.1/x", "", "", "", "", 0);
             calls.addAll(awaitCalls(recorder, 1));
-            checkEquals(3, calls.size(), "answers: " + calls);
+            checkEquals(3, calls.size(), name + " answers: " + calls);
             if (calls.size() == 3) {
                 String[] ok = calls.get(0).split(" ", -1);
-                checkEquals("0", ok[2], "code of a 200 answer");
-                checkEquals("{\"error\":0}", fromHex(ok[3]), "body");
+                checkEquals("0", ok[2], name + " code of a 200 answer");
+                checkEquals("{\"error\":0}", fromHex(ok[3]), name + " body");
                 String headers = fromHex(ok[4]);
-                check(headers.contains("\"X-Zun-Hash\":\"h123\""), "headers JSON: " + headers);
-                checkEquals("pre", fromHex(ok[5]), "hash prefix");
-                checkEquals("-503", calls.get(1).split(" ")[2], "code of a 503 answer");
-                checkEquals("-120", calls.get(2).split(" ")[2], "code of a refused URL");
+                check(headers.contains("\"X-Zun-Hash\":\"h123\""), name + " headers JSON: " + headers);
+                checkEquals("pre", fromHex(ok[5]), name + " hash prefix");
+                checkEquals("-503", calls.get(1).split(" ")[2], name + " code of a 503 answer");
+                checkEquals("{\"error\":-503}", fromHex(calls.get(1).split(" ")[3]),
+                        name + " body of a 503 answer");
+                checkEquals("-120", calls.get(2).split(" ")[2], name + " code of a refused URL");
             }
             synchronized (seen) {
                 checkEquals(List.of("POST /v3/set abc application/json; charset=utf-8 " + TEXT,
                                     "GET /down null null "),
-                        seen, "requests the server saw");
+                        seen, name + " requests the server saw");
+                seen.clear();
             }
             ZunProbe.deleteRecorder(recorder);
         } finally {
@@ -241,6 +270,7 @@ public final class ZunBoundaryTest {
     }
 
     public static void main(String[] args) throws Exception {
+        noHostIsMadeForTheApplication();
         outgoingOperationsReachTheirJavaMethods();
         textCrossesBothWaysUnchanged();
         aZeroHandleReadsNoString();
@@ -248,7 +278,7 @@ public final class ZunBoundaryTest {
         getAppConfigStoresAndReturnsTheConfiguration(Path.of(args[0]));
         answersFromOtherThreadsReachTheMainThread();
         answersForAGoneDelegateAreDropped();
-        theDesktopHostAnswersRequestsOverHttp();
+        theHostsAnswerRequestsOverHttp();
         for (String failure : failures) {
             System.out.println("FAILED: " + failure);
         }

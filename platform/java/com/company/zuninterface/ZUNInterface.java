@@ -16,10 +16,17 @@ import java.util.concurrent.Executor;
  */
 public final class ZUNInterface {
     static {
-        System.loadLibrary("pawpairs");
+        try {
+            System.loadLibrary("pawpairs");
+        } catch (UnsatisfiedLinkError notOnLibraryPath) {
+            // The application loads the library by its path (System.load), which sets this class
+            // up while the library is loading: its native methods bind once that is done. When
+            // no library is loaded at all, the first native call throws UnsatisfiedLinkError.
+        }
     }
 
-    private static volatile Host host = new DesktopHost();
+    // The application chooses its host; until then the game runs offline and is told so.
+    private static volatile Host host = new NoHost();
     private static volatile long networkDelegate;
     private static volatile long fileDelegate;
     private static volatile long storeDelegate;
@@ -33,7 +40,7 @@ public final class ZUNInterface {
     // ---- Set-up by the application -------------------------------------------------------
 
     public static void setHost(Host newHost) {
-        host = newHost;
+        host = newHost != null ? newHost : new NoHost();
     }
 
     public static Host getHost() {
