@@ -124,7 +124,8 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
     return true;
 }
 
-bool checkConsoleExposure(const ServerSettings& settings, std::string& error, std::string& warning) {
+bool checkConsoleExposure(const ServerSettings& settings, std::string& error,
+                          std::string& warning) {
     error.clear();
     warning.clear();
     if (settings.consolePort < 0)

@@ -63,6 +63,9 @@ std::string settingsJson(const BuildSettings& s) {
     return server::writeJson(doc);
 }
 
+// The profile's tab of the Ranking page.
+constexpr int kRankingTab = 20226;
+
 class WebGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -269,12 +272,7 @@ TEST_F(WebGameTest, ThePageSyncsWithTheBackendAndKeepsTheRecordOverAReload) {
     EXPECT_EQ(number("coins"), coins);
 }
 
-// The two scenarios below play by touch. In headless Chromium the menu of this build stays
-// without input (the engine's event switch stays off after the menu's entrance) when the
-// backend answers from inside the test; with the backend as its own process it takes touches.
-// Until that is found they do not run in scripts/test.
-
-TEST_F(WebGameTest, DISABLED_AWholeGameByTapsIsKeptOverAReload) {
+TEST_F(WebGameTest, AWholeGameByTapsIsKeptOverAReload) {
     _browser.open(_origin + "/");
     ASSERT_TRUE(waitForPlayableMenu())
         << _origin << ": "
@@ -312,7 +310,8 @@ TEST_F(WebGameTest, DISABLED_AWholeGameByTapsIsKeptOverAReload) {
     EXPECT_EQ(pairs, 6);
     ASSERT_TRUE(waitUntil(dialogOpen(DialogTag::WinDialog), 10));
     ASSERT_TRUE(waitUntil("Module.pawpairs.state().stars == 3", 15));
-    pause(2.0);
+    // The tally counts the bonuses, then lights the stars one after another.
+    pause(6.0);
     picture("result.png");
     const int coins = number("coins");
     const int trophies = number("trophies");
@@ -330,19 +329,33 @@ TEST_F(WebGameTest, DISABLED_AWholeGameByTapsIsKeptOverAReload) {
     EXPECT_EQ(number("trophies"), trophies);
 }
 
-TEST_F(WebGameTest, DISABLED_TheRankingComesFromTheBackendAndChineseShowsItsOwnCharacters) {
+TEST_F(WebGameTest, TheRankingComesFromTheBackendAndChineseShowsItsOwnCharacters) {
+    // Another player with trophies, so that the ranking has a row from the backend.
+    server::UserColumns ahead;
+    ahead.record = servertest::recordJson(40, 6, "Ahead");
+    ahead.hasProgress = true;
+    ahead.trophies = 40;
+    ahead.gamesPlayed = 6;
+    ahead.name = "Ahead";
+    ASSERT_EQ(_storage->insertUser(424242, 1, ahead), server::StorageStatus::Ok);
+
     _browser.open(_origin + "/");
     ASSERT_TRUE(waitForPlayableMenu());
+    ASSERT_TRUE(waitUntil("Module.pawpairs.state().uid > 0", 20)) << _browser.browserLog();
 
-    // The profile's ranking: the player's own row comes from the backend's leaderboard.
+    // The profile's Ranking page shows the backend's leaderboard.
+    const std::string profileTexts =
+        "Module.pawpairs.texts(" + std::to_string(DialogTag::ProfileDialog) + ")";
     tapNode(MainDialog::kProfileButton);
-    ASSERT_TRUE(waitUntil(dialogOpen(DialogTag::ProfileDialog), 10));
-    ASSERT_TRUE(waitUntil("Module.pawpairs.texts(" + std::to_string(DialogTag::ProfileDialog) +
-                              ").some(function (t) { return t == '1' || t == '#1'; })",
-                          15))
-        << server::writeJson(
-               ask("Module.pawpairs.texts(" + std::to_string(DialogTag::ProfileDialog) + ")"));
-    tapNode(ButtonTag::Close);
+    ASSERT_TRUE(
+        waitUntil(dialogOpen(DialogTag::ProfileDialog) + " && Module.pawpairs.state().input", 10));
+    tapNode(kRankingTab);
+    EXPECT_TRUE(waitUntil(profileTexts + ".includes('Ahead')", 15))
+        << server::writeJson(ask(profileTexts));
+    pause(1.0);
+    picture("ranking.png");
+    tapNode(ButtonTag::BackToMenu);
+    ASSERT_TRUE(waitUntil("!" + dialogOpen(DialogTag::ProfileDialog), 10));
     ASSERT_TRUE(waitForPlayableMenu(10));
 
     // Settings, the language page, Chinese.
