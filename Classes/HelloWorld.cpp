@@ -8,6 +8,7 @@
 
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
@@ -24,9 +25,12 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "framework/BackendAnswers.h"
 #include "framework/Pref.h"
+#include "framework/ResultCodes.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNApplicationData.h"
+#include "framework/ZUNBackendRequest.h"
 #include "framework/ZUNUserData.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunJson.h"
@@ -37,7 +41,7 @@ using engine::Director;
 
 namespace {
 
-constexpr int kTitleMusic = 55021;
+constexpr int kTitleMusic = kSndMusic1;
 constexpr float kClockInterval = 5.f;
 constexpr const char* kClockKey = "runningTimer";
 // The game's page in the desktop store stand-in: the project's home page.
@@ -192,17 +196,18 @@ void HelloWorld::onNotification(engine::EventCustom* event) {
         // Nowhere to update from: the player hears of the release and plays on ("Later"), and
         // the start goes on as after any record sync.
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kAlertSheet);
-        ZUNInterface::showDialog(kReleaseNoticeTag, "", Translation::text(51),
-                                 Translation::text(82), this);
+        ZUNInterface::showDialog(kReleaseNoticeTag, "", Translation::text(TextId::NewRelease),
+                                 Translation::text(TextId::Later), this);
         ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::AppDataSync);
     } else if (name == NotificationName::ServerMaintenance ||
                name == NotificationName::NewReleaseIsAvailable) {
         // From now on no dialog reacts to notifications, until the restart.
         dispatcher()->removeCustomEventListeners(kNotificationEvent);
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kAlertSheet);
-        const int message = name == NotificationName::ServerMaintenance ? 50 : 51;
-        ZUNInterface::showDialog(name.c_str(), Translation::text(35), Translation::text(message),
-                                 Translation::text(2), this);
+        const int message =
+            name == NotificationName::ServerMaintenance ? TextId::Maintenance : TextId::NewRelease;
+        ZUNInterface::showDialog(name.c_str(), Translation::text(TextId::MaintenanceTitle),
+                                 Translation::text(message), Translation::text(TextId::Ok), this);
         if (name == NotificationName::ServerMaintenance &&
             !getActionByTag(kMaintenanceRetryAction)) {
             engine::Action* retry =
@@ -212,10 +217,10 @@ void HelloWorld::onNotification(engine::EventCustom* event) {
             runAction(retry);
         }
     } else if (name == NotificationName::RateApp) {
-        const std::string buttons =
-            std::string(Translation::text(82)) + "," + Translation::text(80);
-        ZUNInterface::showDialog(NotificationName::RateApp, "", Translation::text(83),
-                                 buttons.c_str(), this);
+        const std::string buttons = std::string(Translation::text(TextId::Later)) + "," +
+                                    Translation::text(TextId::RateNow);
+        ZUNInterface::showDialog(NotificationName::RateApp, "",
+                                 Translation::text(TextId::RateQuestion), buttons.c_str(), this);
     }
 }
 
@@ -236,37 +241,35 @@ void HelloWorld::onDialogButtonClick(const char* tag, int buttonIndex, const cha
     } else if (t == FocusNavigator::kQuitQuestionTag) {
         if (buttonIndex == 1)
             quitGame();
+    } else if (t == NotificationName::AccountInUseElsewhere) {
+        _accountAlertOpen = false;
+        if (buttonIndex == 1)
+            ZUNInterface::signIn(true);
     }
+}
+
+void HelloWorld::showAccountInUseElsewhere() {
+    constexpr int kAccountInUseText = 137;
+    constexpr const char* kBindFlagKey = "_gs_id_was_changed";
+    // The next sign-in binds again, even with the same game-service id: the bind proves the
+    // id and hands this device the player's new secret.
+    Pref::getInstance()->setIntegerForKey(kBindFlagKey, 1);
+    if (_accountAlertOpen)
+        return;
+    _accountAlertOpen = true;
+    const std::string buttons = std::string(Translation::text(2)) + "," + Translation::text(26);
+    ZUNInterface::showDialog(NotificationName::AccountInUseElsewhere, Translation::text(34),
+                             Translation::text(kAccountInUseText), buttons.c_str(), this);
 }
 
 void HelloWorld::onNetworkStateChange(int) {}
 
 namespace {
 
-const std::vector<std::string> kUserTags = {
-    "_user_data_get", "_user_data_get_silent", "_user_bind",      "_user_bind_silent",
-    "_user_create",   "_user_create_silent",   "_user_data_sync", "_user_data_sync_silent"};
-const std::vector<std::string> kApplicationTags = {"_server_time", "_app_data_sync"};
-const std::vector<std::string> kLeaderboardTags = {"_leaderboard", "_leaderboard_silent"};
-// The daily board's answers (signed, like every backend answer).
-const std::vector<std::string> kDailyTags = {
-    NotificationName::DailyGet, NotificationName::DailySubmit, NotificationName::DailyLeaderboard};
-// Responses whose hash is verified: every backend answer (the backend signs them all), the
-// fetched record included, so nobody on the path can replace the player's record.
-const std::vector<std::string> kSignedTags = {
-    "_server_time",        "_user_data_get",         "_user_data_get_silent",
-    "_user_data_sync",     "_user_data_sync_silent", "_app_data_sync",
-    "_user_bind",          "_user_bind_silent",      "_user_create",
-    "_user_create_silent", "_leaderboard",           "_leaderboard_silent"};
-
 constexpr int kFailedRequest = -1;
-constexpr int kMaintenance = -503;
+constexpr int kMaintenance = ResultCode::Maintenance;
 constexpr int kPurchasesTask = 58;
 constexpr int kPurchasesCounter = 56;
-
-bool isOneOf(const std::string& tag, const std::vector<std::string>& tags) {
-    return ZunUtils::isValueInVector(tag, tags);
-}
 
 // The "X-Zun-Hash" member of the headers object; empty when there is none.
 std::string expectedHash(const char* headers) {
@@ -327,39 +330,53 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
             code == 0 ? NotificationCode::NetCheckSucceeded : NotificationCode::NetCheckFailed, t);
         return;
     }
-    if (code == 0 && (isOneOf(t, kSignedTags) || isOneOf(t, kDailyTags))) {
-        const std::string computed =
-            ZUNApiService::getInstance()->getZunHashForData(std::string(hashPrefix) + body);
-        if (computed != expectedHash(headers)) {
-            std::fprintf(stderr, "response hash mismatch for %s: answer ignored\n", tag);
-            code = kFailedRequest;
+    // Every backend answer is signed, the fetched record included, so nobody on the path can
+    // replace the player's record; it must also answer a call this game made.
+    const AnswerOwner owner = answerOwnerOf(t);
+    if (owner != AnswerOwner::None) {
+        switch (checkBackendAnswer(t, code, body, headers, hashPrefix)) {
+            case ZUNAnswer::Resent:
+                return;
+            case ZUNAnswer::Rejected:
+                std::fprintf(stderr, "response hash mismatch for %s: answer ignored\n", tag);
+                code = kFailedRequest;
+                break;
+            case ZUNAnswer::PlayerRefused:
+                showAccountInUseElsewhere();
+                break;
+            case ZUNAnswer::UnknownPlayer:
+                if (owner == AnswerOwner::UserData)
+                    ZUNUserData::getInstance()->startOverAsNewPlayer();
+                break;
+            case ZUNAnswer::Accepted:
+                break;
         }
     }
     if (code == kMaintenance) {
         // The record's own handling is replaced, but its request has been answered.
-        if (isOneOf(t, kUserTags))
+        if (owner == AnswerOwner::UserData)
             ZUNUserData::getInstance()->endRequest(t, hashPrefix);
         ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::ServerMaintenance);
         return;
     }
-    if (isOneOf(t, kUserTags)) {
+    if (owner == AnswerOwner::UserData) {
         ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body, hashPrefix);
         setDefaultUserData();
         UserProgressManager::getInstance()->readBitSet();
         return;
     }
-    if (isOneOf(t, kApplicationTags)) {
+    if (owner == AnswerOwner::ApplicationData) {
         ZUNApplicationData::getInstance()->onNetworkRequestResponse(t, code, body);
         const int themeId = ZUNApplicationData::getInstance()->getOption("themeId");
         ThemeConfig::getInstance()->switchToTheme(themeId == -1 ? 1 : themeId);
         return;
     }
-    if (isOneOf(t, kLeaderboardTags)) {
+    if (owner == AnswerOwner::Leaderboard) {
         ZUNUserData::getInstance()->onNetworkRequestResponse(t, code, body);
         return;
     }
     // The daily board's answers go to the screen that asked, with the answer's text.
-    if (isOneOf(t, kDailyTags)) {
+    if (owner == AnswerOwner::Daily) {
         if (t == NotificationName::DailySubmit)
             onDailySubmitAnswered(code, body, headers, hashPrefix);
         ZunUtils::sendNotification(code, t, body);
@@ -367,15 +384,15 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
     }
     int message = -1;
     if (code == 0)
-        message = 42;
-    else if (code == -112)
-        message = 41;
-    else if (code == -110)
-        message = 40;
+        message = TextId::FileNotSaved;
+    else if (code == ResultCode::FileUnreadable)
+        message = TextId::FileUnreadable;
+    else if (code == ResultCode::FileNotFound)
+        message = TextId::FileNotFound;
     if (message == -1)
         return;
-    ZUNInterface::showDialog(NotificationName::FileError, Translation::text(34),
-                             Translation::text(message), Translation::text(2), this);
+    ZUNInterface::showDialog(NotificationName::FileError, Translation::text(TextId::ErrorTitle),
+                             Translation::text(message), Translation::text(TextId::Ok), this);
 }
 
 void HelloWorld::onNetworkRequestProgress(const char*, int, int) {}
@@ -384,34 +401,35 @@ void HelloWorld::onUnzipFileProgress(const char*, int, int) {}
 
 void HelloWorld::onStoreResponse(const char*, int code, const char* data) {
     switch (code) {
-        case -140:
-        case -138:
-        case -137:
+        case ResultCode::OtherTransactionToo:
+        case ResultCode::OtherTransaction:
+        case ResultCode::PurchaseFailed:
             ZunUtils::sendNotification(code, NotificationName::StoreTransaction);
             break;
-        case -139:
+        case ResultCode::StoreFailed:
             emptyStoreDoc();
             ZunUtils::sendNotification(code, NotificationName::StoreOpen);
             break;
-        case -136:
+        case ResultCode::Purchased:
             creditPurchase(data);
             break;
-        case -135:
+        case ResultCode::PurchasesDisabled:
             ZunUtils::sendNotification(code, NotificationName::StoreOpen);
             break;
-        case -131: {
+        case ResultCode::StoreProducts: {
             rapidjson::Document products;
             // Only an object can be the product information the store reads.
             if (parseJson(data, products) && products.IsObject()) {
                 GameData::storeDoc.Swap(products);
-                ZunUtils::sendNotification(-131, NotificationName::StoreOpen);
+                ZunUtils::sendNotification(ResultCode::StoreProducts, NotificationName::StoreOpen);
             } else {
                 emptyStoreDoc();
-                ZunUtils::sendNotification(-130, NotificationName::StoreOpen);
+                ZunUtils::sendNotification(ResultCode::StoreUnavailable,
+                                           NotificationName::StoreOpen);
             }
             break;
         }
-        case -130:
+        case ResultCode::StoreUnavailable:
             emptyStoreDoc();
             ZunUtils::sendNotification(code, NotificationName::StoreOpen);
             break;
@@ -423,9 +441,10 @@ void HelloWorld::onStoreResponse(const char*, int code, const char* data) {
 void HelloWorld::creditPurchase(const char* data) {
     rapidjson::Document result;
     if (!parseJson(data, result) || !result.IsObject()) {
-        ZUNInterface::showDialog(NotificationName::StoreOpen, Translation::text(34),
-                                 "Unable to parse transaction result.", Translation::text(2), this);
-        ZunUtils::sendNotification(-137, NotificationName::StoreTransaction);
+        ZUNInterface::showDialog(NotificationName::StoreOpen, Translation::text(TextId::ErrorTitle),
+                                 "Unable to parse transaction result.",
+                                 Translation::text(TextId::Ok), this);
+        ZunUtils::sendNotification(ResultCode::PurchaseFailed, NotificationName::StoreTransaction);
         return;
     }
     auto it = result.FindMember("identifier");
@@ -441,19 +460,24 @@ void HelloWorld::creditPurchase(const char* data) {
         progress->addToProgressValue(kPurchasesCounter, 1);
         progress->save();
     }
-    ZunUtils::sendNotification(-136, NotificationName::StoreTransaction, identifier.c_str());
+    ZunUtils::sendNotification(ResultCode::Purchased, NotificationName::StoreTransaction,
+                               identifier.c_str());
 }
 
-void HelloWorld::onGameServiceResponse(const char*, int code, const char*) {
-    if (code == -143 || code == -142) {
+void HelloWorld::onGameServiceResponse(const char* name, int code, const char* data) {
+    if (std::string(name) == ZUNIdentityToken::kName) {
+        ZUNUserData::getInstance()->onIdentityToken(code, data);
+        return;
+    }
+    if (code == ResultCode::SignInCancelled || code == ResultCode::SignInFailed) {
         ZunUtils::sendNotification(code, NotificationName::GameService);
-    } else if (code == -141) {
+    } else if (code == ResultCode::SignedIn) {
         GameServiceSignInDialog::checkGameServiceId();
         ZUNUserData* record = ZUNUserData::getInstance();
         const std::string id = record->getStringForKey("_gs_id", false);
         // The id is the game service's text: it travels as data under the fixed name, never as
         // a name that other listeners would act on.
-        ZunUtils::sendNotification(-141, NotificationName::GameService, id.c_str());
+        ZunUtils::sendNotification(ResultCode::SignedIn, NotificationName::GameService, id.c_str());
         record->bindUser("gs", id, false);
     }
 }

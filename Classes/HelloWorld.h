@@ -57,11 +57,15 @@ private:
     void openStorePage();
     // Credits a completed purchase (store code -136) from the store's result text.
     void creditPurchase(const char* data);
+    // Tells the player that another device holds the account and offers the game-service
+    // sign-in, which proves the account and brings it back to this device.
+    void showAccountInUseElsewhere();
     // A daily result still waiting after an answer is sent again later, with a growing wait.
     void onDailySubmitAnswered(int code, const char* body, const char* headers,
                                const char* hashPrefix);
     void retryDailySubmission();
     engine::Layer* _dialogHolder = nullptr;
+    bool _accountAlertOpen = false;
     int _dailySubmitFailures = 0;
     int _dailyRetryIn = -1;  // seconds until the next try of a waiting daily result; -1 none
 };

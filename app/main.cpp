@@ -34,12 +34,13 @@ void usage() {
     std::fprintf(
         stderr,
         "usage: pawpairs [--screenshot FILE.png --after SECONDS] [--size WxH] [--demo]\n"
-        "                [--key NAME@SECONDS ...] [--gs-fail | --gs-cancel]\n"
+        "                [--key NAME@SECONDS ...] [--gs-fail | --gs-cancel] [--gs-name NAME]\n"
         "  without --screenshot the game opens in a window\n"
         "  --demo shows the engine's demonstration scene instead of the game\n"
         "  --key presses a key (SDL name: Tab, Return, Escape, Down...) at that\n"
         "        second of a screenshot run\n"
         "  --gs-fail, --gs-cancel make the desktop game service fail or cancel sign-in\n"
+        "  --gs-name sets the player name of the desktop game service (kept)\n"
         "  PAWPAIRS_CONFIG names the settings file (default: the installed settings.json, else\n"
         "  config/dev.json)\n");
 }
@@ -93,6 +94,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.demo = true;
         } else if (arg == "--gs-fail" || arg == "--gs-cancel") {
             // Read by the desktop platform side.
+        } else if (arg == "--gs-name" && i + 1 < argc) {
+            ++i;  // read by the desktop platform side
         } else {
             return false;
         }

@@ -8,6 +8,7 @@
 #include <httplib.h>
 #include <stdlib.h>
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -162,8 +163,12 @@ void BM_UserDataSet(benchmark::State& state) {
                            std::to_string(version);
         std::string text = keys.signedBaseUrl + rest + body;
         httplib::Headers headers{{"X-Zun-Hash", server::hmacSha1Hex(keys.secretKey, text)}};
-        if (!secret.empty())
-            headers.emplace("X-Zun-Player-Hash", server::hmacSha1Hex(secret, text));
+        if (!secret.empty()) {
+            // The player's timed signature, as the game sends it.
+            const std::string t = std::to_string(std::time(nullptr));
+            headers.emplace("X-Zun-Player-Hash",
+                            t + ":" + server::hmacSha1Hex(secret, "t=" + t + "\n" + text));
+        }
         auto res = client->Post(("/v3" + rest).c_str(), headers, body, "application/json");
         if (!res || res->status != 200) {
             ++failures;

@@ -16,7 +16,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/Resources/ DESTINATION ${CMAKE_INSTALL_DAT
   PATTERN "icons" EXCLUDE PATTERN ".*" EXCLUDE)
 install(FILES ${PAWPAIRS_PACKAGE_SETTINGS} DESTINATION ${CMAKE_INSTALL_DATADIR}/pawpairs/config
   RENAME settings.json)
-install(FILES ${CMAKE_SOURCE_DIR}/config/store-sandbox.json
+install(FILES ${CMAKE_SOURCE_DIR}/config/store-sandbox.json ${CMAKE_SOURCE_DIR}/config/gameservice-sandbox.json
   DESTINATION ${CMAKE_INSTALL_DATADIR}/pawpairs/config)
 install(FILES ${CMAKE_SOURCE_DIR}/app/pawpairs.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

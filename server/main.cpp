@@ -23,6 +23,7 @@
 #include "server/core/HttpServer.h"
 #include "server/core/MetricsPage.h"
 #include "server/core/RequestTarget.h"
+#include "server/core/SandboxIdentityVerifier.h"
 #include "server/core/ServerSettings.h"
 #include "server/core/StorageFactory.h"
 #include "server/core/WebOrigin.h"
@@ -172,6 +173,18 @@ int main(int argc, char** argv) {
 
     server::BackendApi api(keys, *storage, log);
     api.setUserCreateLimit(settings.userCreatesPerMinute);
+    api.setAcceptUntimedPlayerCalls(settings.acceptUntimedPlayerCalls);
+    if (!settings.sandboxGameServicePublicKey.empty()) {
+        auto verifier = server::SandboxIdentityVerifier::create(
+            settings.sandboxGameServicePublicKey, settings.sandboxGameServiceGameId, error);
+        if (!verifier) {
+            log.error("server settings: " + error);
+            return 1;
+        }
+        api.setIdentityVerifier(std::move(verifier));
+    } else {
+        log.warn("no game service is set up: game-service ids cannot be bound");
+    }
     server::HttpServer http(api, log, limits, settings.clientAddressHeader, settings.webOrigin);
     if (http.bind(settings.listenAddress, settings.port) < 0) {
         log.error("cannot listen on " + settings.listenAddress + ":" +

@@ -7,7 +7,7 @@ using engine::AudioEngine;
 
 namespace {
 
-constexpr int kFirstSound = 55001;
+constexpr int kFirstSound = kSndButton;
 constexpr const char* kSoundNames[] = {
     "Button",          "Flip",
     "FlipMatch",       "Double",

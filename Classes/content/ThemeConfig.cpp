@@ -5,6 +5,7 @@
 #include "content/ResourceReader.h"
 #include "engine/base/Director.h"
 #include "engine/render/Renderer.h"
+#include "framework/ZunJson.h"
 #include "framework/ZunUtils.h"
 
 rapidjson::Document ThemeConfig::themeDoc;
@@ -60,8 +61,7 @@ void ThemeConfig::init() {
     auto reader = std::make_unique<ResourceReader>();
     std::string text = reader->readBinResource("docs/theme.json", false);
     rapidjson::Document parsed;
-    parsed.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (parsed.HasParseError() || !parsed.IsObject())
+    if (!parseJson(text, parsed) || !parsed.IsObject())
         parsed.SetObject();
     themeDoc.Swap(parsed);
 }

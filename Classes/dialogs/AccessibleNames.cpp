@@ -2,29 +2,27 @@
 
 #include <utility>
 
+#include "content/TextIds.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
-#include "dialogs/MainDialog.h"
 #include "engine/ui/Button.h"
 
 namespace {
 
-constexpr int kPauseButton = 20002;
-
 // Button tag -> text id of what it does.
 constexpr std::pair<int, int> kNames[] = {
-    {MainDialog::kGiftButton, 128},
-    {MainDialog::kAchievementsButton, 129},
-    {MainDialog::kMessagesButton, 130},
-    {MainDialog::kSettingsButton, 131},
-    {MainDialog::kProfileButton, 132},
-    {MainDialog::kGameServiceButton, 133},
-    {MainDialog::kEnergyPlusButton, 134},
-    {MainDialog::kCoinsPlusButton, 67},
-    {MainDialog::kStoreButton, 56},
-    {kPauseButton, 135},
-    {ButtonTag::Close, 136},
-    {ButtonTag::BackToMenu, 18},
+    {ButtonTag::Gift, TextId::GiftButtonName},
+    {ButtonTag::Achievements, TextId::AchievementsButtonName},
+    {ButtonTag::Messages, TextId::MessagesButtonName},
+    {ButtonTag::Settings, TextId::SettingsButtonName},
+    {ButtonTag::Profile, TextId::ProfileButtonName},
+    {ButtonTag::GameServiceSignIn, TextId::GameServiceButtonName},
+    {ButtonTag::EnergyPlus, TextId::EnergyButtonName},
+    {ButtonTag::CoinsPlus, TextId::GetCoins},
+    {ButtonTag::Store, TextId::PayPage},
+    {ButtonTag::Pause, TextId::PauseButtonName},
+    {ButtonTag::Close, TextId::CloseButtonName},
+    {ButtonTag::BackToMenu, TextId::Back},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
@@ -33,12 +34,9 @@ constexpr int kTopBarTag = NodeTag::DialogPanel;
 constexpr int kCoinBlock = 25001;
 constexpr int kTrophyBlock = 25002;
 constexpr int kEnergyBlock = 25003;
-constexpr int kClaimButton = 21001;
 constexpr float kBarHeight = 0.12f;  // of the safe height
-constexpr int kShowSound = 55013;
-constexpr int kLevelSounds[] = {55010, 55011, 55012};
-constexpr int kTextClaim = 71;
-constexpr int kTextComplete = 72;
+constexpr int kShowSound = kSndWinCounter;
+constexpr int kLevelSounds[] = {kSndWinStar1, kSndWinStar2, kSndWinStar3};
 // Rows of a card, as fractions of its height: the title, the description and the reward row
 // (claim button or progress bar, energy, coins). They are spaced so that a two-line
 // description clears both neighbours.
@@ -120,14 +118,11 @@ void AchievementDialog::swapToContent() {
 
 void AchievementDialog::onEnter() {
     Dialog::onEnter();
-    if (_buildStep == 0)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void AchievementDialog::updateme(float) {
-    auto handler = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto handler = touchHandler();
     ThemeConfig* theme = ThemeConfig::getInstance();
     const engine::Size visible = getContentSize();
     engine::Node* bar = getChildByTag(kTopBarTag);
@@ -210,10 +205,7 @@ void AchievementDialog::refreshCoinsStore() {
     page->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
     page->setBounceEnabled(true);
     page->setClippingEnabled(true);
-    page->setWidgetTapDelegate(
-        [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-            touchEvent(sender, type);
-        });
+    page->setWidgetTapDelegate(touchHandler());
     _content->addChild(page);
     engine::Node* container = engine::Node::create();
     container->setAnchorPoint(engine::Vec2(0.f, 0.f));
@@ -256,10 +248,11 @@ void AchievementDialog::refreshCoinsStore() {
         container->addChild(card, 1);
 
         if (!complete && counter >= target) {
-            WobleButton* claim = createUiButton(
-                "btnbg4off", "btnbg4off", "", engine::ui::TextureResType::PLIST,
-                page->getItemTouchCallback(), kClaimButton, Translation::text(kTextClaim),
-                "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
+            WobleButton* claim =
+                createUiButton("btnbg4off", "btnbg4off", "", engine::ui::TextureResType::PLIST,
+                               page->getItemTouchCallback(), ButtonTag::ClaimReward,
+                               Translation::text(TextId::Claim), "fonts/button.fnt",
+                               32.f * ZunNode::getPtmScale());
             if (claim) {
                 claim->setContentSize(
                     engine::Size(ZunNode::getWidthSafe(0.4f), ZunNode::getHeightSafe(0.08f)));
@@ -295,8 +288,8 @@ void AchievementDialog::refreshCoinsStore() {
             addAt(card, text, 0.3f, kDescriptionY);
         }
         if (complete) {
-            if (auto* done = engine::Label::createWithBMFont("fonts/store.fnt",
-                                                             Translation::text(kTextComplete))) {
+            if (auto* done = engine::Label::createWithBMFont(
+                    "fonts/store.fnt", Translation::text(TextId::Completed))) {
                 done->setScale(0.6f);
                 done->setColor(engine::Color3B(0, 255, 0));
                 done->setAnchorPoint(engine::Vec2(0.f, 0.5f));
@@ -386,9 +379,7 @@ void AchievementDialog::claimLevel(engine::Ref* button) {
 }
 
 void AchievementDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     if (node->getTag() == ButtonTag::BackToMenu) {
@@ -403,7 +394,7 @@ void AchievementDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::Touc
         _postActivateTags.clear();
         _preDeactivateTags.clear();
         run();
-    } else if (node->getTag() == kClaimButton) {
+    } else if (node->getTag() == ButtonTag::ClaimReward) {
         claimLevel(sender);
     }
 }

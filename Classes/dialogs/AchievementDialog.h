@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/Dialog.h"
+#include "dialogs/DialogTags.h"
 
 namespace engine {
 class Node;
@@ -11,7 +12,7 @@ class Node;
 class AchievementDialog : public Dialog {
 public:
     // Tag of the list content, the only content this screen has.
-    static constexpr int kListContent = 25010;
+    static constexpr int kListContent = PageTag::AchievementList;
 
     static AchievementDialog* create(engine::Ref* target, DialogCallback callback, int tag);
 

@@ -4,6 +4,7 @@
 
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
@@ -27,8 +28,6 @@
 #include "widgets/UiButton.h"
 
 namespace {
-constexpr int kBuyOneButton = 21001;
-constexpr int kBuyTenButton = 21003;
 // Where the rows of one and ten energy show their picture and price, of the panel's height.
 struct RowPlace {
     float pictureY;
@@ -37,13 +36,10 @@ struct RowPlace {
 constexpr RowPlace kRows[] = {{0.49f, 0.55f}, {0.22f, 0.27f}};
 constexpr int kCoinBlock = 25001;
 constexpr int kEnergyBlock = 25003;
-constexpr int kStoreCoinContent = 25008;
 // Progress value counting energy bought with coins, until its last level is claimed (bit 61).
 constexpr int kBoughtEnergyCounter = 59;
 constexpr int kBoughtEnergyDone = 61;
-constexpr int kPurchaseSound = 55008;
-constexpr int kTextBuy = 20;
-constexpr int kTextGetCoins = 67;
+constexpr int kPurchaseSound = kSndBuyParticle1;
 
 // Column 1 of the settings row with this id; 0 when the row or the cell is missing.
 int settingsPrice(int rowId) {
@@ -54,10 +50,7 @@ int settingsPrice(int rowId) {
 }  // namespace
 
 BuyEnergyDialog* BuyEnergyDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
-    BuyEnergyDialog* dialog = finishCreate(new BuyEnergyDialog(), target, callback, tag);
-    if (dialog)
-        dialog->setAsPopUp();
-    return dialog;
+    return finishCreatePopUp(new BuyEnergyDialog(), target, callback, tag);
 }
 
 bool BuyEnergyDialog::init() {
@@ -70,14 +63,11 @@ bool BuyEnergyDialog::init() {
 
 void BuyEnergyDialog::onEnter() {
     Dialog::onEnter();
-    if (_buildStep == 0)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void BuyEnergyDialog::updateme(float) {
-    auto handler = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto handler = touchHandler();
     engine::Node* panel = getChildByTag(NodeTag::DialogPanel);
     // One row: the energy picture, the price with its coin and the buy button.
     auto addRow = [&](const char* picture, float pictureY, float priceY, float buttonY, int price,
@@ -99,9 +89,10 @@ void BuyEnergyDialog::updateme(float) {
             panel->addChild(coin, 1, PopUpParts::kIconTag);
             ZunNode::setPositionRelative(coin, 0.7f, priceY);
         }
-        WobleButton* buy = createUiButton(
-            "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, handler, tag,
-            Translation::text(kTextBuy), "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
+        WobleButton* buy =
+            createUiButton("btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, handler,
+                           tag, Translation::text(TextId::BuyEnergy), "fonts/button.fnt",
+                           32.f * ZunNode::getPtmScale());
         if (buy) {
             buy->setSwallowTouches(false);
             buy->setContentSize(
@@ -114,12 +105,8 @@ void BuyEnergyDialog::updateme(float) {
         case 0:
             break;
         case 1:
-            if (auto* bg =
-                    PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.95f, 0.7f)) {
-                bg->setTag(NodeTag::DialogPanel);
-                addChild(bg, 1);
-                ZunNode::setPositionRelative(bg, 0.5f, 0.5f);
-            }
+            PopUpParts::addCentredPanel(
+                this, PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.95f, 0.7f));
             break;
         case 2:
             if (panel)
@@ -128,7 +115,8 @@ void BuyEnergyDialog::updateme(float) {
         case 3:
             if (panel) {
                 auto* title = engine::Label::createWithBMFont(
-                    "fonts/store.fnt", Translation::text(70), engine::TextHAlignment::CENTER,
+                    "fonts/store.fnt", Translation::text(TextId::NeedEnergy),
+                    engine::TextHAlignment::CENTER,
                     static_cast<int>(1.4f * panel->getContentSize().width));
                 if (title) {
                     title->setScale(0.6f);
@@ -157,12 +145,12 @@ void BuyEnergyDialog::updateme(float) {
         case 7:
             if (panel)
                 addRow("energy1x", kRows[0].pictureY, kRows[0].priceY, 0.46f, _priceOne,
-                       kBuyOneButton);
+                       ButtonTag::BuyOneEnergy);
             break;
         case 8:
             if (panel)
                 addRow("energy10x", kRows[1].pictureY, kRows[1].priceY, 0.18f, _priceTen,
-                       kBuyTenButton);
+                       ButtonTag::BuyTenEnergy);
             break;
         case 9:
             PopUpParts::showHeaderLater(getChildByTag(NodeTag::DialogPanel),
@@ -182,14 +170,15 @@ void BuyEnergyDialog::updateButtonsAndCounters(bool animate) {
     if (!panel)
         return;
     const int balance = coins->getCoins();
-    const std::pair<int, int> buttons[] = {{kBuyOneButton, _priceOne}, {kBuyTenButton, _priceTen}};
+    const std::pair<int, int> buttons[] = {{ButtonTag::BuyOneEnergy, _priceOne},
+                                           {ButtonTag::BuyTenEnergy, _priceTen}};
     for (const auto& [tag, price] : buttons) {
         auto* button = dynamic_cast<WobleButton*>(panel->getChildByTag(tag));
         if (!button)
             continue;
         const bool short_ = balance < price;
         button->setIntProperty(short_ ? 1 : 0);
-        button->setTitleText(Translation::text(short_ ? kTextGetCoins : kTextBuy));
+        button->setTitleText(Translation::text(short_ ? TextId::GetCoins : TextId::BuyEnergy));
     }
     if (LabelCounter* counter = PopUpParts::getCounter(panel, kCoinBlock)) {
         if (animate) {
@@ -229,7 +218,7 @@ void BuyEnergyDialog::buy(engine::Node* button, int amount, int price) {
     coins->addEnergy(amount);
     coins->save();
     updateButtonsAndCounters(true);
-    showPurchase(button->getTag() == kBuyTenButton ? 1 : 0, amount, price);
+    showPurchase(button->getTag() == ButtonTag::BuyTenEnergy ? 1 : 0, amount, price);
     setDialogTouchEnabled(true, kWaitInterval);
 
     UserProgressManager* progress = UserProgressManager::getInstance();
@@ -268,7 +257,7 @@ void BuyEnergyDialog::openCoinStore() {
         setDialogTouchEnabled(true, kWaitInterval);
         return;
     }
-    store->setShowContent(kStoreCoinContent);
+    store->setShowContent(PageTag::StorePayPage);
     store->setStates(DialogState::Show, DialogState::Show);
     store->setPositions(DialogPosition::Right, DialogPosition::Origin);
     store->setPostHideTags(DialogTag::MainDialog);
@@ -278,9 +267,7 @@ void BuyEnergyDialog::openCoinStore() {
 }
 
 void BuyEnergyDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     switch (node->getTag()) {
@@ -299,10 +286,10 @@ void BuyEnergyDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchE
             run();
             break;
         }
-        case kBuyOneButton:
+        case ButtonTag::BuyOneEnergy:
             buy(node, 1, _priceOne);
             break;
-        case kBuyTenButton:
+        case ButtonTag::BuyTenEnergy:
             buy(node, 10, _priceTen);
             break;
         default:

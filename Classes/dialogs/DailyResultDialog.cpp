@@ -3,11 +3,11 @@
 #include <rapidjson/document.h>
 
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/Notification.h"
-#include "dialogs/NotificationNames.h"
 #include "dialogs/PopUpParts.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -15,6 +15,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "framework/NotificationNames.h"
+#include "framework/ResultCodes.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNBackendRequest.h"
 #include "framework/ZUNUserData.h"
@@ -27,21 +29,8 @@
 
 namespace {
 
-constexpr int kTextMenu = 21;
-constexpr int kTextTitle = 100;
-constexpr int kTextShare = 101;
-constexpr int kTextCopied = 102;
-constexpr int kTextPlace = 103;
-constexpr int kTextPractice = 104;
-constexpr int kTextStreak = 105;
-constexpr int kTextNotRanked = 106;
-constexpr int kTextSending = 107;
-constexpr int kTextRefused = 120;
-// The platform's codes of a request that reached no backend: no host ... transfer failed.
-constexpr int kNoHostCode = -116;
-constexpr int kTransferFailedCode = -119;
-constexpr int kSoundWin = 55014;
-constexpr int kSoundStars[3] = {55010, 55011, 55012};
+constexpr int kSoundWin = kSndWinFanfare;
+constexpr int kSoundStars[3] = {kSndWinStar1, kSndWinStar2, kSndWinStar3};
 const engine::Color3B kBodyColor(96, 56, 32);
 // The widest a line of text may be, of the panel's width.
 constexpr float kTextWidth = 0.86f;
@@ -96,21 +85,13 @@ void addIconValue(engine::Node* panel, const std::string& frame, const std::stri
 
 DailyResultDialog* DailyResultDialog::create(engine::Ref* target, DialogCallback callback,
                                              int tag) {
-    return finishCreate(new DailyResultDialog(), target, callback, tag);
-}
-
-bool DailyResultDialog::init() {
-    if (!Dialog::init())
-        return false;
-    setAsPopUp();
-    return true;
+    return finishCreatePopUp(new DailyResultDialog(), target, callback, tag);
 }
 
 void DailyResultDialog::onEnter() {
     Dialog::onEnter();
     listenForNotifications();
-    if (_buildStep != -1)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void DailyResultDialog::updateme(float) {
@@ -144,7 +125,7 @@ void DailyResultDialog::buildPanel() {
 void DailyResultDialog::buildHeader() {
     if (!_panel)
         return;
-    addLabel(_panel, "fonts/button.fnt", Translation::text(kTextTitle), kTitleTag, 1.1f,
+    addLabel(_panel, "fonts/button.fnt", Translation::text(TextId::Daily), kTitleTag, 1.1f,
              Vec2(0.5f, 0.933f));
     if (engine::Label* date = addLabel(_panel, "fonts/store.fnt", utcDateText(_daily.board.day),
                                        kDateTag, 0.9f, Vec2(0.5f, 0.857f)))
@@ -176,12 +157,13 @@ void DailyResultDialog::buildStatistics() {
             addLabel(_panel, "fonts/store.fnt", "", kStatusTag, kStatusScale, Vec2(0.5f, 0.58f)))
         status->setColor(kBodyColor);
     const std::string streak =
-        ZunUtils::string_format(Translation::text(kTextStreak), _daily.streak);
+        ZunUtils::string_format(Translation::text(TextId::Streak), _daily.streak);
     if (engine::Label* label =
             addLabel(_panel, "fonts/store.fnt", streak, kStreakTag, 0.8f, Vec2(0.5f, 0.345f)))
         label->setColor(engine::Color3B(200, 80, 20));
-    if (engine::Label* copied = addLabel(_panel, "fonts/store.fnt", Translation::text(kTextCopied),
-                                         kCopiedTag, 0.7f, Vec2(0.5f, 0.28f))) {
+    if (engine::Label* copied =
+            addLabel(_panel, "fonts/store.fnt", Translation::text(TextId::Copied), kCopiedTag, 0.7f,
+                     Vec2(0.5f, 0.28f))) {
         copied->setColor(engine::Color3B(0, 128, 21));
         copied->setVisible(false);
     }
@@ -192,13 +174,14 @@ void DailyResultDialog::buildStatistics() {
             row->setColor(kBodyColor);
     }
     if (_daily.scored) {
-        setStatus(Translation::text(kTextSending));
+        setStatus(Translation::text(TextId::Sending));
         return;
     }
     // A practice game says why it has no place of its own, in up to two lines where the
     // copy note of a scored game goes.
     if (engine::Label* note = engine::Label::createWithBMFont(
-            "fonts/store.fnt", Translation::text(kTextPractice), engine::TextHAlignment::CENTER)) {
+            "fonts/store.fnt", Translation::text(TextId::DailyPractice),
+            engine::TextHAlignment::CENTER)) {
         note->setScale(kNoteScale);
         note->setMaxLineWidth(_panel->getContentSize().width * kTextWidth / kNoteScale);
         note->setColor(kBodyColor);
@@ -211,14 +194,12 @@ void DailyResultDialog::buildStatistics() {
 void DailyResultDialog::buildButtons() {
     if (!_panel)
         return;
-    auto onTouch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto onTouch = touchHandler();
     PopUpParts::addPanelTextButton(_panel, "btnbg1off", "", kMenuButton,
-                                   Translation::text(kTextMenu), 0.72f, onTouch);
+                                   Translation::text(TextId::Menu), 0.72f, onTouch);
     WobleButton* shareButton =
         PopUpParts::addPanelTextButton(_panel, "btnbg1off", "btnbgbw", kShareButton,
-                                       Translation::text(kTextShare), 0.27f, onTouch);
+                                       Translation::text(TextId::Share), 0.27f, onTouch);
     // A practice game is not the day's result: there is nothing to share.
     if (shareButton && !_daily.scored)
         setGrayButton(shareButton, true);
@@ -262,7 +243,7 @@ void DailyResultDialog::submit() {
     savePendingDailySubmission(submission);
     const int uid = ZUNUserData::getInstance()->getIntForKey("uid", 0);
     if (uid == 0) {
-        setStatus(Translation::text(kTextNotRanked));
+        setStatus(Translation::text(TextId::NotRanked));
         return;
     }
     sendDailySubmission(uid, submission);
@@ -300,15 +281,16 @@ void DailyResultDialog::onSubmitAnswer(int code, const std::string& body) {
         // still waiting means it is sent again (without a connection, once there is one).
         DailySubmission waiting;
         const bool refused = !loadPendingDailySubmission(waiting);
-        const bool offline = code <= kNoHostCode && code >= kTransferFailedCode;
-        setStatus(Translation::text(refused   ? kTextRefused
-                                    : offline ? kTextNotRanked
-                                              : kTextSending));
+        // A request that reached no backend: no host, no connection, timed out, failed transfer.
+        const bool offline = code <= ResultCode::HostNotFound && code >= ResultCode::TransferFailed;
+        setStatus(Translation::text(refused   ? TextId::Refused
+                                    : offline ? TextId::NotRanked
+                                              : TextId::Sending));
         return;
     }
     _place = static_cast<int>(doc["data"]["place"].GetInt64());
     _players = static_cast<int>(doc["data"]["players"].GetInt64());
-    setStatus(ZunUtils::string_format(Translation::text(kTextPlace), _place, _players));
+    setStatus(ZunUtils::string_format(Translation::text(TextId::Place), _place, _players));
     requestRanking();
 }
 
@@ -324,7 +306,7 @@ void DailyResultDialog::onRankingAnswer(int code, const std::string& body) {
         data["place"].GetInt64() > 0 && data.HasMember("players") && data["players"].IsInt64()) {
         _place = static_cast<int>(data["place"].GetInt64());
         _players = static_cast<int>(data["players"].GetInt64());
-        setStatus(ZunUtils::string_format(Translation::text(kTextPlace), _place, _players));
+        setStatus(ZunUtils::string_format(Translation::text(TextId::Place), _place, _players));
     }
     const rapidjson::Value& list = data["list"];
     for (rapidjson::SizeType i = 0; i < list.Size() && i < kRankingRows; ++i) {
@@ -387,9 +369,7 @@ void DailyResultDialog::share() {
 }
 
 void DailyResultDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     SndProcessor::getInstance()->playClick();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs/Dialog.h"
+#include "dialogs/DialogTags.h"
 #include "game/DailyRules.h"
 #include "game/GameResult.h"
 
@@ -42,8 +43,8 @@ public:
     // The day's first results, one row each.
     static constexpr int kRankingRows = 3;
     static constexpr int kRankingRowTags[kRankingRows] = {40, 41, 42};
-    static constexpr int kShareButton = 20241;
-    static constexpr int kMenuButton = 20005;
+    static constexpr int kShareButton = ButtonTag::Share;
+    static constexpr int kMenuButton = ButtonTag::BackToMenu;
 
     static DailyResultDialog* create(engine::Ref* target, DialogCallback callback, int tag);
 
@@ -64,9 +65,6 @@ public:
     void preShowHideHandler(DialogState::Type) override {}
     void onNotification(engine::EventCustom* event) override;
     void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
-
-protected:
-    bool init() override;
 
 private:
     DailyResultDialog() = default;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "dialogs/DialogTags.h"
-#include "dialogs/NotificationNames.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/InstantActions.h"
@@ -12,6 +11,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
+#include "framework/NotificationNames.h"
 #include "framework/Pref.h"
 #include "gfxextensions/ZunNode.h"
 
@@ -194,7 +194,7 @@ void Dialog::run() {
         }
     }
 
-    if (_buildStep == -1) {
+    if (isBuilt()) {
         waitForDialog(-1.f);
     } else {
         schedule([this](float dt) { waitForDialog(dt); }, kWaitInterval, kWaitKey);
@@ -202,7 +202,7 @@ void Dialog::run() {
 }
 
 void Dialog::waitForDialog(float dt) {
-    if (_buildStep != -1)
+    if (!isBuilt())
         return;
     if (dt != -1.f) {
         if (!isScheduled(kWaitKey))
@@ -433,6 +433,18 @@ void Dialog::backgroudColorFade(bool animated, uint8_t opacity) {
         _background->setOpacity(opacity);
 }
 
+engine::Node* Dialog::endedTouchNode(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+    if (type != engine::ui::Widget::TouchEventType::ENDED)
+        return nullptr;
+    return dynamic_cast<engine::Node*>(sender);
+}
+
+engine::ui::Widget::ccWidgetTouchCallback Dialog::touchHandler() {
+    return [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+        touchEvent(sender, type);
+    };
+}
+
 void Dialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType) {
     if (_target && _callback)
         (_target->*_callback)(sender);
@@ -503,11 +515,13 @@ void Dialog::onExit() {
 }
 
 void Dialog::scheduleContentBuild() {
+    if (isBuilt())
+        return;
     schedule([this](float dt) { updateme(dt); }, kBuildInterval, engine::kRepeatForever,
              kBuildDelay, kBuildKey);
 }
 
 void Dialog::finishContentBuild() {
     unschedule(kBuildKey);
-    _buildStep = -1;
+    _buildStep = kBuilt;
 }

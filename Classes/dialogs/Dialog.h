@@ -82,6 +82,8 @@ public:
     static constexpr int kHolderZOrder = 1000;
     static constexpr int kPopUpZOrder = 1001;
     static constexpr int kHiddenZOrder = 100;
+    // The build step of a dialog whose content is complete.
+    static constexpr int kBuilt = -1;
 
     ~Dialog() override;
 
@@ -147,6 +149,12 @@ public:
 
     // Hands a widget's touch to the target's callback, whatever the event type.
     virtual void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+    // The node a widget touch ended on, or null for any other touch event: the start of a
+    // dialog's touchEvent, which acts on ended touches only.
+    static engine::Node* endedTouchNode(engine::Ref* sender,
+                                        engine::ui::Widget::TouchEventType type);
+    // The touch callback every widget of the dialog gets: it calls this dialog's touchEvent.
+    engine::ui::Widget::ccWidgetTouchCallback touchHandler();
 
     // Called when a transition has ended with the new state, and with Activate.
     virtual void postShowHideHandler(DialogState::Type state) = 0;
@@ -166,6 +174,8 @@ public:
     engine::Ref* getTarget() const { return _target; }
     DialogCallback getCallback() const { return _callback; }
     int getBuildStep() const { return _buildStep; }
+    // The staged build has run its last step: the content is complete.
+    bool isBuilt() const { return _buildStep == kBuilt; }
     DialogState::Type getState() const { return _state; }
     DialogState::Type getFromState() const { return _fromState; }
     DialogState::Type getToState() const { return _toState; }
@@ -196,9 +206,19 @@ protected:
         return nullptr;
     }
 
+    // The same for a pop-up: the dialog dims what lies behind it.
+    template <typename T>
+    static T* finishCreatePopUp(T* dialog, engine::Ref* target, DialogCallback callback, int tag) {
+        T* created = finishCreate(dialog, target, callback, tag);
+        if (created)
+            created->setAsPopUp();
+        return created;
+    }
+
     bool init() override;
 
-    // Starts the staged build: updateme every 0.04 s, the first call after 0.05 s.
+    // Starts the staged build, or resumes it on a new entry: updateme every 0.04 s, the first
+    // call after 0.05 s. Nothing happens once the content is complete.
     void scheduleContentBuild();
     // The last build step: stops updateme and marks the content complete.
     void finishContentBuild();

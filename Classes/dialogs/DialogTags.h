@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/NodeTags.h"
+
 // Every dialog is a child of the main scene's dialog holder under the tag of its class; callers
 // look for that child first and create the dialog only when it is missing.
 namespace DialogTag {
@@ -23,29 +25,67 @@ constexpr int LeagueLevelsDialog = 30045;
 constexpr int DailyResultDialog = 30046;
 }  // namespace DialogTag
 
-// Node tags shared between the main scene and the dialogs.
-namespace NodeTag {
-constexpr int Scene = 100;
-constexpr int MainLayer = 101;
-// The holder of every dialog inside the main scene's layer; also its z-order there.
-constexpr int DialogHolder = 9999;
-// The dimming shade of a pop-up, a child of the holder.
-constexpr int PopUpShade = -100;
-constexpr int DialogBackground = 30001;
-constexpr int DialogTopLayer = 30002;
-// A dialog's main panel: the node carrying its frame picture and its buttons.
-constexpr int DialogPanel = 30009;
-constexpr int ScrollPage = 30010;
-// The keyboard and controller focus, a child of the main scene's layer above the holder.
-constexpr int FocusNavigator = 9998;
-}  // namespace NodeTag
+// Pages of dialogs with several pages: a caller chooses one with setShowContent before it runs
+// the dialog; the page's container carries the same tag.
+namespace PageTag {
+constexpr int StorePayPage = 25008;     // the shop's products for money
+constexpr int StoreCoinsPage = 250009;  // the shop's card sets for coins
+constexpr int AchievementList = 25010;
+constexpr int MessageList = 25020;
+constexpr int ProfileStats = 25021;
+constexpr int ProfileLeaderboard = 25022;
+}  // namespace PageTag
 
-// Button tags with the same meaning in several dialogs.
+// Button tags: every widget tag a dialog's touch handler tells apart. A tag may serve two
+// buttons of different dialogs (the same value, two names); within one dialog each is one.
 namespace ButtonTag {
+// A sender that only plays the click.
+constexpr int PlainClick = 20001;
+constexpr int Pause = 20002;         // the board's pause button
+constexpr int SettingsBack = 20003;  // settings: back from the credits page
+constexpr int LanguageBack = 20004;  // settings: back from the language page
 // The text button that closes the dialog and shows the main menu again.
 constexpr int BackToMenu = 20005;
-// The circular close button.
-constexpr int Close = 20208;
+constexpr int AccessibilityBack = 20006;  // settings: back from the accessibility page
+constexpr int Settings = 20030;           // main menu: settings
+constexpr int Music = 20031;              // settings: music on and off
+constexpr int Sound = 20033;              // settings: sound on and off
+constexpr int Language = 20035;           // settings: the language page
+constexpr int Accessibility = 20037;      // settings: the accessibility page
+constexpr int Continue = 20203;           // pause: back to the game
+constexpr int Close = 20208;              // the circular close button
+constexpr int Store = 20213;              // main menu: the shop
+constexpr int StoreRetry = 20213;         // shop: try the store again
+constexpr int Profile = 20214;            // main menu: profile and leaderboard
 // The game-service sign-in button; the main scene's dialog callback starts the sign-in.
 constexpr int GameServiceSignIn = 20215;
+constexpr int Gift = 20216;               // main menu: the daily gift
+constexpr int CoinsPlus = 20217;          // main menu: the "+" of the coins, the shop's pay page
+constexpr int BuyProduct = 20217;         // shop: buy a product of the pay page
+constexpr int BuySet = 20218;             // shop: buy a card set
+constexpr int CoinsPage = 20219;          // shop header: the card sets page
+constexpr int PayPage = 20220;            // shop header: the pay page
+constexpr int GetCoins = 20220;           // open-set pop-up: to the shop's pay page
+constexpr int Credits = 20221;            // settings: the credits page
+constexpr int PlayAgain = 20222;          // pause and result: a new game of the same set and mode
+constexpr int Achievements = 20223;       // main menu: achievements
+constexpr int Messages = 20224;           // main menu: messages
+constexpr int Stats = 20225;              // profile header: statistics
+constexpr int Leaderboard = 20226;        // profile header: leaderboard
+constexpr int BuySetNow = 20227;          // open-set pop-up: buy the set
+constexpr int EnergyPlus = 20228;         // main menu: the "+" of the energy
+constexpr int ProfileRetry = 20230;       // profile: try the leaderboard again
+constexpr int StoreOfflineRetry = 20231;  // shop: try again after no connection
+constexpr int Daily = 20240;              // main menu: the daily board
+constexpr int Share = 20241;              // daily result: share the result
+constexpr int SetItem = 21001;            // main menu: a card set of the list
+constexpr int ModeItem = 21002;           // main menu: a mode of the list
+constexpr int BackItem = 21003;           // main menu: back from the modes to the sets
+constexpr int ClaimReward = 21001;        // achievements: take a reward
+constexpr int MessageAction = 21001;      // messages: the action of a message
+constexpr int BuyOneEnergy = 21001;       // buy energy: one
+constexpr int BuyTenEnergy = 21003;       // buy energy: ten
+constexpr int GiftDay1 = 21001;  // daily gift: the first of the three days (then 21002, 21003)
+constexpr int TakeGift = 21004;  // daily gift: take it
+constexpr int Rate = 21010;      // settings: rate the game
 }  // namespace ButtonTag

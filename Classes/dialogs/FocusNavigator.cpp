@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "content/TextIds.h"
 #include "content/Translation.h"
 #include "dialogs/AccessibleNames.h"
 #include "dialogs/Dialog.h"
@@ -37,17 +38,12 @@ const engine::Color4F kRingInner(1.f, 0.84f, 0.f, 1.f);
 // The accessible name's label: white letters with their dark outline on a dark band.
 constexpr float kNameScale = 0.55f;
 const engine::Color4F kNameBackColour(0.2f, 0.13f, 0.08f, 0.85f);
-// Text ids of the quit question: message, then the buttons "stay" and "quit".
-constexpr int kQuitQuestionText = 114;
-constexpr int kStayText = 115;
-constexpr int kQuitText = 116;
 
 // Back and close buttons, the most specific first: a page's back button before the dialog's
 // close button, which comes before a button that leaves for the main menu.
 constexpr std::array<int, 5> kBackTags = {
     SettingsDialog::kBackButtonTag, SettingsDialog::kLanguageBackButtonTag,
     SettingsDialog::kAccessibilityBackButtonTag, ButtonTag::Close, ButtonTag::BackToMenu};
-constexpr int kPauseButtonTag = 20002;
 // An arrow with no target that way scrolls the dialog's list by half its view.
 constexpr float kListStep = 0.5f;
 
@@ -326,7 +322,7 @@ engine::Node* FocusNavigator::backTarget() const {
         return nullptr;
     };
     if (dynamic_cast<GameDialog*>(dialog))
-        return withTag(kPauseButtonTag);
+        return withTag(ButtonTag::Pause);
     if (auto* menu = dynamic_cast<MainDialog*>(dialog)) {
         // The modes go back to the sets; over the sets the main menu asks whether to quit.
         return menu->getShowSets() ? nullptr : withTag(MainDialog::kBackItem);
@@ -521,8 +517,8 @@ void FocusNavigator::pressBack() {
     }
     if (dynamic_cast<MainDialog*>(frontDialog())) {
         const std::string buttons =
-            std::string(Translation::text(kStayText)) + "," + Translation::text(kQuitText);
-        ZUNInterface::showDialog(kQuitQuestionTag, "", Translation::text(kQuitQuestionText),
+            std::string(Translation::text(TextId::Stay)) + "," + Translation::text(TextId::Quit);
+        ZUNInterface::showDialog(kQuitQuestionTag, "", Translation::text(TextId::QuitQuestion),
                                  buttons.c_str(), _gui);
     }
 }

@@ -5,10 +5,9 @@
 #include <optional>
 #include <string>
 
-#include <rapidjson/document.h>
-
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DailyResultDialog.h"
@@ -16,7 +15,6 @@
 #include "dialogs/PauseDialog.h"
 #include "dialogs/WinDialog.h"
 #include "economy/CoinsManager.h"
-#include "economy/UserProgressManager.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/InstantActions.h"
@@ -26,20 +24,18 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "framework/Pref.h"
-#include "framework/ZUNInterface.h"
-#include "framework/ZUNLocalData.h"
 #include "framework/ZunUtils.h"
 #include "game/BoardGrid.h"
 #include "game/CardFaces.h"
 #include "game/DailyTries.h"
 #include "game/FlipState.h"
+#include "game/GameBooking.h"
 #include "game/GameScoring.h"
 #include "game/GravityMoves.h"
 #include "game/StarGrades.h"
@@ -65,14 +61,8 @@ void markCard(engine::Node* card, StateMarks::Kind kind) {
 // High-contrast card backs: the back darkened to this tint, framed in a light colour.
 const engine::Color3B kHighContrastBackTint(70, 62, 58);
 constexpr const char* kHighContrastFrameName = "high_contrast_frame";
-// Shown in place of the clock's seconds (and on the result) for a relaxed game.
-constexpr int kRelaxedText = 117;
-// The captions of the counters under the board.
-constexpr int kMovesCaptionText = 118;
-constexpr int kClockCaptionText = 119;
 constexpr float kCaptionScale = 0.55f;
 constexpr const char* kCounterCaptionName = "counter_caption";
-constexpr int kPauseButtonTag = 20002;
 constexpr int kCounterBarTag = 1;
 constexpr int kMovesIconTag = 2;
 constexpr int kClockIconTag = 3;
@@ -84,22 +74,20 @@ constexpr int kHeaderLineZ = 1000;
 constexpr float kHeaderHeight = 0.12f;  // of the safe height
 constexpr const char* kClockKey = "game_clock";
 constexpr int kDailyCaptionTag = 30;
-constexpr int kTextDaily = 100;
-constexpr int kTextPractice = 108;
 
 const engine::Color3B kMovesColor(0, 128, 21);
 const engine::Color3B kClockColor(0, 163, 191);
 const engine::Color3B kAlarmColor(191, 0, 0);
 
 namespace Sound {
-constexpr int CardUp = 55002;
-constexpr int GoodMatch = 55003;
-constexpr int DoubleCombo = 55004;
-constexpr int TripleCombo = 55005;
-constexpr int MegaPower = 55006;
-constexpr int Slide = 55016;
-constexpr int NewGame = 55018;
-constexpr int FiveSeconds = 55020;
+constexpr int CardUp = kSndFlip;
+constexpr int GoodMatch = kSndFlipMatch;
+constexpr int DoubleCombo = kSndDouble;
+constexpr int TripleCombo = kSndTriple;
+constexpr int MegaPower = kSndMegaPower;
+constexpr int Slide = kSndGiftShine;
+constexpr int NewGame = kSndPlaceCards;
+constexpr int FiveSeconds = kSndTimeAlert;
 }  // namespace Sound
 
 FlipState* flipStateOf(engine::Node* card) {
@@ -205,16 +193,10 @@ GameDialog* GameDialog::create(engine::Ref* target, DialogCallback callback, int
 void GameDialog::setGameSettings(int setId, int boardSize, int difficulty, int energyCost) {
     _isDaily = false;
     _dailyScored = false;
-    _setId = setId;
-    _result.boardSize = boardSize;
-    _result.difficulty = difficulty;
-    _result.energyCost = energyCost;
-    _result.level = setId;
-    _result.modeColumn = GameData::modeColumn(difficulty, boardSize);
-    _result.timeLimit =
-        winScoreAt(GameData::kqWinScore, WinScoreRow::TimeLimit, _result.modeColumn);
-    _result.relaxedClock = Pref::getInstance()->getRelaxedClock();
-    _timeLeft = _result.timeLimit;
+    const int timeLimit = winScoreAt(GameData::kqWinScore, WinScoreRow::TimeLimit,
+                                     GameData::modeColumn(difficulty, boardSize));
+    _rules.setGame(setId, difficulty, boardSize, energyCost, timeLimit,
+                   Pref::getInstance()->getRelaxedClock());
 }
 
 void GameDialog::setDailyGame(const DailyBoard& board) {
@@ -280,13 +262,10 @@ void GameDialog::updateme(float) {
             engine::Node* header = getChildByTag(kHeaderTag);
             engine::ui::Button* pause = createUiButton(
                 "btnpause1off", "btnpause1off", "btnpause1bw", engine::ui::TextureResType::PLIST,
-                [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-                    touchEvent(sender, type);
-                },
-                kPauseButtonTag, "", "", 0.f);
+                touchHandler(), ButtonTag::Pause, "", "", 0.f);
             if (header && pause) {
                 pause->setScale9Enabled(false);
-                header->addChild(pause, 1, kPauseButtonTag);
+                header->addChild(pause, 1, ButtonTag::Pause);
                 ZunNode::setPositionRelative(pause, 0.9f, 0.5f);
             }
             break;
@@ -308,15 +287,16 @@ void GameDialog::updateme(float) {
                 makeCounterLabel(clock, kClockColor);
             }
             // What each number counts, under it: the misses still allowed and the time.
-            addCounterCaption(bar, kMovesIconTag, kMovesCaptionText, kMovesColor, 0.36f);
-            addCounterCaption(bar, kClockIconTag, kClockCaptionText, kClockColor, 0.25f);
+            addCounterCaption(bar, kMovesIconTag, TextId::MovesCaption, kMovesColor, 0.36f);
+            addCounterCaption(bar, kClockIconTag, TextId::ClockCaption, kClockColor, 0.25f);
             break;
         }
         case 4: {
             engine::Node* header = getChildByTag(kHeaderTag);
-            const std::string setFrame = "set" + std::to_string(_setId);
+            const GameResult& result = _rules.result();
+            const std::string setFrame = "set" + std::to_string(_rules.setId());
             const std::string modeFrame =
-                "dfc" + std::to_string(_result.difficulty) + std::to_string(_result.boardSize);
+                "dfc" + std::to_string(result.difficulty) + std::to_string(result.boardSize);
             const float xs[2] = {0.05f, 0.21f};
             const std::string* frames[2] = {&setFrame, &modeFrame};
             for (int i = 0; i < 2 && header; ++i) {
@@ -348,45 +328,41 @@ bool GameDialog::setupGame() {
     _needsSetup = false;
 
     _board->setScale(1.f);
-    const BoardGrid grid = boardGridFor(_result.boardSize);
-    _columns = grid.columns;
-    _rows = grid.rows;
-    _cardsLeft = grid.cards();
+    const GameResult& result = _rules.result();
+    const int setId = _rules.setId();
+    const BoardGrid grid = boardGridFor(result.boardSize);
 
-    _maxStarPercent = maxStarPercent(GameData::kqStars, _result.modeColumn);
-    _badMatchAllowance = badMatchAllowanceFor(_maxStarPercent, grid.cards());
-    if (engine::Label* moves = movesLabel()) {
-        moves->setColor(kMovesColor);
-        moves->setString(std::to_string(_badMatchAllowance));
-    }
-    if (engine::Label* clock = clockLabel())
-        clock->setColor(kClockColor);
-
-    const std::string sheet = cardSheetName(_setId);
+    const std::string sheet = cardSheetName(setId);
     const engine::ValueMap plist = engine::FileUtils::getInstance()->getValueMapFromFile(sheet);
-    _backFrame = cardBackFrame(_setId);
-    _cardFaces = pickCardFaces(plist.at("frames").asValueMap(), _backFrame, grid.pairs());
+    _backFrame = cardBackFrame(setId);
+    std::vector<std::string> faces =
+        pickCardFaces(plist.at("frames").asValueMap(), _backFrame, grid.pairs());
     if (_isDaily) {
-        dealDailyFaces(_cardFaces, _dailyBoard.seed);
+        dealDailyFaces(faces, _dailyBoard.seed);
         // The swaps of difficulty 3 follow the day's seed too, from numbers of the daily's own.
         _dailyRandom = DailyRandom(_dailyBoard.seed);
     } else {
-        shuffleCardFaces(_cardFaces);
+        shuffleCardFaces(faces);
         if (engine::Node* header = getChildByTag(kHeaderTag))
             header->removeChildByTag(kDailyCaptionTag);
     }
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
-
     // A sheet with fewer faces than pairs cannot fill the board: lay out only the pairs it has,
     // row by row from the bottom, so that every card on the board has a partner.
-    const int cardCount = std::min(grid.cards(), static_cast<int>(_cardFaces.size()));
-    _cardsLeft = cardCount;
+    const int cardCount = std::min(grid.cards(), static_cast<int>(faces.size()));
+    _rules.layOut(grid, std::move(faces), maxStarPercent(GameData::kqStars, result.modeColumn));
+    if (engine::Label* moves = movesLabel()) {
+        moves->setColor(kMovesColor);
+        moves->setString(std::to_string(_rules.badMatchAllowance()));
+    }
+    if (engine::Label* clock = clockLabel())
+        clock->setColor(kClockColor);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
 
     engine::Sprite* probe = engine::Sprite::createWithSpriteFrameName(_backFrame);
     const engine::Size card = probe ? probe->getContentSize() : engine::Size();
-    for (int j = 0; j < _columns; ++j) {
-        for (int k = 0; k < _rows; ++k) {
-            const int tag = cardTagAt(j, k, _columns);
+    for (int j = 0; j < grid.columns; ++j) {
+        for (int k = 0; k < grid.rows; ++k) {
+            const int tag = cardTagAt(j, k, grid.columns);
             if (tag - kFirstCardTag >= cardCount)
                 continue;
             engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(_backFrame);
@@ -398,13 +374,13 @@ bool GameDialog::setupGame() {
             sprite->setUserObject(FlipState::create(tag));
             sprite->setCascadeOpacityEnabled(true);  // its marks fade with it
             showHighContrastBack(sprite, true);
-            _cardTags.push_back(tag);
+            // Only the cards that could be made count: a back frame missing from the cache
+            // gives none.
+            _rules.addCard(tag);
             _board->addChild(sprite);
         }
     }
-    // Only the cards that could be made count: a back frame missing from the cache gives none.
-    _cardsLeft = static_cast<int>(_cardTags.size());
-    for (int tag : _cardTags) {
+    for (int tag : _rules.cardTags()) {
         engine::Node* sprite = getCard(tag);
         auto* listener = engine::EventListenerTouchOneByOne::create();
         listener->setSwallowTouches(true);
@@ -424,12 +400,12 @@ bool GameDialog::setupGame() {
     if (_isDaily) {
         // The scored try is spent only on a board laid out with its pairs.
         _dailyScored =
-            _cardsLeft >= 2 &&
+            _rules.cardsLeft() >= 2 &&
             claimStoredScoredTry(_dailyBoard.day,
                                  GameData::runningTime >= 0 ? utcDayOf(GameData::runningTime) : -1);
         showDailyCaption();
     }
-    return _cardsLeft >= 2;
+    return _rules.cardsLeft() >= 2;
 }
 
 void GameDialog::resetGame() {
@@ -439,30 +415,9 @@ void GameDialog::resetGame() {
         _board->removeAllChildren();
         _board->setOpacity(0);
     }
-    _openCards.clear();
-    _cardFaces.clear();
-    _cardTags.clear();
-    _matchedCards.clear();
-    _turns.clear();
     // The board registers no custom listeners of its own, so that list has nothing to empty.
-
-    _cardsUp = 0;
-    _comboCount = 0;
-    _timePlayed = 0;
+    _rules.reset(Pref::getInstance()->getRelaxedClock());
     _needReset = false;
-    _gameEnded = false;
-    _timeLeft = _result.timeLimit;
-
-    const GameResult kept = _result;
-    _result = GameResult();
-    _result.timeLimit = kept.timeLimit;
-    _result.difficulty = kept.difficulty;
-    _result.boardSize = kept.boardSize;
-    _result.modeColumn = kept.modeColumn;
-    _result.energyCost = kept.energyCost;
-    _result.relaxedClock = Pref::getInstance()->getRelaxedClock();
-    _result.level = _setId;
-
     _needsSetup = true;
     updateScore(true, true);
 }
@@ -495,20 +450,7 @@ void GameDialog::onCardTouchEnded(engine::Node* card, const engine::Vec2& locati
     if (!card->getBoundingBox().containsPoint(at))
         return;
 
-    bool turn = false;
-    if (_cardsUp <= 1) {
-        turn = _openCards.size() < 2 && flip->state == FlipState::FaceDown;
-    } else if (_cardsUp == 2 && _openCards.size() == 2) {
-        auto waitingToTurnBack = [this](int tag) {
-            FlipState* open = flipStateOf(getCard(tag));
-            return open &&
-                   (open->state == FlipState::FaceUp || open->state == FlipState::TurningDown);
-        };
-        turn = waitingToTurnBack(_openCards[0]) && waitingToTurnBack(_openCards[1]) &&
-               card->getTag() != _openCards[0] && card->getTag() != _openCards[1] &&
-               flip->state == FlipState::FaceDown;
-    }
-    if (turn)
+    if (_rules.canTurn(flip->cardTag))
         flipCard(card, true);
 }
 
@@ -570,11 +512,10 @@ void GameDialog::changeDisplayFrame(engine::Node* card) {
         showHighContrastBack(sprite, true);
     } else if (flip->state == FlipState::TurningUp) {
         showHighContrastBack(sprite, false);
-        const int index = flip->cardTag - kFirstCardTag;
-        if (index >= 0 && static_cast<std::size_t>(index) < _cardFaces.size()) {
+        if (const std::string* face = _rules.faceOf(flip->cardTag)) {
             // A turn about the vertical axis shows the face mirrored; a fade does not.
             sprite->setFlippedX(!Pref::getInstance()->getReduceMotion());
-            sprite->setSpriteFrame(_cardFaces[static_cast<std::size_t>(index)]);
+            sprite->setSpriteFrame(*face);
         }
     }
 }
@@ -613,45 +554,17 @@ void GameDialog::changeFlipState(engine::Node* card) {
     FlipState* flip = flipStateOf(card);
     if (!flip)
         return;
-    switch (flip->state) {
-        case FlipState::FaceDown:
-            flip->state = FlipState::TurningUp;
-            playSound(Sound::CardUp);
-            ++_cardsUp;
-            if (_result.difficulty == 3 && _board && _board->getChildrenCount() >= 7)
-                swapTwoCards(card);
-            break;
-        case FlipState::TurningUp: {
-            flip->state = FlipState::FaceUp;
-            _openCards.push_back(flip->cardTag);
-            if (_openCards.size() == 2) {
-                auto faceOf = [this](int tag) -> const std::string* {
-                    const int index = tag - kFirstCardTag;
-                    if (index < 0 || static_cast<std::size_t>(index) >= _cardFaces.size())
-                        return nullptr;
-                    return &_cardFaces[static_cast<std::size_t>(index)];
-                };
-                const std::string* first = faceOf(_openCards[0]);
-                const std::string* second = faceOf(_openCards[1]);
-                if (first && second && *first == *second)
-                    incremetnGoodMatch();
-                else
-                    incremetnBadMatch();
-            }
-            break;
-        }
-        case FlipState::FaceUp:
-            flip->state = FlipState::TurningDown;
-            break;
-        case FlipState::TurningDown:
-            flip->state = FlipState::FaceDown;
-            --_cardsUp;
-            _openCards.erase(std::remove(_openCards.begin(), _openCards.end(), flip->cardTag),
-                             _openCards.end());
-            break;
-        default:
-            break;
+    const FlipStep step = _rules.advance(flip->cardTag);
+    flip->state = step.state;
+    if (step.state == FlipState::TurningUp) {
+        playSound(Sound::CardUp);
+        if (_board && _rules.swapsOnTurnUp(static_cast<int>(_board->getChildrenCount())))
+            swapTwoCards(card);
     }
+    if (step.match == FlipStep::Match::Good)
+        incremetnGoodMatch();
+    else if (step.match == FlipStep::Match::Bad)
+        incremetnBadMatch();
 }
 
 void GameDialog::swapTwoCards(engine::Node* touched) {
@@ -671,6 +584,7 @@ void GameDialog::swapTwoCards(engine::Node* touched) {
     };
     engine::Node* a = candidates[static_cast<std::size_t>(pick())];
     engine::Node* b = candidates[static_cast<std::size_t>(pick())];
+    _rules.noteSwap(a->getTag(), b->getTag());
     const engine::Vec2 posA = a->getPosition();
     const engine::Vec2 posB = b->getPosition();
     const float duration = (posA - posB).length() / ZunNode::getSafeSizeMin() * 0.8f;
@@ -688,16 +602,19 @@ void GameDialog::swapTwoCards(engine::Node* touched) {
 void GameDialog::moveSprites(const engine::Vec2& first, const engine::Vec2& second) {
     if (!_board)
         return;
+    const BoardGrid& grid = _rules.grid();
     std::vector<std::optional<engine::Vec2>> positions(
-        static_cast<std::size_t>(std::max(0, _columns * _rows)));
+        static_cast<std::size_t>(std::max(0, grid.cards())));
     for (std::size_t i = 0; i < positions.size(); ++i) {
         if (engine::Node* card = getCard(kFirstCardTag + static_cast<int>(i)))
             positions[i] = card->getPosition();
     }
-    for (const GravityMove& move : gravityMoves(positions, _columns, _rows, first, second)) {
+    for (const GravityMove& move :
+         gravityMoves(positions, grid.columns, grid.rows, first, second)) {
         engine::Node* card = getCard(move.tag);
         if (!card)
             continue;
+        _rules.noteSlide(move.tag, move.distance);
         const float duration = move.distance / ZunNode::getSafeSizeMin() * 0.8f;
         card->runAction(engine::MoveBy::create(duration, engine::Vec2(0.f, -move.distance)));
         playSound(Sound::Slide);
@@ -707,20 +624,15 @@ void GameDialog::moveSprites(const engine::Vec2& first, const engine::Vec2& seco
 // ---- matching ----
 
 void GameDialog::incremetnGoodMatch() {
-    ++_comboCount;
-    ++_result.goodMatches;
-    ++_result.moves;
-    _turns.push_back(true);
-
-    const std::vector<int> pair = _openCards;
+    const GoodMatch match = _rules.goodMatch();
+    const bool gravity = _rules.result().difficulty == 2;
     engine::Vec2 firstPosition;
-    for (std::size_t i = 0; i < pair.size(); ++i) {
-        engine::Node* card = getCard(pair[i]);
+    for (std::size_t i = 0; i < match.pair.size(); ++i) {
+        engine::Node* card = getCard(match.pair[i]);
         if (!card)
             continue;
         dispatcher()->pauseEventListenersForTarget(card);
         markCard(card, StateMarks::Kind::Tick);
-        _matchedCards.push_back(pair[i]);
         card->stopAllActions();
         std::vector<engine::FiniteTimeAction*> steps = {
             Pref::getInstance()->getReduceMotion()
@@ -729,7 +641,7 @@ void GameDialog::incremetnGoodMatch() {
             engine::FadeOut::create(0.24f)};
         if (i == 0)
             firstPosition = card->getPosition();
-        if (i == 1 && _result.difficulty == 2) {
+        if (i == 1 && gravity) {
             // Removal stops the card's own actions, so the slide is started by the same step
             // that removes the card.
             const engine::Vec2 first = firstPosition;
@@ -742,42 +654,28 @@ void GameDialog::incremetnGoodMatch() {
             steps.push_back(engine::RemoveSelf::create());
         }
         card->runAction(engine::Sequence::create(steps));
-        --_cardsUp;
-        --_cardsLeft;
     }
-    _openCards.clear();
     updateScore(false, true);
     const bool ended = isGameEnd();
 
+    // The match that ends the game counts its combo but shows no banner.
+    struct Banner {
+        int combo;
+        const char* image;
+        int sound;
+    };
+    static const Banner kBanners[] = {
+        {2, "images/double.png", Sound::DoubleCombo},
+        {3, "images/triple.png", Sound::TripleCombo},
+        {4, "images/megapower.png", Sound::MegaPower},
+    };
     bool banner = false;
-    switch (_comboCount) {
-        case 2:
-            ++_result.doubleFlips;
-            if (!ended) {
-                showComboBanner("images/double.png");
-                playSound(Sound::DoubleCombo);
-                banner = true;
-            }
-            break;
-        case 3:
-            ++_result.tripleFlips;
-            if (!ended) {
-                showComboBanner("images/triple.png");
-                playSound(Sound::TripleCombo);
-                banner = true;
-            }
-            break;
-        case 4:
-            _comboCount = 0;
-            ++_result.quadroFlips;
-            if (!ended) {
-                showComboBanner("images/megapower.png");
-                playSound(Sound::MegaPower);
-                banner = true;
-            }
-            break;
-        default:
-            break;
+    for (const Banner& shown : kBanners) {
+        if (shown.combo == match.combo && !ended) {
+            showComboBanner(shown.image);
+            playSound(shown.sound);
+            banner = true;
+        }
     }
     if (!banner) {
         runAction(engine::Sequence::create(
@@ -808,13 +706,8 @@ void GameDialog::showComboBanner(const std::string& image) {
 }
 
 void GameDialog::incremetnBadMatch() {
-    _comboCount = 0;
-    ++_result.badMatches;
-    ++_result.moves;
-    _turns.push_back(false);
-
-    const std::vector<int> pair = _openCards;
-    for (int tag : pair) {
+    const BadMatch match = _rules.badMatch();
+    for (int tag : match.pair) {
         engine::Node* card = getCard(tag);
         if (!card)
             continue;
@@ -824,10 +717,9 @@ void GameDialog::incremetnBadMatch() {
         if (engine::Action* action = getFlipAction(card, 0.7f))
             card->runAction(action);
     }
-    if (_badMatchAllowance >= 1) {
-        --_badMatchAllowance;
+    if (match.allowanceUsed) {
         updateScore(true, true);
-        if (_badMatchAllowance == 0) {
+        if (_rules.badMatchAllowance() == 0) {
             if (engine::Label* moves = movesLabel())
                 moves->setColor(kAlarmColor);
         }
@@ -840,15 +732,14 @@ void GameDialog::updateScore(bool show, bool wobble) {
     engine::Label* moves = movesLabel();
     if (!moves)
         return;
-    moves->setString(std::to_string(_badMatchAllowance));
+    moves->setString(std::to_string(_rules.badMatchAllowance()));
     if (wobble)
         ZunUtils::elasticWoble(moves);
 }
 
 bool GameDialog::isGameEnd() {
-    if (_cardsLeft != 0 || _gameEnded)
+    if (!_rules.endGame())
         return false;
-    _gameEnded = true;
     runAction(engine::Sequence::create({engine::DelayTime::create(0.5f),
                                         engine::CallFunc::create([this] { showGameEnd(this); })}));
     return true;
@@ -866,19 +757,14 @@ void GameDialog::stopClock() {
 }
 
 void GameDialog::updatetime(float) {
-    ++_timePlayed;
-    if (_result.relaxedClock)
-        return;  // the clock stands; the game is timed only for the statistics
-    --_timeLeft;
-    if (_timeLeft < 0)
-        return;
+    const ClockTick tick = _rules.tick();
     engine::Label* clock = clockLabel();
-    if (!clock)
+    if (!tick.show || !clock)
         return;
-    clock->setString(std::to_string(_timeLeft));
-    if (_timeLeft == 5)
+    clock->setString(std::to_string(tick.timeLeft));
+    if (tick.warning)
         playSound(Sound::FiveSeconds);
-    if (_timeLeft == 0)
+    if (tick.alarm)
         clock->setColor(kAlarmColor);
 }
 
@@ -892,91 +778,19 @@ void GameDialog::showGameEnd(engine::Node*) {
         showDailyEnd();
         return;
     }
-    UserProgressManager* progress = UserProgressManager::getInstance();
-    const int good = _result.goodMatches;
-    const int bad = _result.badMatches;
+    GameResult& result = _rules.result();
     // A relaxed game ends with no time left over, so no time bonus and no star for it.
-    const int clock = _result.relaxedClock ? 0 : _timeLeft;
-
-    if (good > bad)
-        progress->addToProgressValue(16, 1);
-    else if (good == bad && bad > 0)
-        progress->addToProgressValue(18, 1);
-    else if (good < bad)
-        progress->addToProgressValue(17, 1);
+    const int clock = result.relaxedClock ? 0 : _rules.timeLeft();
     _needReset = true;
-    _timeLeft = 0;
-
-    scoreFinishedGame(_result, clock, progress->getProgressValue(20), GameData::kqWinScore,
-                      GameData::kqStars);
-
-    auto countWhileOpen = [progress](int value, int amount, int task) {
-        if (!progress->isTaskCompleted(task))
-            progress->addToProgressValue(value, amount);
-    };
-    countWhileOpen(41, 1, 43);
-    if (good < bad)
-        countWhileOpen(44, 1, 46);
-    if (good == bad)
-        countWhileOpen(47, 1, 49);
-    if (good > bad)
-        countWhileOpen(50, 1, 52);
-    countWhileOpen(65, 2 * _result.moves, 67);
-    if (_result.trophies > 0)
-        countWhileOpen(68, _result.trophies, 70);
-
-    _result.level = _setId;
-    const int total = _result.score + _result.extraBonus + _result.timeBonus;
-    progress->addToProgressValue(19, 1);
-    progress->addToProgressValue(20, _result.trophies);
-    progress->addToProgressValue(22, _result.energyReward);
-    progress->addToProgressValue(21, total);
-    progress->save();
-
-    engine::UserDefault* store = engine::UserDefault::getInstance();
-    const std::string bestKey =
-        ZunUtils::string_format("%d%d%d", _setId, _result.difficulty, _result.boardSize);
-    const int best = store->getIntegerForKey(bestKey, 0);
-    if (best < total) {
-        store->setIntegerForKey(bestKey, total);
-        store->flush();
-        if (best != 0)
-            _result.improvedScore = true;
-    }
-
-    rapidjson::Document event(rapidjson::kObjectType);
-    auto& alloc = event.GetAllocator();
-    const std::string mode = ZunUtils::string_format("%d%d", _result.difficulty, _result.boardSize);
-    event.AddMember("ParameterNameLevel", rapidjson::Value(mode.c_str(), alloc), alloc);
-    auto add = [&](const char* name, int value) {
-        event.AddMember(rapidjson::StringRef(name), rapidjson::Value(value), alloc);
-    };
-    add("difficultyN1", _result.difficulty);
-    add("difficultyN2", _result.boardSize);
-    add("level", _result.level);
-    add("bad_match", bad);
-    add("good_match", good);
-    add("double_flip", _result.doubleFlips);
-    add("triple_flip", _result.tripleFlips);
-    add("quadro_flip", _result.quadroFlips);
-    add("improvedScore", _result.improvedScore ? 1 : 0);
-    add("score", _result.score);
-    add("extra_bonus", _result.extraBonus);
-    add("time_bonus", _result.timeBonus);
-    add("time_limit", _result.timeLimit);
-    add("total_score", total);
-    add("trophy", _result.trophies);
-    add("reamining_time", _result.timeLeft);
-    add("total_time", _timePlayed);
-    const std::string text = ZUNLocalData::serialize(event);
-    ZUNInterface::logEvent("NameAchievedLevel", text.c_str(), static_cast<float>(total));
+    _rules.clearClock();
+    bookFinishedGame(result, clock, _rules.setId(), _rules.timePlayed());
 
     auto* win = dynamic_cast<WinDialog*>(getDialogByTag(DialogTag::WinDialog));
     if (!win)
         win = WinDialog::create(_target, _callback, DialogTag::WinDialog);
     if (!win)
         return;
-    win->setResult(_result);
+    win->setResult(result);
     win->setStates(DialogState::Show, DialogState::Show);
     win->setPositions(DialogPosition::Right, DialogPosition::Origin);
     win->setPreDeactivateTags(DialogTag::GameDialog);
@@ -998,7 +812,7 @@ void GameDialog::showDailyCaption() {
         ZunNode::setPositionRelative(caption, 0.6f, 0.5f);
     }
     // A later try of the day says so from its first card on: it is not ranked.
-    caption->setString(Translation::text(_dailyScored ? kTextDaily : kTextPractice));
+    caption->setString(Translation::text(_dailyScored ? TextId::Daily : TextId::Practice));
     const float room = header->getContentSize().width * 0.38f;
     const float width = caption->getContentSize().width;
     caption->setScale(width > room && width > 0.f ? room / width : 1.f);
@@ -1006,14 +820,15 @@ void GameDialog::showDailyCaption() {
 
 void GameDialog::showDailyEnd() {
     _needReset = true;
-    _timeLeft = 0;
+    _rules.clearClock();
+    GameResult& result = _rules.result();
     // A daily game pays nothing and costs nothing: only its own ranking counts it. It is
     // scored as the backend ranks it, from the time played (the relaxed clock included), so
     // what is shown and shared is what the ranking gives.
-    scoreFinishedGame(_result, _result.timeLimit - _timePlayed, 0, GameData::kqWinScore,
+    scoreFinishedGame(result, result.timeLimit - _rules.timePlayed(), 0, GameData::kqWinScore,
                       GameData::kqStars);
-    _result.trophies = 0;
-    _result.energyReward = 0;
+    result.trophies = 0;
+    result.energyReward = 0;
     if (_dailyScored) {
         DailyTryRecord record = loadDailyTryRecord();
         countStreakDay(record, _dailyBoard.day);
@@ -1022,10 +837,10 @@ void GameDialog::showDailyEnd() {
 
     DailyResult daily;
     daily.board = _dailyBoard;
-    daily.result = _result;
+    daily.result = result;
     daily.scored = _dailyScored;
-    daily.timePlayed = _timePlayed;
-    daily.turns = _turns;
+    daily.timePlayed = _rules.timePlayed();
+    daily.turns = _rules.turns();
     daily.streak = streakOn(loadDailyTryRecord(), _dailyBoard.day);
     auto* shown = dynamic_cast<DailyResultDialog*>(getDialogByTag(DialogTag::DailyResultDialog));
     if (!shown)
@@ -1067,12 +882,12 @@ void GameDialog::postShowHideHandler(DialogState::Type state) {
         if (engine::Node* bar = getChildByTag(kCounterBarTag))
             bar->setVisible(true);
         if (engine::Label* clock = clockLabel()) {
-            if (_result.relaxedClock)
-                fitClockWord(clock, Translation::text(kRelaxedText));
+            if (_rules.result().relaxedClock)
+                fitClockWord(clock, Translation::text(TextId::Relaxed));
             else {
                 clock->setMaxLineWidth(0.f);
                 clock->setScale(1.2f);
-                clock->setString(std::to_string(_timeLeft));
+                clock->setString(std::to_string(_rules.timeLeft()));
             }
         }
     }
@@ -1084,7 +899,7 @@ void GameDialog::postShowHideHandler(DialogState::Type state) {
 
 void GameDialog::closeWithoutPairs() {
     CoinsManager* coins = CoinsManager::getInstance();
-    coins->addEnergy(_result.energyCost);
+    coins->addEnergy(_rules.result().energyCost);
     coins->save();
     _needReset = false;
     _postHideTags.clear();
@@ -1100,14 +915,12 @@ void GameDialog::closeWithoutPairs() {
 
 engine::Node* GameDialog::findPauseButton() const {
     engine::Node* header = getChildByTag(kHeaderTag);
-    return header ? header->getChildByTag(kPauseButtonTag) : nullptr;
+    return header ? header->getChildByTag(ButtonTag::Pause) : nullptr;
 }
 
 void GameDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    auto* node = dynamic_cast<engine::Node*>(sender);
-    if (!node || type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    if (node->getTag() != kPauseButtonTag || _gameEnded)
+    engine::Node* node = endedTouchNode(sender, type);
+    if (!node || node->getTag() != ButtonTag::Pause || _rules.gameEnded())
         return;
     SndProcessor::getInstance()->playClick();
     openPause();
@@ -1115,7 +928,7 @@ void GameDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventT
 
 bool GameDialog::pauseForBackground() {
     // Only a board being played: its clock runs and no pause is open or opening yet.
-    if (_gameEnded || !isScheduled(kClockKey) || getDialogByTag(DialogTag::PauseDialog))
+    if (_rules.gameEnded() || !isScheduled(kClockKey) || getDialogByTag(DialogTag::PauseDialog))
         return false;
     // The clock stops now: the pause's transition runs only once the game is back.
     stopClock();
@@ -1137,9 +950,6 @@ void GameDialog::openPause() {
 }
 
 void GameDialog::onExit() {
-    _cardFaces.clear();
-    _openCards.clear();
-    _cardTags.clear();
-    _matchedCards.clear();
+    _rules.clearCards();
     Dialog::onExit();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs/Dialog.h"
+#include "game/BoardRules.h"
 #include "game/DailyRules.h"
 #include "game/GameResult.h"
 
@@ -31,8 +32,8 @@ public:
     // Whether the next show of the board lays out a new game.
     void setNeedReset(bool needReset) { _needReset = needReset; }
 
-    // Lays out a new board (only when one is needed) and clears it again.
-    // Lays out a new board; false when it holds no pair (a set whose sheet gives no faces).
+    // Lays out a new board (only when one is needed); false when it holds no pair (a set whose
+    // sheet gives no faces). resetGame clears it again.
     bool setupGame();
     void resetGame();
 
@@ -45,7 +46,8 @@ public:
     // Gravity: slides the cards above the two removed cards' places down.
     void moveSprites(const engine::Vec2& first, const engine::Vec2& second);
 
-    // Matching, the moves counter and the clock.
+    // Matching, the moves counter and the clock: each asks the rules (BoardRules) and shows
+    // what they decided.
     void incremetnGoodMatch();
     void incremetnBadMatch();
     void updateScore(bool show, bool wobble);
@@ -63,26 +65,29 @@ public:
     void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
 
     // Read access for callers and tests.
-    const GameResult& getResult() const { return _result; }
+    const BoardRules& getRules() const { return _rules; }
+    // Observes every step of the game's rules (BoardRules.h).
+    void addRulesObserver(BoardObserver observer) { _rules.addObserver(std::move(observer)); }
+    const GameResult& getResult() const { return _rules.result(); }
     engine::Node* getBoard() const { return _board; }
     engine::Node* getCard(int tag) const;
-    const std::vector<std::string>& getCardFaces() const { return _cardFaces; }
-    const std::vector<int>& getOpenCards() const { return _openCards; }
-    const std::vector<int>& getCardTags() const { return _cardTags; }
-    const std::vector<int>& getMatchedCards() const { return _matchedCards; }
+    const std::vector<std::string>& getCardFaces() const { return _rules.cardFaces(); }
+    const std::vector<int>& getOpenCards() const { return _rules.openCards(); }
+    const std::vector<int>& getCardTags() const { return _rules.cardTags(); }
+    const std::vector<int>& getMatchedCards() const { return _rules.matchedCards(); }
     const std::string& getBackFrame() const { return _backFrame; }
-    int getTimeLeft() const { return _timeLeft; }
-    int getTimePlayed() const { return _timePlayed; }
-    int getCardsLeft() const { return _cardsLeft; }
-    int getCardsUp() const { return _cardsUp; }
-    int getComboCount() const { return _comboCount; }
-    int getSetId() const { return _setId; }
-    int getBadMatchAllowance() const { return _badMatchAllowance; }
-    float getMaxStarPercent() const { return _maxStarPercent; }
-    int getColumns() const { return _columns; }
-    int getRows() const { return _rows; }
+    int getTimeLeft() const { return _rules.timeLeft(); }
+    int getTimePlayed() const { return _rules.timePlayed(); }
+    int getCardsLeft() const { return _rules.cardsLeft(); }
+    int getCardsUp() const { return _rules.cardsUp(); }
+    int getComboCount() const { return _rules.comboCount(); }
+    int getSetId() const { return _rules.setId(); }
+    int getBadMatchAllowance() const { return _rules.badMatchAllowance(); }
+    float getMaxStarPercent() const { return _rules.maxStarPercent(); }
+    int getColumns() const { return _rules.grid().columns; }
+    int getRows() const { return _rules.grid().rows; }
     bool needsSetup() const { return _needsSetup; }
-    bool isGameEnded() const { return _gameEnded; }
+    bool isGameEnded() const { return _rules.gameEnded(); }
     // The app goes to the background: a board being played stops its clock and opens its pause,
     // so no second passes against the player until they continue. False when nothing was paused.
     bool pauseForBackground();
@@ -91,7 +96,7 @@ public:
     bool isDailyScored() const { return _dailyScored; }
     const DailyBoard& getDailyBoard() const { return _dailyBoard; }
     // The turns of the game so far in play order: true for a turn that found a pair.
-    const std::vector<bool>& getTurns() const { return _turns; }
+    const std::vector<bool>& getTurns() const { return _rules.turns(); }
 
 private:
     GameDialog() = default;
@@ -115,29 +120,14 @@ private:
     // The end of a daily game: scores it without booking anything and shows its result.
     void showDailyEnd();
 
+    // The rules of the game in play; the screen draws what they decide.
+    BoardRules _rules;
     engine::Node* _board = nullptr;
-    std::vector<std::string> _cardFaces;
-    std::vector<int> _openCards;
-    std::vector<int> _cardTags;
-    std::vector<int> _matchedCards;
     std::string _backFrame;
-    int _timeLeft = 0;
-    int _timePlayed = 0;
-    int _cardsLeft = 0;
-    int _cardsUp = 0;
-    int _comboCount = 0;
-    int _setId = 0;
-    int _badMatchAllowance = 0;
-    float _maxStarPercent = 0.f;
     bool _needsSetup = true;
-    bool _gameEnded = false;
     bool _needReset = true;
-    GameResult _result;
-    int _columns = 0;
-    int _rows = 0;
     bool _isDaily = false;
     bool _dailyScored = false;
     DailyBoard _dailyBoard;
     DailyRandom _dailyRandom;
-    std::vector<bool> _turns;
 };

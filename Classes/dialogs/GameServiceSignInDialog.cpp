@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "framework/Pref.h"
+#include "framework/ResultCodes.h"
 #include "framework/ZUNUserData.h"
 #include "framework/ZunUtils.h"
 #include "gfxextensions/ZunNode.h"
@@ -48,11 +50,7 @@ engine::Node* makeView(const engine::Size& size, int textId, int textTag) {
 
 GameServiceSignInDialog* GameServiceSignInDialog::create(engine::Ref* target,
                                                          DialogCallback callback, int tag) {
-    GameServiceSignInDialog* dialog =
-        finishCreate(new GameServiceSignInDialog(), target, callback, tag);
-    if (dialog)
-        dialog->setAsPopUp();
-    return dialog;
+    return finishCreatePopUp(new GameServiceSignInDialog(), target, callback, tag);
 }
 
 bool GameServiceSignInDialog::init() {
@@ -116,14 +114,14 @@ void GameServiceSignInDialog::updateme(float) {
         case 3:
             if (panel) {
                 const engine::Size ps = panel->getContentSize();
-                _signedInView = makeView(ps, 32, kSignedInTextTag);
+                _signedInView = makeView(ps, TextId::SignedIn, kSignedInTextTag);
                 panel->addChild(_signedInView, 1, kSignedInViewTag);
 
-                _signInView = makeView(ps, 29, kSignInTextTag);
-                WobleButton* signIn =
-                    createUiButton("btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST,
-                                   callback, ButtonTag::GameServiceSignIn, Translation::text(26),
-                                   "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
+                _signInView = makeView(ps, TextId::SignInExplained, kSignInTextTag);
+                WobleButton* signIn = createUiButton(
+                    "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, callback,
+                    ButtonTag::GameServiceSignIn, Translation::text(TextId::SignIn),
+                    "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
                 signIn->setSwallowTouches(false);
                 signIn->setContentSize(engine::Size(ps.width * 0.8f, ZunNode::getWidthSafe(0.14f)));
                 signIn->setAnchorPoint(engine::Vec2(0.5f, 0.f));
@@ -131,7 +129,7 @@ void GameServiceSignInDialog::updateme(float) {
                 ZunNode::setPositionRelative(signIn, 0.5f, 0.f);
                 panel->addChild(_signInView, 1, kSignInViewTag);
 
-                _pendingView = makeView(ps, 38, kPendingTextTag);
+                _pendingView = makeView(ps, TextId::SigningIn, kPendingTextTag);
                 panel->addChild(_pendingView, 1, kPendingViewTag);
             }
             break;
@@ -217,9 +215,7 @@ void GameServiceSignInDialog::closeUp() {
 
 void GameServiceSignInDialog::touchEvent(engine::Ref* sender,
                                          engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     switch (node->getTag()) {
@@ -257,9 +253,10 @@ void GameServiceSignInDialog::touchEvent(engine::Ref* sender,
 
 void GameServiceSignInDialog::onNotification(engine::EventCustom* event) {
     auto* n = static_cast<Notification*>(event);
-    if (n->code == -141 || n->code == -142 || n->code == -143) {
+    if (n->code == ResultCode::SignedIn || n->code == ResultCode::SignInFailed ||
+        n->code == ResultCode::SignInCancelled) {
         // A successful sign-in is followed by the main scene's bind of the identity.
-        if (n->code == -141)
+        if (n->code == ResultCode::SignedIn)
             _chain = Chain::Binding;
         setDialogTouchEnabled(true, kWaitInterval);
         updateText(ZUNInterface::isSigned());

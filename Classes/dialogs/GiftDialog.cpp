@@ -1,6 +1,7 @@
 #include "dialogs/GiftDialog.h"
 
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
@@ -25,13 +26,9 @@
 namespace {
 constexpr int kShineClipTag = 41;
 constexpr int kShineTag = 42;
-constexpr int kDay1Button = 21001;
-constexpr int kTakeButton = 21004;
-constexpr int kPlainClick = 20001;
-constexpr int kMainMenuGiftButton = 20216;
 // Progress value counting a gift cycle taken day after day (0 to 3).
 constexpr int kGiftCycleCounter = 38;
-constexpr int kClaimSound = 55009;
+constexpr int kClaimSound = kSndBuyParticle2;
 constexpr float kShineTurnSeconds = 1.5f;
 
 struct DayButton {
@@ -42,9 +39,9 @@ struct DayButton {
     float x;
 };
 constexpr DayButton kDays[] = {
-    {21001, UserProgressManager::kDayGift1, "1day2", "", 0.26f},
-    {21002, UserProgressManager::kDayGift2, "2day2", "2day1", 0.505f},
-    {21003, UserProgressManager::kDayGift3, "3day2", "3day1", 0.74f},
+    {ButtonTag::GiftDay1, UserProgressManager::kDayGift1, "1day2", "", 0.26f},
+    {ButtonTag::GiftDay1 + 1, UserProgressManager::kDayGift2, "2day2", "2day1", 0.505f},
+    {ButtonTag::GiftDay1 + 2, UserProgressManager::kDayGift3, "3day2", "3day1", 0.74f},
 };
 
 engine::Node* findDescendant(engine::Node* node, int tag) {
@@ -61,23 +58,17 @@ engine::Node* findDescendant(engine::Node* node, int tag) {
 }  // namespace
 
 GiftDialog* GiftDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
-    GiftDialog* dialog = finishCreate(new GiftDialog(), target, callback, tag);
-    if (dialog)
-        dialog->setAsPopUp();
-    return dialog;
+    return finishCreatePopUp(new GiftDialog(), target, callback, tag);
 }
 
 void GiftDialog::onEnter() {
     Dialog::onEnter();
     listenForNotifications();
-    if (_buildStep == 0)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void GiftDialog::updateme(float) {
-    auto handler = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto handler = touchHandler();
     engine::Node* panel = getChildByTag(NodeTag::DialogPanel);
     switch (_buildStep) {
         case 0:
@@ -142,7 +133,7 @@ void GiftDialog::updateme(float) {
             if (panel) {
                 WobleButton* take = createUiButton(
                     "btnbg4off", "btnbg4off", "btnbgbw", engine::ui::TextureResType::PLIST, handler,
-                    kTakeButton, Translation::text(52), "fonts/button.fnt",
+                    ButtonTag::TakeGift, Translation::text(TextId::TakeGift), "fonts/button.fnt",
                     32.f * ZunNode::getPtmScale());
                 if (take) {
                     const engine::Size size = panel->getContentSize();
@@ -155,7 +146,8 @@ void GiftDialog::updateme(float) {
                     take->setEnabled(false);
                     take->setBright(false);
                     auto* info = engine::Label::createWithBMFont(
-                        "fonts/store.fnt", Translation::text(53), engine::TextHAlignment::CENTER,
+                        "fonts/store.fnt", Translation::text(TextId::GiftExplained),
+                        engine::TextHAlignment::CENTER,
                         static_cast<int>(1.2f * take->getContentSize().width));
                     if (info) {
                         info->setScale(0.8f);
@@ -203,14 +195,15 @@ void GiftDialog::updateTaskButton() {
     }
 
     if (engine::Node* panel = getChildByTag(NodeTag::DialogPanel)) {
-        if (auto* take = dynamic_cast<engine::ui::Button*>(panel->getChildByTag(kTakeButton))) {
+        if (auto* take =
+                dynamic_cast<engine::ui::Button*>(panel->getChildByTag(ButtonTag::TakeGift))) {
             take->setEnabled(due);
             take->setBright(due);
         }
     }
     if (!due) {
         auto* giftButton = dynamic_cast<engine::ui::Button*>(
-            findDescendant(getDialogByTag(DialogTag::MainDialog), kMainMenuGiftButton));
+            findDescendant(getDialogByTag(DialogTag::MainDialog), ButtonTag::Gift));
         if (giftButton) {
             giftButton->setEnabled(false);
             giftButton->setBright(false);
@@ -274,22 +267,20 @@ void GiftDialog::claimDay(engine::Node* button) {
 }
 
 void GiftDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     const int tag = node->getTag();
-    if (tag == kPlainClick) {
+    if (tag == ButtonTag::PlainClick) {
         SndProcessor::getInstance()->playClick();
     } else if (tag == ButtonTag::Close) {
         SndProcessor::getInstance()->playClick();
         setStates(DialogState::Close, DialogState::Close);
         setPositions(DialogPosition::Current, DialogPosition::Above);
         run();
-    } else if (tag >= kDay1Button && tag < kDay1Button + 3) {
+    } else if (tag >= ButtonTag::GiftDay1 && tag < ButtonTag::GiftDay1 + 3) {
         claimDay(node);
-    } else if (tag == kTakeButton) {
+    } else if (tag == ButtonTag::TakeGift) {
         for (const DayButton& day : kDays) {
             auto* button = dynamic_cast<engine::ui::Button*>(getChildByTag(day.tag));
             if (button && button->isEnabled()) {

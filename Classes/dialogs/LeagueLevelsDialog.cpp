@@ -15,20 +15,12 @@ namespace {}  // namespace
 
 LeagueLevelsDialog* LeagueLevelsDialog::create(engine::Ref* target, DialogCallback callback,
                                                int tag) {
-    return finishCreate(new LeagueLevelsDialog(), target, callback, tag);
-}
-
-bool LeagueLevelsDialog::init() {
-    if (!Dialog::init())
-        return false;
-    setAsPopUp();
-    return true;
+    return finishCreatePopUp(new LeagueLevelsDialog(), target, callback, tag);
 }
 
 void LeagueLevelsDialog::onEnter() {
     Dialog::onEnter();
-    if (_buildStep != -1)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void LeagueLevelsDialog::updateme(float) {
@@ -42,15 +34,7 @@ void LeagueLevelsDialog::updateme(float) {
             break;
         }
         case 2:
-            if (_panel) {
-                WobleButton* close = PopUpParts::addCloseButton(
-                    _panel, "btnclose1off", "",
-                    [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-                        touchEvent(sender, type);
-                    });
-                if (close)
-                    close->setScale9Enabled(false);
-            }
+            PopUpParts::addPlainCloseButton(_panel, touchHandler());
             break;
         case 4:
             PopUpParts::showHeaderLater(_panel, "images/leaguelevelsheader.png");
@@ -76,9 +60,7 @@ void LeagueLevelsDialog::postShowHideHandler(DialogState::Type state) {
 }
 
 void LeagueLevelsDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node || node->getTag() != kCloseButton)
         return;
     SndProcessor::getInstance()->playClick();

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "dialogs/Dialog.h"
+#include "dialogs/DialogTags.h"
 
 // An information pop-up of the profile: one picture explaining the league levels under a header
 // picture; its close button takes it away.
 class LeagueLevelsDialog : public Dialog {
 public:
-    static constexpr int kCloseButton = 20208;
+    static constexpr int kCloseButton = ButtonTag::Close;
 
     static LeagueLevelsDialog* create(engine::Ref* target, DialogCallback callback, int tag);
 
@@ -18,9 +19,6 @@ public:
     void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
 
     engine::Node* getPanel() const { return _panel; }
-
-protected:
-    bool init() override;
 
 private:
     LeagueLevelsDialog() = default;

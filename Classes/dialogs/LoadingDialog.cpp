@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/GameData.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
@@ -30,7 +31,7 @@ constexpr int kBarFrameTag = 110;
 constexpr int kBarFillTag = 111;
 constexpr int kCaptionTag = 112;
 constexpr float kStepDelay = 0.1f;
-constexpr int kReady = -1;
+constexpr int kReady = Dialog::kBuilt;
 constexpr int kStopped = -2;  // the packaged content is missing: the screen stays as it is
 constexpr const char* kContentMissingTag = "_content_missing";
 
@@ -95,7 +96,7 @@ void LoadingDialog::onEnter() {
             frame->addChild(_fill, 1, kBarFillTag);
             ZunNode::setPositionRelative(_fill, 0.138f, 0.551f);
         }
-        _caption = engine::Label::createWithBMFont(kCaptionFont, Translation::text(0),
+        _caption = engine::Label::createWithBMFont(kCaptionFont, Translation::text(TextId::Loading),
                                                    engine::TextHAlignment::CENTER);
         if (_caption) {
             frame->addChild(_caption, 2, kCaptionTag);
@@ -118,8 +119,8 @@ void LoadingDialog::refreshBar() {
                                                  target / _fill->getContentSize().width, 1.f));
     }
     if (_caption) {
-        _caption->setString(
-            ZunUtils::string_format(Translation::text(12), static_cast<int>(_progressPercent)));
+        _caption->setString(ZunUtils::string_format(Translation::text(TextId::LoadingPercent),
+                                                    static_cast<int>(_progressPercent)));
     }
 }
 

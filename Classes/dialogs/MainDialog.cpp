@@ -7,6 +7,7 @@
 #include "HelloWorld.h"
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/AchievementDialog.h"
@@ -51,7 +52,6 @@
 namespace {
 constexpr const char* kTaskKey = "checkTask";
 constexpr const char* kDailyWaitKey = "dailyWait";
-constexpr int kTextDaily = 100;
 constexpr int kLastStep = 8;
 constexpr int kCostRow = 13;
 constexpr int kFirstNewSetTask = 31;
@@ -59,8 +59,8 @@ constexpr int kNewSetTaskCount = 3;
 constexpr int kNewSetsCounter = 62;
 constexpr int kNewSetsAchievementTask = 64;
 constexpr int kRegistrationTask = 0;
-constexpr int kSoundCounters = 55013;
-constexpr int kSoundChoose = 55017;
+constexpr int kSoundCounters = kSndWinCounter;
+constexpr int kSoundChoose = kSndDifficultySet;
 constexpr int kNoOffset = -999;
 // Sets of higher ids than this count towards the new-set tasks.
 constexpr int kNewSetMinimumId = 23;
@@ -126,14 +126,54 @@ T* findOrCreate(Dialog* owner, int tag) {
         return existing;
     return T::create(owner->getTarget(), owner->getCallback(), tag);
 }
+
+// Finds or makes a dialog and, for one of several pages, chooses the page it shows.
+template <typename T>
+Dialog* findOrCreateOnPage(Dialog* owner, int tag, int page) {
+    T* dialog = findOrCreate<T>(owner, tag);
+    if constexpr (requires(T * d) { d->setShowContent(0); }) {
+        if (dialog)
+            dialog->setShowContent(page);
+    }
+    return dialog;
+}
+
+// The dialogs the menu's buttons open: the page each shows (0 for a dialog of one page), and
+// whether the menu hides behind it and comes back active when it closes. The menu is
+// deactivated behind every one of them.
+struct MenuDialog {
+    int buttonTag;
+    int dialogTag;
+    Dialog* (*open)(Dialog* owner, int tag, int page);
+    int page;
+    bool hidesMenu;
+    bool activatesMenu;
+};
+
+const MenuDialog kMenuDialogs[] = {
+    {MainDialog::kStoreButton, DialogTag::StoreDialog, findOrCreateOnPage<StoreDialog>,
+     PageTag::StoreCoinsPage, true, true},
+    {MainDialog::kCoinsPlusButton, DialogTag::StoreDialog, findOrCreateOnPage<StoreDialog>,
+     PageTag::StorePayPage, true, true},
+    {MainDialog::kProfileButton, DialogTag::ProfileDialog, findOrCreateOnPage<ProfileDialog>,
+     PageTag::ProfileStats, true, true},
+    {MainDialog::kGameServiceButton, DialogTag::GameServiceSignInDialog,
+     findOrCreateOnPage<GameServiceSignInDialog>, 0, false, true},
+    {MainDialog::kGiftButton, DialogTag::GiftDialog, findOrCreateOnPage<GiftDialog>, 0, false,
+     true},
+    {MainDialog::kAchievementsButton, DialogTag::AchievementDialog,
+     findOrCreateOnPage<AchievementDialog>, PageTag::AchievementList, true, false},
+    {MainDialog::kMessagesButton, DialogTag::MessageDialog, findOrCreateOnPage<MessageDialog>,
+     PageTag::MessageList, true, true},
+    {MainDialog::kEnergyPlusButton, DialogTag::BuyEnergyDialog, findOrCreateOnPage<BuyEnergyDialog>,
+     0, false, true},
+    {MainDialog::kSettingsButton, DialogTag::SettingsDialog, findOrCreateOnPage<SettingsDialog>, 0,
+     false, true},
+};
 }  // namespace
 
 MainDialog* MainDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
     return finishCreate(new MainDialog(), target, callback, tag);
-}
-
-bool MainDialog::init() {
-    return Dialog::init();
 }
 
 void MainDialog::onEnter() {
@@ -771,9 +811,9 @@ void MainDialog::onNotification(engine::EventCustom* event) {
         _lastServerCheck = GameData::runningTime;
     } else if (name == NotificationName::LanguageChanged) {
         if (auto* daily = dynamic_cast<engine::ui::Button*>(getChildByTag(kDailyButton)))
-            daily->setTitleText(Translation::text(kTextDaily));
+            daily->setTitleText(Translation::text(TextId::Daily));
     } else if (name == NotificationName::UserBind) {
-        if (_buildStep == -1) {
+        if (isBuilt()) {
             refreshModes();
             refreshSets();
             updateCounters();
@@ -807,97 +847,30 @@ void MainDialog::onNotification(engine::EventCustom* event) {
 // ---- buttons ----
 
 void MainDialog::openDialog(int buttonTag) {
-    const int self = DialogTag::MainDialog;
-    auto present = [](Dialog* dialog) {
+    for (const MenuDialog& entry : kMenuDialogs) {
+        if (entry.buttonTag != buttonTag)
+            continue;
+        const int self = DialogTag::MainDialog;
+        Dialog* dialog = entry.open(this, entry.dialogTag, entry.page);
+        if (!dialog)
+            return;
         dialog->setStates(DialogState::Show, DialogState::Show);
         dialog->setPositions(DialogPosition::Right, DialogPosition::Origin);
-    };
-    switch (buttonTag) {
-        case kStoreButton:
-        case kCoinsPlusButton:
-            if (auto* d = findOrCreate<StoreDialog>(this, DialogTag::StoreDialog)) {
-                d->setShowContent(buttonTag == kCoinsPlusButton ? 25008 : 250009);
-                present(d);
-                d->setPostHideTags(self);
-                d->setPreDeactivateTags(self);
-                d->setPostActivateTags(self);
-                d->run();
-            }
-            break;
-        case kProfileButton:
-            if (auto* d = findOrCreate<ProfileDialog>(this, DialogTag::ProfileDialog)) {
-                d->setShowContent(25021);
-                present(d);
-                d->setPostHideTags(self);
-                d->setPreDeactivateTags(self);
-                d->setPostActivateTags(self);
-                d->run();
-            }
-            break;
-        case kGameServiceButton:
-            if (auto* d = findOrCreate<GameServiceSignInDialog>(
-                    this, DialogTag::GameServiceSignInDialog)) {
-                present(d);
-                d->setPreDeactivateTags(self);
-                d->setPostActivateTags(self);
-                d->run();
-            }
-            break;
-        case kGiftButton:
-            if (auto* d = findOrCreate<GiftDialog>(this, DialogTag::GiftDialog)) {
-                present(d);
-                d->setPreDeactivateTags(self);
-                d->setPostActivateTags(self);
-                d->run();
-            }
-            break;
-        case kAchievementsButton:
-            if (auto* d = findOrCreate<AchievementDialog>(this, DialogTag::AchievementDialog)) {
-                d->setShowContent(25010);
-                present(d);
-                d->setPostHideTags(self);
-                d->setPreDeactivateTags(self);
-                d->run();
-            }
-            break;
-        case kMessagesButton:
-            if (auto* d = findOrCreate<MessageDialog>(this, DialogTag::MessageDialog)) {
-                d->setShowContent(25020);
-                present(d);
-                d->setPostHideTags(self);
-                d->setPreDeactivateTags(self);
-                d->setPostActivateTags(self);
-                d->run();
-            }
-            break;
-        case kEnergyPlusButton:
-            if (auto* d = findOrCreate<BuyEnergyDialog>(this, DialogTag::BuyEnergyDialog)) {
-                present(d);
-                d->setPreDeactivateTags(self);
-                d->setPostActivateTags(self);
-                d->run();
-            }
-            break;
-        case kSettingsButton:
-            if (auto* d = findOrCreate<SettingsDialog>(this, DialogTag::SettingsDialog)) {
-                present(d);
-                d->setPreDeactivateTags(self);
-                d->setPostActivateTags(self);
-                d->run();
-            }
-            break;
-        default:
-            break;
+        if (entry.hidesMenu)
+            dialog->setPostHideTags(self);
+        dialog->setPreDeactivateTags(self);
+        if (entry.activatesMenu)
+            dialog->setPostActivateTags(self);
+        dialog->run();
+        return;
     }
 }
 
 void MainDialog::addDailyButton() {
-    auto callback = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto callback = touchHandler();
     WobleButton* button = createUiButton(
         "btnbg4off", "btnbg4off", "", engine::ui::TextureResType::PLIST, callback, kDailyButton,
-        Translation::text(kTextDaily), "fonts/button.fnt", 26.f * ZunNode::getPtmScale());
+        Translation::text(TextId::Daily), "fonts/button.fnt", 26.f * ZunNode::getPtmScale());
     if (!button)
         return;
     const engine::Size size(ZunNode::getWidthSafe(0.62f), ZunNode::getWidthSafe(0.105f));
@@ -946,9 +919,7 @@ void MainDialog::openDailyBoard(const DailyBoard& board) {
 }
 
 void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     SndProcessor::getInstance()->playClick();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogs/Dialog.h"
+#include "dialogs/DialogTags.h"
 #include "engine/base/Value.h"
 #include "game/DailyRules.h"
 
@@ -30,21 +31,21 @@ public:
     static constexpr float kGlowFrameRate = 8.f;
     static constexpr int kSetsPanelTag = 250009;
     static constexpr int kModesPanelTag = 25008;
-    static constexpr int kStoreButton = 20213;
-    static constexpr int kProfileButton = 20214;
-    static constexpr int kGameServiceButton = 20215;
-    static constexpr int kGiftButton = 20216;
-    static constexpr int kCoinsPlusButton = 20217;
-    static constexpr int kAchievementsButton = 20223;
-    static constexpr int kMessagesButton = 20224;
-    static constexpr int kEnergyPlusButton = 20228;
-    static constexpr int kSettingsButton = 20030;
-    static constexpr int kDailyButton = 20240;
+    static constexpr int kStoreButton = ButtonTag::Store;
+    static constexpr int kProfileButton = ButtonTag::Profile;
+    static constexpr int kGameServiceButton = ButtonTag::GameServiceSignIn;
+    static constexpr int kGiftButton = ButtonTag::Gift;
+    static constexpr int kCoinsPlusButton = ButtonTag::CoinsPlus;
+    static constexpr int kAchievementsButton = ButtonTag::Achievements;
+    static constexpr int kMessagesButton = ButtonTag::Messages;
+    static constexpr int kEnergyPlusButton = ButtonTag::EnergyPlus;
+    static constexpr int kSettingsButton = ButtonTag::Settings;
+    static constexpr int kDailyButton = ButtonTag::Daily;
     // Seconds the daily button waits for the backend's board before it deals from the date.
     static constexpr float kDailyWait = 3.0f;
-    static constexpr int kSetItem = 21001;
-    static constexpr int kModeItem = 21002;
-    static constexpr int kBackItem = 21003;
+    static constexpr int kSetItem = ButtonTag::SetItem;
+    static constexpr int kModeItem = ButtonTag::ModeItem;
+    static constexpr int kBackItem = ButtonTag::BackItem;
     static constexpr int kCounterBarTag = 25001;
     static constexpr int kBadgeTag = 25001;
     static constexpr int kBadgeNumberTag = 25005;
@@ -88,9 +89,6 @@ public:
     bool isTaskScheduled() const;
     // The energy cost of a mode from the score table (row whose column 0 is 13).
     static int getModeCost(int difficulty, int boardSize);
-
-protected:
-    bool init() override;
 
 private:
     void chooseSet(engine::Node* item);

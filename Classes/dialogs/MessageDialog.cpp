@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/OnlineScreenParts.h"
@@ -18,6 +19,7 @@
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZUNLocalData.h"
 #include "framework/ZunConfig.h"
+#include "framework/ZunJson.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/LabelCounter.h"
 #include "widgets/ScrollPage.h"
@@ -27,18 +29,15 @@ using namespace OnlineScreenParts;
 
 namespace {
 constexpr float kHeaderFraction = 0.12f;
-constexpr int kBackButton = 20005;
-constexpr int kActionButton = 21001;
 constexpr int kMessagesVisitTask = 3;
 constexpr const char* kSeenKey = "messages";
-constexpr int kNoMessagesText = 49;
 
 // The ids of the messages already seen, from the key-value store.
 std::vector<int> readSeenList() {
     std::vector<int> seen;
     rapidjson::Document doc;
-    doc.Parse(engine::UserDefault::getInstance()->getStringForKey(kSeenKey, "[]").c_str());
-    if (doc.HasParseError() || !doc.IsArray())
+    if (!parseJson(engine::UserDefault::getInstance()->getStringForKey(kSeenKey, "[]"), doc) ||
+        !doc.IsArray())
         return seen;
     for (const rapidjson::Value& id : doc.GetArray()) {
         if (id.IsInt())
@@ -108,7 +107,7 @@ int opensInGame(const rapidjson::Value& message) {
 int buttonTextId(const rapidjson::Value& message) {
     int label = 0;
     intMember(message, "b", label);
-    return label == 1 ? 77 : label == 2 ? 78 : 79;
+    return label == 1 ? TextId::OpenAction : label == 2 ? TextId::PlayAction : TextId::MoreAction;
 }
 
 float scaledHeight(const engine::Node* node) {
@@ -141,17 +140,13 @@ void MessageDialog::onEnter() {
 }
 
 void MessageDialog::updateme(float) {
-    auto touch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto touch = touchHandler();
     engine::Node* header = getChildByTag(kHeaderTag);
+    if (buildListScreenFrame(this, _buildStep, kHeaderFraction, touch)) {
+        ++_buildStep;
+        return;
+    }
     switch (_buildStep) {
-        case 0:
-            addBackgroundAndHeader(this, kHeaderFraction);
-            break;
-        case 1:
-            addBackButton(header, touch);
-            break;
         case 3:
             if (engine::Sprite* mail = engine::Sprite::createWithSpriteFrameName("btnmailoff")) {
                 mail->setAnchorPoint(engine::Vec2(1.f, 0.5f));
@@ -205,8 +200,7 @@ void MessageDialog::refreshCoinsStore() {
         return;
     engine::Vec2 offset;
     const bool keep = emptyKeepingScroll(_content, offset);
-    ScrollPage* page =
-        addListPage(_content, [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+    ScrollPage* page = addListPage(_content, touchHandler());
     engine::Node* rows = engine::Node::create();
     rows->setAnchorPoint(engine::Vec2(0.f, 0.f));
     std::vector<int> seen = readSeenList();
@@ -265,7 +259,7 @@ void MessageDialog::refreshCoinsStore() {
             const std::string url = linkFor(message);
             if (!url.empty()) {
                 button =
-                    createListButton("btnbg4off", *page, kActionButton,
+                    createListButton("btnbg4off", *page, ButtonTag::MessageAction,
                                      engine::Size(0.4f * safeWidth, ZunNode::getHeightSafe(0.08f)),
                                      Translation::text(buttonTextId(message)));
                 if (button) {
@@ -304,7 +298,7 @@ void MessageDialog::refreshCoinsStore() {
             }
             if (button) {
                 button->setPosition(engine::Vec2(rowWidth * 0.3f, y));
-                bg->addChild(button, 2, kActionButton);
+                bg->addChild(button, 2, ButtonTag::MessageAction);
             }
             if (picture) {
                 picture->setPosition(engine::Vec2(rowWidth * 0.05f, rowHeight - 0.05f * safeWidth));
@@ -315,7 +309,7 @@ void MessageDialog::refreshCoinsStore() {
     rows->setContentSize(engine::Size(width, cursor + ZunNode::getHeightSafe(0.02f)));
     finishListPage(page, rows, keep, offset);
     if (rows->getChildren().empty())
-        addEmptyDisplay(_content, kNoMessagesText);
+        addEmptyDisplay(_content, TextId::NoMessages);
     swapToContent();
 
     engine::UserDefault* store = engine::UserDefault::getInstance();
@@ -330,16 +324,14 @@ void MessageDialog::postShowHideHandler(DialogState::Type state) {
 }
 
 void MessageDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
-    if (node->getTag() == kBackButton) {
+    if (node->getTag() == ButtonTag::BackToMenu) {
         returnToMainMenu(this);
         return;
     }
-    if (node->getTag() != kActionButton)
+    if (node->getTag() != ButtonTag::MessageAction)
         return;
     auto* button = dynamic_cast<WobleButton*>(node);
     if (!button)

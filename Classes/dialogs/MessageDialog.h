@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/Dialog.h"
+#include "dialogs/DialogTags.h"
 #include "framework/ZUNInterface.h"
 
 namespace engine {
@@ -11,7 +12,7 @@ class Node;
 // title, a text and an optional link button. Opening it marks every message as seen.
 class MessageDialog : public Dialog, public ZUNGuiDelegate {
 public:
-    static constexpr int kListPage = 25020;
+    static constexpr int kListPage = PageTag::MessageList;
 
     static MessageDialog* create(engine::Ref* target, DialogCallback callback, int tag) {
         return finishCreate(new MessageDialog(), target, callback, tag);

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "dialogs/NotificationNames.h"
 #include "engine/base/Value.h"
 #include "engine/events/Event.h"
+#include "framework/NotificationNames.h"
 
 // The one in-process signal between subsystems: a custom event named kNotificationEvent with a
 // code, a name and optional extras. It lives only for one send (ZunUtils::sendNotification);

@@ -1,6 +1,7 @@
 #include "dialogs/OnlineScreenParts.h"
 
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/Dialog.h"
@@ -152,8 +153,9 @@ engine::Label* createBodyLabel(const std::string& text, const std::string& fontN
 }
 
 void addWaitingDisplay(engine::Node* container) {
-    if (engine::Label* text = engine::Label::createWithBMFont(
-            "fonts/store.fnt", Translation::text(0), engine::TextHAlignment::CENTER)) {
+    if (engine::Label* text =
+            engine::Label::createWithBMFont("fonts/store.fnt", Translation::text(TextId::Loading),
+                                            engine::TextHAlignment::CENTER)) {
         text->setScale(0.8f);
         placeIn(container, text, engine::Vec2(0.5f, 0.5f), 0.5f, 0.7f);
     }
@@ -181,7 +183,7 @@ void addOfflineDisplay(engine::Node* container, int retryTag,
     addEmptyDisplay(container, 48);
     if (WobleButton* retry = createUiButton(
             "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, std::move(cb),
-            retryTag, Translation::text(24), "fonts/button.fnt", layoutFont(32.f))) {
+            retryTag, Translation::text(TextId::TryAgain), "fonts/button.fnt", layoutFont(32.f))) {
         retry->setContentSize(
             engine::Size(ZunNode::getWidthSafe(0.6f), ZunNode::getWidthSafe(0.14f)));
         placeIn(container, retry, engine::Vec2(0.5f, 0.5f), 0.5f, 0.55f, 2);
@@ -223,6 +225,19 @@ void countFirstVisit(int taskBit) {
     progress->setTaskCompleted(taskBit, true);
     progress->addToProgressValue(kFirstVisitCounter, 1);
     progress->save();
+}
+
+bool buildListScreenFrame(Dialog* dialog, int step, float headerFraction,
+                          engine::ui::Widget::ccWidgetTouchCallback backCallback) {
+    if (step == 0) {
+        addBackgroundAndHeader(dialog, headerFraction);
+        return true;
+    }
+    if (step == 1) {
+        addBackButton(dialog->getChildByTag(kHeaderTag), std::move(backCallback));
+        return true;
+    }
+    return false;
 }
 
 float layoutFont(float size) {

@@ -9,6 +9,7 @@
 
 #include "engine/math/Geometry.h"
 #include "engine/ui/Widget.h"
+#include "framework/NodeTags.h"
 
 namespace engine {
 class Label;
@@ -22,8 +23,8 @@ class WobleButton;
 
 namespace OnlineScreenParts {
 
-constexpr int kScrollPageTag = 30010;
-constexpr int kHeaderTag = 30009;
+constexpr int kScrollPageTag = NodeTag::ScrollPage;
+constexpr int kHeaderTag = NodeTag::DialogPanel;  // the header carries the panel tag
 constexpr int kRotateForeverTag = 4711;
 
 // The theme's background gradient at full opacity and a header bar of the theme's first colour,
@@ -34,6 +35,12 @@ engine::LayerColor* addBackgroundAndHeader(Dialog* dialog, float heightFraction)
 // The back button "btnback" (tag 20005) in the header, middle-left at 0.025 of the width and
 // 0.06 of the safe height below the header's top.
 WobleButton* addBackButton(engine::Node* header, engine::ui::Widget::ccWidgetTouchCallback cb);
+
+// The build steps every list screen starts with: step 0 the background and header (of
+// headerFraction of the safe height), step 1 the back button with the callback. True when `step`
+// was one of them and has been built.
+bool buildListScreenFrame(Dialog* dialog, int step, float headerFraction,
+                          engine::ui::Widget::ccWidgetTouchCallback backCallback);
 
 // A font size of the layout: size points at the 640 x 960 reference, times the UI scale.
 float layoutFont(float size);

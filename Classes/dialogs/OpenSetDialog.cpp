@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
@@ -26,49 +27,36 @@
 
 namespace {
 constexpr int kShineTag = 42;
-constexpr int kBuyButton = 20227;
-constexpr int kGetCoinsButton = 20220;
-constexpr int kCoinsLeftText = 121;
 constexpr int kCoinsLeftTag = 20230;
 constexpr int kPileTag = 20231;
 constexpr int kNoteTag = 20232;
 constexpr int kPriceTag = 20233;
-constexpr int kStoreCoinContent = 25008;
-constexpr int kBuySound = 55009;
+constexpr int kBuySound = kSndBuyParticle2;
 constexpr float kShineTurnSeconds = 2.2f;
 // Height of the coin pile as a fraction of the panel's height, at most.
 constexpr float kCoinsRoom = 0.11f;
 }  // namespace
 
 OpenSetDialog* OpenSetDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
-    OpenSetDialog* dialog = finishCreate(new OpenSetDialog(), target, callback, tag);
-    if (dialog)
-        dialog->setAsPopUp();
-    return dialog;
+    return finishCreatePopUp(new OpenSetDialog(), target, callback, tag);
 }
 
 void OpenSetDialog::onEnter() {
     Dialog::onEnter();
-    if (_buildStep == 0)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void OpenSetDialog::updateme(float) {
-    auto handler = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto handler = touchHandler();
     engine::Node* panel = getChildByTag(NodeTag::DialogPanel);
     ThemeConfig* theme = ThemeConfig::getInstance();
     switch (_buildStep) {
         case 0:
             break;
         case 1:
-            if (auto* bg = PopUpParts::createPanel(
-                    _cannotAfford ? theme->getBg1() : theme->getBg2(), 0.92f, 0.7f)) {
-                bg->setTag(NodeTag::DialogPanel);
-                addChild(bg, 1);
-                ZunNode::setPositionRelative(bg, 0.5f, 0.5f);
-            }
+            PopUpParts::addCentredPanel(
+                this, PopUpParts::createPanel(_cannotAfford ? theme->getBg1() : theme->getBg2(),
+                                              0.92f, 0.7f));
             break;
         case 2:
             if (panel)
@@ -99,13 +87,13 @@ void OpenSetDialog::updateme(float) {
             break;
         case 4:
             if (panel) {
-                WobleButton* button =
-                    createUiButton(_cannotAfford ? "btnbg3off" : "btnbg4off",
-                                   _cannotAfford ? "btnbg3off" : "btnbg4off", "",
-                                   engine::ui::TextureResType::PLIST, handler,
-                                   _cannotAfford ? kGetCoinsButton : kBuyButton,
-                                   Translation::text(_cannotAfford ? 67 : 19), "fonts/button.fnt",
-                                   32.f * ZunNode::getPtmScale());
+                WobleButton* button = createUiButton(
+                    _cannotAfford ? "btnbg3off" : "btnbg4off",
+                    _cannotAfford ? "btnbg3off" : "btnbg4off", "",
+                    engine::ui::TextureResType::PLIST, handler,
+                    _cannotAfford ? ButtonTag::GetCoins : ButtonTag::BuySetNow,
+                    Translation::text(_cannotAfford ? TextId::GetCoins : TextId::Unlock),
+                    "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
                 const engine::Size size = panel->getContentSize();
                 if (button) {
                     button->setContentSize(
@@ -115,7 +103,8 @@ void OpenSetDialog::updateme(float) {
                         button, 0.5f, 0.9f * button->getContentSize().height / size.height);
                 }
                 auto* info = engine::Label::createWithBMFont(
-                    "fonts/store.fnt", Translation::text(_cannotAfford ? 66 : 65),
+                    "fonts/store.fnt",
+                    Translation::text(_cannotAfford ? TextId::EarnCoins : TextId::UnlockExplained),
                     engine::TextHAlignment::CENTER, static_cast<int>(size.width));
                 if (info) {
                     info->setScale(0.8f);
@@ -128,7 +117,8 @@ void OpenSetDialog::updateme(float) {
             if (panel) {
                 const engine::Size size = panel->getContentSize();
                 auto* caption = engine::Label::createWithBMFont(
-                    "fonts/store.fnt", Translation::text(_cannotAfford ? 68 : 69),
+                    "fonts/store.fnt",
+                    Translation::text(_cannotAfford ? TextId::CoinsMissing : TextId::Price),
                     engine::TextHAlignment::CENTER, static_cast<int>(0.9f * size.width));
                 if (caption) {
                     panel->addChild(caption, 2);
@@ -151,7 +141,7 @@ void OpenSetDialog::updateme(float) {
                     auto* left = engine::Label::createWithBMFont(
                         "fonts/store.fnt",
                         ZunUtils::string_format(
-                            Translation::text(kCoinsLeftText),
+                            Translation::text(TextId::CoinsLeft),
                             ZunUtils::toStringWithSeparator(std::max(0, coins->getCoins() - price))
                                 .c_str()),
                         engine::TextHAlignment::CENTER);
@@ -248,14 +238,14 @@ void OpenSetDialog::openCoinStore() {
     if (!store)
         return;
     if (_fromStore) {
-        store->showContent(kStoreCoinContent);
+        store->showContent(PageTag::StorePayPage);
         store->setPositions(DialogPosition::Origin, DialogPosition::Origin);
         store->setPostHideTags(DialogTag::MainDialog);
         store->setPostActivateTags(DialogTag::MainDialog);
         store->setStates(DialogState::Activate, DialogState::Activate);
         store->setIsDelayIgnored(true);
     } else {
-        store->setShowContent(kStoreCoinContent);
+        store->setShowContent(PageTag::StorePayPage);
         store->setPositions(DialogPosition::Right, DialogPosition::Origin);
         store->setPostHideTags(DialogTag::MainDialog);
         store->setPostActivateTags(DialogTag::MainDialog);
@@ -266,9 +256,7 @@ void OpenSetDialog::openCoinStore() {
 }
 
 void OpenSetDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     switch (node->getTag()) {
@@ -278,10 +266,10 @@ void OpenSetDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEve
             setPositions(DialogPosition::Current, DialogPosition::Above);
             run();
             break;
-        case kBuyButton:
+        case ButtonTag::BuySetNow:
             buySet();
             break;
-        case kGetCoinsButton:
+        case ButtonTag::GetCoins:
             openCoinStore();
             break;
         default:

@@ -1,6 +1,7 @@
 #include "dialogs/PauseDialog.h"
 
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
@@ -14,38 +15,23 @@
 #include "gfxextensions/ZunNode.h"
 #include "widgets/UiButton.h"
 
-namespace {
-constexpr int kTextContinue = 8;
-constexpr int kTextMenu = 21;
-constexpr int kTextRestart = 22;
-}  // namespace
+namespace {}  // namespace
 
 PauseDialog* PauseDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
-    return finishCreate(new PauseDialog(), target, callback, tag);
-}
-
-bool PauseDialog::init() {
-    if (!Dialog::init())
-        return false;
-    setAsPopUp();
-    return true;
+    return finishCreatePopUp(new PauseDialog(), target, callback, tag);
 }
 
 void PauseDialog::onEnter() {
     Dialog::onEnter();
-    if (_buildStep != -1)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void PauseDialog::addTextButton(int tag, int textId, float fy) {
     if (!_panel)
         return;
     WobleButton* button = createUiButton(
-        "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST,
-        [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-            touchEvent(sender, type);
-        },
-        tag, Translation::text(textId), "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
+        "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, touchHandler(), tag,
+        Translation::text(textId), "fonts/button.fnt", 32.f * ZunNode::getPtmScale());
     if (!button)
         return;
     button->setContentSize(
@@ -64,24 +50,16 @@ void PauseDialog::updateme(float) {
             break;
         }
         case 2:
-            if (_panel) {
-                WobleButton* close = PopUpParts::addCloseButton(
-                    _panel, "btnclose1off", "",
-                    [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-                        touchEvent(sender, type);
-                    });
-                if (close)
-                    close->setScale9Enabled(false);
-            }
+            PopUpParts::addPlainCloseButton(_panel, touchHandler());
             break;
         case 3:
-            addTextButton(kContinueButton, kTextContinue, 0.6f);
+            addTextButton(kContinueButton, TextId::Continue, 0.6f);
             break;
         case 4:
-            addTextButton(kMenuButton, kTextMenu, 0.4f);
+            addTextButton(kMenuButton, TextId::Menu, 0.4f);
             break;
         case 5:
-            addTextButton(kRestartButton, kTextRestart, 0.2f);
+            addTextButton(kRestartButton, TextId::Restart, 0.2f);
             break;
         case 6:
             PopUpParts::showHeaderLater(_panel, "images/pauseheader.png");
@@ -99,9 +77,7 @@ void PauseDialog::postShowHideHandler(DialogState::Type state) {
 }
 
 void PauseDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     const int tag = node->getTag();

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "dialogs/Dialog.h"
+#include "dialogs/DialogTags.h"
 
 // The pause pop-up of the game board: continue, restart, back to the menu, or close (which
 // continues). The board stays deactivated, its clock stopped, while it shows.
 class PauseDialog : public Dialog {
 public:
-    static constexpr int kContinueButton = 20203;
-    static constexpr int kMenuButton = 20005;
-    static constexpr int kRestartButton = 20222;
-    static constexpr int kCloseButton = 20208;
+    static constexpr int kContinueButton = ButtonTag::Continue;
+    static constexpr int kMenuButton = ButtonTag::BackToMenu;
+    static constexpr int kRestartButton = ButtonTag::PlayAgain;
+    static constexpr int kCloseButton = ButtonTag::Close;
 
     static PauseDialog* create(engine::Ref* target, DialogCallback callback, int tag);
 
@@ -24,9 +25,6 @@ public:
     void closeForGameEnd();
 
     engine::Node* getPanel() const { return _panel; }
-
-protected:
-    bool init() override;
 
 private:
     PauseDialog() = default;

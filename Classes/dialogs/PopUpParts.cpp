@@ -21,7 +21,7 @@ namespace PopUpParts {
 
 namespace {
 constexpr float kHeaderDelay = 0.5f;
-constexpr int kHeaderSound = 55022;
+constexpr int kHeaderSound = kSndTitle;
 }  // namespace
 
 engine::Scale9Sprite* createPanel(const std::string& frame, float widthSafe, float heightSafe) {
@@ -87,6 +87,16 @@ WobleButton* addCloseButton(engine::Node* panel, const std::string& normal,
                                      size.height - ZunNode::getWidthSafe(0.087f)));
     panel->addChild(button, 2);
     return button;
+}
+
+WobleButton* addPlainCloseButton(engine::Node* panel,
+                                 engine::ui::Widget::ccWidgetTouchCallback callback) {
+    if (!panel)
+        return nullptr;
+    WobleButton* close = addCloseButton(panel, "btnclose1off", "", std::move(callback));
+    if (close)
+        close->setScale9Enabled(false);
+    return close;
 }
 
 engine::Node* addCounterBlock(engine::Node* parent, int tag, float widthSafe, float heightSafe,

@@ -48,6 +48,11 @@ WobleButton* addCloseButton(engine::Node* panel, const std::string& normal,
                             const std::string& disabled,
                             engine::ui::Widget::ccWidgetTouchCallback callback);
 
+// The plain close button of a pop-up: "btnclose1off" as above, drawn at its picture's size
+// (no nine-slice stretching). A null panel gets none.
+WobleButton* addPlainCloseButton(engine::Node* panel,
+                                 engine::ui::Widget::ccWidgetTouchCallback callback);
+
 // A block widthSafe x heightSafe (anchor middle) holding the icon frame (anchor middle-right,
 // tag 25000) at the block's right middle and, left of it, a counting label "0" in the store font
 // (scale 0.9, anchor middle-right, tag 25005) that shrinks rather than leave the block. Added

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/LeagueLevelsDialog.h"
@@ -31,17 +32,15 @@ using namespace OnlineScreenParts;
 
 namespace {
 constexpr float kHeaderFraction = 0.12f;
-constexpr int kBackButton = 20005;
-constexpr int kLeaderboardButton = 20226;
-constexpr int kStatsButton = 20225;
 constexpr int kLeagueBadge = 21001;
 constexpr int kProfileVisitTask = 2;
 constexpr int kGamesWon = 16;
 constexpr int kGamesLost = 17;
 constexpr int kGamesDrawn = 18;
 constexpr int kGamesPlayed = 19;
-// The statistics container keeps the tag of the shop's pay page; pages are chosen by 25021.
-constexpr int kStatsContainerTag = 25008;
+// The statistics container keeps the tag of the shop's pay page; the page itself is chosen
+// as PageTag::ProfileStats.
+constexpr int kStatsContainerTag = PageTag::StorePayPage;
 // How long the Ranking page waits for the backend before it says there is no connection.
 constexpr float kLeaderboardWaitSeconds = 8.f;
 const char* const kWaitBoundKey = "leaderboardWaitBound";
@@ -124,22 +123,19 @@ void ProfileDialog::onEnter() {
 }
 
 void ProfileDialog::updateme(float) {
-    auto touch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto touch = touchHandler();
     engine::Node* header = getChildByTag(kHeaderTag);
+    if (buildListScreenFrame(this, _buildStep, kHeaderFraction, touch)) {
+        ++_buildStep;
+        return;
+    }
     switch (_buildStep) {
-        case 0:
-            addBackgroundAndHeader(this, kHeaderFraction);
-            break;
-        case 1:
-            addBackButton(header, touch);
-            break;
         case 3:
-            addHeaderTab(header, "btnbg1off", "btnbgbw", touch, kLeaderboardButton,
-                         Translation::text(59), engine::Vec2(1.f, 0.5f), 0.975f, 0.5f);
-            addHeaderTab(header, "btnbg3off", "btnbgbw", touch, kStatsButton, Translation::text(58),
-                         engine::Vec2(0.f, 0.5f), 0.14f, 0.5f);
+            addHeaderTab(header, "btnbg1off", "btnbgbw", touch, ButtonTag::Leaderboard,
+                         Translation::text(TextId::Leaderboard), engine::Vec2(1.f, 0.5f), 0.975f,
+                         0.5f);
+            addHeaderTab(header, "btnbg3off", "btnbgbw", touch, ButtonTag::Stats,
+                         Translation::text(TextId::Stats), engine::Vec2(0.f, 0.5f), 0.14f, 0.5f);
             break;
         case 4:
             _statsContent = createPageContainer(kHeaderFraction, kStatsContainerTag);
@@ -180,8 +176,8 @@ void ProfileDialog::swapToContent() {
         _statsContent->setVisible(true);
     }
     markSelectedTab(getChildByTag(kHeaderTag),
-                    _showContent == kLeaderboardPage ? kLeaderboardButton : kStatsButton,
-                    {kLeaderboardButton, kStatsButton});
+                    _showContent == kLeaderboardPage ? ButtonTag::Leaderboard : ButtonTag::Stats,
+                    {ButtonTag::Leaderboard, ButtonTag::Stats});
 }
 
 void ProfileDialog::postShowHideHandler(DialogState::Type state) {
@@ -196,7 +192,7 @@ void ProfileDialog::postShowHideHandler(DialogState::Type state) {
 void ProfileDialog::fetchLeaderboard() {
     engine::Node* header = getChildByTag(kHeaderTag);
     auto* button =
-        header ? dynamic_cast<engine::ui::Button*>(header->getChildByTag(kLeaderboardButton))
+        header ? dynamic_cast<engine::ui::Button*>(header->getChildByTag(ButtonTag::Leaderboard))
                : nullptr;
     ZUNUserData* user = ZUNUserData::getInstance();
     if (user->checkLeaderBoard()) {
@@ -227,18 +223,17 @@ void ProfileDialog::refreshLeaderboard() {
         return;
     _leaderboardContent->removeAllChildren();
     engine::Node* header = getChildByTag(kHeaderTag);
-    setGrayButton(header
-                      ? dynamic_cast<engine::ui::Button*>(header->getChildByTag(kLeaderboardButton))
-                      : nullptr,
-                  false);
+    setGrayButton(
+        header ? dynamic_cast<engine::ui::Button*>(header->getChildByTag(ButtonTag::Leaderboard))
+               : nullptr,
+        false);
     unschedule(kWaitBoundKey);
     ZUNUserData* user = ZUNUserData::getInstance();
     using State = ZUNUserData::LeaderBoardState;
     const State state = user->getLeaderBoardState();
     if (!user->checkLeaderBoard() && state != State::Answered) {
         if (state == State::Failed) {
-            addOfflineDisplay(_leaderboardContent, kRetryButton,
-                              [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+            addOfflineDisplay(_leaderboardContent, kRetryButton, touchHandler());
             return;
         }
         addWaitingDisplay(_leaderboardContent);
@@ -249,16 +244,13 @@ void ProfileDialog::refreshLeaderboard() {
                 if (ZUNUserData::getInstance()->getLeaderBoardState() != State::Answered &&
                     !ZUNUserData::getInstance()->checkLeaderBoard()) {
                     _leaderboardContent->removeAllChildren();
-                    addOfflineDisplay(
-                        _leaderboardContent, kRetryButton,
-                        [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+                    addOfflineDisplay(_leaderboardContent, kRetryButton, touchHandler());
                 }
             },
             kLeaderboardWaitSeconds, kWaitBoundKey);
         return;
     }
-    ScrollPage* page = addListPage(
-        _leaderboardContent, [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+    ScrollPage* page = addListPage(_leaderboardContent, touchHandler());
     const rapidjson::Value& list = user->getLeaderBoard();
     if (!list.IsArray())
         return;
@@ -273,7 +265,7 @@ void ProfileDialog::refreshLeaderboard() {
 
     const int playerTrophies = CoinsManager::getInstance()->getTrophies();
     const int playerGames = UserProgressManager::getInstance()->getProgressValue(kGamesPlayed);
-    const std::string playerName = Translation::text(64);
+    const std::string playerName = Translation::text(TextId::You);
     auto addPlayer = [&](long long position, int index) {
         addEntry(rows, true, rankText(position), playerName,
                  ZunUtils::toStringWithSeparator(playerTrophies),
@@ -365,8 +357,7 @@ void ProfileDialog::refreshStats() {
         return;
     engine::Vec2 offset;
     const bool keep = emptyKeepingScroll(_statsContent, offset);
-    ScrollPage* page = addListPage(
-        _statsContent, [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+    ScrollPage* page = addListPage(_statsContent, touchHandler());
     engine::Node* rows = engine::Node::create();
     rows->setAnchorPoint(engine::Vec2(0.f, 0.f));
 
@@ -380,13 +371,13 @@ void ProfileDialog::refreshStats() {
         int percent;
     };
     const StatRow stats[] = {
-        {1, 60, "wins", progress->getProgressValue(kGamesWon),
+        {1, TextId::Wins, "wins", progress->getProgressValue(kGamesWon),
          sharePercent(progress->getProgressValue(kGamesWon), played)},
-        {2, 61, "losts", progress->getProgressValue(kGamesLost),
+        {2, TextId::Losses, "losts", progress->getProgressValue(kGamesLost),
          sharePercent(progress->getProgressValue(kGamesLost), played)},
-        {3, 62, "fiftyfifty", progress->getProgressValue(kGamesDrawn),
+        {3, TextId::Draws, "fiftyfifty", progress->getProgressValue(kGamesDrawn),
          sharePercent(progress->getProgressValue(kGamesDrawn), played)},
-        {4, 63, "allgames", played, 100},
+        {4, TextId::Games, "allgames", played, 100},
     };
     const float h = ZunNode::getHeightSafe(0.18f);
     const float width = _statsContent->getContentSize().width;
@@ -431,17 +422,15 @@ void ProfileDialog::refreshStats() {
 }
 
 void ProfileDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     SndProcessor* sound = SndProcessor::getInstance();
     switch (node->getTag()) {
-        case kBackButton:
+        case ButtonTag::BackToMenu:
             returnToMainMenu(this);
             break;
-        case kStatsButton:
+        case ButtonTag::Stats:
             sound->playClick();
             _showContent = kStatsPage;
             ZUNApplicationData::getInstance()->logEventViewedContent("gamestats");
@@ -451,7 +440,7 @@ void ProfileDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEve
             sound->playClick();
             retryLeaderboard();
             break;
-        case kLeaderboardButton:
+        case ButtonTag::Leaderboard:
             sound->playClick();
             _showContent = kLeaderboardPage;
             fetchLeaderboard();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/Dialog.h"
+#include "dialogs/DialogTags.h"
 #include "framework/ZUNInterface.h"
 
 namespace engine {
@@ -14,10 +15,10 @@ class ScrollPage;
 // comes from the user record's cache and is redrawn when "_leaderboard" arrives.
 class ProfileDialog : public Dialog, public ZUNGuiDelegate {
 public:
-    static constexpr int kLeaderboardPage = 25022;
-    static constexpr int kStatsPage = 25021;
+    static constexpr int kLeaderboardPage = PageTag::ProfileLeaderboard;
+    static constexpr int kStatsPage = PageTag::ProfileStats;
     // The retry button of the page shown when the leaderboard could not be fetched.
-    static constexpr int kRetryButton = 20230;
+    static constexpr int kRetryButton = ButtonTag::ProfileRetry;
 
     static ProfileDialog* create(engine::Ref* target, DialogCallback callback, int tag) {
         return finishCreate(new ProfileDialog(), target, callback, tag);

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
-#include "dialogs/NotificationNames.h"
 #include "dialogs/PopUpParts.h"
 #include "dialogs/WebViewDialog.h"
 #include "engine/actions/CompositeActions.h"
@@ -19,6 +19,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/WebView.h"
+#include "framework/NotificationNames.h"
 #include "framework/Pref.h"
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZunUtils.h"
@@ -27,7 +28,7 @@
 #include "widgets/UiButton.h"
 
 namespace {
-constexpr int kMusicId = 55021;
+constexpr int kMusicId = kSndMusic1;
 constexpr float kCreditsScrollTime = 10.f;
 constexpr float kCreditsScrollDelay = 1.5f;
 constexpr int kButtonZ = 1;
@@ -44,8 +45,9 @@ constexpr float kSwitchX = 0.42f;
 constexpr float kSwitchWidth = 0.62f;  // of the safe width
 constexpr float kMarkX = 0.86f;
 constexpr float kSwitchRowY[] = {0.715f, 0.575f, 0.435f, 0.295f};
-constexpr int kSwitchTextIds[] = {110, 111, 112, 113};
-constexpr int kAccessibilityText = 109;
+constexpr int kSwitchTextIds[] = {
+    TextId::FirstAccessibilitySwitch, TextId::FirstAccessibilitySwitch + 1,
+    TextId::FirstAccessibilitySwitch + 2, TextId::FirstAccessibilitySwitch + 3};
 const engine::Color4F kMarkInk(0.36f, 0.2f, 0.1f, 1.f);
 const engine::Color4F kMarkPaper(1.f, 0.98f, 0.92f, 1.f);
 // The language page: three columns of six rows and the back button under them.
@@ -69,10 +71,7 @@ engine::ui::Button* buttonIn(engine::Node* parent, int tag) {
 }  // namespace
 
 SettingsDialog* SettingsDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
-    SettingsDialog* dialog = finishCreate(new SettingsDialog(), target, callback, tag);
-    if (dialog)
-        dialog->setAsPopUp();
-    return dialog;
+    return finishCreatePopUp(new SettingsDialog(), target, callback, tag);
 }
 
 const char* SettingsDialog::languageName(int language) {
@@ -212,12 +211,12 @@ void SettingsDialog::buildSwitches() {
     };
     const engine::Size size(ZunNode::getWidthSafe(kButtonWidth),
                             ZunNode::getWidthSafe(kButtonHeight));
-    captionedButton(page, kMusicButtonTag, Translation::text(15), callback, size, kButtonX,
-                    kRowY[0]);
+    captionedButton(page, kMusicButtonTag, Translation::text(TextId::Music), callback, size,
+                    kButtonX, kRowY[0]);
     addIcon(page, "images/btnmusicoff.png", kMusicOffIconTag, kRowY[0]);
     addIcon(page, "images/btnmusicon.png", kMusicOnIconTag, kRowY[0]);
-    captionedButton(page, kSoundButtonTag, Translation::text(16), callback, size, kButtonX,
-                    kRowY[1]);
+    captionedButton(page, kSoundButtonTag, Translation::text(TextId::Sound), callback, size,
+                    kButtonX, kRowY[1]);
     addIcon(page, "images/btnsoundoff.png", kSoundOffIconTag, kRowY[1]);
     addIcon(page, "images/btnsoundon.png", kSoundOnIconTag, kRowY[1]);
     showIconPair(kMusicOffIconTag, kMusicOnIconTag, Pref::getInstance()->getMusicState());
@@ -233,12 +232,12 @@ void SettingsDialog::buildMenuButtons() {
                             ZunNode::getWidthSafe(kButtonHeight));
     captionedButton(page, kLanguageButtonTag, languageName(Translation::getLanguage()), callback,
                     size, kButtonX, kRowY[2]);
-    captionedButton(page, kAccessibilityButtonTag, Translation::text(kAccessibilityText), callback,
-                    size, kButtonX, kRowY[3]);
-    captionedButton(page, kRateButtonTag, Translation::text(84), callback, size, kButtonX,
-                    kRowY[4]);
-    captionedButton(page, kCreditsButtonTag, Translation::text(17), callback, size, kButtonX,
-                    kRowY[5]);
+    captionedButton(page, kAccessibilityButtonTag, Translation::text(TextId::Accessibility),
+                    callback, size, kButtonX, kRowY[3]);
+    captionedButton(page, kRateButtonTag, Translation::text(TextId::RateGame), callback, size,
+                    kButtonX, kRowY[4]);
+    captionedButton(page, kCreditsButtonTag, Translation::text(TextId::Credits), callback, size,
+                    kButtonX, kRowY[5]);
 }
 
 void SettingsDialog::buildLanguagePage() {
@@ -256,7 +255,7 @@ void SettingsDialog::buildLanguagePage() {
             kLanguageTopY - kLanguageRowStep * static_cast<float>(i / kLanguageColumns);
         captionedButton(page, kFirstLanguageTag + i, languageName(i), callback, size, fx, fy);
     }
-    captionedButton(page, kLanguageBackButtonTag, Translation::text(18), callback,
+    captionedButton(page, kLanguageBackButtonTag, Translation::text(TextId::Back), callback,
                     engine::Size(ZunNode::getWidthSafe(kButtonWidth),
                                  ZunNode::getWidthSafe(kLanguageButtonHeight + 0.01f)),
                     0.5f, 0.1f);
@@ -269,7 +268,7 @@ void SettingsDialog::buildAccessibilityPage() {
         touchEvent(s, t);
     };
     if (engine::Label* title = engine::Label::createWithBMFont(
-            "fonts/button.fnt", Translation::text(kAccessibilityText),
+            "fonts/button.fnt", Translation::text(TextId::Accessibility),
             engine::TextHAlignment::CENTER)) {
         title->setName("title");
         page->addChild(title, kButtonZ);
@@ -283,7 +282,7 @@ void SettingsDialog::buildAccessibilityPage() {
                         Translation::text(kSwitchTextIds[i]), callback, size, kSwitchX,
                         kSwitchRowY[i]);
     }
-    captionedButton(page, kAccessibilityBackButtonTag, Translation::text(18), callback,
+    captionedButton(page, kAccessibilityBackButtonTag, Translation::text(TextId::Back), callback,
                     engine::Size(ZunNode::getWidthSafe(kButtonWidth),
                                  ZunNode::getWidthSafe(kLanguageButtonHeight + 0.01f)),
                     0.5f, 0.1f);
@@ -429,9 +428,10 @@ void SettingsDialog::buildCredits() {
     auto callback = [this](engine::Ref* s, engine::ui::Widget::TouchEventType t) {
         touchEvent(s, t);
     };
-    WobleButton* back = createUiButton(
-        "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, callback, kBackButtonTag,
-        Translation::text(18), "fonts/button.fnt", kCaptionSizePt * ZunNode::getPtmScale());
+    WobleButton* back =
+        createUiButton("btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, callback,
+                       kBackButtonTag, Translation::text(TextId::Back), "fonts/button.fnt",
+                       kCaptionSizePt * ZunNode::getPtmScale());
     const float height = ZunNode::getHeightSafe(0.09f);
     back->setContentSize(engine::Size(back->getContentSize().width, height));
     back->setPosition(engine::Vec2(ps.width / 2.f, height * 0.7f));
@@ -506,12 +506,12 @@ void SettingsDialog::chooseLanguage(int language) {
 void SettingsDialog::refreshCaptions() {
     engine::Node* page = _panel ? _panel->getChildByTag(kMainPageTag) : nullptr;
     const std::pair<int, std::string> captions[] = {
-        {kMusicButtonTag, Translation::text(15)},
-        {kSoundButtonTag, Translation::text(16)},
-        {kRateButtonTag, Translation::text(84)},
-        {kCreditsButtonTag, Translation::text(17)},
+        {kMusicButtonTag, Translation::text(TextId::Music)},
+        {kSoundButtonTag, Translation::text(TextId::Sound)},
+        {kRateButtonTag, Translation::text(TextId::RateGame)},
+        {kCreditsButtonTag, Translation::text(TextId::Credits)},
         {kLanguageButtonTag, languageName(Translation::getLanguage())},
-        {kAccessibilityButtonTag, Translation::text(kAccessibilityText)},
+        {kAccessibilityButtonTag, Translation::text(TextId::Accessibility)},
     };
     for (const auto& [tag, caption] : captions) {
         if (engine::ui::Button* b = buttonIn(page, tag)) {
@@ -525,7 +525,7 @@ void SettingsDialog::refreshCaptions() {
             {kAccessibilityPageTag, kAccessibilityBackButtonTag}};
         for (const auto& [pageTag, tag] : backButtons) {
             if (engine::ui::Button* b = buttonIn(_panel->getChildByTag(pageTag), tag)) {
-                b->setTitleText(Translation::text(18));
+                b->setTitleText(Translation::text(TextId::Back));
             }
         }
         engine::Node* access = _panel->getChildByTag(kAccessibilityPageTag);
@@ -536,7 +536,7 @@ void SettingsDialog::refreshCaptions() {
         }
         if (auto* title =
                 access ? dynamic_cast<engine::Label*>(access->getChildByName("title")) : nullptr) {
-            title->setString(Translation::text(kAccessibilityText));
+            title->setString(Translation::text(TextId::Accessibility));
             fitLabel(title, access->getContentSize().width * 0.6f);
         }
     }
@@ -570,9 +570,7 @@ void SettingsDialog::showPage(int pageTag) {
 }
 
 void SettingsDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     const int tag = node->getTag();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs/Dialog.h"
+#include "dialogs/DialogTags.h"
 
 // The settings pop-up: music and sound switches with their icons, the language, a rating
 // request and the credits, a text that scrolls by itself and whose web addresses open in the
@@ -21,16 +22,16 @@ public:
     static constexpr int kSoundOffIconTag = 12;
     static constexpr int kSoundOnIconTag = 13;
     // Buttons.
-    static constexpr int kMusicButtonTag = 20031;
-    static constexpr int kSoundButtonTag = 20033;
-    static constexpr int kLanguageButtonTag = 20035;
-    static constexpr int kRateButtonTag = 21010;
-    static constexpr int kCreditsButtonTag = 20221;
-    static constexpr int kBackButtonTag = 20003;
-    static constexpr int kLanguageBackButtonTag = 20004;
-    static constexpr int kCloseButtonTag = 20208;
-    static constexpr int kAccessibilityButtonTag = 20037;
-    static constexpr int kAccessibilityBackButtonTag = 20006;
+    static constexpr int kMusicButtonTag = ButtonTag::Music;
+    static constexpr int kSoundButtonTag = ButtonTag::Sound;
+    static constexpr int kLanguageButtonTag = ButtonTag::Language;
+    static constexpr int kRateButtonTag = ButtonTag::Rate;
+    static constexpr int kCreditsButtonTag = ButtonTag::Credits;
+    static constexpr int kBackButtonTag = ButtonTag::SettingsBack;
+    static constexpr int kLanguageBackButtonTag = ButtonTag::LanguageBack;
+    static constexpr int kCloseButtonTag = ButtonTag::Close;
+    static constexpr int kAccessibilityButtonTag = ButtonTag::Accessibility;
+    static constexpr int kAccessibilityBackButtonTag = ButtonTag::AccessibilityBack;
     // The switches of the accessibility page, in page order: reduce motion, relaxed clock,
     // larger text, high-contrast cards. Each shows a tick in a box while it is on.
     static constexpr int kFirstAccessibilitySwitchTag = 21400;

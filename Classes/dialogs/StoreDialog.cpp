@@ -6,6 +6,7 @@
 
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/Translation.h"
 #include "dialogs/ActivityIndicatorDialog.h"
 #include "dialogs/DialogTags.h"
@@ -19,6 +20,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "framework/ResultCodes.h"
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunUtils.h"
@@ -33,21 +35,14 @@ using namespace OnlineScreenParts;
 
 namespace {
 constexpr float kHeaderFraction = 0.16f;
-constexpr int kBackButton = 20005;
-constexpr int kCoinsPageButton = 20219;
-constexpr int kPayPageButton = 20220;
 constexpr int kCoinsBox = 25001;
 constexpr int kEnergyBox = 25003;
 constexpr int kCounterTag = 25005;
 constexpr int kCounterIconTag = 25000;
-constexpr int kBuySetButton = 20218;
-constexpr int kBuyProductButton = 20217;
-constexpr int kRetryButton = 20213;
-constexpr int kOfflineRetryButton = 20231;
 constexpr int kBadgeTag = 10;
 constexpr int kStoreVisitTask = 1;
-constexpr int kSoundCoins = 55009;
-constexpr int kSoundCounter = 55013;
+constexpr int kSoundCoins = kSndBuyParticle2;
+constexpr int kSoundCounter = kSndWinCounter;
 // A light red: its fill still stands 4.5:1 against the caption's dark outline.
 const engine::Color3B kShortOfCoins(255, 150, 150);
 
@@ -109,22 +104,19 @@ void StoreDialog::onEnter() {
 }
 
 void StoreDialog::updateme(float) {
-    auto touch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto touch = touchHandler();
     engine::Node* header = getChildByTag(kHeaderTag);
+    if (buildListScreenFrame(this, _buildStep, kHeaderFraction, touch)) {
+        ++_buildStep;
+        return;
+    }
     switch (_buildStep) {
-        case 0:
-            addBackgroundAndHeader(this, kHeaderFraction);
-            break;
-        case 1:
-            addBackButton(header, touch);
-            break;
         case 3:
-            addHeaderTab(header, "btnbg1off", "", touch, kCoinsPageButton, Translation::text(57),
-                         engine::Vec2(1.f, 0.5f), 0.975f, 0.69f);
-            addHeaderTab(header, "btnbg3off", "", touch, kPayPageButton, Translation::text(56),
-                         engine::Vec2(0.f, 0.5f), 0.14f, 0.69f);
+            addHeaderTab(header, "btnbg1off", "", touch, ButtonTag::CoinsPage,
+                         Translation::text(TextId::CoinsPage), engine::Vec2(1.f, 0.5f), 0.975f,
+                         0.69f);
+            addHeaderTab(header, "btnbg3off", "", touch, ButtonTag::PayPage,
+                         Translation::text(TextId::PayPage), engine::Vec2(0.f, 0.5f), 0.14f, 0.69f);
             break;
         case 4: {
             _payContent = createPageContainer(kHeaderFraction, kPayPage);
@@ -200,8 +192,8 @@ void StoreDialog::swapToContent() {
         _payContent->setVisible(true);
     }
     markSelectedTab(getChildByTag(kHeaderTag),
-                    _showContent == kCoinsPage ? kCoinsPageButton : kPayPageButton,
-                    {kCoinsPageButton, kPayPageButton});
+                    _showContent == kCoinsPage ? ButtonTag::CoinsPage : ButtonTag::PayPage,
+                    {ButtonTag::CoinsPage, ButtonTag::PayPage});
 }
 
 void StoreDialog::refreshCoinsStore() {
@@ -209,8 +201,7 @@ void StoreDialog::refreshCoinsStore() {
         return;
     engine::Vec2 offset;
     const bool keep = emptyKeepingScroll(_coinsContent, offset);
-    ScrollPage* page = addListPage(
-        _coinsContent, [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+    ScrollPage* page = addListPage(_coinsContent, touchHandler());
     engine::Node* rows = engine::Node::create();
     rows->setAnchorPoint(engine::Vec2(0.f, 0.f));
 
@@ -258,12 +249,12 @@ void StoreDialog::refreshCoinsStore() {
         }
         if (!owned) {
             const bool affordable = coins->canBuySetWithId(id);
-            WobleButton* buy =
-                createListButton(affordable ? "btnbg4off" : "btnbg3off", *page, kBuySetButton,
-                                 buttonSize, affordable ? Translation::text(55) : priceText);
+            WobleButton* buy = createListButton(
+                affordable ? "btnbg4off" : "btnbg3off", *page, ButtonTag::BuySet, buttonSize,
+                affordable ? Translation::text(TextId::BuySet) : priceText);
             if (buy) {
                 placeIn(bg, buy, engine::Vec2(1.f, 0.f), 0.93f, 0.1f, 2);
-                buy->setTag(kBuySetButton);
+                buy->setTag(ButtonTag::BuySet);
                 if (affordable) {
                     buy->setName(std::to_string(id));
                     if (engine::Label* label = systemLabel(priceText)) {
@@ -319,8 +310,7 @@ void StoreDialog::refreshPayStore() {
         return;
     }
     // The products sit in one scrolling list like the sets, so every row can be reached.
-    ScrollPage* page = addListPage(
-        _payContent, [this](engine::Ref* sender, auto type) { touchEvent(sender, type); });
+    ScrollPage* page = addListPage(_payContent, touchHandler());
     engine::Node* rows = engine::Node::create();
     rows->setAnchorPoint(engine::Vec2(0.f, 0.f));
 
@@ -360,10 +350,10 @@ void StoreDialog::refreshPayStore() {
         // nothing to ask the store for.
         auto id = product.FindMember("identifier");
         if (id != product.MemberEnd() && id->value.IsString()) {
-            if (WobleButton* buy =
-                    createListButton("btnbg3off", *page, kBuyProductButton, buttonSize, "Buy")) {
+            if (WobleButton* buy = createListButton("btnbg3off", *page, ButtonTag::BuyProduct,
+                                                    buttonSize, "Buy")) {
                 placeIn(bg, buy, engine::Vec2(1.f, 0.f), 0.93f, 0.1f, 2);
-                buy->setTag(kBuyProductButton);
+                buy->setTag(ButtonTag::BuyProduct);
                 buy->setName(identifier);
             }
         }
@@ -409,28 +399,26 @@ void StoreDialog::postShowHideHandler(DialogState::Type state) {
 }
 
 void StoreDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     SndProcessor* sound = SndProcessor::getInstance();
     switch (node->getTag()) {
-        case kBackButton:
+        case ButtonTag::BackToMenu:
             returnToMainMenu(this);
             break;
-        case kOfflineRetryButton:
+        case ButtonTag::StoreOfflineRetry:
             // Back to waiting while the backend is checked again; the answer decides.
             sound->playClick();
             refreshPayStore();
             ZUNApplicationData::getInstance()->checkApiStatus("store2");
             break;
-        case kRetryButton:
+        case ButtonTag::StoreRetry:
             if (auto* retry = dynamic_cast<engine::ui::Widget*>(node))
                 retry->setEnabled(false);
             ZUNInterface::fetchProductInformation();
             break;
-        case kBuyProductButton: {
+        case ButtonTag::BuyProduct: {
             sound->playClick();
             auto* indicator =
                 dynamic_cast<Dialog*>(getDialogByTag(DialogTag::ActivityIndicatorDialog));
@@ -446,15 +434,15 @@ void StoreDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEvent
             ZUNInterface::buy(identifier.c_str());
             break;
         }
-        case kBuySetButton:
+        case ButtonTag::BuySet:
             sound->playClick();
             buySet(node);
             break;
-        case kCoinsPageButton:
+        case ButtonTag::CoinsPage:
             sound->playClick();
             showContent(kCoinsPage);
             break;
-        case kPayPageButton:
+        case ButtonTag::PayPage:
             sound->playClick();
             showContent(kPayPage);
             if (!hasProducts())
@@ -499,8 +487,8 @@ void StoreDialog::setBought() {
 
 void StoreDialog::nativeAlert(int messageTextId) {
     ZUNGuiDelegate* delegate = dynamic_cast<ZUNGuiDelegate*>(_target);
-    ZUNInterface::showDialog(NotificationName::StoreOpen, Translation::text(34),
-                             Translation::text(messageTextId), Translation::text(2),
+    ZUNInterface::showDialog(NotificationName::StoreOpen, Translation::text(TextId::ErrorTitle),
+                             Translation::text(messageTextId), Translation::text(TextId::Ok),
                              delegate ? delegate : this);
 }
 
@@ -525,32 +513,29 @@ void StoreDialog::onNotification(engine::EventCustom* event) {
     if (note->name == NotificationName::SetUnlocked) {
         setBought();
     } else if (note->name == NotificationName::StoreOpen) {
-        if (code == -139 || code == -130) {
+        if (code == ResultCode::StoreFailed || code == ResultCode::StoreUnavailable) {
             refreshPayStore();
             if (_payContent) {
                 if (WobleButton* retry = createUiButton(
                         "btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST,
-                        [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-                            touchEvent(sender, type);
-                        },
-                        kRetryButton, Translation::text(24), "fonts/button.fnt",
-                        layoutFont(32.f))) {
+                        touchHandler(), ButtonTag::StoreRetry, Translation::text(TextId::TryAgain),
+                        "fonts/button.fnt", layoutFont(32.f))) {
                     retry->setContentSize(
                         engine::Size(ZunNode::getWidthSafe(0.8f), ZunNode::getWidthSafe(0.14f)));
                     placeIn(_payContent, retry, engine::Vec2(0.5f, 0.5f), 0.5f, 0.5f, 2);
-                    retry->setTag(kRetryButton);
+                    retry->setTag(ButtonTag::StoreRetry);
                 }
             }
-            nativeAlert(43);
-        } else if (code == -135) {
-            nativeAlert(46);
-        } else if (code == -131) {
+            nativeAlert(TextId::StoreUnavailable);
+        } else if (code == ResultCode::PurchasesDisabled) {
+            nativeAlert(TextId::PurchasesOff);
+        } else if (code == ResultCode::StoreProducts) {
             refreshPayStore();
         }
     } else if (note->name == NotificationName::StoreTransaction) {
-        if (code == -137) {
-            nativeAlert(47);
-        } else if (code == -136) {
+        if (code == ResultCode::PurchaseFailed) {
+            nativeAlert(TextId::PurchaseFailed);
+        } else if (code == ResultCode::Purchased) {
             refreshCoinsStore();
             animateCounters(false);
             SndProcessor::getInstance()->playSound(kSoundCoins);
@@ -567,7 +552,7 @@ void StoreDialog::onNotification(engine::EventCustom* event) {
                 ZUNInterface::fetchProductInformation();
         } else {
             showPayPageOffline();
-            nativeAlert(48);
+            nativeAlert(TextId::NoConnection);
         }
     }
 }
@@ -576,8 +561,5 @@ void StoreDialog::showPayPageOffline() {
     if (!_payContent || hasProducts())
         return;
     _payContent->removeAllChildren();
-    addOfflineDisplay(_payContent, kOfflineRetryButton,
-                      [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-                          touchEvent(sender, type);
-                      });
+    addOfflineDisplay(_payContent, ButtonTag::StoreOfflineRetry, touchHandler());
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/Dialog.h"
+#include "dialogs/DialogTags.h"
 #include "framework/ZUNInterface.h"
 
 namespace engine {
@@ -14,8 +15,8 @@ class Node;
 // two page buttons and live counters of coins and energy.
 class StoreDialog : public Dialog, public ZUNGuiDelegate {
 public:
-    static constexpr int kCoinsPage = 250009;
-    static constexpr int kPayPage = 25008;
+    static constexpr int kCoinsPage = PageTag::StoreCoinsPage;
+    static constexpr int kPayPage = PageTag::StorePayPage;
 
     static StoreDialog* create(engine::Ref* target, DialogCallback callback, int tag) {
         return finishCreate(new StoreDialog(), target, callback, tag);

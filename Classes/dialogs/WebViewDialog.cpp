@@ -84,9 +84,7 @@ void WebViewDialog::postShowHideHandler(DialogState::Type state) {
 }
 
 void WebViewDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node || node->getTag() != kBackButtonTag)
         return;
     if (_webView)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/Dialog.h"
+#include "dialogs/DialogTags.h"
 #include "framework/ZUNInterface.h"
 
 namespace engine::ui {
@@ -14,7 +15,7 @@ class WebView;
 // back the dialog that opened it (messages or settings) and slides out to the right.
 class WebViewDialog : public Dialog, public ZUNGuiDelegate {
 public:
-    static constexpr int kBackButtonTag = 20005;
+    static constexpr int kBackButtonTag = ButtonTag::BackToMenu;
     static constexpr const char* kWebViewName = "web";
 
     static WebViewDialog* create(engine::Ref* target, DialogCallback callback, int tag);

@@ -5,11 +5,11 @@
 
 #include "content/GameData.h"
 #include "content/SndProcessor.h"
+#include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/GameDialog.h"
-#include "dialogs/NotificationNames.h"
 #include "dialogs/PopUpParts.h"
 #include "economy/CoinsManager.h"
 #include "engine/actions/CompositeActions.h"
@@ -21,6 +21,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "framework/NotificationNames.h"
 #include "framework/Pref.h"
 #include "framework/ZunUtils.h"
 #include "game/GameScoring.h"
@@ -32,23 +33,14 @@
 
 namespace {
 
-constexpr int kSoundSetIcon = 55022;
-constexpr int kSoundWin = 55014;
-constexpr int kSoundCount = 55013;
-constexpr int kSoundStars[3] = {55010, 55011, 55012};
-constexpr int kTextMenu = 21;
-constexpr int kTextAgain = 23;
-constexpr int kTextScore = 73;
-constexpr int kTextExtraBonus = 74;
-constexpr int kTextTimeBonus = 75;
-constexpr int kTextTotal = 76;
-constexpr int kTextRelaxed = 117;
+constexpr int kSoundSetIcon = kSndTitle;
+constexpr int kSoundWin = kSndWinFanfare;
+constexpr int kSoundCount = kSndWinCounter;
+constexpr int kSoundStars[3] = {kSndWinStar1, kSndWinStar2, kSndWinStar3};
 // Why the stars are what they are: the misses of the next grade (for 1, 2 and 3 stars), the
 // clock's missing star (run out, switched off), or every star earned.
-constexpr int kTextMissesForStars[3] = {122, 123, 124};
-constexpr int kTextTimeRanOut = 125;
-constexpr int kTextRelaxedNoTimeStar = 126;
-constexpr int kTextAllStars = 127;
+constexpr int kTextMissesForStars[3] = {
+    TextId::FirstMissesForStars, TextId::FirstMissesForStars + 1, TextId::FirstMissesForStars + 2};
 constexpr float kStarReasonScale = 0.52f;
 constexpr float kFadeIn = 0.23f;
 constexpr float kFadeOut = 0.19f;
@@ -78,20 +70,12 @@ void addIconRightOf(engine::Label* label, const std::string& frame, float gap) {
 }  // namespace
 
 WinDialog* WinDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
-    return finishCreate(new WinDialog(), target, callback, tag);
-}
-
-bool WinDialog::init() {
-    if (!Dialog::init())
-        return false;
-    setAsPopUp();
-    return true;
+    return finishCreatePopUp(new WinDialog(), target, callback, tag);
 }
 
 void WinDialog::onEnter() {
     Dialog::onEnter();
-    if (_buildStep != -1)
-        scheduleContentBuild();
+    scheduleContentBuild();
 }
 
 void WinDialog::updateme(float) {
@@ -190,9 +174,7 @@ void WinDialog::buildButtons() {
     if (!_panel)
         return;
     const int energy = CoinsManager::getInstance()->getEnergy();
-    auto onTouch = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        touchEvent(sender, type);
-    };
+    const auto onTouch = touchHandler();
     const engine::Size panelSize = _panel->getContentSize();
     const engine::Size buttonSize(0.45f * panelSize.width, ZunNode::getWidthSafe(0.14f));
     const float relY = panelSize.height > 0.f ? 0.9f * buttonSize.height / panelSize.height : 0.f;
@@ -200,14 +182,14 @@ void WinDialog::buildButtons() {
 
     if (WobleButton* menu = createUiButton(
             "btnbg1off", "btnbg1off", "", engine::ui::TextureResType::PLIST, onTouch, kMenuButton,
-            Translation::text(kTextMenu), "fonts/button.fnt", fontSize)) {
+            Translation::text(TextId::Menu), "fonts/button.fnt", fontSize)) {
         menu->setContentSize(buttonSize);
         _panel->addChild(menu, 1);
         ZunNode::setPositionRelative(menu, 0.72f, relY);
     }
     if (WobleButton* again = createUiButton(
             "btnbg1off", "btnbg1off", "btnbgbw", engine::ui::TextureResType::PLIST, onTouch,
-            kAgainButton, Translation::text(kTextAgain), "fonts/button.fnt", fontSize)) {
+            kAgainButton, Translation::text(TextId::PlayAgain), "fonts/button.fnt", fontSize)) {
         again->setContentSize(buttonSize);
         _panel->addChild(again, 1);
         ZunNode::setPositionRelative(again, 0.27f, relY);
@@ -302,7 +284,7 @@ void WinDialog::showTotalCaption() {
     }
     _caption->setAnchorPoint(Vec2(0.5f, 0.5f));
     _caption->setAlignment(engine::TextHAlignment::CENTER);
-    _caption->setString(Translation::text(kTextTotal));
+    _caption->setString(Translation::text(TextId::Total));
     _caption->setPositionX(0.5f * _panel->getContentSize().width);
     _caption->runAction(Sequence::create(
         {FadeIn::create(kFadeIn), DelayTime::create(kCountDelay), CallFunc::create([this] {
@@ -327,7 +309,8 @@ void WinDialog::showStatistics() {
         {"winsmini", 0.17f, std::to_string(_result.goodMatches), engine::Color3B(0, 255, 0)},
         {"lostsmini", 0.45f, std::to_string(_result.badMatches), engine::Color3B(191, 0, 0)},
         {"watchmini", 0.76f,
-         _result.relaxedClock ? Translation::text(kTextRelaxed) : std::to_string(_result.timeLeft),
+         _result.relaxedClock ? Translation::text(TextId::Relaxed)
+                              : std::to_string(_result.timeLeft),
          engine::Color3B(0, 163, 191)},
     };
     for (const Entry& entry : entries) {
@@ -384,11 +367,11 @@ std::string WinDialog::starReasonText() const {
                 Translation::text(kTextMissesForStars[reason.forStars - 1]), reason.missesAllowed,
                 _result.badMatches);
         case StarReason::Kind::TimeRanOut:
-            return Translation::text(kTextTimeRanOut);
+            return Translation::text(TextId::TimeRanOut);
         case StarReason::Kind::RelaxedClock:
-            return Translation::text(kTextRelaxedNoTimeStar);
+            return Translation::text(TextId::RelaxedNoTimeStar);
         case StarReason::Kind::AllStars:
-            return Translation::text(kTextAllStars);
+            return Translation::text(TextId::AllStars);
     }
     return "";
 }
@@ -482,7 +465,7 @@ void WinDialog::updateScores(float) {
                 _total->setOpacity(0);
                 _total->setUpdateCallback(this, &WinDialog::updateScores);
             }
-            showTallyPart(kTextScore, _result.score);
+            showTallyPart(TextId::Score, _result.score);
             _tallyStep = 1;
             break;
         }
@@ -507,7 +490,7 @@ void WinDialog::updateScores(float) {
             break;
         case 2:
             _tallyStep = 3;
-            showTallyPart(kTextExtraBonus, _result.extraBonus);
+            showTallyPart(TextId::ExtraBonus, _result.extraBonus);
             break;
         case 3:
             _tallyStep = 4;
@@ -515,7 +498,7 @@ void WinDialog::updateScores(float) {
             break;
         case 4:
             _tallyStep = 5;
-            showTallyPart(kTextTimeBonus, _result.timeBonus);
+            showTallyPart(TextId::TimeBonus, _result.timeBonus);
             break;
         case 5:
             _tallyStep = 6;
@@ -569,9 +552,7 @@ void WinDialog::closeSelf() {
 }
 
 void WinDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED)
-        return;
-    auto* node = dynamic_cast<engine::Node*>(sender);
+    engine::Node* node = endedTouchNode(sender, type);
     if (!node)
         return;
     const int tag = node->getTag();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/Dialog.h"
+#include "dialogs/DialogTags.h"
 #include "game/GameResult.h"
 
 namespace engine {
@@ -31,8 +32,8 @@ public:
     static constexpr int kSetIconTag = 45;
     static constexpr int kRewardTag = 66;
     static constexpr int kStarReasonTag = 67;
-    static constexpr int kMenuButton = 20005;
-    static constexpr int kAgainButton = 20222;
+    static constexpr int kMenuButton = ButtonTag::BackToMenu;
+    static constexpr int kAgainButton = ButtonTag::PlayAgain;
     static constexpr int kWinBatchTag = 8011;
     static constexpr int kWinEffectTag = 8001;
     static constexpr int kStarBatchTag = 8012;
@@ -61,9 +62,6 @@ public:
     int getTallyTotal() const { return _tallyTotal; }
     int getStarsShown() const { return _starsShown; }
     engine::Node* getPanel() const { return _panel; }
-
-protected:
-    bool init() override;
 
 private:
     WinDialog() = default;

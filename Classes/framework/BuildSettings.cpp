@@ -1,4 +1,5 @@
 #include "framework/BuildSettings.h"
+#include "framework/ZunJson.h"
 
 #include <rapidjson/document.h>
 
@@ -63,8 +64,7 @@ bool parseBuildSettings(const std::string& json, BuildSettings& out, std::string
         error = "settings: not a JSON object";
         return false;
     }
-    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!parseJson(json, doc) || !doc.IsObject()) {
         error = "settings: not a JSON object";
         return false;
     }

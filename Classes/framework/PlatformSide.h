@@ -27,6 +27,10 @@ public:
     virtual int isSigned() = 0;
     virtual std::string getPlayerId() = 0;
     virtual std::string getPlayerName() = 0;
+    // Asks the game service for an identity token over the backend's nonce; answered through
+    // onGameServiceResponse with the name ZUNIdentityToken::kName: code kReady and the token
+    // text, or kFailed and empty data.
+    virtual void requestIdentityToken(const std::string& nonce) = 0;
 
     virtual void openUrl(const std::string& url) = 0;
     // Whether players here update the game from a store page (a phone's app store). Where there

@@ -1,5 +1,9 @@
 #include "framework/ZUNApiService.h"
 
+#include <ctime>
+
+#include "framework/BackendSigning.h"
+
 #include "framework/ZunCipher.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunJson.h"
@@ -12,21 +16,19 @@ ZUNApiService* ZUNApiService::getInstance() {
     return _api;
 }
 
-std::string ZUNApiService::buildUrl() {
+BackendKeys ZUNApiService::keys() {
     ZunConfig* config = ZunConfig::getInstance();
-    std::string url = config->getApiUrl();
-    url.append("/").append(config->getApiKey());
-    url.append("/").append(std::to_string(config->getAppId()));
-    url.append("/").append(_path);
-    // Encoding keeps letters and digits only, so no parameter can add a path segment.
-    for (const auto& param : _params)
-        url.append("/").append(UriEncode(param));
-    _url = url;
+    return {config->getApiUrl(), config->getApiKey(), config->getAppId(),
+            config->getAppSecretKey()};
+}
+
+std::string ZUNApiService::buildUrl() {
+    _url = backendUrl(keys(), _path, _params);
     return _url;
 }
 
 std::string ZUNApiService::getZunHash() {
-    std::string hash = getZunHashForData(_url + _postData);
+    std::string hash = signedHash(ZunConfig::getInstance()->getAppSecretKey(), _url, _postData);
     _postData.clear();
     return hash;
 }
@@ -35,9 +37,17 @@ std::string ZUNApiService::getZunHashForData(const std::string& data) const {
     return hmac(ZunConfig::getInstance()->getAppSecretKey(), data);
 }
 
-std::string ZUNApiService::getPlayerHash(const std::string& secret,
-                                         const std::string& postData) const {
-    return hmac(secret, _url + postData);
+std::string ZUNApiService::getPlayerHash(const std::string& secret, const std::string& postData,
+                                         int64_t time) const {
+    return timedPlayerHash(secret, _url, postData, time);
+}
+
+int64_t ZUNApiService::backendTime() const {
+    return static_cast<int64_t>(std::time(nullptr)) + _clockOffset;
+}
+
+void ZUNApiService::setBackendTime(int64_t serverTime) {
+    _clockOffset = serverTime - static_cast<int64_t>(std::time(nullptr));
 }
 
 int ZUNApiService::checkResponseData(const std::string& body, rapidjson::Document& doc) const {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "dialogs/NotificationNames.h"
+#include "framework/NotificationNames.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNBackendRequest.h"
 #include "framework/ZUNInterface.h"

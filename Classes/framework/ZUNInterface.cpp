@@ -82,6 +82,11 @@ std::string ZUNInterface::getPlayerName() {
     return g_platformSide ? g_platformSide->getPlayerName() : std::string();
 }
 
+void ZUNInterface::requestIdentityToken(const char* nonce) {
+    if (g_platformSide && nonce)
+        g_platformSide->requestIdentityToken(nonce);
+}
+
 void ZUNInterface::openUrl(const char* url) {
     if (g_platformSide && url)
         g_platformSide->openUrl(url);

@@ -145,6 +145,14 @@ inline constexpr const char* kPlayerHashHeaderName = "X-Zun-Player-Hash";
 std::string playerHashHeader(const std::string& hash);
 }  // namespace ZUNRequest
 
+// The answer to ZUNInterface::requestIdentityToken: onGameServiceResponse with this name, the
+// code kReady and the token, or kFailed (not signed in, no token) and no data.
+namespace ZUNIdentityToken {
+inline constexpr const char* kName = "identityToken";
+inline constexpr int kReady = -144;
+inline constexpr int kFailed = -147;
+}  // namespace ZUNIdentityToken
+
 class ZUNInterface {
 public:
     static void setNetworkDelegate(ZUNNetworkDelegate* delegate);
@@ -159,6 +167,9 @@ public:
     static int isSigned();
     static std::string getPlayerId();
     static std::string getPlayerName();
+    // The signed-in player's identity token over nonce, answered through the game-service
+    // delegate (ZUNIdentityToken below).
+    static void requestIdentityToken(const char* nonce);
 
     // Opens a link outside the game; a null pointer makes no call.
     static void openUrl(const char* url);

@@ -2,11 +2,12 @@
 
 #include <limits>
 
-#include "dialogs/NotificationNames.h"
 #include "economy/ProgressMerge.h"
+#include "framework/NotificationNames.h"
 #include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNBackendRequest.h"
+#include "framework/ZUNInterface.h"
 #include "framework/ZunJson.h"
 #include "framework/ZunUtils.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr const char* kFileName = "ZUNUserData.txt";
 constexpr const char* kBindFlag = "_gs_id_was_changed";
-constexpr const char* kSilent = "_silent";
+constexpr const char* kSilent = NotificationName::SilentSuffix;
 constexpr const char* kSecretKey = "_user_secret";
 constexpr rapidjson::SizeType kProgressCount = 71;  // progress values and task bits
 
@@ -72,6 +73,7 @@ ZUNUserData::ZUNUserData() {
 void ZUNUserData::reload() {
     _sentCalls.clear();
     _recentUploads.clear();
+    _bind = {};
     _data.clear();
     _data.setDataFormat(ZUNLocalData::kFormatDes);
     _data.setFileName(kFileName);
@@ -214,11 +216,64 @@ void ZUNUserData::createUser(bool silent) {
         notifyFinished(kCreate.name);
 }
 
+void ZUNUserData::startOverAsNewPlayer() {
+    if (uid() == 0)
+        return;
+    _data.setIntForKey("uid", 0, false);
+    _data.setStringForKey(kSecretKey, "", false);
+    _data.setVersion(0);
+    forgetBackendCopy();
+    markChanged();
+    _data.save();
+    createUser(true);
+}
+
 void ZUNUserData::bindUser(const std::string& type, const std::string& id, bool silent) {
-    if (uid() != 0 && !id.empty() && Pref::getInstance()->getIntegerForKey(kBindFlag, 0) != 0)
-        sendUserCall(tagOf(kBind.name, silent), kBind.path, {std::to_string(uid()), type, id});
-    else if (!silent)
+    // A player without a secret (from before secrets) binds too: a proven bind is what hands
+    // it its first secret.
+    const bool wanted =
+        Pref::getInstance()->getIntegerForKey(kBindFlag, 0) != 0 || playerSecret().empty();
+    if (uid() == 0 || id.empty() || !wanted) {
+        if (!silent)
+            notifyFinished(kBind.name);
+        return;
+    }
+    _bind = {true, silent, type, id};
+    sendBackendRequest(tagOf(NotificationName::UserBindNonce, silent), "user/bind/nonce",
+                       {std::to_string(uid()), type, id}, {}, playerSecret());
+}
+
+void ZUNUserData::endBind() {
+    const bool silent = _bind.silent;
+    _bind = {};
+    if (!silent)
         notifyFinished(kBind.name);
+}
+
+void ZUNUserData::onBindNonce(int code, const std::string& body) {
+    rapidjson::Document doc;
+    if (!_bind.active)
+        return;
+    if (code != 0 || ZUNApiService::getInstance()->checkResponseData(body, doc) != 0 ||
+        !doc.HasMember("data") || !doc["data"].IsObject() || !doc["data"].HasMember("nonce") ||
+        !doc["data"]["nonce"].IsString()) {
+        endBind();
+        return;
+    }
+    ZUNInterface::requestIdentityToken(doc["data"]["nonce"].GetString());
+}
+
+void ZUNUserData::onIdentityToken(int code, const std::string& token) {
+    if (!_bind.active)
+        return;
+    if (code != ZUNIdentityToken::kReady || token.empty() || uid() == 0) {
+        endBind();
+        return;
+    }
+    const PendingBind bind = _bind;
+    _bind = {};
+    sendUserCall(tagOf(kBind.name, bind.silent), kBind.path,
+                 {std::to_string(uid()), bind.type, bind.id}, token);
 }
 
 void ZUNUserData::getUserData(bool silent) {
@@ -255,6 +310,11 @@ void ZUNUserData::onNetworkRequestResponse(const std::string& tag, int code,
                                            const std::string& body, const std::string& hashPrefix) {
     if (tag == NotificationName::Leaderboard || tag == tagOf(NotificationName::Leaderboard, true)) {
         onLeaderBoardResponse(code, body);
+        return;
+    }
+    if (tag == NotificationName::UserBindNonce ||
+        tag == tagOf(NotificationName::UserBindNonce, true)) {
+        onBindNonce(code, body);
         return;
     }
     for (const UserCall& call : kUserCalls) {
@@ -332,11 +392,18 @@ void ZUNUserData::onUserResponse(const std::string& tag, int code, const std::st
             carryPlayerSecret(data, backendUid == localUid, record);
             const bool lent = !hasWholeProgress(data);
             takeOver(record);
-            // What the backend holds: that record, or no progress at all yet.
-            if (lent)
+            // What the backend holds: that record, or no progress at all yet. Progress this
+            // device already holds under a lent id (a player the backend lost and made again)
+            // is not on the backend yet: it goes with the next upload.
+            if (lent) {
                 forgetBackendCopy();
-            else
+                if (hasWholeProgress(record)) {
+                    markChanged();
+                    _data.save();
+                }
+            } else {
                 rememberBackendCopy(contentOf(data), backendUid, version);
+            }
         }
     } else {
         keepIssuedSecret(data);
@@ -476,8 +543,7 @@ void ZUNUserData::keepIssuedSecret(const rapidjson::Value& data) {
 
 std::string ZUNUserData::uploadText() const {
     rapidjson::Document record;
-    record.Parse(_data.toString().c_str());
-    if (!record.IsObject())
+    if (!parseJson(_data.toString(), record) || !record.IsObject())
         return _data.toString();
     record.RemoveMember(kSecretKey);
     return ZUNLocalData::serialize(record);

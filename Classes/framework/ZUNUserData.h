@@ -57,18 +57,24 @@ public:
     // Backend operations; each non-silent one ends in exactly one notification of its name
     // (code 2), at once when it has nothing to ask the backend.
     void createUser(bool silent);
+    // The backend answered, signed, that it holds no player of this id: the progress stays on
+    // the device, unsent, and goes to the new player user/create makes (asked at once).
+    void startOverAsNewPlayer();
     void bindUser(const std::string& type, const std::string& id, bool silent);
     void getUserData(bool silent);
     void sync(bool silent);
     // Leaderboard around trophies a and second value b; ends in "_leaderboard" -145 or -146.
     void getLeaderBoard(bool silent, int a, int b);
 
-    // Answers of the ten tags above; other tags are ignored. hashPrefix (the request hash the
-    // backend hands back) tells which request of that tag is answered.
+    // Answers of the ten tags above and of the bind's nonce; other tags are ignored. hashPrefix
+    // (the prefix the backend signed the answer with) tells which request of that tag is
+    // answered.
     void onNetworkRequestResponse(const std::string& tag, int code, const std::string& body,
                                   const std::string& hashPrefix = {});
     // Ends the request of a user tag whose answer is handled elsewhere (maintenance).
     void endRequest(const std::string& tag, const std::string& hashPrefix);
+    // The game service's identity token for the bind under way (ZUNIdentityToken's codes).
+    void onIdentityToken(int code, const std::string& token);
 
     // The "list" array of the last leaderboard fetched (an empty array when there is none).
     const rapidjson::Document& getLeaderBoard() const { return _leaderBoardList; }
@@ -130,6 +136,17 @@ private:
     // The backend's copy is known and is the one the local record's uid and version name.
     bool backendCopyFits() const;
     void onLeaderBoardResponse(int code, const std::string& body);
+    // A bind asks the backend for a nonce, the game service for a token over it, then binds
+    // with the token; a failed step ends the bind (with its notification unless silent).
+    void onBindNonce(int code, const std::string& body);
+    void endBind();
+    struct PendingBind {
+        bool active = false;
+        bool silent = false;
+        std::string type;
+        std::string id;
+    };
+    PendingBind _bind;
     // Replaces the whole record by record, saves it and clears the dirty flag.
     void takeOver(const rapidjson::Value& record);
     int uid() const { return getIntForKey("uid", 0); }

@@ -344,15 +344,45 @@ std::string hexToString(const std::string& hex) {
     return out;
 }
 
-std::string stringToHex(const std::string& bytes) {
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool decodeHex(std::string_view hex, std::string& bytes) {
+    if (hex.size() % 2 != 0)
+        return false;
+    std::string out;
+    out.reserve(hex.size() / 2);
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int high = hexDigitValue(hex[i]);
+        const int low = hexDigitValue(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        out.push_back(static_cast<char>(high * 16 + low));
+    }
+    bytes = std::move(out);
+    return true;
+}
+
+std::string lowerHex(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out = "0x";
-    out.reserve(2 + bytes.size() * 2);
+    std::string out;
+    out.reserve(bytes.size() * 2);
     for (unsigned char c : bytes) {
         out.push_back(kDigits[c >> 4]);
         out.push_back(kDigits[c & 15]);
     }
     return out;
+}
+
+std::string stringToHex(const std::string& bytes) {
+    return "0x" + lowerHex(bytes);
 }
 
 std::string xorString(const std::string& bytes, const std::string& scrambleKey) {

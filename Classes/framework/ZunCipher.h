@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Number of schedule words for single DES (16 rounds x 2 words) and triple DES.
 constexpr int kDesSingleKeyWords = 32;
@@ -37,6 +38,16 @@ std::string des(const std::string& key, const std::string& message, int encrypt,
 // Hex text to bytes; a leading "0x" is skipped. Digits and lower-case "a" to "f" are meaningful.
 // A text with an odd number of digits is refused with an empty result.
 std::string hexToString(const std::string& hex);
+
+// Bytes as two lower-case hex digits each, without a prefix.
+std::string lowerHex(std::string_view bytes);
+
+// The value of one hex digit (either case); -1 for any other character.
+int hexDigitValue(char c);
+
+// Hex text (either case, no prefix) to bytes; false, leaving bytes alone, for an odd length or
+// a character that is not a hex digit.
+bool decodeHex(std::string_view hex, std::string& bytes);
 
 // Bytes to "0x" followed by two lower-case hex digits per byte.
 std::string stringToHex(const std::string& bytes);

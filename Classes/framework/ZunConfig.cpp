@@ -9,6 +9,7 @@
 #include "content/ResourceReader.h"
 #include "framework/SettingsFile.h"
 #include "framework/ZunCipher.h"
+#include "framework/ZunJson.h"
 
 namespace {
 
@@ -104,9 +105,8 @@ bool ZunConfig::loadSettingsFile(const std::string& path, std::string& error) {
 void ZunConfig::loadStoreTable() {
     std::unique_ptr<ResourceReader> reader(new ResourceReader());
     std::string text = reader->readBinResource(kStoreTableName, true);
-    storeIap.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     // Unparsable text, or a document that is not an object, leaves an empty table.
-    if (storeIap.HasParseError() || !storeIap.IsObject())
+    if (!parseJson(text, storeIap) || !storeIap.IsObject())
         storeIap.SetObject();
 }
 

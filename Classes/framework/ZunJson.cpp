@@ -15,28 +15,10 @@
 #include <cstdint>
 #include <system_error>
 
+#include "framework/JsonNesting.h"
+
 bool jsonNestingWithin(const std::string& text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
+    return jsonNestingDepth(text) <= limit;
 }
 
 namespace {

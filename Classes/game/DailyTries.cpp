@@ -7,9 +7,10 @@
 #include <ctime>
 
 #include "content/GameData.h"
-#include "dialogs/NotificationNames.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "framework/NotificationNames.h"
+#include "framework/ResultCodes.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNBackendRequest.h"
 #include "framework/ZUNUserData.h"
@@ -21,7 +22,7 @@ constexpr const char* kScoredDayKey = "daily_scored_day";
 constexpr const char* kStreakDayKey = "daily_streak_day";
 constexpr const char* kStreakKey = "daily_streak";
 constexpr const char* kPendingKey = "daily_pending";
-constexpr int kAnswerRefused = -115;
+constexpr int kAnswerRefused = ResultCode::HttpStatus;
 }  // namespace
 
 DailyTryRecord loadDailyTryRecord() {

@@ -1,9 +1,9 @@
 #include "widgets/Effects.h"
 
-#include "dialogs/DialogTags.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/scene/ParticleSystem.h"
+#include "framework/NodeTags.h"
 #include "gfxextensions/ZunNode.h"
 
 void stopParticleSystems(engine::Node* node, int groupTag, int effectTag) {

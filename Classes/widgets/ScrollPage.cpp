@@ -1,10 +1,10 @@
 #include "widgets/ScrollPage.h"
 
-#include "dialogs/DialogTags.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Scene.h"
+#include "framework/NodeTags.h"
 #include "gfxextensions/ZunNode.h"
 
 using engine::Touch;

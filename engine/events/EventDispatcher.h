@@ -14,8 +14,8 @@ class Node;
 // Delivers touches and custom events to listeners. Order: fixed priorities below zero
 // (ascending), then scene-graph listeners front-most first (the reverse of draw order), then fixed
 // priorities above zero (ascending); equal ranks keep the order of adding. While the dispatcher is
-// switched off only the listeners marked as heard while switched off get events. Listeners added during a dispatch join after it; removed ones
-// stop receiving at once.
+// switched off only the listeners marked as heard while switched off get events. Listeners added
+// during a dispatch join after it; removed ones stop receiving at once.
 class EventDispatcher {
 public:
     EventDispatcher();

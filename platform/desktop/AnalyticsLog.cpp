@@ -1,4 +1,5 @@
 #include "platform/desktop/AnalyticsLog.h"
+#include "framework/ZunJson.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -82,8 +83,7 @@ std::string AnalyticsLog::redactText(std::string text) const {
 std::string AnalyticsLog::lineFor(const std::string& name, const std::string& params,
                                   std::optional<double> value, const std::string& time) const {
     rapidjson::Document parameters;
-    parameters.Parse(params.c_str(), params.size());
-    if (parameters.HasParseError() || !parameters.IsObject())
+    if (!parseJson(params, parameters) || !parameters.IsObject())
         parameters.SetObject();
     redactMembers(parameters, parameters.GetAllocator());
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 
 #include "engine/base/Director.h"
@@ -71,6 +72,8 @@ void applyDesktopPlatformArguments(int argc, const char* const* argv,
             options.gameServiceOutcome = GameServiceCodes::kFailed;
         else if (std::strcmp(argv[i], "--gs-cancel") == 0)
             options.gameServiceOutcome = GameServiceCodes::kCancelled;
+        else if (std::strcmp(argv[i], "--gs-name") == 0 && i + 1 < argc)
+            options.gameServicePlayerName = argv[++i];
     }
 }
 
@@ -91,7 +94,11 @@ struct DesktopPlatformSide::Impl {
           store(options.storePricesFile.empty() ? buildConfigDirectory() + "store-sandbox.json"
                                                 : options.storePricesFile,
                 dialogs, log),
-          gameService(writable, options.gameServiceOutcome, log),
+          gameService(writable, options.gameServiceOutcome, log,
+                      options.gameServiceSettingsFile.empty()
+                          ? buildConfigDirectory() + "gameservice-sandbox.json"
+                          : options.gameServiceSettingsFile,
+                      options.gameServicePlayerName),
           files(writable),
           httpPool(options.httpWorkers, DesktopPlatformSide::kHttpThreadName),
           filePool(1, "pawpairs-files") {}
@@ -212,6 +219,18 @@ std::string DesktopPlatformSide::getPlayerId() {
 }
 std::string DesktopPlatformSide::getPlayerName() {
     return _impl->gameService.getPlayerName();
+}
+
+void DesktopPlatformSide::requestIdentityToken(const std::string& nonce) {
+    Impl* impl = _impl.get();
+    impl->later([impl, nonce] {
+        const std::string token =
+            impl->gameService.identityToken(nonce, static_cast<int64_t>(std::time(nullptr)));
+        ZUNCallbacks::onGameServiceResponse(
+            ZUNIdentityToken::kName,
+            token.empty() ? ZUNIdentityToken::kFailed : ZUNIdentityToken::kReady, token.c_str(),
+            impl->shared->gameService);
+    });
 }
 
 void DesktopPlatformSide::openUrl(const std::string& url) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/PlatformSide.h"
+#include "framework/ResultCodes.h"
 #include "platform/desktop/HttpTransfer.h"
 
 struct DesktopPlatformOptions {
@@ -27,14 +28,19 @@ struct DesktopPlatformOptions {
     // Texts that must never reach the analytics file (the build's keys).
     std::vector<std::string> secretTexts;
     // -141 normally; -142 or -143 to force a failed or cancelled sign-in.
-    int gameServiceOutcome = -141;
+    int gameServiceOutcome = ResultCode::SignedIn;
+    // The name the player chose for the sandbox game service (--gs-name); empty keeps the one
+    // chosen before, else "Player xxxx".
+    std::string gameServicePlayerName;
+    // Empty: "gameservice-sandbox.json" of the build's configuration folder.
+    std::string gameServiceSettingsFile;
     // Where log lines go; standard error when empty.
     std::function<void(const std::string&)> log;
     // Runs a function on the main thread in the next frame; the engine's scheduler when empty.
     std::function<void(std::function<void()>)> postToMainThread;
 };
 
-// Reads the desktop switches from the command line: --gs-fail and --gs-cancel.
+// Reads the desktop switches from the command line: --gs-fail, --gs-cancel and --gs-name NAME.
 void applyDesktopPlatformArguments(int argc, const char* const* argv,
                                    DesktopPlatformOptions& options);
 
@@ -55,6 +61,7 @@ public:
     int isSigned() override;
     std::string getPlayerId() override;
     std::string getPlayerName() override;
+    void requestIdentityToken(const std::string& nonce) override;
 
     void openUrl(const std::string& url) override;
     void showDialog(const std::string& tag, const std::string& title, const std::string& message,

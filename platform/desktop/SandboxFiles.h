@@ -8,13 +8,14 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include "framework/ResultCodes.h"
 
 namespace FileCodes {
 inline constexpr int kOk = 0;
-inline constexpr int kNotFound = -110;       // no such file
-inline constexpr int kRefusedPath = -111;    // the path leaves the writable directory
-inline constexpr int kUnreadable = -112;     // not a readable zip archive
-inline constexpr int kExtractFailed = -121;  // an entry was unsafe, too large or not writable
+inline constexpr int kNotFound = ResultCode::FileNotFound;
+inline constexpr int kRefusedPath = ResultCode::FileRefusedPath;
+inline constexpr int kUnreadable = ResultCode::FileUnreadable;
+inline constexpr int kExtractFailed = ResultCode::FileExtractFailed;
 }  // namespace FileCodes
 
 struct UnzipResult {

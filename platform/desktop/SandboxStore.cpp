@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "framework/ZunConfig.h"
+#include "framework/ZunJson.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ bool SandboxStore::findOffers(std::vector<Offer>& offers) {
         return false;
     }
     rapidjson::Document prices;
-    prices.Parse(text.c_str(), text.size());
-    if (prices.HasParseError() || !prices.IsObject() || !prices.HasMember("products") ||
+    if (!parseJson(text, prices) || !prices.IsObject() || !prices.HasMember("products") ||
         !prices["products"].IsObject()) {
         _log("store: the sandbox price list is not a JSON object with \"products\"");
         return false;

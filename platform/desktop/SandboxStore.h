@@ -9,13 +9,14 @@
 
 #include <string>
 
+#include "framework/ResultCodes.h"
 #include "platform/desktop/NativeDialogs.h"
 
 namespace StoreCodes {
-inline constexpr int kUnavailable = -130;  // no product information
-inline constexpr int kProducts = -131;     // data: {"products": [{"title","price","identifier"}]}
-inline constexpr int kPurchased = -136;    // data: {"identifier": "..."}
-inline constexpr int kFailed = -137;       // cancelled or unknown product
+inline constexpr int kUnavailable = ResultCode::StoreUnavailable;
+inline constexpr int kProducts = ResultCode::StoreProducts;
+inline constexpr int kPurchased = ResultCode::Purchased;
+inline constexpr int kFailed = ResultCode::PurchaseFailed;
 }  // namespace StoreCodes
 
 struct StoreAnswer {

@@ -113,6 +113,12 @@ std::string JniPlatformSide::getPlayerName() {
     return call.takeString(call.env()->CallStaticObjectMethod(call.classId(), call.method()));
 }
 
+void JniPlatformSide::requestIdentityToken(const std::string& nonce) {
+    JavaCall call("requestIdentityToken", "(Ljava/lang/String;)V");
+    if (call.found())
+        call.env()->CallStaticVoidMethod(call.classId(), call.method(), call.string(nonce));
+}
+
 void JniPlatformSide::openUrl(const std::string& url) {
     JavaCall call("openUrl", "(Ljava/lang/String;)V");
     if (call.found())

@@ -21,6 +21,7 @@ public:
     int isSigned() override;
     std::string getPlayerId() override;
     std::string getPlayerName() override;
+    void requestIdentityToken(const std::string& nonce) override;
 
     void openUrl(const std::string& url) override;
     // A phone's game is updated from its app store.

@@ -143,13 +143,16 @@ ApiResponse BackendApi::route(const ApiRequest& request, Endpoint& endpoint) {
         return hello(randomHexToken());
     }
 
-    PlayerProof proof{_keys.signedBaseUrl + afterBase + request.body, request.playerHash};
-    std::string expected = hmacSha1Hex(_keys.secretKey, proof.signedText);
+    std::string signedText = _keys.signedBaseUrl + afterBase + request.body;
+    std::string expected = hmacSha1Hex(_keys.secretKey, signedText);
     if (!constantTimeEquals(expected, request.hash)) {
         _log.warn("request refused: bad or missing signature");
         return errorResponse(kErrorBadSignature, "bad signature");
     }
-    const std::string& prefix = expected;
+    PlayerProof proof = readPlayerProof(std::move(signedText), request.playerHash);
+    // The answer to a timed call is signed over the request hash and that time, so it answers
+    // that one request and no earlier one with the same path and body.
+    const std::string prefix = proof.timed ? expected + ":" + std::to_string(proof.time) : expected;
 
     ParsedCall call = parseCall(afterBase);
     endpoint = call.endpoint;
@@ -197,11 +200,15 @@ ApiResponse BackendApi::route(const ApiRequest& request, Endpoint& endpoint) {
                         response = userCreate(prefix);
                     }
                     break;
-                case Endpoint::UserBind: {
+                case Endpoint::UserBind:
+                case Endpoint::UserBindNonce: {
                     int uid = 0;
                     ok = parseDecimalInt(call.params[0], uid) && uid > 0;
-                    if (ok)
-                        response = userBind(uid, call.params[1], call.params[2], proof, prefix);
+                    if (ok && call.endpoint == Endpoint::UserBind)
+                        response = userBind(uid, call.params[1], call.params[2], request.body,
+                                            proof, prefix);
+                    else if (ok)
+                        response = userBindNonce(uid, call.params[1], call.params[2], prefix);
                     break;
                 }
                 case Endpoint::UserDataGet:
@@ -224,8 +231,11 @@ ApiResponse BackendApi::route(const ApiRequest& request, Endpoint& endpoint) {
                 case Endpoint::DailySubmit:
                 case Endpoint::DailyLeaderboard:
                     ok = true;
-                    if (call.endpoint != Endpoint::DailyGet && !dailyPlayerSigned(call, proof)) {
-                        response = failure(kErrorBadSignature, "bad player signature", prefix);
+                    if (PlayerCheck check = call.endpoint == Endpoint::DailyGet
+                                                ? PlayerCheck::Signed
+                                                : dailyPlayerSigned(call, proof);
+                        check != PlayerCheck::Signed) {
+                        response = playerRefusal(check, prefix);
                     } else if (call.endpoint == Endpoint::DailySubmit &&
                                (!_dailySubmitsByAddress.allow(request.clientAddress) ||
                                 !_dailySubmitsByPlayer.allow(playerKey(call)))) {
@@ -276,23 +286,73 @@ ApiResponse BackendApi::applicationData(const std::string& prefix) {
     return success(record->json, prefix);
 }
 
-bool BackendApi::playerSigned(const StoredUser& user, const PlayerProof& proof) const {
-    return user.secret.empty() ||
-           constantTimeEquals(hmacSha1Hex(user.secret, proof.signedText), proof.hash);
+BackendApi::PlayerProof BackendApi::readPlayerProof(std::string signedText,
+                                                    const std::string& header) {
+    PlayerProof proof;
+    proof.signedText = std::move(signedText);
+    proof.hash = header;
+    // The timed form: up to 12 decimal digits, ":" and the hash.
+    size_t colon = header.find(':');
+    if (colon == std::string::npos || colon == 0 || colon > 12)
+        return proof;
+    int64_t time = 0;
+    for (size_t i = 0; i < colon; ++i) {
+        if (header[i] < '0' || header[i] > '9')
+            return proof;
+        time = time * 10 + (header[i] - '0');
+    }
+    proof.timed = true;
+    proof.time = time;
+    proof.hash = header.substr(colon + 1);
+    return proof;
 }
 
-bool BackendApi::dailyPlayerSigned(const ParsedCall& call, const PlayerProof& proof) {
+int64_t BackendApi::now() const {
+    return _now ? _now() : systemNow();
+}
+
+BackendApi::PlayerCheck BackendApi::checkPlayer(const StoredUser& user,
+                                                const PlayerProof& proof) const {
+    if (user.secret.empty())
+        return PlayerCheck::Signed;
+    if (!proof.timed) {
+        return _acceptUntimed &&
+                       constantTimeEquals(hmacSha1Hex(user.secret, proof.signedText), proof.hash)
+                   ? PlayerCheck::Signed
+                   : PlayerCheck::Refused;
+    }
+    const std::string text = "t=" + std::to_string(proof.time) + "\n" + proof.signedText;
+    if (!constantTimeEquals(hmacSha1Hex(user.secret, text), proof.hash))
+        return PlayerCheck::Refused;
+    int64_t skew = proof.time - now();
+    return skew > kPlayerClockSkewSeconds || skew < -kPlayerClockSkewSeconds ? PlayerCheck::ClockOff
+                                                                             : PlayerCheck::Signed;
+}
+
+ApiResponse BackendApi::playerRefusal(PlayerCheck check, const std::string& prefix) const {
+    if (check != PlayerCheck::ClockOff) {
+        _log.warn("request refused: bad or missing player signature");
+        return failure(kErrorBadSignature, "bad player signature", prefix);
+    }
+    _log.warn("request refused: the call's time is off the server's clock");
+    // The server's time goes with the refusal, so a device with a wrong clock can correct it.
+    std::string body =
+        "{\"error\":" + std::to_string(kErrorClockSkew) +
+        ",\"message\":\"time off the server clock\",\"data\":{\"time\":" + std::to_string(now()) +
+        "}}";
+    return sign(statusFor(kErrorClockSkew), std::move(body), prefix);
+}
+
+BackendApi::PlayerCheck BackendApi::dailyPlayerSigned(const ParsedCall& call,
+                                                      const PlayerProof& proof) {
     // The player is the first parameter; one the storage does not know is left to the daily
     // calls, which refuse it themselves.
     int uid = 0;
     StoredUser user;
     if (call.params.empty() || !parseDecimalInt(call.params[0], uid) ||
         _storage.readUser(uid, user) != StorageStatus::Ok)
-        return true;
-    if (playerSigned(user, proof))
-        return true;
-    _log.warn("request refused: bad or missing player signature");
-    return false;
+        return PlayerCheck::Signed;
+    return checkPlayer(user, proof);
 }
 
 bool BackendApi::readSignedUser(int uid, const PlayerProof& proof, const std::string& prefix,
@@ -306,9 +366,9 @@ bool BackendApi::readSignedUser(int uid, const PlayerProof& proof, const std::st
         refusal = failure(kErrorStorage, "storage failure", prefix);
         return false;
     }
-    if (!playerSigned(user, proof)) {
-        _log.warn("request refused: bad or missing player signature");
-        refusal = failure(kErrorBadSignature, "bad player signature", prefix);
+    PlayerCheck check = checkPlayer(user, proof);
+    if (check != PlayerCheck::Signed) {
+        refusal = playerRefusal(check, prefix);
         return false;
     }
     return true;
@@ -318,7 +378,7 @@ std::string BackendApi::issueSecret(const StoredUser& user) {
     if (!user.secret.empty())
         return {};
     std::string secret = randomHexToken();
-    if (secret.empty() || _storage.setUserSecret(user.uid, secret) != StorageStatus::Ok)
+    if (secret.empty() || _storage.setUserSecret(user.uid, "", secret) != StorageStatus::Ok)
         return {};
     return secret;
 }
@@ -343,35 +403,131 @@ ApiResponse BackendApi::userCreate(const std::string& prefix) {
     return failure(kErrorStorage, "storage failure", prefix);
 }
 
+bool BackendApi::readBinding(const std::string& type, const std::string& id, StoredUser& owner,
+                             StorageStatus& status) {
+    owner = StoredUser{};
+    int bound = 0;
+    status = _storage.findBinding(type, id, bound);
+    if (status == StorageStatus::NotFound) {
+        status = StorageStatus::Ok;
+        return true;
+    }
+    if (status == StorageStatus::Ok)
+        status = _storage.readUser(bound, owner);
+    return status == StorageStatus::Ok;
+}
+
+std::string BackendApi::bindNonceMac(int uid, const std::string& type, const std::string& id,
+                                     const std::string& random, int64_t expires,
+                                     const StoredUser& owner) const {
+    // The binding as it stands (owner and the owner's secret) is part of the text: a bind that
+    // moves the id or changes the owner's secret leaves every earlier nonce for it unusable.
+    return hmacSha1Hex(_keys.secretKey, "bind-nonce\n" + std::to_string(uid) + "\n" + type + "\n" +
+                                            id + "\n" + random + "\n" + std::to_string(expires) +
+                                            "\n" + std::to_string(owner.uid) + "\n" + owner.secret);
+}
+
+bool BackendApi::bindNonceValid(const std::string& nonce, int uid, const std::string& type,
+                                const std::string& id, const StoredUser& owner) const {
+    // "<random>.<expires>.<check>"
+    size_t first = nonce.find('.');
+    size_t second = first == std::string::npos ? first : nonce.find('.', first + 1);
+    if (second == std::string::npos)
+        return false;
+    const std::string random = nonce.substr(0, first);
+    int64_t expires = 0;
+    const std::string expiresText = nonce.substr(first + 1, second - first - 1);
+    if (expiresText.empty() || expiresText.size() > 12)
+        return false;
+    for (char c : expiresText) {
+        if (c < '0' || c > '9')
+            return false;
+        expires = expires * 10 + (c - '0');
+    }
+    if (expires <= now())
+        return false;
+    return constantTimeEquals(bindNonceMac(uid, type, id, random, expires, owner),
+                              nonce.substr(second + 1));
+}
+
+ApiResponse BackendApi::userBindNonce(int uid, const std::string& type, const std::string& id,
+                                      const std::string& prefix) {
+    if (!isBindType(type) || !isBindId(id))
+        return failure(kErrorBadRequest, "bad parameters", prefix);
+    // No player signature is asked for: a device that lost its player's secret to another
+    // device proves itself again with the token this nonce goes into.
+    StoredUser user;
+    StorageStatus status = _storage.readUser(uid, user);
+    if (status == StorageStatus::NotFound)
+        return failure(kErrorNotFound, "unknown user", prefix);
+    StoredUser owner;
+    if (status != StorageStatus::Ok || !readBinding(type, id, owner, status))
+        return failure(kErrorStorage, "storage failure", prefix);
+    const std::string random = randomHexToken();
+    if (random.empty())
+        return failure(kErrorStorage, "no random source", prefix);
+    const int64_t expires = now() + kBindNonceSeconds;
+    const std::string nonce = random + "." + std::to_string(expires) + "." +
+                              bindNonceMac(uid, type, id, random, expires, owner);
+    return success("{\"nonce\":\"" + nonce + "\",\"expires\":" + std::to_string(expires) + "}",
+                   prefix);
+}
+
 ApiResponse BackendApi::userBind(int uid, const std::string& type, const std::string& id,
-                                 const PlayerProof& proof, const std::string& prefix) {
+                                 const std::string& token, const PlayerProof& proof,
+                                 const std::string& prefix) {
     if (!isBindType(type) || !isBindId(id))
         return failure(kErrorBadRequest, "bad parameters", prefix);
     StoredUser user;
-    ApiResponse refusal;
-    if (!readSignedUser(uid, proof, prefix, user, refusal))
-        return refusal;
-
-    int bound = 0;
-    StorageStatus status = _storage.findBinding(type, id, bound);
-    if (status == StorageStatus::NotFound) {
-        status = _storage.insertBinding(type, id, uid);
-        if (status == StorageStatus::Ok)
-            return success(userRecordResponseData(user, issueSecret(user)), prefix);
-        // Another request bound the id first: answer with whoever holds it now.
-        if (status == StorageStatus::Conflict)
-            status = _storage.findBinding(type, id, bound);
-    }
+    StorageStatus status = _storage.readUser(uid, user);
+    if (status == StorageStatus::NotFound)
+        return failure(kErrorNotFound, "unknown user", prefix);
     if (status != StorageStatus::Ok)
         return failure(kErrorStorage, "storage failure", prefix);
-    if (bound == uid)
-        return success(userRecordResponseData(user, issueSecret(user)), prefix);
-    // The game-service account belongs to another user: hand that record over with its secret,
-    // so the player continues with the progress kept for the account.
+    PlayerCheck own = checkPlayer(user, proof);
+    if (own == PlayerCheck::ClockOff)
+        return playerRefusal(own, prefix);
+
+    // The game service must prove the id: a token it signed for this game over a nonce of ours.
+    IdentityClaim claim;
+    if (!_identity || !_identity->verify(token, now(), claim) || claim.playerId != id) {
+        _log.warn("user/bind refused: the game-service id is not proven");
+        return failure(kErrorIdentity, "game-service id not proven", prefix);
+    }
     StoredUser owner;
-    if (_storage.readUser(bound, owner) != StorageStatus::Ok)
+    if (!readBinding(type, id, owner, status))
         return failure(kErrorStorage, "storage failure", prefix);
-    std::string secret = owner.secret.empty() ? issueSecret(owner) : owner.secret;
+    if (!bindNonceValid(claim.nonce, uid, type, id, owner)) {
+        _log.warn("user/bind refused: unknown, used or expired nonce");
+        return failure(kErrorIdentity, "bind nonce unknown, used or expired", prefix);
+    }
+
+    if (owner.uid == 0) {
+        // A new binding ties the id to the caller's player: that needs the player's own
+        // signature too, since the token proves the id and not the player.
+        if (own != PlayerCheck::Signed)
+            return playerRefusal(own, prefix);
+        status = _storage.insertBinding(type, id, uid);
+        if (status == StorageStatus::Conflict)
+            return failure(kErrorIdentity, "the id was bound meanwhile", prefix);
+        if (status != StorageStatus::Ok)
+            return failure(kErrorStorage, "storage failure", prefix);
+        return success(userRecordResponseData(user, issueSecret(user)), prefix);
+    }
+    if (owner.uid == uid && own == PlayerCheck::Signed && !user.secret.empty())
+        return success(userRecordResponseData(user), prefix);
+    // The proven id's player moves to this device (another device's player, this player after
+    // another device took it, or a player from before secrets): it gets a new secret, and the
+    // device that held the old one is refused until it proves the id again.
+    const std::string secret = randomHexToken();
+    if (secret.empty())
+        return failure(kErrorStorage, "no random source", prefix);
+    status = _storage.setUserSecret(owner.uid, owner.secret, secret);
+    if (status == StorageStatus::Conflict)
+        return failure(kErrorIdentity, "the player changed meanwhile", prefix);
+    if (status != StorageStatus::Ok)
+        return failure(kErrorStorage, "storage failure", prefix);
+    _log.info("user/bind: a game-service id moved its player to a new device");
     return success(userRecordResponseData(owner, secret), prefix);
 }
 
@@ -393,16 +549,21 @@ ApiResponse BackendApi::userDataSet(int uid, int version, const std::string& bod
     }
     StoredUser user;
     StorageStatus status = _storage.readUser(uid, user);
-    if (status == StorageStatus::Ok && !playerSigned(user, proof)) {
-        _log.warn("request refused: bad or missing player signature");
-        return failure(kErrorBadSignature, "bad player signature", prefix);
+    if (status == StorageStatus::Ok) {
+        PlayerCheck check = checkPlayer(user, proof);
+        if (check != PlayerCheck::Signed)
+            return playerRefusal(check, prefix);
     }
     if (status == StorageStatus::Ok) {
         status = _storage.updateUser(uid, version, columns);
         if (status == StorageStatus::Ok) {
-            return success(
-                userRecordResponseData({uid, version + 1, columns.record, {}}, issueSecret(user)),
-                prefix);
+            // A player from before secrets gets its first one here only while no game-service
+            // id is bound to it; a bound one gets it from a proven bind alone.
+            std::string secret;
+            if (user.secret.empty() && _storage.findBindingOfUser(uid) == StorageStatus::NotFound)
+                secret = issueSecret(user);
+            return success(userRecordResponseData({uid, version + 1, columns.record, {}}, secret),
+                           prefix);
         }
     }
     // Only user/create makes players (and is limited per address): an upload for an id the
@@ -415,8 +576,9 @@ ApiResponse BackendApi::userDataSet(int uid, int version, const std::string& bod
         // once the call proves to come from that player.
         StoredUser stored;
         if (_storage.readUser(uid, stored) == StorageStatus::Ok) {
-            if (!playerSigned(stored, proof))
-                return failure(kErrorBadSignature, "bad player signature", prefix);
+            PlayerCheck check = checkPlayer(stored, proof);
+            if (check != PlayerCheck::Signed)
+                return playerRefusal(check, prefix);
             return success(userRecordResponseData(stored), prefix,
                            "stale upload: the stored record is newer");
         }

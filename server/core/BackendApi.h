@@ -8,9 +8,20 @@
 // the base path + the body. The reachability check (base path + "/hello") is not signed.
 //
 // Players: user/create hands out a per-player secret ("_user_secret" in its data); calls naming
-// a uid whose stored user has a secret must carry "X-Zun-Player-Hash" = HMAC-SHA1 (hex) under
-// that secret of the same text as "X-Zun-Hash". A user created before secrets existed gets one
-// in the answer to its next user/bind or user/data/set.
+// a uid whose stored user has a secret must carry "X-Zun-Player-Hash" made with that secret:
+// "<unix seconds>:" + HMAC-SHA1 (hex) of "t=<unix seconds>\n" followed by the text "X-Zun-Hash"
+// signs. A time more than kPlayerClockSkewSeconds off the server's clock is refused (-425, with
+// the server's "time" in the data), so a captured call cannot be replayed later. The older form,
+// the bare HMAC-SHA1 of the text "X-Zun-Hash" signs, is accepted until the server's setting turns
+// it off. The answer to a timed call has the request hash followed by ":" and the time as its
+// hash prefix, so the answer belongs to that one request.
+//
+// Binding a game-service id ("user/bind", POST) needs the game service's identity token over a
+// nonce from "user/bind/nonce" (same parameters). The nonce is tied to the uid, the id and the
+// id's binding as it stands, so it serves once. An id bound to another player hands that player
+// to the caller with a new secret (the other device is then refused until it proves the id
+// again). A user created before secrets existed gets one with its next upload when no id is
+// bound to it, otherwise only with a proven bind.
 //
 // Response: a JSON object {"error": 0 or a negative code, "message": optional text, "data": ...}.
 // It carries a hash prefix (the request's verified hash, or a random token when the request was
@@ -19,11 +30,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "server/core/ApiCounters.h"
 #include "server/core/ApplicationCache.h"
 #include "server/core/BackendKeys.h"
+#include "server/core/IdentityVerifier.h"
 #include "server/core/Logger.h"
 #include "server/core/Random.h"
 #include "server/core/RateLimiter.h"
@@ -35,10 +48,12 @@ namespace server {
 
 // Error codes of the "error" member; the HTTP status is the same number without the sign.
 constexpr int kErrorBadRequest = -400;
+constexpr int kErrorIdentity = -401;  // a bind whose game-service id is not proven
 constexpr int kErrorBadSignature = -403;
 constexpr int kErrorNotFound = -404;
 constexpr int kErrorAlreadySubmitted = -409;  // a daily result other than the day's first
 constexpr int kErrorTooLarge = -413;
+constexpr int kErrorClockSkew = -425;  // a player's call timed too far from the server's clock
 constexpr int kErrorTooManyRequests = -429;
 constexpr int kErrorStorage = -500;
 constexpr int kErrorMaintenance = -503;
@@ -48,6 +63,10 @@ constexpr int kUserCreatesPerMinute = 10;
 // Daily submissions (retries included) one player, and one address, may send per minute.
 constexpr int kDailySubmitsPerPlayerPerMinute = 10;
 constexpr int kDailySubmitsPerAddressPerMinute = 60;
+// How far the time of a player's call may be from the server's clock.
+constexpr int64_t kPlayerClockSkewSeconds = 300;
+// How long a bind nonce serves.
+constexpr int64_t kBindNonceSeconds = 300;
 
 struct ApiRequest {
     std::string method;  // "GET" or "POST"
@@ -94,6 +113,14 @@ public:
         _dailySubmitsByAddress.setLimit(perAddress);
     }
 
+    // The check of game-service identity tokens; without one every bind is refused.
+    void setIdentityVerifier(std::unique_ptr<IdentityVerifier> verifier) {
+        _identity = std::move(verifier);
+    }
+    // Whether player calls signed without a time (older games) are still served (true unless
+    // set).
+    void setAcceptUntimedPlayerCalls(bool accept) { _acceptUntimed = accept; }
+
 private:
     // A request's id for its log lines: this process's random prefix and a running count, so
     // that ids of several instances do not collide.
@@ -107,28 +134,50 @@ private:
                         const std::string& message = {}) const;
     ApiResponse failure(int error, const std::string& message, const std::string& prefix) const;
 
-    // What a call naming a player proves: the text both hashes cover and the player's hash.
+    // What a call naming a player proves: the text "X-Zun-Hash" covers and the player's hash,
+    // with its time when the call is timed.
     struct PlayerProof {
         std::string signedText;
         std::string hash;
+        bool timed = false;
+        int64_t time = 0;
     };
-    // True when the user has no secret yet or the proof's hash is made with it.
-    bool playerSigned(const StoredUser& user, const PlayerProof& proof) const;
+    static PlayerProof readPlayerProof(std::string signedText, const std::string& header);
+    enum class PlayerCheck { Signed, Refused, ClockOff };
+    // Signed when the user has no secret yet or the proof is made with it (in time, or in the
+    // untimed form while that is accepted).
+    PlayerCheck checkPlayer(const StoredUser& user, const PlayerProof& proof) const;
+    // The answer to a call refused by checkPlayer.
+    ApiResponse playerRefusal(PlayerCheck check, const std::string& prefix) const;
     // The stored user, Ok only when the call is signed by it; the failure to answer otherwise.
     bool readSignedUser(int uid, const PlayerProof& proof, const std::string& prefix,
                         StoredUser& user, ApiResponse& refusal);
-    // False when a daily call names a stored player whose secret did not sign it.
-    bool dailyPlayerSigned(const ParsedCall& call, const PlayerProof& proof);
+    // Refused or ClockOff when a daily call names a stored player whose secret did not sign it.
+    PlayerCheck dailyPlayerSigned(const ParsedCall& call, const PlayerProof& proof);
     // A new secret for a user without one, stored; empty when it has one or on failure.
     std::string issueSecret(const StoredUser& user);
+
+    // Who holds a game-service id now: the owner (uid 0 when the id is unbound).
+    bool readBinding(const std::string& type, const std::string& id, StoredUser& owner,
+                     StorageStatus& status);
+    // The nonce's check value for a uid, an id and the id's binding as it stands.
+    std::string bindNonceMac(int uid, const std::string& type, const std::string& id,
+                             const std::string& random, int64_t expires,
+                             const StoredUser& owner) const;
+    bool bindNonceValid(const std::string& nonce, int uid, const std::string& type,
+                        const std::string& id, const StoredUser& owner) const;
+    int64_t now() const;
 
     bool inMaintenance();
     ApiResponse hello(const std::string& prefix);
     ApiResponse applicationTime(const std::string& prefix);
     ApiResponse applicationData(const std::string& prefix);
     ApiResponse userCreate(const std::string& prefix);
+    ApiResponse userBindNonce(int uid, const std::string& type, const std::string& id,
+                              const std::string& prefix);
     ApiResponse userBind(int uid, const std::string& type, const std::string& id,
-                         const PlayerProof& proof, const std::string& prefix);
+                         const std::string& token, const PlayerProof& proof,
+                         const std::string& prefix);
     ApiResponse userDataGet(int uid, const PlayerProof& proof, const std::string& prefix);
     ApiResponse userDataSet(int uid, int version, const std::string& body, const PlayerProof& proof,
                             const std::string& prefix);
@@ -151,6 +200,8 @@ private:
     std::string _requestIdPrefix = randomHexToken().substr(0, 8);
     std::atomic<uint64_t> _requestCount{0};
     std::function<int64_t()> _now;
+    std::unique_ptr<IdentityVerifier> _identity;
+    bool _acceptUntimed = true;
 };
 
 }  // namespace server

@@ -3,7 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
-#include "server/core/Hex.h"
+#include "framework/ZunCipher.h"
 
 namespace server {
 
@@ -15,7 +15,7 @@ std::string hmacSha1Hex(std::string_view key, std::string_view message) {
              reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest,
              &size) == nullptr)
         return {};
-    return toHex(std::string_view(reinterpret_cast<const char*>(digest), size));
+    return lowerHex(std::string_view(reinterpret_cast<const char*>(digest), size));
 }
 
 }  // namespace server

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/JsonNesting.h"
+
 namespace server {
 
 // Compact JSON text of a value.
@@ -17,8 +19,5 @@ std::string writeJson(const rapidjson::Value& value);
 // with validateUtf8, byte sequences that are not UTF-8.
 bool parseJsonObject(std::string_view text, rapidjson::Document& doc, bool validateUtf8,
                      int maxDepth = 32);
-
-// Deepest nesting of arrays and objects in JSON text (strings are skipped).
-int jsonNestingDepth(std::string_view text);
 
 }  // namespace server

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "framework/ZunCipher.h"
 #include "server/core/ConstantTime.h"
-#include "server/core/Hex.h"
 #include "server/core/Random.h"
 #include "server/core/RequestTarget.h"
 
@@ -68,8 +68,8 @@ std::string hashPassword(std::string_view password, int iterations) {
     if (salt.size() != kSaltBytes || iterations < 1 || iterations > kMaxIterations ||
         !derive(password, salt, iterations, hash))
         return {};
-    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + toHex(salt) + "$" +
-           toHex(hash);
+    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + lowerHex(salt) + "$" +
+           lowerHex(hash);
 }
 
 bool verifyPassword(std::string_view password, std::string_view stored) {

@@ -300,6 +300,8 @@ bool PostgresStorage::upgradeSchema(PGconn* conn, std::string& error) {
     }
     if (version < 1 && (!exec(kSchema).ok() || !exec(operatorSchema()).ok()))
         return fail();
+    if (version < 2 && !exec(kSchemaStep2).ok())
+        return fail();
     // The version is a constant of this program, never input.
     std::string record = "DELETE FROM schema_version; INSERT INTO schema_version VALUES (" +
                          std::to_string(kSchemaVersion) + ")";
@@ -421,12 +423,13 @@ StorageStatus PostgresStorage::missingOrConflict(Connection& c, int uid) {
     return exists.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Conflict;
 }
 
-StorageStatus PostgresStorage::setUserSecret(int uid, const std::string& secret) {
+StorageStatus PostgresStorage::setUserSecret(int uid, const std::string& expected,
+                                             const std::string& secret) {
     auto c = _pool.acquire();
     if (!c)
         return StorageStatus::Failed;
-    Result r = run(*c, "UPDATE users SET secret = $2 WHERE uid = $1::integer AND secret = ''",
-                   {std::to_string(uid), secret});
+    Result r = run(*c, "UPDATE users SET secret = $2 WHERE uid = $1::integer AND secret = $3",
+                   {std::to_string(uid), secret, expected});
     if (!r.ok())
         return StorageStatus::Failed;
     if (r.changed() == 1)
@@ -464,6 +467,17 @@ StorageStatus PostgresStorage::findBinding(const std::string& type, const std::s
         return StorageStatus::NotFound;
     uid = toInt(r.at(0, 0));
     return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::findBindingOfUser(int uid) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r =
+        run(*c, "SELECT 1 FROM bindings WHERE uid = $1::integer LIMIT 1", {std::to_string(uid)});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    return r.rows() == 0 ? StorageStatus::NotFound : StorageStatus::Ok;
 }
 
 StorageStatus PostgresStorage::insertBinding(const std::string& type, const std::string& id,

@@ -33,8 +33,10 @@ public:
     StorageStatus insertUser(int uid, int version, const UserColumns& columns) override;
     StorageStatus readUser(int uid, StoredUser& out) override;
     StorageStatus updateUser(int uid, int expectedVersion, const UserColumns& columns) override;
-    StorageStatus setUserSecret(int uid, const std::string& secret) override;
+    StorageStatus setUserSecret(int uid, const std::string& expected,
+                                const std::string& secret) override;
     StorageStatus findBinding(const std::string& type, const std::string& id, int& uid) override;
+    StorageStatus findBindingOfUser(int uid) override;
     StorageStatus insertBinding(const std::string& type, const std::string& id, int uid) override;
     StorageStatus rank(const RankQuery& query, RankResult& out) override;
     StorageStatus appendAudit(const AuditEntry& entry) override;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "server/core/Hex.h"
+#include "framework/ZunCipher.h"
 
 namespace server {
 
@@ -27,7 +27,7 @@ std::string randomBytes(size_t n) {
 
 std::string randomHexToken() {
     std::string bytes = randomBytes(20);
-    return bytes.empty() ? std::string() : toHex(bytes);
+    return bytes.empty() ? std::string() : lowerHex(bytes);
 }
 
 int randomUserId() {

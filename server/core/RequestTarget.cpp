@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "framework/ZunCipher.h"
+
 namespace server {
 
 namespace {
@@ -20,22 +22,13 @@ constexpr EndpointForm kForms[] = {
     {Endpoint::UserDataGet, "user/data/get", 3, 2},
     {Endpoint::UserDataSet, "user/data/set", 3, 2},
     {Endpoint::DailyLeaderboard, "daily/leaderboard/get", 3, 2},
+    {Endpoint::UserBindNonce, "user/bind/nonce", 3, 3},
     {Endpoint::UserCreate, "user/create", 2, 1},
     {Endpoint::UserBind, "user/bind", 2, 3},
     {Endpoint::Leaderboard, "leaderboard/get", 2, 3},
     {Endpoint::DailyGet, "daily/get", 2, 0},
     {Endpoint::DailySubmit, "daily/submit", 2, 8},
 };
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::vector<std::string_view> splitSegments(std::string_view text) {
     std::vector<std::string_view> out;
@@ -71,8 +64,8 @@ bool percentDecode(std::string_view text, std::string& out) {
             out.push_back(text[i]);
             continue;
         }
-        int high = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
-        int low = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
+        int high = i + 1 < text.size() ? hexDigitValue(text[i + 1]) : -1;
+        int low = i + 2 < text.size() ? hexDigitValue(text[i + 2]) : -1;
         if (high < 0 || low < 0)
             return false;
         out.push_back(static_cast<char>(high * 16 + low));

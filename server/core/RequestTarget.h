@@ -17,6 +17,7 @@ enum class Endpoint {
     ApplicationData,
     UserCreate,
     UserBind,
+    UserBindNonce,
     UserDataGet,
     UserDataSet,
     Leaderboard,

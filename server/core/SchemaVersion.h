@@ -5,12 +5,17 @@
 // with a version newer than this program knows is refused, never half used.
 //   1: the tables as they were before versions were recorded (users, bindings, ranking counts,
 //      daily scores, audit log, operator settings, record history).
+//   2: an index of the bindings by player, for the check whether a player has a bound id.
 
 #include <string>
 
 namespace server {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
+
+// Step 2, the same text for both storages.
+inline constexpr const char* kSchemaStep2 =
+    "CREATE INDEX IF NOT EXISTS bindings_uid ON bindings (uid)";
 
 // The refusal for data written by a newer program, naming both versions.
 inline std::string schemaTooNewMessage(int found) {

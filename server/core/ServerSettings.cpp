@@ -69,11 +69,20 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         !readOptionalString(doc, "consoleAddress", s.consoleAddress, error) ||
         !readOptionalString(doc, "consoleHostName", s.consoleHostName, error) ||
         !readOptionalString(doc, "resourceRoot", s.resourceRoot, error) ||
+        !readOptionalString(doc, "sandboxGameServicePublicKey", s.sandboxGameServicePublicKey,
+                            error) ||
+        !readOptionalString(doc, "sandboxGameServiceGameId", s.sandboxGameServiceGameId, error) ||
         !readOptionalString(doc, "metricsToken", s.metricsToken, error)) {
         return false;
     }
     if (!s.webOrigin.empty() && !isWebOrigin(s.webOrigin))
         return fail(error, "webOrigin", "an origin such as https://host or http://host:port");
+    auto untimed = doc.FindMember("acceptUntimedPlayerCalls");
+    if (untimed != doc.MemberEnd()) {
+        if (!untimed->value.IsBool())
+            return fail(error, "acceptUntimedPlayerCalls", "true or false");
+        s.acceptUntimedPlayerCalls = untimed->value.GetBool();
+    }
     auto port = doc.FindMember("port");
     if (port != doc.MemberEnd()) {
         if (!port->value.IsInt() || port->value.GetInt() < 0 || port->value.GetInt() > 65535)

@@ -37,6 +37,13 @@ struct ServerSettings {
     // the one origin answered with CORS headers. Empty: no cross-origin access.
     std::string webOrigin;
     int userCreatesPerMinute = 10;  // new users one address may create per minute
+    // Player calls signed without a time (games from before timed signatures) are served while
+    // this is true; false refuses them, so that no captured call of a player replays.
+    bool acceptUntimedPlayerCalls = true;
+    // The desktop's sandbox game service: its Ed25519 public key (64 hex digits) and the game's
+    // id there. Empty key: no identity token is accepted, so no game-service id can be bound.
+    std::string sandboxGameServicePublicKey;
+    std::string sandboxGameServiceGameId;
     // The operator's web console on an address and port of its own (0 picks a free port, -1
     // turns the console off). Loopback by default: it is meant for the operator's machine or an
     // SSH tunnel, never for the open network.

@@ -142,9 +142,10 @@ constexpr const char* kStatements[] = {
     "SELECT version, record, secret FROM users WHERE uid = ?1",
     "UPDATE users SET version = version + 1, record = ?3, has_progress = ?4, trophies = ?5, "
     "games = ?6, name = ?7, updated_at = ?8 WHERE uid = ?1 AND version = ?2",
-    "UPDATE users SET secret = ?2 WHERE uid = ?1 AND secret = ''",
+    "UPDATE users SET secret = ?2 WHERE uid = ?1 AND secret = ?3",
     "SELECT uid FROM bindings WHERE type = ?1 AND id = ?2",
     "INSERT INTO bindings (type, id, uid) VALUES (?1, ?2, ?3)",
+    "SELECT 1 FROM bindings WHERE uid = ?1 LIMIT 1",
     "SELECT (SELECT COALESCE(SUM(players), 0) FROM rank_blocks WHERE block > (?1 >> 7)) + "
     "(SELECT COALESCE(SUM(players), 0) FROM rank_trophies WHERE trophies > ?1 AND "
     "trophies < (((?1 >> 7) + 1) << 7)) + "
@@ -290,6 +291,8 @@ bool upgradeSchema(sqlite3* db, const char* operatorSchema, std::string& error) 
     }
     if (version < 1 && !schemaStep1(db, operatorSchema, &message))
         return fail("schema step 1 failed");
+    if (version < 2 && sqlite3_exec(db, kSchemaStep2, nullptr, nullptr, &message) != SQLITE_OK)
+        return fail("schema step 2 failed");
     // The version is a constant of this program, never input.
     std::string setVersion = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
     if (sqlite3_exec(db, setVersion.c_str(), nullptr, nullptr, &message) != SQLITE_OK ||
@@ -489,10 +492,12 @@ StorageStatus SqliteStorage::stepUserWrite(Connection& c, sqlite3_stmt* s, int u
     return missingOrConflict(c, uid);
 }
 
-StorageStatus SqliteStorage::setUserSecret(int uid, const std::string& secret) {
+StorageStatus SqliteStorage::setUserSecret(int uid, const std::string& expected,
+                                           const std::string& secret) {
     return _writes.run([&] {
         Use s(_writer->statements[SetUserSecret]);
-        if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK || !bindText(*s, 2, secret))
+        if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK || !bindText(*s, 2, secret) ||
+            !bindText(*s, 3, expected))
             return StorageStatus::Failed;
         return stepUserWrite(*_writer, *s, uid);
     });
@@ -522,6 +527,19 @@ StorageStatus SqliteStorage::findBinding(const std::string& type, const std::str
         return StorageStatus::Failed;
     uid = sqlite3_column_int(*s, 0);
     return StorageStatus::Ok;
+}
+
+StorageStatus SqliteStorage::findBindingOfUser(int uid) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Use s(c->statements[FindBindingOfUser]);
+    if (sqlite3_bind_int(*s, 1, uid) != SQLITE_OK)
+        return StorageStatus::Failed;
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_DONE)
+        return StorageStatus::NotFound;
+    return rc == SQLITE_ROW ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
 StorageStatus SqliteStorage::insertBinding(const std::string& type, const std::string& id,

@@ -117,15 +117,18 @@ public:
     // equals expectedVersion; Conflict when it does not, NotFound without the user.
     virtual StorageStatus updateUser(int uid, int expectedVersion, const UserColumns& columns) = 0;
 
-    // Gives a user without a secret its secret; Conflict when it has one already, NotFound
-    // without the user.
-    virtual StorageStatus setUserSecret(int uid, const std::string& secret) = 0;
+    // Replaces the user's secret when it is still `expected` (empty: a user without one);
+    // Conflict when it is not, NotFound without the user.
+    virtual StorageStatus setUserSecret(int uid, const std::string& expected,
+                                        const std::string& secret) = 0;
 
     // The user bound to a game-service id; NotFound when unbound.
     virtual StorageStatus findBinding(const std::string& type, const std::string& id, int& uid) = 0;
     // Conflict when the id is bound already.
     virtual StorageStatus insertBinding(const std::string& type, const std::string& id,
                                         int uid) = 0;
+    // Ok when some game-service id is bound to the user, NotFound when none is.
+    virtual StorageStatus findBindingOfUser(int uid) = 0;
 
     virtual StorageStatus rank(const RankQuery& query, RankResult& out) = 0;
 

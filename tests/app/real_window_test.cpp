@@ -45,40 +45,50 @@ bool onPath(const char* program) {
     return std::system(command.c_str()) == 0;
 }
 
-// Starts Xvfb on the first free display it finds and returns ":N" (empty on failure).
+// Starts Xvfb on a free display and keeps its name (":N"). The display is picked from this
+// process's id and tried upwards, so test runs side by side take different ones; a display is
+// ready once its socket exists.
 struct XServer {
     pid_t pid = -1;
     std::string display;
 
     bool start() {
-        int ready[2];
-        if (pipe(ready) != 0)
-            return false;
-        pid = fork();
-        if (pid == 0) {
-            close(ready[0]);
-            const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
+        const int first = 300 + static_cast<int>(getpid() % 500);
+        for (int n = first; n < first + 40; ++n) {
+            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0)
+                continue;
+            const std::string name = ":" + std::to_string(n);
+            pid = fork();
+            if (pid == 0) {
+                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                       "tcp", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            if (pid < 0)
+                return false;
+            for (int wait = 0; wait < 100; ++wait) {
+                if (access(socket.c_str(), F_OK) == 0) {
+                    display = name;
+                    return true;
+                }
+                if (waitpid(pid, nullptr, WNOHANG) == pid)
+                    break;  // it ended (the display was taken meanwhile): try the next
+                usleep(50 * 1000);
+            }
+            stop();
         }
-        close(ready[1]);
-        char number[16] = {};
-        const ssize_t got = read(ready[0], number, sizeof number - 1);
-        close(ready[0]);
-        if (pid < 0 || got <= 0)
-            return false;
-        display = ":" + std::string(number, number + got);
-        while (!display.empty() && (display.back() == '\n' || display.back() == ' '))
-            display.pop_back();
-        return display.size() > 1;
+        return false;
     }
-    ~XServer() {
+    void stop() {
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
+        pid = -1;
     }
+    ~XServer() { stop(); }
 };
 
 class RealWindowTest : public testsupport::EngineFixture {

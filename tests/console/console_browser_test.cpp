@@ -186,7 +186,7 @@ TEST_F(ConsoleBrowserTest, FindPlayerByUidAndByGameServiceIdAndChangeCoinsWithAR
     int uid = createUser();
     ASSERT_GT(uid, 0);
     ASSERT_EQ(upload(uid, 1, servertest::recordJson(42, 7, "Rex", 1234)).error, 0);
-    ASSERT_EQ(call("user/bind", {std::to_string(uid), "gs", "G:1234567"}).error, 0);
+    ASSERT_EQ(bindAs(uid, "G:1234567").error, 0);
     signedInAt("/players");
     _browser.type("#player-uid", std::to_string(uid));
     _browser.click("#player-find");
@@ -296,7 +296,7 @@ TEST_F(ConsoleBrowserTest, EveryPageLoadsItsData) {
             // As the game uploads after signing in to its game service: with the id.
             std::string record = servertest::recordJson(400 - i * 27, 91 - i * 5, names[i], 950);
             record.insert(record.size() - 1, ",\"_gs_id\":\"G:8815204\"");
-            ASSERT_EQ(call("user/bind", {std::to_string(uid), "gs", "G:8815204"}).error, 0);
+            ASSERT_EQ(bindAs(uid, "G:8815204").error, 0);
             ASSERT_EQ(upload(uid, 2, record).error, 0);
             ASSERT_TRUE(
                 server::setPlayerCoins(*_storage, ops, uid, 1500, "refund for ticket 2291").ok);

@@ -74,30 +74,26 @@ protected:
     }
 
     // Taps "daily" and answers the backend's "daily/get" with `code` and `body`.
+    // Signed: the answer is signed the way the backend signs it (headers and prefix unused).
     void openDaily(int code, const std::string& body = "", const std::string& headers = "{}",
-                   const std::string& prefix = "") {
+                   const std::string& prefix = "", bool signedAnswer = false) {
         engine::Node* button = menu()->getChildByTag(MainDialog::kDailyButton);
         ASSERT_NE(button, nullptr);
         testsupport::tap(button);
         advance(0.1f);
-        ASSERT_TRUE(platform().respond("_daily_get", code, body, headers, prefix));
+        ASSERT_TRUE(signedAnswer ? platform().respondSigned("_daily_get", code, body)
+                                 : platform().respond("_daily_get", code, body, headers, prefix));
         advance(1.5f);  // the board slides in
         ASSERT_NE(board(), nullptr);
         ASSERT_TRUE(board()->isDailyGame());
     }
 
     // A backend answer signed as the backend signs it.
-    void openDailyWithAnswer(const std::string& body) {
-        const std::string prefix = "0123456789abcdef";
-        const std::string hash = ZUNApiService::getInstance()->getZunHashForData(prefix + body);
-        openDaily(0, body, "{\"X-Zun-Hash\":\"" + hash + "\"}", prefix);
-    }
+    void openDailyWithAnswer(const std::string& body) { openDaily(0, body, "", "", true); }
 
     // Answers the oldest request of the tag with a body signed as the backend signs it.
     bool respondSigned(const std::string& tag, const std::string& body) {
-        const std::string prefix = "fedcba9876543210";
-        const std::string hash = ZUNApiService::getInstance()->getZunHashForData(prefix + body);
-        return platform().respond(tag, 0, body, "{\"X-Zun-Hash\":\"" + hash + "\"}", prefix);
+        return platform().respondSigned(tag, 0, body);
     }
 
     static constexpr const char* kSubmitAnswer =

@@ -33,7 +33,7 @@ protected:
         static int version = 100;
         const std::string body = okBody("{\"version\":" + std::to_string(++version) +
                                         ",\"messages\":" + messagesJson + "}");
-        platform().deliverResponse("_app_data_sync", 0, body, signedHeaders("k", body), "k");
+        platform().deliverAnswerTo("_app_data_sync", "k", 0, body, signedHeaders("k", body));
     }
     std::string store() const { return std::to_string(ZunConfig::getInstance()->getStoreType()); }
     std::string otherStore() const {

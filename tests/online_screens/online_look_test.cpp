@@ -80,7 +80,7 @@ TEST_F(OnlineLookTest, ShopProfileAndMessagesDraw) {
     const std::string body =
         okBody(R"({"list":[{"n":"Milo","v":[10,1,5400,3000]},{"n":"Luna","v":[11,1,5100,640]},)"
                R"({"n":"Biscuit","v":[13,0,4800,101]},{"n":"Pip","v":[14,0,4500,12]}]})");
-    platform().respond("_leaderboard", 0, body, signedHeaders("p", body), "p");
+    platform().respondSigned("_leaderboard", 0, body);
     profile->showContent(ProfileDialog::kLeaderboardPage);
     shoot("profile_board", rowsOf(profile->getLeaderboardContent()).front());
     profile->removeFromParent();
@@ -91,7 +91,7 @@ TEST_F(OnlineLookTest, ShopProfileAndMessagesDraw) {
                type +
                R"(":"https://example.org/help"}},{"n":2,"p":1,"t":"Autumn theme",)"
                R"("m":"Pumpkins and falling leaves are here for the season."}]})");
-    platform().deliverResponse("_app_data_sync", 0, app, signedHeaders("k", app), "k");
+    platform().deliverAnswerTo("_app_data_sync", "k", 0, app, signedHeaders("k", app));
     MessageDialog* messages = open<MessageDialog>(DialogTag::MessageDialog);
     shoot("messages", rowsOf(messages->getContent()).front());
 }

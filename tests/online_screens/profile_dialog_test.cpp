@@ -25,7 +25,7 @@ protected:
     ProfileDialog* profile(int page) { return open<ProfileDialog>(DialogTag::ProfileDialog, page); }
     bool answerLeaderboard(const std::string& list) {
         const std::string body = okBody("{\"list\":" + list + "}");
-        return platform().respond("_leaderboard", 0, body, signedHeaders("p", body), "p");
+        return platform().respondSigned("_leaderboard", 0, body);
     }
     engine::ui::Button* boardButton(ProfileDialog* dialog) {
         return dynamic_cast<engine::ui::Button*>(

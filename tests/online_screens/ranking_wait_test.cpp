@@ -48,7 +48,7 @@ TEST_F(RankingWaitTest, ASilentBackendTurnsIntoNoConnectionAfterTheWait) {
 
     // The late answer fills the page after all.
     const std::string body = okBody(R"({"list":[{"n":"Ahead","v":[1,1,50,9]}]})");
-    ASSERT_TRUE(platform().respond("_leaderboard", 0, body, signedHeaders("p", body), "p"));
+    ASSERT_TRUE(platform().respondSigned("_leaderboard", 0, body));
     testsupport::advance(0.1f);
     EXPECT_TRUE(shows(dialog, "Ahead"));
     EXPECT_FALSE(shows(dialog, Translation::text(48)));

@@ -324,6 +324,9 @@ TEST_F(HttpTest, AThousandRequestsInFlightUseTheFixedWorkers) {
     DesktopPlatformSide& platform = make();
     RecordingDelegate d;
     ZUNInterface::setNetworkDelegate(&d);
+    // The workers name themselves once they run; on a busy machine that can come a moment after
+    // the platform side is made.
+    ASSERT_TRUE(pumpUntil([] { return threadsNamed(DesktopPlatformSide::kHttpThreadName) == 3; }));
     constexpr int kRequests = 1000;
     for (int i = 0; i < kRequests; ++i) {
         std::string tag = "r" + std::to_string(i);

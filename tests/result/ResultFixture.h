@@ -9,9 +9,9 @@
 #include "dialogs/Dialog.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/Notification.h"
-#include "dialogs/NotificationNames.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "framework/NotificationNames.h"
 #include "tests/support/GameApp.h"
 
 namespace resulttest {

@@ -9,6 +9,7 @@
 #include <rapidjson/document.h>
 #include <stdlib.h>
 
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,13 +18,16 @@
 
 #include "framework/BuildSettings.h"
 #include "framework/ZUNApiService.h"
+#include "framework/ZunCipher.h"
 #include "framework/ZunConfig.h"
+#include "platform/desktop/SandboxGameService.h"
 #include "server/core/ApplicationRecord.h"
 #include "server/core/BackendApi.h"
 #include "server/core/BackendKeys.h"
 #include "server/core/HttpServer.h"
 #include "server/core/Logger.h"
 #include "server/core/RequestTarget.h"
+#include "server/core/SandboxIdentityVerifier.h"
 #include "server/core/SqliteStorage.h"
 
 namespace servertest {
@@ -69,6 +73,13 @@ public:
 private:
     std::string _path;
 };
+
+// The test game service's key pair and game id (never the development file's).
+inline constexpr const char* kTestGameServicePrivateKey =
+    "6dc4269b9c9d69bfe589a05cdfc14958e403f8eb34ea267cd169b286c28ffce0";
+inline constexpr const char* kTestGameServicePublicKey =
+    "6515d7bbf2aeb34ad8795ee861f8a94725ce7b827ce2272ac9baa303e476f484";
+inline constexpr const char* kTestGameId = "com.pawpairs.test";
 
 struct Reply {
     int status = 0;
@@ -116,6 +127,10 @@ protected:
         _api = std::make_unique<server::BackendApi>(_keys, *_storage, _log);
         // Every test user comes from 127.0.0.1; the limit's own test sets it back.
         _api->setUserCreateLimit(1000000);
+        auto verifier =
+            server::SandboxIdentityVerifier::create(kTestGameServicePublicKey, kTestGameId, error);
+        ASSERT_TRUE(verifier) << error;
+        _api->setIdentityVerifier(std::move(verifier));
         _http = std::make_unique<server::HttpServer>(*_api, _log, httpLimits());
         int port = _http->bind("127.0.0.1", 0);
         ASSERT_GT(port, 0);
@@ -179,7 +194,9 @@ protected:
         std::string playerHash;
         int uid = 0;
         if (!params.empty() && server::parseDecimalInt(params[0], uid) && _secrets.count(uid))
-            playerHash = api->getPlayerHash(_secrets[uid], body);
+            playerHash = _untimedPlayerCalls
+                             ? hmac(_secrets[uid], url + body)
+                             : api->getPlayerHash(_secrets[uid], body, clientTime());
         std::string hash = api->getZunHash();
         return send(targetOf(url), hash, body, playerHash);
     }
@@ -190,6 +207,25 @@ protected:
         if (reply.error != 0 || !reply.hasData() || !reply.data()["uid"].IsInt())
             return 0;
         return reply.data()["uid"].GetInt();
+    }
+
+    // Binds the game service's player to uid as the game does: a nonce from the backend, the
+    // service's token over it, the bind with the token.
+    // The token is signed with privateKey (the test key unless given).
+    Reply bindAs(int uid, const std::string& id,
+                 const std::string& privateKey = kTestGameServicePrivateKey) {
+        const std::vector<std::string> params{std::to_string(uid), "gs", id};
+        Reply nonce = call("user/bind/nonce", params);
+        if (nonce.error != 0 || !nonce.hasData() || !nonce.data().HasMember("nonce"))
+            return nonce;
+        return call("user/bind", params,
+                    identityToken(id, nonce.data()["nonce"].GetString(), privateKey));
+    }
+    // A token of the test game service for id over nonce, valid for five minutes.
+    std::string identityToken(const std::string& id, const std::string& nonce,
+                              const std::string& privateKey = kTestGameServicePrivateKey) const {
+        return SandboxGameService::signIdentityToken({id, kTestGameId, nonce, clientTime() + 300},
+                                                     privateKey);
     }
 
     // Uploads a record for uid at version; the answer.
@@ -205,6 +241,13 @@ protected:
     std::unique_ptr<server::HttpServer> _http;
     std::unique_ptr<httplib::Client> _client;
     std::map<int, std::string> _secrets;  // the players' secrets by uid
+    // The clock the test gives the backend (the system's unless a test sets one).
+    virtual int64_t serverClock() const { return static_cast<int64_t>(std::time(nullptr)); }
+    // The client's clock (Unix seconds): the backend's, moved by _clientClockOffset.
+    int64_t clientTime() const { return serverClock() + _clientClockOffset; }
+    int64_t _clientClockOffset = 0;
+    // Player calls signed as games before timed signatures did.
+    bool _untimedPlayerCalls = false;
 };
 
 }  // namespace servertest

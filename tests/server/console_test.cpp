@@ -346,7 +346,7 @@ TEST_F(ConsoleTest, PlayerIsFoundByUidOrGameServiceIdWithItsHistory) {
     int uid = createUser();
     ASSERT_GT(uid, 0);
     ASSERT_EQ(upload(uid, 1, recordJson(10, 3, "Rex", 50)).error, 0);
-    ASSERT_EQ(call("user/bind", {std::to_string(uid), "gs", "G:abc"}).error, 0);
+    ASSERT_EQ(bindAs(uid, "G:abc").error, 0);
     ASSERT_EQ(signIn(kPassword).status, 200);
     ASSERT_EQ(change("/api/players/coins",
                      "{\"uid\":" + std::to_string(uid) + ",\"coins\":90,\"reason\":\"refund\"}")

@@ -28,6 +28,7 @@ protected:
     }
 
     int64_t today() const { return utcDayOf(_now.load()); }
+    int64_t serverClock() const override { return _now.load(); }
 
     // A user known to the backend.
     int player(const std::string& name = "") {

@@ -188,16 +188,15 @@ TEST_F(EndpointTest, BindingAGameServiceAccountRestoresItsRecordOnAnotherDevice)
     ASSERT_GT(first, 0);
     ASSERT_EQ(upload(first, 1, recordJson(70, 20, "Mia")).error, 0);
     // A parameter with a "/" travels percent-encoded and stays one parameter.
-    Reply bind = call("user/bind", {std::to_string(first), "gs", "g:abc/42"});
+    Reply bind = bindAs(first, "g:abc/42");
     expectSuccess(bind);
     EXPECT_EQ(bind.data()["uid"].GetInt(), first);
     // Binding again is harmless.
-    EXPECT_EQ(call("user/bind", {std::to_string(first), "gs", "g:abc/42"}).data()["uid"].GetInt(),
-              first);
+    EXPECT_EQ(bindAs(first, "g:abc/42").data()["uid"].GetInt(), first);
 
     int second = createUser();
     ASSERT_GT(second, 0);
-    Reply restore = call("user/bind", {std::to_string(second), "gs", "g:abc/42"});
+    Reply restore = bindAs(second, "g:abc/42");
     expectSuccess(restore);
     EXPECT_EQ(restore.data()["uid"].GetInt(), first);
     EXPECT_EQ(restore.data()["version"].GetInt(), 2);

@@ -13,7 +13,6 @@ protected:
     std::vector<std::pair<std::string, std::vector<std::string>>> playerCalls(int uid) {
         return {{"user/data/get", {std::to_string(uid), "0"}},
                 {"leaderboard/get", {std::to_string(uid), "0", "0"}},
-                {"user/bind", {std::to_string(uid), "gs", "g" + std::to_string(uid)}},
                 {"daily/leaderboard/get", {std::to_string(uid), "20000"}},
                 {"user/data/set", {std::to_string(uid), "1"}}};
     }
@@ -66,7 +65,7 @@ TEST_F(PlayerSecretTest, PlayersFromBeforeSecretsGetOneAtTheirNextBindOrUpload) 
     Reply upload = call("user/data/set", {"501", "1"}, recordJson(4, 2));
     ASSERT_EQ(upload.status, 200) << upload.body;
     ASSERT_TRUE(upload.data().HasMember("_user_secret"));
-    Reply bind = call("user/bind", {"502", "gs", "old-player"});
+    Reply bind = bindAs(502, "old-player");
     ASSERT_EQ(bind.status, 200) << bind.body;
     ASSERT_TRUE(bind.data().HasMember("_user_secret"));
 
@@ -104,13 +103,18 @@ TEST_F(PlayerSecretTest, SecretIsNeitherStoredInRecordsNorShownToOthers) {
     EXPECT_EQ(board.body.find(_secrets[uid]), std::string::npos);
     // The game-service account of uid moves to another device: that device becomes uid and
     // needs its secret.
-    ASSERT_EQ(call("user/bind", {std::to_string(uid), "gs", "mia"}).status, 200);
+    ASSERT_EQ(bindAs(uid, "mia").status, 200);
     std::string ownSecret = _secrets[other];
-    Reply handover = call("user/bind", {std::to_string(other), "gs", "mia"});
+    Reply handover = bindAs(other, "mia");
     ASSERT_EQ(handover.status, 200);
     EXPECT_EQ(handover.data()["uid"].GetInt(), uid);
-    EXPECT_EQ(std::string(handover.data()["_user_secret"].GetString()), stored.secret);
-    EXPECT_NE(ownSecret, stored.secret);
+    // The player's secret is a new one, stored, and neither device's earlier one.
+    const std::string handed = handover.data()["_user_secret"].GetString();
+    server::StoredUser after;
+    ASSERT_EQ(_storage->readUser(uid, after), server::StorageStatus::Ok);
+    EXPECT_EQ(handed, after.secret);
+    EXPECT_NE(handed, stored.secret);
+    EXPECT_NE(handed, ownSecret);
 }
 
 TEST_F(PlayerSecretTest, OneAddressCreatesOnlySoManyUsersAMinute) {

@@ -1,5 +1,8 @@
 // The backend's settings file and the admin command's refusals.
 
+#include <fstream>
+#include <sstream>
+
 #include "ServerFixture.h"
 #include "server/core/AdminCommand.h"
 #include "server/core/ServerSettings.h"
@@ -18,6 +21,23 @@ TEST(ServerSettings, DevelopmentFileParses) {
     EXPECT_TRUE(s.postgresConnection.empty());
     EXPECT_EQ(s.consoleAddress, "127.0.0.1");
     EXPECT_EQ(s.consolePort, 8766);
+    // The development backend trusts the development sandbox game service's key.
+    std::string verifierError;
+    auto verifier = server::SandboxIdentityVerifier::create(
+        s.sandboxGameServicePublicKey, s.sandboxGameServiceGameId, verifierError);
+    ASSERT_TRUE(verifier) << verifierError;
+    std::ifstream in(std::string(PAWPAIRS_SOURCE_DIR) + "config/gameservice-sandbox.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document sandbox;
+    sandbox.Parse(text.str().c_str());
+    ASSERT_TRUE(sandbox.IsObject() && sandbox["privateKey"].IsString());
+    const int64_t now = std::time(nullptr);
+    const std::string token = SandboxGameService::signIdentityToken(
+        {"sandbox-1", sandbox["gameId"].GetString(), "n", now + 60},
+        sandbox["privateKey"].GetString());
+    IdentityClaim claim;
+    EXPECT_TRUE(verifier->verify(token, now, claim));
 }
 
 TEST(ServerSettings, MissingMembersKeepDefaults) {
@@ -30,7 +50,9 @@ TEST(ServerSettings, MissingMembersKeepDefaults) {
     EXPECT_EQ(s.logLevel, server::LogLevel::Info);
     EXPECT_EQ(s.consoleAddress, "127.0.0.1");  // the console stays on loopback unless told
     EXPECT_EQ(s.consolePort, 8766);
-    EXPECT_TRUE(s.webOrigin.empty());  // no cross-origin page unless told
+    EXPECT_TRUE(s.webOrigin.empty());         // no cross-origin page unless told
+    EXPECT_TRUE(s.acceptUntimedPlayerCalls);  // older games keep working until turned off
+    EXPECT_TRUE(s.sandboxGameServicePublicKey.empty());
 }
 
 TEST(ServerSettings, BadValuesAreRefusedWithoutShowingThem) {
@@ -48,6 +70,8 @@ TEST(ServerSettings, BadValuesAreRefusedWithoutShowingThem) {
         R"({"consoleAddress": 1})",
         R"({"webOrigin": "http://127.0.0.1:8080/"})",
         R"({"webOrigin": "*"})",
+        R"({"acceptUntimedPlayerCalls": 1})",
+        R"({"sandboxGameServicePublicKey": 7})",
         R"([1])",
         R"(not json)",
     };

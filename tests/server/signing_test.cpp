@@ -51,7 +51,7 @@ TEST_F(SigningTest, PostBodyIsPartOfTheSignedText) {
     api->setParams({std::to_string(uid), "1"});
     api->setPostData(recordJson(5, 1));
     std::string url = api->buildUrl();
-    std::string playerHash = api->getPlayerHash(_secrets[uid], recordJson(5, 1));
+    std::string playerHash = api->getPlayerHash(_secrets[uid], recordJson(5, 1), clientTime());
     std::string hash = api->getZunHash();
     // The same hash with a changed body is refused; with the signed body it is accepted.
     Reply changed = send(targetOf(url), hash, recordJson(500, 1), playerHash);
@@ -212,7 +212,7 @@ TEST_F(SigningTest, ReplayedUploadChangesNothing) {
     api->setParams({std::to_string(uid), "1"});
     api->setPostData(body);
     std::string url = api->buildUrl();
-    std::string playerHash = api->getPlayerHash(_secrets[uid], body);
+    std::string playerHash = api->getPlayerHash(_secrets[uid], body, clientTime());
     std::string hash = api->getZunHash();
     Reply first = send(targetOf(url), hash, body, playerHash);
     ASSERT_EQ(first.error, 0);

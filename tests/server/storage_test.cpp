@@ -473,14 +473,14 @@ TEST_F(InjectionTest, SqlInIdsAndParametersIsInert) {
     }
     // A game-service id full of SQL is a plain id: bound, found again, and nothing else.
     const std::string hostileId = "x'||(SELECT'1')||'--;DELETE";
-    Reply bind = call("user/bind", {std::to_string(uid), "gs", hostileId});
+    Reply bind = bindAs(uid, hostileId);
     ASSERT_EQ(bind.error, 0) << bind.body;
     int other = createUser();
     ASSERT_GT(other, 0);
-    Reply wildcard = call("user/bind", {std::to_string(other), "gs", "%"});
+    Reply wildcard = bindAs(other, "%");
     ASSERT_EQ(wildcard.error, 0);
     EXPECT_EQ(wildcard.data()["uid"].GetInt(), other);
-    Reply again = call("user/bind", {std::to_string(other), "gs", hostileId});
+    Reply again = bindAs(other, hostileId);
     EXPECT_EQ(again.data()["uid"].GetInt(), uid);
 
     // Everything is still in place.

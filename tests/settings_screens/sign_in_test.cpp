@@ -21,9 +21,6 @@ namespace {
 std::string okBody(const std::string& data) {
     return "{\"error\":0,\"data\":" + data + "}";
 }
-std::string signedHeaders(const std::string& body) {
-    return "{\"X-Zun-Hash\":\"" + ZUNApiService::getInstance()->getZunHashForData(body) + "\"}";
-}
 
 class SignInTest : public screenstest::ScreensFixture {
 protected:
@@ -44,6 +41,7 @@ protected:
         u->setIntForKey("uid", 5, false);
         u->setIntForKey("version", 3, false);
         u->setStringForKey("_gs_id", gsId, false);
+        u->setStringForKey("_user_secret", std::string(40, 'a'), false);
         u->save();
         Pref::getInstance()->setIntegerForKey("_gs_id_was_changed", 0);
     }
@@ -137,6 +135,12 @@ TEST_F(SignInTest, ANewIdRaisesTheBindFlagBindsAndTheBindClearsIt) {
     platform().deliverSignIn(-141, "new7", "Bo");
     EXPECT_EQ(Pref::getInstance()->getIntegerForKey("_gs_id_was_changed", 0), 1);
     EXPECT_EQ(ZUNUserData::getInstance()->getStringForKey("_gs_id", false), "new7");
+    // The bind proves the id: the backend's nonce, the game service's token over it, the bind.
+    ASSERT_EQ(platform().pendingRequestTags(), std::vector<std::string>{"_user_bind_nonce"});
+    ASSERT_TRUE(platform().respondSigned("_user_bind_nonce", 0,
+                                         okBody(R"({"nonce":"n.1.c","expires":1})")));
+    ASSERT_NE(platform().lastCall("requestIdentityToken"), nullptr);
+    platform().deliverGameServiceResponse(-144, R"({"token":1})", "identityToken");
     EXPECT_EQ(platform().pendingRequestTags(), std::vector<std::string>{"_user_bind"});
     const testsupport::PlatformCall* bind = platform().lastCall("request");
     ASSERT_NE(bind, nullptr);
@@ -146,7 +150,7 @@ TEST_F(SignInTest, ANewIdRaisesTheBindFlagBindsAndTheBindClearsIt) {
     EXPECT_NE(sent.find("/user/bind/5/gs/new7"), std::string::npos) << sent;
 
     const std::string body = okBody(R"({"uid":5,"version":3})");
-    ASSERT_TRUE(platform().respond("_user_bind", 0, body, signedHeaders(body)));
+    ASSERT_TRUE(platform().respondSigned("_user_bind", 0, body));
     EXPECT_EQ(Pref::getInstance()->getIntegerForKey("_gs_id_was_changed", 1), 0);
     EXPECT_EQ(platform().pendingRequestTags(), std::vector<std::string>{"_user_data_sync"});
     EXPECT_EQ(dialogInHolder(DialogTag::GameServiceSignInDialog), d);

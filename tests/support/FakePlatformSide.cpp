@@ -1,5 +1,6 @@
 #include "tests/support/FakePlatformSide.h"
 
+#include "framework/ZUNApiService.h"
 #include "framework/ZUNCallbacks.h"
 
 namespace testsupport {
@@ -35,7 +36,35 @@ int FakePlatformSide::countOf(const std::string& operation) const {
 }
 
 std::vector<std::string> FakePlatformSide::pendingRequestTags() const {
-    return _pendingRequests;
+    std::vector<std::string> tags;
+    for (const PendingRequest& r : _pendingRequests)
+        tags.push_back(r.tag);
+    return tags;
+}
+
+std::string FakePlatformSide::answerPrefix(const std::string& tag) const {
+    for (const PendingRequest& r : _pendingRequests) {
+        if (r.tag == tag)
+            return r.answerPrefix;
+    }
+    return {};
+}
+
+void FakePlatformSide::deliverAnswerTo(const std::string& tag, const std::string& prefix, int code,
+                                       const std::string& body, const std::string& headers) {
+    ZUNSentRequest call;
+    call.tag = tag;
+    call.answerPrefix = prefix;
+    ZUNApiService::getInstance()->sentRequests().push_back(call);
+    deliverResponse(tag, code, body, headers, prefix);
+}
+
+bool FakePlatformSide::respondSigned(const std::string& tag, int code, const std::string& body) {
+    const std::string prefix = answerPrefix(tag);
+    const std::string headers = "{\"X-Zun-Hash\":\"" +
+                                ZUNApiService::getInstance()->getZunHashForData(prefix + body) +
+                                "\"}";
+    return respond(tag, code, body, headers, prefix);
 }
 
 std::vector<std::string> FakePlatformSide::pendingDialogTags() const {
@@ -48,7 +77,7 @@ std::vector<std::string> FakePlatformSide::pendingDialogTags() const {
 bool FakePlatformSide::respond(const std::string& tag, int code, const std::string& body,
                                const std::string& headers, const std::string& hashPrefix) {
     for (auto it = _pendingRequests.begin(); it != _pendingRequests.end(); ++it) {
-        if (*it == tag) {
+        if (it->tag == tag) {
             _pendingRequests.erase(it);
             deliverResponse(tag, code, body, headers, hashPrefix);
             return true;
@@ -94,8 +123,9 @@ void FakePlatformSide::deliverSignIn(int code, const std::string& playerId,
     deliverGameServiceResponse(code);
 }
 
-void FakePlatformSide::deliverGameServiceResponse(int code, const std::string& data) {
-    ZUNCallbacks::onGameServiceResponse("", code, data.c_str(), _gameService);
+void FakePlatformSide::deliverGameServiceResponse(int code, const std::string& data,
+                                                  const std::string& name) {
+    ZUNCallbacks::onGameServiceResponse(name.c_str(), code, data.c_str(), _gameService);
 }
 
 void FakePlatformSide::deliverUnzipResponse(const std::string& name, int code,
@@ -134,6 +164,9 @@ std::string FakePlatformSide::getPlayerId() {
 std::string FakePlatformSide::getPlayerName() {
     record({"getPlayerName", {}, {}, 0});
     return _playerName;
+}
+void FakePlatformSide::requestIdentityToken(const std::string& nonce) {
+    record({"requestIdentityToken", {nonce}, {}, 0});
 }
 
 void FakePlatformSide::openUrl(const std::string& url) {
@@ -179,7 +212,13 @@ void FakePlatformSide::request(const std::string& tag, const std::string& url,
             {tag, url, headers, extra, postData, contentType},
             {static_cast<double>(option)},
             0});
-    _pendingRequests.push_back(tag);
+    // "X-Zun-hash@<hash>", and "X-Zun-Player-Hash@<time>:<hash>" for a timed player call.
+    std::string prefix = headers.substr(headers.find('@') + 1);
+    const size_t at = extra.find('@');
+    const size_t colon = extra.find(':', at == std::string::npos ? 0 : at);
+    if (at != std::string::npos && colon != std::string::npos)
+        prefix += ":" + extra.substr(at + 1, colon - at - 1);
+    _pendingRequests.push_back({tag, prefix});
 }
 
 void FakePlatformSide::unzipFile(const std::string& path) {

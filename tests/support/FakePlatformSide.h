@@ -44,6 +44,17 @@ public:
     // Answers the oldest unanswered request with this tag; false when there is none.
     bool respond(const std::string& tag, int code, const std::string& body = "",
                  const std::string& headers = "{}", const std::string& hashPrefix = "");
+    // The hash prefix the backend signs its answer to the oldest unanswered request of the tag
+    // with: the request hash, then ":" and the time of a timed player call. Empty without one.
+    std::string answerPrefix(const std::string& tag) const;
+    // Answers that request the way the backend signs answers (status code 0 for success,
+    // -115 for an HTTP error status); false when there is none.
+    bool respondSigned(const std::string& tag, int code, const std::string& body);
+    // Delivers an answer signed over prefix + body to a call of that tag which the game is
+    // made to have in flight with that answer prefix (for answers the test did not make the
+    // game ask for).
+    void deliverAnswerTo(const std::string& tag, const std::string& prefix, int code,
+                         const std::string& body, const std::string& headers);
     // Delivers a network answer whether or not such a request was made.
     void deliverResponse(const std::string& tag, int code, const std::string& body = "",
                          const std::string& headers = "{}", const std::string& hashPrefix = "");
@@ -54,7 +65,8 @@ public:
     // The game-service outcome; -141 also makes isSigned 1 with the given player.
     void deliverSignIn(int code, const std::string& playerId = "",
                        const std::string& playerName = "");
-    void deliverGameServiceResponse(int code, const std::string& data = "");
+    void deliverGameServiceResponse(int code, const std::string& data = "",
+                                    const std::string& name = "");
     void deliverUnzipResponse(const std::string& name, int code, const std::string& data = "");
 
     // What the synchronous operations return.
@@ -75,6 +87,7 @@ public:
     int isSigned() override;
     std::string getPlayerId() override;
     std::string getPlayerName() override;
+    void requestIdentityToken(const std::string& nonce) override;
     void openUrl(const std::string& url) override;
     bool hasStorePage() override { return _storePage; }
     void showDialog(const std::string& tag, const std::string& title, const std::string& message,
@@ -104,7 +117,11 @@ private:
     void record(PlatformCall call) { _calls.push_back(std::move(call)); }
 
     std::vector<PlatformCall> _calls;
-    std::vector<std::string> _pendingRequests;
+    struct PendingRequest {
+        std::string tag;
+        std::string answerPrefix;
+    };
+    std::vector<PendingRequest> _pendingRequests;
     std::vector<OpenDialog> _openDialogs;
     ZUNDelegateHandle _network = 0;
     ZUNDelegateHandle _file = 0;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -114,7 +115,8 @@ protected:
             api->setParams(params);
             api->setPostData(body);
             const std::string url = api->buildUrl();
-            httplib::Headers headers{{"X-Zun-Player-Hash", api->getPlayerHash(secret, body)}};
+            httplib::Headers headers{
+                {"X-Zun-Player-Hash", api->getPlayerHash(secret, body, std::time(nullptr))}};
             headers.emplace("X-Zun-hash", api->getZunHash());
             const std::string target = url.substr(url.find("/v3"));
             auto result = body.empty() ? client.Get(target.c_str(), headers)

@@ -51,6 +51,8 @@ public:
         }
         return waiting();
     }
+    // A relay that takes over from another: the calls made before it are not its own.
+    void skipCallsMadeSoFar() { _seen = _platform.callsTo("request").size(); }
     std::vector<size_t> waiting() const {
         std::vector<size_t> out;
         for (size_t i = 0; i < _calls.size(); ++i) {

@@ -41,13 +41,14 @@ protected:
         ZUNUserData* u = ZUNUserData::getInstance();
         u->setIntForKey("uid", 5, false);
         u->setIntForKey("version", 3, false);
+        u->setStringForKey("_user_secret", std::string(40, 'a'), false);
         mainLayer()->setDefaultUserData();
         u->save();
     }
     std::vector<std::string> deliver(const std::string& tag, int code, const std::string& body,
                                      const std::string& headers, const std::string& prefix = "") {
         recorder.clear();
-        platform().deliverResponse(tag, code, body, headers, prefix);
+        platform().deliverAnswerTo(tag, prefix, code, body, headers);
         return recorder.list();
     }
     // A whole backend record of player 5: 71 values (coins at 21) and 71 bits, bit 0 set.
@@ -346,8 +347,7 @@ TEST_F(RoutingTest, APurchaseCreditedWhileAnUploadIsInFlightSurvivesItsAnswer) {
 
     platform().deliverStoreResponse(-136, R"({"identifier":")" + id + R"("})");
     ASSERT_EQ(cm->getCoins(), coins + packCoins);
-    ASSERT_TRUE(
-        platform().respond("_user_data_sync_silent", 0, body, signedHeaders("p", body), "p"));
+    ASSERT_TRUE(platform().respondSigned("_user_data_sync_silent", 0, body));
 
     EXPECT_EQ(cm->getCoins(), coins + packCoins);
     EXPECT_EQ(u->getIntForKey("version", 0), 4);
@@ -368,8 +368,7 @@ TEST_F(RoutingTest, APurchaseCreditedWhileAnUploadIsInFlightSurvivesItsAnswer) {
     // The backend stores what left and answers with it under the next version.
     again["version"].SetInt(5);
     const std::string clean = okBody(ZUNLocalData::serialize(again));
-    ASSERT_TRUE(
-        platform().respond("_user_data_sync_silent", 0, clean, signedHeaders("p", clean), "p"));
+    ASSERT_TRUE(platform().respondSigned("_user_data_sync_silent", 0, clean));
     EXPECT_EQ(u->getIntForKey("version", 0), 5);
     EXPECT_FALSE(u->getLocalData().getIsDirty());
 }
@@ -386,7 +385,8 @@ TEST_F(RoutingTest, ASignInStoresTheIdentityAndBindsANewId) {
     EXPECT_EQ(u->getStringForKey("_gs_id", false), "player-1");
     EXPECT_EQ(u->getStringForKey("_gs_name", false), "Ann");
     EXPECT_EQ(Pref::getInstance()->getIntegerForKey("_gs_id_was_changed", 0), 1);
-    EXPECT_EQ(platform().pendingRequestTags(), std::vector<std::string>{"_user_bind"});
+    // The bind starts with the backend's nonce for the game service's proof.
+    EXPECT_EQ(platform().pendingRequestTags(), std::vector<std::string>{"_user_bind_nonce"});
 
     // The same id again: nothing to bind, the bind ends at once.
     Pref::getInstance()->setIntegerForKey("_gs_id_was_changed", 0);

@@ -318,3 +318,43 @@ TEST_F(RelayedBackendTest, AnAnswerOfAnyKindEndsItsRequest) {
 }
 
 }  // namespace
+
+// The backend lost the player (its data were reset, or restored from before the player was
+// made): it answers uploads "unknown user" and makes players only through user/create. The game
+// starts over as a new player that gets everything the device holds; nothing earned is lost.
+TEST_F(RelayedBackendTest, APlayerTheBackendNoLongerKnowsStartsOverWithItsProgress) {
+    bootOnline();
+    const int lostUid = uid();
+    CoinsManager* cm = CoinsManager::getInstance();
+    cm->addCoins(4321);
+    cm->save();
+    const int coins = cm->getCoins();
+
+    // A backend of the same keys with none of this player's data.
+    _relay.reset();
+    _api.reset();
+    _storage = std::make_unique<server::SqliteStorage>(_dir.path() + "/restored.sqlite3");
+    std::string error;
+    ASSERT_TRUE(_storage->open(error)) << error;
+    ASSERT_TRUE(server::ensureApplicationRecord(*_storage));
+    _api = std::make_unique<server::BackendApi>(_keys, *_storage, _log);
+    _api->setUserCreateLimit(1000000);
+    _relay = std::make_unique<synctest::BackendRelay>(*_api, platform());
+    _relay->skipCallsMadeSoFar();
+
+    ZUNUserData::getInstance()->sync(true);
+    for (int i = 0; i < 10; ++i) {
+        _relay->deliverAll();
+        advance(0.1f);
+    }
+    ASSERT_GT(uid(), 0);
+    EXPECT_NE(uid(), lostUid);
+    ZUNUserData::getInstance()->sync(true);
+    for (int i = 0; i < 10; ++i) {
+        _relay->deliverAll();
+        advance(0.1f);
+    }
+    EXPECT_EQ(cm->getCoins(), coins);
+
+    EXPECT_EQ(stored(kCoins), coins);
+}

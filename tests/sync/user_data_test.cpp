@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,16 +97,16 @@ TEST_F(UserDataTest, EachCallAsksTheBackendOnlyWhenItHasSomethingToDo) {
          false,
          1,
          [](ZUNUserData* u) { u->bindUser("gs", "p1", false); },
-         "_user_bind",
-         "/user/bind/5/gs/p1",
+         "_user_bind_nonce",
+         "/user/bind/nonce/5/gs/p1",
          {}},
         {"bind, id with a slash",
          5,
          false,
          1,
          [](ZUNUserData* u) { u->bindUser("gs", "a/b", true); },
-         "_user_bind_silent",
-         "/user/bind/5/gs/a%2Fb",
+         "_user_bind_nonce_silent",
+         "/user/bind/nonce/5/gs/a%2Fb",
          {}},
         {"bind, flag clear",
          5,
@@ -131,6 +132,14 @@ TEST_F(UserDataTest, EachCallAsksTheBackendOnlyWhenItHasSomethingToDo) {
          "",
          "",
          {"_user_bind:2"}},
+        {"bind, flag clear, a player from before secrets (no secret yet)",
+         -5,
+         false,
+         0,
+         [](ZUNUserData* u) { u->bindUser("gs", "p1", false); },
+         "_user_bind_nonce",
+         "/user/bind/nonce/5/gs/p1",
+         {}},
         {"bind silent, flag clear",
          5,
          false,
@@ -205,7 +214,9 @@ TEST_F(UserDataTest, EachCallAsksTheBackendOnlyWhenItHasSomethingToDo) {
          {}},
     };
     for (const auto& c : cases) {
-        givePlayer(c.uid, 3, 10, c.dirty);
+        // A negative uid in the table: that player without a secret.
+        givePlayer(std::abs(c.uid), 3, 10, c.dirty,
+                   c.uid < 0 ? "" : R"(,"_user_secret":")" + std::string(40, 'a') + "\"");
         Pref::getInstance()->setIntegerForKey("_gs_id_was_changed", c.bindFlag);
         platform->clearCalls();
         recorder.clear();

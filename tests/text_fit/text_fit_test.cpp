@@ -292,7 +292,7 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     const std::string board =
         okBody(R"({"list":[{"n":"Milo","v":[10,1,5400,3000]},{"n":"Luna","v":[11,1,5100,640]},)"
                R"({"n":"Biscuit","v":[13,0,4800,101]}]})");
-    platform().respond("_leaderboard", 0, board, signedHeaders("p", board), "p");
+    platform().respondSigned("_leaderboard", 0, board);
     profile->showContent(ProfileDialog::kLeaderboardPage);
     testsupport::advance(0.5f);
     check(profile, "profile_ranking");
@@ -309,12 +309,12 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
         okBody(R"({"version":77,"messages":[{"n":1,"p":1,"i":"set1","t":"Welcome!",)"
                R"("m":"Match the pets and collect coins.","b":1,"u":{")" +
                type + R"(":"https://example.org/help"}}]})");
-    platform().deliverResponse("_app_data_sync", 0, app, signedHeaders("k", app), "k");
+    platform().deliverAnswerTo("_app_data_sync", "k", 0, app, signedHeaders("k", app));
     auto* messages = show<MessageDialog>(DialogTag::MessageDialog, false);
     check(messages, "messages");
     messages->removeFromParent();
     const std::string none = okBody(R"({"version":78,"messages":[]})");
-    platform().deliverResponse("_app_data_sync", 0, none, signedHeaders("k", none), "k");
+    platform().deliverAnswerTo("_app_data_sync", "k", 0, none, signedHeaders("k", none));
     messages = show<MessageDialog>(DialogTag::MessageDialog, false);
     check(messages, "messages_empty");
     messages->removeFromParent();

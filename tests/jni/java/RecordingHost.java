@@ -22,6 +22,7 @@ final class RecordingHost implements Host {
     @Override public int isSigned() { add("isSigned()"); return signedState; }
     @Override public String getPlayerId() { add("getPlayerId()"); return playerId; }
     @Override public String getPlayerName() { add("getPlayerName()"); return playerName; }
+    @Override public void requestIdentityToken(String nonce) { add("requestIdentityToken(String) " + nonce); }
     @Override public void openUrl(String url) { add("openUrl(String) " + url); }
 
     @Override

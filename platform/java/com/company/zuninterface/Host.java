@@ -23,6 +23,12 @@ public interface Host {
 
     String getPlayerName();
 
+    /**
+     * The signed-in player's identity token over the backend's nonce, answered with
+     * answerGameService("identityToken", -144, token), or -147 and "" when there is none.
+     */
+    void requestIdentityToken(String nonce);
+
     void openUrl(String url);
 
     /** buttons is a comma-separated list of labels; report the click with answerDialog. */

@@ -50,6 +50,11 @@ final class NoHost implements Host {
     }
 
     @Override
+    public void requestIdentityToken(String nonce) {
+        report("requestIdentityToken");
+    }
+
+    @Override
     public void openUrl(String url) {
         report("openUrl");
     }

@@ -94,6 +94,12 @@ public abstract class SandboxHost implements Host {
     }
 
     @Override
+    public void requestIdentityToken(String nonce) {
+        // This reference host has no game service that signs identity tokens.
+        ZUNInterface.answerGameService("identityToken", -147, "");
+    }
+
+    @Override
     public void openUrl(String url) {
         out.println("[open] " + url);
     }

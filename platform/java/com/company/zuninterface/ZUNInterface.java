@@ -140,6 +140,10 @@ public final class ZUNInterface {
         return host.getPlayerName();
     }
 
+    public static void requestIdentityToken(String nonce) {
+        host.requestIdentityToken(nonce);
+    }
+
     public static void openUrl(String url) {
         host.openUrl(url);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/ResultCodes.h"
+
 // Names and codes of the in-process notifications. Every notification travels as one custom
 // event named kNotificationEvent; its own name is a member of the event.
 constexpr const char* kNotificationEvent = "_notification";
@@ -14,9 +16,15 @@ constexpr const char* AppNeedRestart = "_app_need_restart";
 constexpr const char* LanguageChanged = "_language_changed";
 constexpr const char* UserCreate = "_user_create";
 constexpr const char* UserBind = "_user_bind";
+// The backend's nonce for a bind (the silent form adds "_silent").
+constexpr const char* UserBindNonce = "_user_bind_nonce";
+// The alert that another device holds the player's account.
+constexpr const char* AccountInUseElsewhere = "_account_elsewhere";
 constexpr const char* UserDataGet = "_user_data_get";
 constexpr const char* UserDataSync = "_user_data_sync";
 constexpr const char* Leaderboard = "_leaderboard";
+// A record's call sent without telling the player answers under its name + this suffix.
+constexpr const char* SilentSuffix = "_silent";
 // A network check's notification is this prefix followed by the check's suffix.
 constexpr const char* NetCheckUrl = "_net_check_url";
 constexpr const char* NetCheckLoading = "_net_check_urlloading";
@@ -50,9 +58,9 @@ constexpr int Finished = 2;
 // "_server_time" when no time was available.
 constexpr int NoServerTime = -1;
 // Network check outcome.
-constexpr int NetCheckSucceeded = -113;
-constexpr int NetCheckFailed = -114;
+constexpr int NetCheckSucceeded = ResultCode::NetCheckSucceeded;
+constexpr int NetCheckFailed = ResultCode::NetCheckFailed;
 // "_leaderboard": a non-empty list arrived, or none did.
-constexpr int LeaderboardFilled = -145;
-constexpr int LeaderboardEmpty = -146;
+constexpr int LeaderboardFilled = ResultCode::LeaderboardFilled;
+constexpr int LeaderboardEmpty = ResultCode::LeaderboardEmpty;
 }  // namespace NotificationCode
