@@ -97,4 +97,11 @@ constexpr int GameServiceButtonName = 133;
 constexpr int EnergyButtonName = 134;
 constexpr int PauseButtonName = 135;
 constexpr int CloseButtonName = 136;
+// The result's memory page.
+constexpr int ResultTab = 170;
+constexpr int MemoryTab = 171;
+constexpr int MemoryGrade = 172;
+constexpr int MemorySlips = 173;       // "%d" memory slips
+constexpr int FirstSightMisses = 174;  // "%d" first-sight misses
+constexpr int MemoryGradeRule = 175;   // how the grade is made, in one sentence
 }  // namespace TextId

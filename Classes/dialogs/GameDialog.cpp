@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,8 @@
 #include "game/GameBooking.h"
 #include "game/GameScoring.h"
 #include "game/GravityMoves.h"
+#include "game/MemoryReview.h"
+#include "game/PerfectMemory.h"
 #include "game/StarGrades.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/StateMarks.h"
@@ -187,7 +190,10 @@ void addCounterCaption(engine::Node* bar, int iconTag, int textId, const engine:
 }  // namespace
 
 GameDialog* GameDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
-    return finishCreate(new GameDialog(), target, callback, tag);
+    GameDialog* dialog = finishCreate(new GameDialog(), target, callback, tag);
+    if (dialog)
+        dialog->_recorder.attach(dialog->_rules);
+    return dialog;
 }
 
 void GameDialog::setGameSettings(int setId, int boardSize, int difficulty, int energyCost) {
@@ -774,6 +780,10 @@ void GameDialog::showGameEnd(engine::Node*) {
     stopClock();
     if (auto* pause = dynamic_cast<PauseDialog*>(getDialogByTag(DialogTag::PauseDialog)))
         pause->closeForGameEnd();
+    const GameRecord& record = _recorder.record();
+    const MemoryReview review = reviewMemory(record, PerfectMemory(record.grid.cards()));
+    if (!_history.add(record, review))
+        std::fprintf(stderr, "the game could not be added to the history file\n");
     if (_isDaily) {
         showDailyEnd();
         return;
@@ -791,6 +801,7 @@ void GameDialog::showGameEnd(engine::Node*) {
     if (!win)
         return;
     win->setResult(result);
+    win->setMemoryReview(record, review);
     win->setStates(DialogState::Show, DialogState::Show);
     win->setPositions(DialogPosition::Right, DialogPosition::Origin);
     win->setPreDeactivateTags(DialogTag::GameDialog);

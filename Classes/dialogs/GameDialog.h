@@ -6,6 +6,8 @@
 #include "dialogs/Dialog.h"
 #include "game/BoardRules.h"
 #include "game/DailyRules.h"
+#include "game/GameHistory.h"
+#include "game/GameRecord.h"
 #include "game/GameResult.h"
 
 namespace engine {
@@ -68,6 +70,8 @@ public:
     const BoardRules& getRules() const { return _rules; }
     // Observes every step of the game's rules (BoardRules.h).
     void addRulesObserver(BoardObserver observer) { _rules.addObserver(std::move(observer)); }
+    // The record of the game in play (or just finished), turn by turn.
+    const GameRecord& getGameRecord() const { return _recorder.record(); }
     const GameResult& getResult() const { return _rules.result(); }
     engine::Node* getBoard() const { return _board; }
     engine::Node* getCard(int tag) const;
@@ -122,6 +126,9 @@ private:
 
     // The rules of the game in play; the screen draws what they decide.
     BoardRules _rules;
+    // Records the rules' steps; a finished game goes into the player's local history.
+    GameRecorder _recorder;
+    GameHistory _history;
     engine::Node* _board = nullptr;
     std::string _backFrame;
     bool _needsSetup = true;

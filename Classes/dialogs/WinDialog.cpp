@@ -17,6 +17,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/RandomHelper.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -41,7 +42,7 @@ constexpr int kSoundStars[3] = {kSndWinStar1, kSndWinStar2, kSndWinStar3};
 // clock's missing star (run out, switched off), or every star earned.
 constexpr int kTextMissesForStars[3] = {
     TextId::FirstMissesForStars, TextId::FirstMissesForStars + 1, TextId::FirstMissesForStars + 2};
-constexpr float kStarReasonScale = 0.52f;
+constexpr float kStarReasonScale = 0.5f;
 constexpr float kFadeIn = 0.23f;
 constexpr float kFadeOut = 0.19f;
 constexpr float kCountDelay = 0.33f;
@@ -94,6 +95,10 @@ void WinDialog::updateme(float) {
             break;
         case 4:
             buildButtons();
+            buildPageTabs();
+            buildGrade();
+            buildMemoryPage();
+            applyPage();
             break;
         case 6:
             runAction(Sequence::create(
@@ -195,6 +200,179 @@ void WinDialog::buildButtons() {
         ZunNode::setPositionRelative(again, 0.27f, relY);
         if (energy < _result.energyCost)
             setGrayButton(again, true);
+    }
+}
+
+bool WinDialog::hasMemoryPage() const {
+    return _record.grid.cards() > 0 && !_record.faces.empty();
+}
+
+void WinDialog::buildPageTabs() {
+    if (!_panel || !hasMemoryPage())
+        return;
+    const engine::Size panelSize = _panel->getContentSize();
+    const engine::Size tabSize(0.3f * panelSize.width, ZunNode::getWidthSafe(0.1f));
+    const float relY =
+        panelSize.height > 0.f ? 1.f - 0.75f * tabSize.height / panelSize.height : 0.f;
+    const float fontSize = 26.f * ZunNode::getPtmScale();
+    const struct {
+        int tag;
+        int text;
+        float x;
+    } tabs[2] = {{kResultPageButton, TextId::ResultTab, 0.2f},
+                 {kMemoryPageButton, TextId::MemoryTab, 0.8f}};
+    for (const auto& tab : tabs) {
+        if (WobleButton* button = createUiButton(
+                "btnbg1off", "btnbg1off", "", engine::ui::TextureResType::PLIST, touchHandler(),
+                tab.tag, Translation::text(tab.text), "fonts/button.fnt", fontSize)) {
+            button->setContentSize(tabSize);
+            _panel->addChild(button, 1);
+            ZunNode::setPositionRelative(button, tab.x, relY);
+        }
+    }
+}
+
+void WinDialog::buildGrade() {
+    if (!_panel || !hasMemoryPage())
+        return;
+    // The grade stands beside the stars: a small caption over the number.
+    engine::Node* grade = engine::Node::create();
+    const engine::Size panelSize = _panel->getContentSize();
+    grade->setContentSize(engine::Size(0.2f * panelSize.width, 0.14f * panelSize.height));
+    grade->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _panel->addChild(grade, 5, kGradeTag);
+    ZunNode::setPositionRelative(grade, 0.9f, 0.665f);
+    if (engine::Label* caption = engine::Label::createWithBMFont(
+            "fonts/store.fnt", Translation::text(TextId::MemoryGrade),
+            engine::TextHAlignment::CENTER)) {
+        caption->setAnchorPoint(Vec2(0.5f, 0.5f));
+        caption->setScale(0.4f);
+        caption->setMaxLineWidth(grade->getContentSize().width / 0.4f);
+        grade->addChild(caption, 1, 1);
+        ZunNode::setPositionRelative(caption, 0.5f, 0.86f);
+    }
+    if (engine::Label* number = engine::Label::createWithBMFont(
+            "fonts/button.fnt", std::to_string(_review.grade), engine::TextHAlignment::CENTER)) {
+        number->setAnchorPoint(Vec2(0.5f, 0.5f));
+        number->setScale(1.1f);
+        grade->addChild(number, 1, 2);
+        ZunNode::setPositionRelative(number, 0.5f, 0.2f);
+    }
+}
+
+void WinDialog::buildMemoryPage() {
+    if (!_panel || !hasMemoryPage())
+        return;
+    engine::Node* page = engine::Node::create();
+    const engine::Size panelSize = _panel->getContentSize();
+    page->setContentSize(panelSize);
+    _panel->addChild(page, 6, kMemoryPageTag);
+    auto addLine = [page, &panelSize](int tag, const std::string& text, float y, float scale) {
+        engine::Label* label = engine::Label::createWithBMFont("fonts/store.fnt", text,
+                                                               engine::TextHAlignment::CENTER);
+        if (!label)
+            return;
+        // Hung from its top: a line that wraps grows downwards, away from the line above.
+        label->setAnchorPoint(Vec2(0.5f, 1.f));
+        label->setScale(scale);
+        label->setMaxLineWidth(0.84f * panelSize.width / scale);
+        page->addChild(label, 1, tag);
+        ZunNode::setPositionRelative(label, 0.5f, y);
+    };
+    addLine(kSlipsTag,
+            ZunUtils::string_format(Translation::text(TextId::MemorySlips), _review.slips), 0.81f,
+            0.75f);
+    addLine(kFirstSightTag,
+            ZunUtils::string_format(Translation::text(TextId::FirstSightMisses),
+                                    _review.firstSightMisses),
+            0.745f, 0.5f);
+    addLine(kRuleTag, Translation::text(TextId::MemoryGradeRule), 0.34f, 0.42f);
+    buildMiniBoard(page);
+}
+
+void WinDialog::buildMiniBoard(engine::Node* page) {
+    // The board as it was dealt; every card the player forgot is marked with how often.
+    const int columns = _record.grid.columns;
+    const int rows = _record.grid.rows;
+    const engine::Size pageSize = page->getContentSize();
+    const float areaW = 0.8f * pageSize.width;
+    const float areaH = 0.3f * pageSize.height;
+    const float cell = std::min(areaW / columns, areaH / rows);
+    engine::Node* board = engine::Node::create();
+    board->setContentSize(engine::Size(cell * columns, cell * rows));
+    board->setAnchorPoint(Vec2(0.5f, 0.5f));
+    page->addChild(board, 1, kMiniBoardTag);
+    ZunNode::setPositionRelative(board, 0.5f, 0.52f);
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    for (int i = 0; i < columns * rows && i < static_cast<int>(_record.faces.size()); ++i) {
+        const int column = i % columns;
+        const int row = i / columns;
+        const Vec2 centre((column + 0.5f) * cell, (row + 0.5f) * cell);
+        const int forgotten = i < static_cast<int>(_review.forgotten.size())
+                                  ? _review.forgotten[static_cast<size_t>(i)]
+                                  : 0;
+        engine::Node* card = nullptr;
+        if (cache->getSpriteFrameByName(_record.faces[static_cast<size_t>(i)]))
+            card = engine::Sprite::createWithSpriteFrameName(_record.faces[static_cast<size_t>(i)]);
+        if (!card)
+            card = engine::Node::create();
+        const engine::Size size = card->getContentSize();
+        const float side = std::max(size.width, size.height);
+        if (side > 0.f)
+            card->setScale(0.88f * cell / side);
+        card->setPosition(centre);
+        if (forgotten == 0)
+            card->setOpacity(90);  // remembered: in the background
+        board->addChild(card, 1, kMiniCardTag + i);
+        if (forgotten == 0)
+            continue;
+        if (engine::DrawNode* ring = engine::DrawNode::create(ZunNode::getWidthSafe(0.006f))) {
+            const float half = 0.46f * cell;
+            ring->drawRect(centre - Vec2(half, half), centre + Vec2(half, half),
+                           engine::Color4F(0.9f, 0.1f, 0.1f, 1.f));
+            board->addChild(ring, 2);
+        }
+        if (engine::Label* count =
+                engine::Label::createWithBMFont("fonts/button.fnt", "x" + std::to_string(forgotten),
+                                                engine::TextHAlignment::CENTER)) {
+            count->setAnchorPoint(Vec2(1.f, 1.f));
+            count->setScale(
+                std::min(1.f, 0.45f * cell / std::max(1.f, count->getContentSize().height)));
+            count->setColor(engine::Color3B(255, 80, 80));
+            count->setPosition(centre + Vec2(0.46f * cell, 0.46f * cell));
+            board->addChild(count, 3, kMiniCardTag + i + kForgottenCountTag * 1000);
+        }
+    }
+}
+
+void WinDialog::showMemoryPage(bool memory) {
+    if (!hasMemoryPage())
+        return;
+    _memoryShown = memory;
+    applyPage();
+}
+
+void WinDialog::applyPage() {
+    if (!_panel)
+        return;
+    engine::Node* memory = _panel->getChildByTag(kMemoryPageTag);
+    if (!memory)
+        return;
+    for (engine::Node* child : _panel->getChildren()) {
+        if (child == memory) {
+            child->setVisible(_memoryShown);
+            continue;
+        }
+        // The buttons and the set icon belong to both pages.
+        const int tag = child->getTag();
+        if (dynamic_cast<engine::ui::Widget*>(child) || tag == kSetIconTag)
+            continue;
+        child->setVisible(!_memoryShown);
+    }
+    for (int tag : {kResultPageButton, kMemoryPageButton}) {
+        engine::Node* tab = _panel->getChildByTag(tag);
+        if (tab)
+            tab->setOpacity((tag == kMemoryPageButton) == _memoryShown ? 255 : 150);
     }
 }
 
@@ -379,7 +557,7 @@ std::string WinDialog::starReasonText() const {
 void WinDialog::showRewards() {
     if (!_panel)
         return;
-    // One line between the stars and the total that says why the stars are what they are,
+    // One line between the counters and the buttons that says why the stars are what they are,
     // drawn smaller where a language needs more room.
     if (engine::Label* reason = engine::Label::createWithBMFont("fonts/store.fnt", starReasonText(),
                                                                 engine::TextHAlignment::CENTER)) {
@@ -388,7 +566,7 @@ void WinDialog::showRewards() {
         reason->setScale(width > 0.f ? std::min(kStarReasonScale, room / width) : kStarReasonScale);
         reason->setOpacity(0);
         _panel->addChild(reason, 1, kStarReasonTag);
-        ZunNode::setPositionRelative(reason, 0.5f, 0.557f);
+        ZunNode::setPositionRelative(reason, 0.5f, 0.222f);
         reason->runAction(FadeIn::create(kFadeIn));
     }
     auto makeReward = [this](const std::string& text, float fx, const std::string& icon,
@@ -537,6 +715,7 @@ void WinDialog::updateScores(float) {
         default:
             break;
     }
+    applyPage();
 }
 
 void WinDialog::stopEffects() {
@@ -556,6 +735,11 @@ void WinDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventTy
     if (!node)
         return;
     const int tag = node->getTag();
+    if (tag == kResultPageButton || tag == kMemoryPageButton) {
+        SndProcessor::getInstance()->playClick();
+        showMemoryPage(tag == kMemoryPageButton);
+        return;
+    }
     if (tag != kMenuButton && tag != kAgainButton)
         return;
     if (tag == kAgainButton) {

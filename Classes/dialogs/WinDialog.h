@@ -4,7 +4,9 @@
 
 #include "dialogs/Dialog.h"
 #include "dialogs/DialogTags.h"
+#include "game/GameRecord.h"
 #include "game/GameResult.h"
+#include "game/MemoryReview.h"
 
 namespace engine {
 class Label;
@@ -32,6 +34,17 @@ public:
     static constexpr int kSetIconTag = 45;
     static constexpr int kRewardTag = 66;
     static constexpr int kStarReasonTag = 67;
+    static constexpr int kGradeTag = 46;       // the memory grade beside the stars
+    static constexpr int kMemoryPageTag = 47;  // the second page: what the player forgot
+    // Children of the memory page.
+    static constexpr int kSlipsTag = 1;
+    static constexpr int kFirstSightTag = 2;
+    static constexpr int kRuleTag = 3;
+    static constexpr int kMiniBoardTag = 4;  // a card per tag - 1000 + kMiniCardTag
+    static constexpr int kMiniCardTag = 100;
+    static constexpr int kForgottenCountTag = 1;  // on a mini card: how often it was forgotten
+    static constexpr int kResultPageButton = ButtonTag::ResultPage;
+    static constexpr int kMemoryPageButton = ButtonTag::MemoryPage;
     static constexpr int kMenuButton = ButtonTag::BackToMenu;
     static constexpr int kAgainButton = ButtonTag::PlayAgain;
     static constexpr int kWinBatchTag = 8011;
@@ -46,6 +59,16 @@ public:
     // The board's record of the finished game.
     void setResult(const GameResult& result) { _result = result; }
     const GameResult& getResult() const { return _result; }
+    // The finished game's record and what it says about the player's memory.
+    void setMemoryReview(const GameRecord& record, const MemoryReview& review) {
+        _record = record;
+        _review = review;
+    }
+    const MemoryReview& getMemoryReview() const { return _review; }
+
+    // Shows the score page (false) or the memory page (true) at once.
+    void showMemoryPage(bool memory);
+    bool isMemoryPageShown() const { return _memoryShown; }
 
     // Advances the tally by one stage.
     void updateScores(float dt);
@@ -71,6 +94,13 @@ private:
     void buildCounters();
     void buildButtons();
     void showSetIcon();
+    bool hasMemoryPage() const;
+    void buildPageTabs();
+    void buildGrade();
+    void buildMemoryPage();
+    void buildMiniBoard(engine::Node* page);
+    // Hides what belongs to the page not shown (the tally adds to the score page as it runs).
+    void applyPage();
     // Stage helpers of the tally.
     void showTallyPart(int textId, int value);
     void hideTallyPart(bool withGlow);
@@ -84,6 +114,9 @@ private:
     void closeSelf();
 
     GameResult _result;
+    GameRecord _record;
+    MemoryReview _review;
+    bool _memoryShown = false;
     int _tallyStep = -1;
     int _tallyTotal = 0;
     int _starsShown = 0;

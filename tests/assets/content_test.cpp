@@ -52,8 +52,10 @@ const std::set<int> kUsedTextIds = {0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22,
                                     // what the picture-only buttons do
                                     128, 129, 130, 131, 132, 133, 134, 135, 136,
                                     // the account is in use on another device
-                                    137};
-constexpr int kTextCount = 138;
+                                    137,
+                                    // the result's memory page
+                                    170, 171, 172, 173, 174, 175};
+constexpr int kTextCount = 176;
 
 // The counters the game keeps for achievements, by their base progress index.
 const std::set<int> kAchievementBases = {35, 38, 41, 44, 47, 50, 53, 56, 59, 62, 65, 68};

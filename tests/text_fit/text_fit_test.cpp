@@ -25,6 +25,7 @@
 #include "dialogs/ProfileDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/StoreDialog.h"
+#include "dialogs/WinDialog.h"
 #include "economy/CoinsManager.h"
 #include "engine/base/Director.h"
 #include "engine/render/SdlRenderer.h"
@@ -36,8 +37,8 @@
 #include "framework/Pref.h"
 #include "framework/ZunConfig.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
-#include "widgets/ProgressBar.h"
 #include "tests/support/SceneShot.h"
+#include "widgets/ProgressBar.h"
 
 using onlinetest::okBody;
 using onlinetest::signedHeaders;
@@ -369,6 +370,33 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
                                   [](GameDialog* d) { d->setGameSettings(0, 2, 1, 1); });
     check(game, "board");
     expectCounterTextsApart(game);
+
+    // The result: the score page with the memory grade beside the stars, then the memory page
+    // with the board as dealt, two pets forgotten and the grade's rule.
+    GameRecord record;
+    record.grid = game->getRules().grid();
+    record.faces = game->getCardFaces();
+    MemoryReview review;
+    review.forgotten.assign(record.faces.size(), 0);
+    review.forgotten[1] = 2;
+    review.forgotten[6] = 1;
+    review.slips = 3;
+    review.firstSightMisses = 12;
+    review.grade = 72;
+    GameResult result;
+    result.goodMatches = 10;
+    result.badMatches = 1;
+    result.stars = 3;
+    auto* win = show<WinDialog>(DialogTag::WinDialog, true, [&](WinDialog* d) {
+        d->setResult(result);
+        d->setMemoryReview(record, review);
+    });
+    testsupport::advance(8.f);
+    // The score page with the grade beside the stars and the line on why the stars are so.
+    check(win, "result_score");
+    win->showMemoryPage(true);
+    check(win, "result_memory");
+    win->removeFromParent();
     game->removeFromParent();
     // With the relaxed clock the clock's number becomes a word: it fits beside the others too.
     Pref::getInstance()->setRelaxedClock(true);
