@@ -26,6 +26,7 @@
 #include "server/core/SandboxIdentityVerifier.h"
 #include "server/core/ServerSettings.h"
 #include "server/core/StorageFactory.h"
+#include "server/core/WebOrigin.h"
 #include "server/core/console/Console.h"
 #include "server/core/console/ConsoleServer.h"
 
@@ -36,6 +37,7 @@ struct Options {
     std::string configPath;
     std::string serverPath;
     std::string dataDir;
+    std::string webOrigin;
     int port = -1;
     int consolePort = -2;  // -2: as the settings say
     std::vector<std::string> adminArgs;
@@ -44,7 +46,7 @@ struct Options {
 void printUsage() {
     std::fprintf(stderr,
                  "usage: pawpairs_server --config FILE [--server FILE] [--port N] "
-                 "[--console-port N] [--data-dir DIR]\n%s",
+                 "[--console-port N] [--data-dir DIR] [--web-origin ORIGIN]\n%s",
                  server::adminUsage());
 }
 
@@ -63,6 +65,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.serverPath = argv[++i];
         } else if (arg == "--data-dir" && hasValue) {
             options.dataDir = argv[++i];
+        } else if (arg == "--web-origin" && hasValue && !options.admin) {
+            options.webOrigin = argv[++i];
+            if (!server::isWebOrigin(options.webOrigin))
+                return false;
         } else if (arg == "--port" && hasValue && !options.admin) {
             if (!server::parseDecimalInt(argv[++i], options.port) || options.port < 0 ||
                 options.port > 65535)
@@ -111,6 +117,8 @@ int main(int argc, char** argv) {
         settings.dataDir = options.dataDir;
     if (options.port >= 0)
         settings.port = options.port;
+    if (!options.webOrigin.empty())
+        settings.webOrigin = options.webOrigin;
     if (options.consolePort >= -1)
         settings.consolePort = options.consolePort;
 
@@ -177,7 +185,7 @@ int main(int argc, char** argv) {
     } else {
         log.warn("no game service is set up: game-service ids cannot be bound");
     }
-    server::HttpServer http(api, log, limits, settings.clientAddressHeader);
+    server::HttpServer http(api, log, limits, settings.clientAddressHeader, settings.webOrigin);
     if (http.bind(settings.listenAddress, settings.port) < 0) {
         log.error("cannot listen on " + settings.listenAddress + ":" +
                   std::to_string(settings.port));

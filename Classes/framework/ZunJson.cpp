@@ -1,6 +1,7 @@
 #include "framework/ZunJson.h"
 
 #include "engine/base/DecimalText.h"
+#include "engine/base/FloatText.h"
 
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
@@ -176,9 +177,11 @@ public:
         if (!std::isfinite(d))
             return false;
         char text[32];
-        auto [end, ec] = std::to_chars(text, text + sizeof(text) - 2, d);
-        if (ec != std::errc())
+        const std::string shortest = engine::shortestFloatText(d);
+        if (shortest.empty() || shortest.size() > sizeof(text) - 2)
             return false;
+        std::copy(shortest.begin(), shortest.end(), text);
+        char* end = text + shortest.size();
         // The exponent is written without "+", as before (1.2e24).
         bool marked = false;
         char* out = text;

@@ -19,6 +19,9 @@ namespace {
 void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void silenceAlsaErrors() {
+#ifdef __EMSCRIPTEN__
+    return;  // the browser's audio has no ALSA
+#endif
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
     void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);

@@ -1,6 +1,7 @@
 #include "engine/base/Value.h"
 
 #include "engine/base/DecimalText.h"
+#include "engine/base/FloatText.h"
 
 #include <charconv>
 #include <climits>
@@ -92,12 +93,7 @@ int intFromDouble(double v) {
 
 template <typename T>
 std::string shortestText(T v) {
-    char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), v);
-    if (error != std::errc()) {
-        return std::string();
-    }
-    return std::string(buffer, end);
+    return shortestFloatText(v);
 }
 
 }  // namespace

@@ -24,6 +24,12 @@ namespace {
 constexpr int kMouseTouchId = 0;
 // Finger ids are offset so that they never meet the mouse's.
 constexpr int kFingerTouchBase = 1000;
+// A browser tab that is hidden (another tab, the phone's home screen) is the game's background.
+#ifdef __EMSCRIPTEN__
+constexpr bool kHiddenIsBackground = true;
+#else
+constexpr bool kHiddenIsBackground = false;
+#endif
 // Events by which the player uses the game: they keep the loop at its full rate for a while.
 bool isPlayerInput(const SDL_Event& e) {
     switch (e.type) {
@@ -173,15 +179,7 @@ int DesktopApplication::runWindowed(const std::string& title, int frameWidth, in
     if (!startWindowed(title, frameWidth, frameHeight))
         return 1;
     runFrames(-1.0);
-    // Closing the window (or SIGTERM) ends the game the way it would stop on a phone: the
-    // delegate saves, then the key-value store is written.
-    cancelAllTouches();
-    hover(-1, -1);
-    if (_delegate)
-        _delegate->applicationWillTerminate();
-    rememberWindowSize();
-    UserDefault::getInstance()->flush();
-    Director::getInstance()->setRenderer(nullptr);
+    finishWindowed();
     return 0;
 }
 
@@ -192,45 +190,70 @@ void DesktopApplication::setDrawEveryFrame(bool on) {
 }
 
 void DesktopApplication::runFrames(double seconds) {
-    Director* director = Director::getInstance();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 start = SDL_GetPerformanceCounter();
-    Uint64 last = start;
-    Uint64 lastInput = last;
-    auto take = [&](const SDL_Event& event) {
-        if (isPlayerInput(event))
-            lastInput = SDL_GetPerformanceCounter();
-        handleEvent(event);
-    };
+    _lastFrame = _lastInput = start;
     while (!_quit) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            take(event);
-        if (_quit)
+        if (seconds >= 0.0 && (SDL_GetPerformanceCounter() - start) / frequency >= seconds)
             break;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        if (seconds >= 0.0 && (now - start) / frequency >= seconds)
+        if (!runFrame())
             break;
-        // Real frame time, limited so that a stall (a dragged window) is not one giant step.
-        float dt = static_cast<float>((now - last) / frequency);
-        last = now;
-        dt = std::clamp(dt, 0.f, 0.25f);
-        director->mainLoop(dt);
-        if (director->isQuitRequested())
-            _quit = true;
-        // Vsync (where the driver has it) already waited in the frame; otherwise wait for input
-        // until the next frame is due at the rate of what the screen shows.
-        const double sinceInput = (SDL_GetPerformanceCounter() - lastInput) / frequency;
-        ActionManager* actions = director->getActionManager();
-        float rate = actions->getFrameRateNeeded();
-        if (_drawEveryFrame && rate > 0.f)
-            rate = std::numeric_limits<float>::infinity();
-        const double interval = FramePacer::frameInterval(sinceInput, rate, _inBackground);
-        const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
-        const int wait = FramePacer::waitMilliseconds(interval, spent);
-        if (wait > 0 && SDL_WaitEventTimeout(&event, wait))
-            take(event);
+        waitForNextFrame();
     }
+}
+
+bool DesktopApplication::runFrame() {
+    Director* director = Director::getInstance();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        takeEvent(event);
+    if (_quit)
+        return false;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    // Real frame time, limited so that a stall (a dragged window) is not one giant step.
+    float dt = static_cast<float>((now - _lastFrame) / frequency);
+    _lastFrame = now;
+    dt = std::clamp(dt, 0.f, 0.25f);
+    director->mainLoop(dt);
+    if (director->isQuitRequested())
+        _quit = true;
+    return !_quit;
+}
+
+void DesktopApplication::takeEvent(const SDL_Event& event) {
+    if (isPlayerInput(event))
+        _lastInput = SDL_GetPerformanceCounter();
+    handleEvent(event);
+}
+
+void DesktopApplication::waitForNextFrame() {
+    // Vsync (where the driver has it) already waited in the frame; otherwise wait for input
+    // until the next frame is due at the rate of what the screen shows.
+    Director* director = Director::getInstance();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double sinceInput = (SDL_GetPerformanceCounter() - _lastInput) / frequency;
+    float rate = director->getActionManager()->getFrameRateNeeded();
+    if (_drawEveryFrame && rate > 0.f)
+        rate = std::numeric_limits<float>::infinity();
+    const double interval = FramePacer::frameInterval(sinceInput, rate, _inBackground);
+    const double spent = (SDL_GetPerformanceCounter() - _lastFrame) / frequency;
+    const int wait = FramePacer::waitMilliseconds(interval, spent);
+    SDL_Event event;
+    if (wait > 0 && SDL_WaitEventTimeout(&event, wait))
+        takeEvent(event);
+}
+
+void DesktopApplication::finishWindowed() {
+    // Closing the window (or SIGTERM) ends the game the way it would stop on a phone: the
+    // delegate saves, then the key-value store is written.
+    cancelAllTouches();
+    hover(-1, -1);
+    if (_delegate)
+        _delegate->applicationWillTerminate();
+    rememberWindowSize();
+    UserDefault::getInstance()->flush();
+    Director::getInstance()->setRenderer(nullptr);
 }
 
 bool DesktopApplication::openWindow(const std::string& title, int frameWidth, int frameHeight) {
@@ -454,7 +477,8 @@ void DesktopApplication::handleEvent(const SDL_Event& e) {
                 // The window's contents were lost: the next frame draws them again.
                 if (_sdlRenderer)
                     _sdlRenderer->invalidate();
-            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                       (kHiddenIsBackground && e.window.event == SDL_WINDOWEVENT_HIDDEN)) {
                 enterBackground();
             } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
                        e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,20 +65,38 @@ public:
     void setScriptedKeys(std::vector<std::pair<float, int>> keys) {
         _scriptedKeys = std::move(keys);
     }
+    // One turn of the window's loop: the pending events, then one frame of the real time since
+    // the last one. False once the window is closing.
+    bool runFrame();
+    // The window's end: touches cancelled, the delegate's last save, the store written.
+    void finishWindowed();
+
+#ifdef __EMSCRIPTEN__
+    // The browser: the page's canvas is the window, filling the page; each animation frame of
+    // the browser is one runFrame. The frame size follows the canvas in device pixels (portrait;
+    // in landscape a portrait frame of the page's height, letterboxed). Returns at once: the
+    // browser calls the frames from then on. False when the canvas cannot be used.
+    bool runInBrowser(const std::string& title);
+#endif
+
     // Renders off-screen for `seconds` of virtual time and writes the last frame to a PNG file.
     int runScreenshot(const std::string& pngPath, float seconds, int width, int height);
 
     // Headless: no window, the null renderer; then step frames by hand.
     bool startHeadless(int width, int height);
     void stepFrames(int frames, float frame = kFrameStep);
-    NullRenderer* getNullRenderer() { return &_nullRenderer; }
+    NullRenderer* getNullRenderer() {
+        return &_nullRenderer;
+    }
 
     // Turns one SDL input event into engine touches (mouse button 1 and fingers); window
     // coordinates are those of the renderer's output. Also the application's events: minimised
     // or sent to the background and back, ended by the system, the renderer's lost textures.
     // Public so tests can feed events.
     void handleEvent(const SDL_Event& event);
-    bool isQuitRequested() const { return _quit; }
+    bool isQuitRequested() const {
+        return _quit;
+    }
 
     // Opens the game's window: the size it had last time (else the largest window of the frame's
     // aspect that fits the desktop), never smaller than kMinimumWindowScale of the frame, and
@@ -87,14 +106,20 @@ public:
     // choice is kept for the next start.
     void toggleFullscreen();
     bool isFullscreen() const;
-    SDL_Window* getWindow() const { return _window; }
+    SDL_Window* getWindow() const {
+        return _window;
+    }
     static constexpr float kMinimumWindowScale = 1.f / 3.f;
     // Keys of the engine's key-value store that keep the window as it was left.
     static constexpr const char* kWindowWidthKey = "window_width";
     static constexpr const char* kWindowHeightKey = "window_height";
     static constexpr const char* kFullscreenKey = "window_fullscreen";
-    GLView* getView() { return &_view; }
-    SdlRenderer* getSdlRenderer() { return _sdlRenderer.get(); }
+    GLView* getView() {
+        return &_view;
+    }
+    SdlRenderer* getSdlRenderer() {
+        return _sdlRenderer.get();
+    }
 
 private:
     bool launch(int width, int height);
@@ -107,6 +132,9 @@ private:
     void wheel(int x, int y, float across, float along);
     void hover(int x, int y);
     void rememberWindowSize();
+    void takeEvent(const SDL_Event& event);
+    // Waits until the next frame is due (or input arrives).
+    void waitForNextFrame();
     // Minimised, or a phone's app sent to the background, and back: the delegate hears each once.
     void enterBackground();
     void enterForeground();
@@ -125,6 +153,8 @@ private:
     bool _inBackground = false;
     bool _sdlVideo = false;
     bool _drawEveryFrame = false;
+    std::uint64_t _lastFrame = 0;  // performance counter at the last frame's start
+    std::uint64_t _lastInput = 0;  // performance counter at the player's last input
 };
 
 }  // namespace engine

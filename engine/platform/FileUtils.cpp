@@ -18,6 +18,7 @@
 
 #include <SDL.h>
 
+#include "engine/platform/BrowserStorage.h"
 #include "engine/platform/ContentPackage.h"
 #include "engine/platform/PlistReader.h"
 
@@ -308,6 +309,8 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    if (BrowserStorage::isPersisted(fullPath))
+        BrowserStorage::persist();
     return true;
 }
 
@@ -325,11 +328,17 @@ bool FileUtils::createDirectory(const std::string& path) const {
 }
 
 bool FileUtils::removeFile(const std::string& path) const {
-    return !path.empty() && ::unlink(path.c_str()) == 0;
+    const bool removed = !path.empty() && ::unlink(path.c_str()) == 0;
+    if (removed && BrowserStorage::isPersisted(path))
+        BrowserStorage::persist();
+    return removed;
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
-    return !from.empty() && !to.empty() && ::rename(from.c_str(), to.c_str()) == 0;
+    const bool renamed = !from.empty() && !to.empty() && ::rename(from.c_str(), to.c_str()) == 0;
+    if (renamed && BrowserStorage::isPersisted(to))
+        BrowserStorage::persist();
+    return renamed;
 }
 
 std::vector<std::string> FileUtils::listFiles(const std::string& directory) const {

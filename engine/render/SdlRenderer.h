@@ -56,6 +56,8 @@ public:
     int getOutputHeight() const;
     // Output pixel (origin top-left) to a frame pixel of the view (origin top-left), for input.
     Vec2 outputToFrame(const Vec2& outputPixel) const;
+    // Where a world (design) point is shown in the output (origin top-left).
+    Vec2 worldToOutput(const Vec2& world) const { return toOutput(world); }
 
     void beginFrame() override;
     void endFrame() override;

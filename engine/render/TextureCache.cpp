@@ -48,6 +48,16 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     return t;
 }
 
+namespace {
+// Pictures decode on a thread of their own; the browser build has no threads, so there the
+// decoding waits until the picture is first asked for.
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kDecodePolicy = std::launch::deferred;
+#else
+constexpr std::launch kDecodePolicy = std::launch::async;
+#endif
+}  // namespace
+
 void TextureCache::preloadImages(const std::vector<std::string>& names) {
     // The loaders' one-time set-up is not safe to race: it happens here, before any worker.
     IMG_Init(IMG_INIT_PNG);
@@ -55,7 +65,7 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
         const std::string full = name.empty() ? std::string() : keyFor(name);
         if (full.empty() || _textures.count(full) || _decoding.count(full))
             continue;
-        _decoding.emplace(full, std::async(std::launch::async, [full] {
+        _decoding.emplace(full, std::async(kDecodePolicy, [full] {
                               SDL_Surface* decoded = Texture2D::decodeImageFile(full);
                               // SDL keeps per-thread data (its error text) for threads it
                               // did not start; it goes with the thread.

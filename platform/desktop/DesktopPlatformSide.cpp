@@ -291,6 +291,16 @@ void DesktopPlatformSide::request(const std::string& tag, const std::string& url
     std::shared_ptr<Shared> shared = impl->shared;
     Post post = impl->post;
     HttpTimeouts timeouts = impl->options.timeouts;
+#ifdef __EMSCRIPTEN__
+    // The browser carries the request itself and answers on the page's thread.
+    startBrowserHttpTransfer(plan, timeouts, [impl, shared, post, tag](HttpAnswer answer) {
+        post([impl, shared, tag, answer = std::move(answer)] {
+            if (shared->alive)
+                impl->deliverAnswer(tag, answer);
+        });
+    });
+    return;
+#endif
     impl->httpPool.submit([impl, shared, post, timeouts, tag, plan = std::move(plan)] {
         HttpAnswer answer = performHttpTransfer(plan, timeouts, impl->stopping);
         if (impl->stopping.load())

@@ -1,32 +1,22 @@
 #include "platform/desktop/HttpTransfer.h"
 
 #include <curl/curl.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
-#include <cctype>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+#include "platform/desktop/HttpAnswerRules.h"
 #include "platform/desktop/HttpCodes.h"
 
 namespace {
 
 struct TransferState {
     std::string body;
-    std::vector<std::pair<std::string, std::string>> headers;
+    HttpHeaderList headers;
     bool tooLarge = false;
     const std::atomic<bool>* cancel = nullptr;
 };
-
-std::string trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return "";
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* state = static_cast<TransferState*>(user);
@@ -48,36 +38,13 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         state->headers.clear();
         return n;
     }
-    std::size_t colon = line.find(':');
-    if (colon == std::string::npos || colon == 0)
-        return n;
-    std::string name = canonicalHeaderName(trim(line.substr(0, colon)));
-    std::string value = trim(line.substr(colon + 1));
-    for (auto& h : state->headers) {
-        if (h.first == name) {
-            h.second += ", " + value;
-            return n;
-        }
-    }
-    state->headers.emplace_back(std::move(name), std::move(value));
+    addHttpHeaderLine(state->headers, line);
     return n;
 }
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* state = static_cast<TransferState*>(user);
     return state->cancel->load() ? 1 : 0;
-}
-
-std::string headersAsJson(const std::vector<std::pair<std::string, std::string>>& headers) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    for (const auto& h : headers) {
-        writer.Key(h.first.c_str(), static_cast<rapidjson::SizeType>(h.first.size()));
-        writer.String(h.second.c_str(), static_cast<rapidjson::SizeType>(h.second.size()));
-    }
-    writer.EndObject();
-    return buffer.GetString();
 }
 
 int codeForCurlError(CURLcode rc) {
@@ -103,17 +70,6 @@ void initCurlOnce() {
 }
 
 }  // namespace
-
-std::string canonicalHeaderName(const std::string& name) {
-    std::string out = name;
-    bool upper = true;
-    for (char& c : out) {
-        unsigned char u = static_cast<unsigned char>(c);
-        c = static_cast<char>(upper ? std::toupper(u) : std::tolower(u));
-        upper = c == '-';
-    }
-    return out;
-}
 
 HttpAnswer performHttpTransfer(const HttpRequestPlan& plan, const HttpTimeouts& timeouts,
                                const std::atomic<bool>& cancel) {
@@ -172,27 +128,13 @@ HttpAnswer performHttpTransfer(const HttpRequestPlan& plan, const HttpTimeouts& 
     curl_slist_free_all(headerList);
     curl_easy_cleanup(curl);
 
-    answer.headers = headersAsJson(state.headers);
-    for (const auto& h : state.headers) {
-        if (h.first == "X-Zun-Hash-Prefix")
-            answer.hashPrefix = h.second;
-    }
     if (rc != CURLE_OK) {
+        answer.headers = httpHeadersAsJson(state.headers);
         answer.code = state.tooLarge ? HttpCodes::kTransferFailed : codeForCurlError(rc);
         answer.error = state.tooLarge ? "answer larger than the limit" : curl_easy_strerror(rc);
         answer.status = status;
-        answer.body.clear();
         return answer;
     }
-    answer.status = status;
-    answer.body = std::move(state.body);
-    if (status >= 200 && status < 300) {
-        answer.code = HttpCodes::kOk;
-    } else if (status == 503) {
-        answer.code = HttpCodes::kMaintenance;
-    } else {
-        answer.code = HttpCodes::kHttpStatus;
-        answer.error = "HTTP status " + std::to_string(status);
-    }
+    completeHttpAnswer(answer, status, state.headers, std::move(state.body));
     return answer;
 }

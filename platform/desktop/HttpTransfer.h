@@ -3,6 +3,7 @@
 // One HTTP exchange with libcurl, run on a worker thread.
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "platform/desktop/HttpRequestArguments.h"
@@ -29,5 +30,7 @@ inline constexpr std::size_t kMaxAnswerBytes = 16u * 1024u * 1024u;
 HttpAnswer performHttpTransfer(const HttpRequestPlan& plan, const HttpTimeouts& timeouts,
                                const std::atomic<bool>& cancel);
 
-// "x-zun-hash" and "X-ZUN-HASH" both give "X-Zun-Hash".
-std::string canonicalHeaderName(const std::string& name);
+// The browser build's transfer: starts the request and returns; `done` gets the answer on the
+// page's thread once it has arrived.
+void startBrowserHttpTransfer(const HttpRequestPlan& plan, const HttpTimeouts& timeouts,
+                              std::function<void(HttpAnswer)> done);

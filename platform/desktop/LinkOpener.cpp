@@ -3,6 +3,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
 
@@ -20,6 +24,12 @@ bool LinkOpener::open(const std::string& url) {
         _log("link refused (only http and https are opened): " + urlForLog(url));
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser opens the link in a new tab that cannot reach back into the game's page.
+    // (With "noopener" the browser hands back no window, so there is nothing to check.)
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+    return true;
+#endif
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(_program.c_str()));
     argv.push_back(const_cast<char*>(url.c_str()));

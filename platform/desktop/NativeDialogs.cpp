@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cstring>
 
 std::vector<std::string> splitButtonLabels(const std::string& buttons) {
@@ -30,6 +34,10 @@ bool NativeDialogs::displayAvailable() {
 int NativeDialogs::ask(const std::string& title, const std::string& message,
                        const std::string& buttons) {
     Shown dialog{title, message, splitButtonLabels(buttons)};
+#ifdef __EMSCRIPTEN__
+    if (displayAvailable())
+        return askInBrowser(dialog);
+#endif
     if (!displayAvailable())
         return answerFromQueue(dialog);
 
@@ -64,6 +72,37 @@ int NativeDialogs::ask(const std::string& title, const std::string& message,
     }
     return clicked;
 }
+
+#ifdef __EMSCRIPTEN__
+int NativeDialogs::askInBrowser(const Shown& dialog) {
+    // The browser's own modal boxes: one button is an alert, two a confirmation whose OK is
+    // the last (primary) button, more a numbered choice.
+    const std::string text =
+        dialog.title.empty() ? dialog.message : dialog.title + "\n\n" + dialog.message;
+    const int count = static_cast<int>(dialog.buttons.size());
+    std::string labels;
+    for (int i = 0; i < count; ++i)
+        labels += (i ? "\n" : "") + std::to_string(i + 1) + ": " + dialog.buttons[i];
+    const int clicked = EM_ASM_INT(
+        {
+            var text = UTF8ToString($0);
+            var count = $1;
+            var labels = UTF8ToString($2);
+            var lines = labels.split("\n");
+            if (count <= 1) {
+                window.alert(text);
+                return 0;
+            }
+            if (count == 2)
+                return window.confirm(text + "\n\n" + lines[1].slice(3) + "?") ? 1 : 0;
+            var answer = window.prompt(text + "\n\n" + labels, String(count));
+            var n = parseInt(answer, 10);
+            return n >= 1 && n <= count ? n - 1 : 0;
+        },
+        text.c_str(), count, labels.c_str());
+    return clicked;
+}
+#endif
 
 int NativeDialogs::answerFromQueue(const Shown& dialog) {
     _shown.push_back(dialog);

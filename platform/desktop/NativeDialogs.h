@@ -40,6 +40,9 @@ public:
 
 private:
     int answerFromQueue(const Shown& dialog);
+#ifdef __EMSCRIPTEN__
+    int askInBrowser(const Shown& dialog);
+#endif
 
     Log _log;
     std::deque<int> _answers;

@@ -1,6 +1,8 @@
 #include "platform/desktop/SandboxGameService.h"
 
+#ifndef __EMSCRIPTEN__
 #include <openssl/evp.h>
+#endif
 #include <rapidjson/document.h>
 
 #include <cctype>
@@ -106,6 +108,13 @@ std::string SandboxGameService::loadPlayerName() {
 
 std::string SandboxGameService::signIdentityToken(const IdentityClaim& claim,
                                                   const std::string& privateKeyHex) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no OpenSSL: its sandbox service makes no identity tokens, as one
+    // whose settings hold no usable key (game-service binds are refused, the rest works).
+    (void)claim;
+    (void)privateKeyHex;
+    return {};
+#else
     std::string seed;
     if (!hexToBytes(privateKeyHex, seed) || seed.size() != 32)
         return {};
@@ -123,6 +132,7 @@ std::string SandboxGameService::signIdentityToken(const IdentityClaim& claim,
     EVP_MD_CTX_free(context);
     EVP_PKEY_free(key);
     return ok ? writeIdentityToken(claim, bytesToHex(signature, size)) : std::string();
+#endif
 }
 
 std::string SandboxGameService::identityToken(const std::string& nonce, int64_t now) const {

@@ -4,6 +4,39 @@
 
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+
+// The browser build has no threads: each job runs on the page's thread in the next frame.
+WorkerPool::WorkerPool(int, const char*) {}
+
+WorkerPool::~WorkerPool() {
+    stop();
+}
+
+bool WorkerPool::submit(std::function<void()> job) {
+    if (_stopping.load())
+        return false;
+    engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(
+        [this, job = std::move(job)] {
+            if (!_stopping.load())
+                job();
+        });
+    return true;
+}
+
+void WorkerPool::stop() {
+    _stopping.store(true);
+}
+
+std::size_t WorkerPool::pendingJobs() const {
+    return 0;
+}
+
+#else
+
 WorkerPool::WorkerPool(int threads, const char* name) {
     if (threads < 1)
         threads = 1;
@@ -65,3 +98,5 @@ void WorkerPool::run() {
         job();
     }
 }
+
+#endif

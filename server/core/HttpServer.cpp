@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "server/core/WebOrigin.h"
+
 namespace server {
 
 namespace {
@@ -73,8 +75,9 @@ HttpRefusal backendHttpRefusal(BackendApi& api) {
 }
 
 HttpServer::HttpServer(BackendApi& api, Logger& log, HttpLimits limits,
-                       const std::string& clientAddressHeader)
-    : _server(backendHttpHandler(api, addressHeader(limits, clientAddressHeader)),
+                       const std::string& clientAddressHeader, const std::string& webOrigin)
+    : _server(withWebOrigin(backendHttpHandler(api, addressHeader(limits, clientAddressHeader)),
+                            webOrigin),
               backendHttpRefusal(api), withAddressHeader(limits, clientAddressHeader), log) {}
 
 }  // namespace server

@@ -25,8 +25,9 @@ HttpRefusal backendHttpRefusal(BackendApi& api);
 
 class HttpServer {
 public:
+    // With a webOrigin, that origin's page may call the backend (see WebOrigin.h).
     HttpServer(BackendApi& api, Logger& log, HttpLimits limits = backendHttpLimits(8),
-               const std::string& clientAddressHeader = {});
+               const std::string& clientAddressHeader = {}, const std::string& webOrigin = {});
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 

@@ -1,5 +1,7 @@
 #include "server/core/ServerSettings.h"
 
+#include "server/core/WebOrigin.h"
+
 #include <boost/asio/ip/address.hpp>
 
 #include <rapidjson/document.h>
@@ -63,6 +65,7 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         !readOptionalString(doc, "logLevel", level, error) ||
         !readOptionalString(doc, "logFormat", format, error) ||
         !readOptionalString(doc, "clientAddressHeader", s.clientAddressHeader, error) ||
+        !readOptionalString(doc, "webOrigin", s.webOrigin, error) ||
         !readOptionalString(doc, "consoleAddress", s.consoleAddress, error) ||
         !readOptionalString(doc, "consoleHostName", s.consoleHostName, error) ||
         !readOptionalString(doc, "resourceRoot", s.resourceRoot, error) ||
@@ -72,6 +75,8 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         !readOptionalString(doc, "metricsToken", s.metricsToken, error)) {
         return false;
     }
+    if (!s.webOrigin.empty() && !isWebOrigin(s.webOrigin))
+        return fail(error, "webOrigin", "an origin such as https://host or http://host:port");
     auto untimed = doc.FindMember("acceptUntimedPlayerCalls");
     if (untimed != doc.MemberEnd()) {
         if (!untimed->value.IsBool())
@@ -128,7 +133,8 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
     return true;
 }
 
-bool checkConsoleExposure(const ServerSettings& settings, std::string& error, std::string& warning) {
+bool checkConsoleExposure(const ServerSettings& settings, std::string& error,
+                          std::string& warning) {
     error.clear();
     warning.clear();
     if (settings.consolePort < 0)

@@ -33,6 +33,9 @@ struct ServerSettings {
     // Behind a load balancer: the header it puts the sender's address in ("X-Forwarded-For").
     // Empty: the connecting address is the sender's.
     std::string clientAddressHeader;
+    // The origin of the game's web page when it is served from elsewhere ("https://host[:port]"):
+    // the one origin answered with CORS headers. Empty: no cross-origin access.
+    std::string webOrigin;
     int userCreatesPerMinute = 10;  // new users one address may create per minute
     // Player calls signed without a time (games from before timed signatures) are served while
     // this is true; false refuses them, so that no captured call of a player replays.

@@ -37,8 +37,14 @@ std::string chromedriver() {
     return fromEnv("PAWPAIRS_CHROMEDRIVER", "/usr/bin/chromedriver");
 }
 
-// A port nobody listens on right now, for the driver.
-int freePort() {
+std::string quoted(const std::string& text) {
+    rapidjson::Value value(rapidjson::StringRef(text.data(), text.size()));
+    return server::writeJson(value);
+}
+
+}  // namespace
+
+int WebDriver::freePort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -51,13 +57,6 @@ int freePort() {
     close(fd);
     return port;
 }
-
-std::string quoted(const std::string& text) {
-    rapidjson::Value value(rapidjson::StringRef(text.data(), text.size()));
-    return server::writeJson(value);
-}
-
-}  // namespace
 
 std::string WebDriver::missing() {
     for (const std::string& path : {chromium(), chromedriver()}) {
@@ -120,15 +119,18 @@ bool WebDriver::start(std::string& error) {
     std::string flags =
         "\"--headless\",\"--disable-gpu\",\"--disable-quic\",\"--no-first-run\","
         "\"--disable-background-networking\",\"--disable-component-update\","
-        "\"--disable-sync\",\"--window-size=1280,900\",\"--user-data-dir=" +
+        "\"--disable-sync\",\"--user-data-dir=" +
         _profile + "\"";
+    if (_mobileEmulation.empty())
+        flags += ",\"--window-size=1280,900\"";
     // Chromium's sandbox cannot start as root; everyone else keeps it.
     if (geteuid() == 0)
         flags += ",\"--no-sandbox\"";
     std::string capabilities =
         "{\"capabilities\":{\"alwaysMatch\":{\"browserName\":\"chrome\","
+        "\"goog:loggingPrefs\":{\"browser\":\"ALL\"},"
         "\"goog:chromeOptions\":{\"binary\":" +
-        quoted(chromium()) + ",\"args\":[" + flags + "]}}}}";
+        quoted(chromium()) + ",\"args\":[" + flags + "]" + _mobileEmulation + "}}}}";
     rapidjson::Document answer = command("POST", "/session", capabilities);
     if (!answer.IsObject() || !answer.HasMember("value") || !answer["value"].IsObject() ||
         !answer["value"].HasMember("sessionId")) {
@@ -151,6 +153,61 @@ rapidjson::Document WebDriver::command(const std::string& method, const std::str
     if (!result || doc.HasParseError())
         doc.SetObject();
     return doc;
+}
+
+void WebDriver::emulatePhone(int width, int height, double deviceScale) {
+    _mobileEmulation =
+        ",\"mobileEmulation\":{\"deviceMetrics\":{\"width\":" + std::to_string(width) +
+        ",\"height\":" + std::to_string(height) + ",\"pixelRatio\":" + std::to_string(deviceScale) +
+        ",\"touch\":true}}";
+}
+
+namespace {
+std::string pointerMove(double x, double y, int ms) {
+    return "{\"type\":\"pointerMove\",\"duration\":" + std::to_string(ms) +
+           ",\"x\":" + std::to_string(static_cast<int>(x)) +
+           ",\"y\":" + std::to_string(static_cast<int>(y)) + ",\"origin\":\"viewport\"}";
+}
+std::string touchActions(const std::string& steps) {
+    return "{\"actions\":[{\"type\":\"pointer\",\"id\":\"finger\",\"parameters\":{"
+           "\"pointerType\":\"touch\"},\"actions\":[" +
+           steps + "]}]}";
+}
+}  // namespace
+
+void WebDriver::tap(double x, double y) {
+    command("POST", "/session/" + _session + "/actions",
+            touchActions(pointerMove(x, y, 0) +
+                         ",{\"type\":\"pointerDown\",\"button\":0},{\"type\":\"pause\","
+                         "\"duration\":60},{\"type\":\"pointerUp\",\"button\":0}"));
+    command("DELETE", "/session/" + _session + "/actions");
+}
+
+void WebDriver::swipe(double fromX, double fromY, double toX, double toY) {
+    std::string steps = pointerMove(fromX, fromY, 0) + ",{\"type\":\"pointerDown\",\"button\":0}";
+    for (int i = 1; i <= 8; ++i)
+        steps +=
+            "," + pointerMove(fromX + (toX - fromX) * i / 8, fromY + (toY - fromY) * i / 8, 40);
+    steps += ",{\"type\":\"pointerUp\",\"button\":0}";
+    command("POST", "/session/" + _session + "/actions", touchActions(steps));
+    command("DELETE", "/session/" + _session + "/actions");
+}
+
+std::string WebDriver::browserLog() {
+    rapidjson::Document answer =
+        command("POST", "/session/" + _session + "/se/log", "{\"type\":\"browser\"}");
+    std::string lines;
+    if (answer.HasMember("value") && answer["value"].IsArray()) {
+        for (const auto& entry : answer["value"].GetArray()) {
+            if (entry.IsObject() && entry.HasMember("message") && entry["message"].IsString())
+                lines += std::string(entry["message"].GetString()) + "\n";
+        }
+    }
+    return lines;
+}
+
+void WebDriver::refresh() {
+    command("POST", "/session/" + _session + "/refresh");
 }
 
 void WebDriver::open(const std::string& url) {

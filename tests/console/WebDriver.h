@@ -15,6 +15,9 @@ namespace consoletest {
 
 class WebDriver {
 public:
+    // A loopback port nobody listens on right now (for the driver, or a server that must know
+    // its address before it starts).
+    static int freePort();
     // Empty when Chromium and its driver are both found; otherwise what is missing.
     static std::string missing();
 
@@ -23,8 +26,19 @@ public:
     WebDriver(const WebDriver&) = delete;
     WebDriver& operator=(const WebDriver&) = delete;
 
+    // Before start: the page as a phone shows it, width x height CSS pixels at the device
+    // scale, with touch input.
+    void emulatePhone(int width, int height, double deviceScale);
     // Starts the driver and a browser session; false with a message.
     bool start(std::string& error);
+    // A finger's tap at a point of the page (CSS pixels), as touch events.
+    void tap(double x, double y);
+    // A finger dragged from one point to another in steps.
+    void swipe(double fromX, double fromY, double toX, double toY);
+    // The page's console lines since the last call.
+    std::string browserLog();
+    // Reloads the page.
+    void refresh();
 
     void open(const std::string& url);
     // The element matching the CSS selector; empty when none.
@@ -50,6 +64,7 @@ private:
     int _port = 0;
     std::string _profile;
     std::string _session;
+    std::string _mobileEmulation;  // chromeOptions member, empty for a desktop window
     std::unique_ptr<httplib::Client> _client;
 };
 

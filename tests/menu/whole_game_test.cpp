@@ -15,7 +15,6 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SdlRenderer.h"
-#include "engine/ui/ScrollView.h"
 #include "tests/support/GameApp.h"
 #include "tests/support/MenuPlay.h"
 #include "tests/support/SceneShot.h"

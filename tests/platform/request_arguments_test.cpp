@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/desktop/HttpAnswerRules.h"
 #include "platform/desktop/HttpRequestArguments.h"
 #include "platform/desktop/HttpTransfer.h"
 

@@ -50,6 +50,7 @@ TEST(ServerSettings, MissingMembersKeepDefaults) {
     EXPECT_EQ(s.logLevel, server::LogLevel::Info);
     EXPECT_EQ(s.consoleAddress, "127.0.0.1");  // the console stays on loopback unless told
     EXPECT_EQ(s.consolePort, 8766);
+    EXPECT_TRUE(s.webOrigin.empty());         // no cross-origin page unless told
     EXPECT_TRUE(s.acceptUntimedPlayerCalls);  // older games keep working until turned off
     EXPECT_TRUE(s.sandboxGameServicePublicKey.empty());
 }
@@ -67,6 +68,8 @@ TEST(ServerSettings, BadValuesAreRefusedWithoutShowingThem) {
         R"({"consolePort": 65536})",
         R"({"consoleAddress": ""})",
         R"({"consoleAddress": 1})",
+        R"({"webOrigin": "http://127.0.0.1:8080/"})",
+        R"({"webOrigin": "*"})",
         R"({"acceptUntimedPlayerCalls": 1})",
         R"({"sandboxGameServicePublicKey": 7})",
         R"([1])",
