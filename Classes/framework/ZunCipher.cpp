@@ -641,22 +641,13 @@ std::string UriEncode(const std::string& text) {
 }
 
 std::string UriDecode(const std::string& text) {
-    auto hexValue = [](unsigned char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
     while (i + 2 < text.size()) {
         if (text[i] == '%') {
-            int high = hexValue(static_cast<unsigned char>(text[i + 1]));
-            int low = hexValue(static_cast<unsigned char>(text[i + 2]));
+            int high = hexDigitValue(text[i + 1]);
+            int low = hexDigitValue(text[i + 2]);
             if (high >= 0 && low >= 0) {
                 out.push_back(static_cast<char>(high * 16 + low));
                 i += 3;

@@ -80,7 +80,13 @@ HttpResponse consoleRefusal(int status) {
 }
 
 std::string hostForm(const boost::asio::ip::address& address) {
-    return address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
+    if (!address.is_v6())
+        return address.to_string();
+    // Appended in turn (prepending to a temporary trips gcc's -Wrestrict).
+    std::string bracketed = "[";
+    bracketed += address.to_string();
+    bracketed += "]";
+    return bracketed;
 }
 
 }  // namespace
