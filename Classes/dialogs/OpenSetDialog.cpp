@@ -146,9 +146,8 @@ void OpenSetDialog::updateme(float) {
                                 .c_str()),
                         engine::TextHAlignment::CENTER);
                     if (left) {
-                        const float width = left->getContentSize().width;
-                        const float room = 0.9f * size.width;
-                        left->setScale(width > 0.f ? std::min(0.7f, room / width) : 0.7f);
+                        left->setScale(0.7f);
+                        ZunNode::fitWidth(left, 0.9f * size.width);
                         panel->addChild(left, 2, kCoinsLeftTag);
                         ZunNode::setPositionRelative(left, 0.5f, 0.52f);
                     }

@@ -506,8 +506,8 @@ void WinDialog::showStatistics() {
         // Up to 1.2 times, as far as the panel's edge allows.
         const float room = _panel->getContentSize().width * (0.97f - entry.x) / 0.75f -
                            icon->getContentSize().width * 0.6f;
-        const float width = label->getContentSize().width;
-        label->setScale(width > 0.f ? std::min(1.2f, room / width) : 1.2f);
+        label->setScale(1.2f);
+        ZunNode::fitWidth(label, room);
         label->setColor(entry.colour);
         icon->addChild(label, 1, 1);
         ZunNode::setPositionRelative(label, 1.1f, 0.4f);
@@ -561,9 +561,8 @@ void WinDialog::showRewards() {
     // drawn smaller where a language needs more room.
     if (engine::Label* reason = engine::Label::createWithBMFont("fonts/store.fnt", starReasonText(),
                                                                 engine::TextHAlignment::CENTER)) {
-        const float width = reason->getContentSize().width;
-        const float room = 0.9f * _panel->getContentSize().width;
-        reason->setScale(width > 0.f ? std::min(kStarReasonScale, room / width) : kStarReasonScale);
+        reason->setScale(kStarReasonScale);
+        ZunNode::fitWidth(reason, 0.9f * _panel->getContentSize().width);
         reason->setOpacity(0);
         _panel->addChild(reason, 1, kStarReasonTag);
         ZunNode::setPositionRelative(reason, 0.5f, 0.222f);
