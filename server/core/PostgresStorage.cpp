@@ -139,18 +139,20 @@ CREATE INDEX IF NOT EXISTS daily_scores_rank
   ON daily_scores (day, total DESC, time_played, moves, uid);
 )SQL";
 
-// Step 3, as in the SQLite storage: ties of trophies and games counted by block of 2^21 user
-// ids, a day's results by total and by block of 128 totals, all counted again from the rows.
-// The ties' trigger runs after the one of step 1 (triggers fire in name order) and locks its
-// rows in the same order, lower (trophies, games) first; a result locks its block, then its
-// total. Totals are shifted as bigint so that the highest block's end does not overflow.
+// Step 3, as in the SQLite storage: ties of trophies and games counted by block of 2^21 and of
+// 2^11 user ids, a day's results by total and by block of 128 totals, all counted again from the
+// rows. The ties' trigger runs after the one of step 1 (triggers fire in name order) and locks
+// its rows in the same order, lower (trophies, games) first, then level and block; a result
+// locks its block, then its total. Totals are shifted as bigint so that the highest block's end
+// does not overflow.
 constexpr const char* kSchemaStep3 = R"SQL(
 CREATE TABLE IF NOT EXISTS rank_ties (
   trophies INTEGER NOT NULL,
   games INTEGER NOT NULL,
+  level INTEGER NOT NULL,
   block INTEGER NOT NULL,
   players BIGINT NOT NULL,
-  PRIMARY KEY (trophies, games, block)
+  PRIMARY KEY (trophies, games, level, block)
 ) WITH (fillfactor = 70);
 CREATE OR REPLACE FUNCTION pawpairs_rank_ties() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
@@ -164,16 +166,19 @@ BEGIN
   END IF;
   IF had AND (NOT has OR (OLD.trophies, OLD.games) < (NEW.trophies, NEW.games)) THEN
     UPDATE rank_ties SET players = players - 1
-      WHERE trophies = OLD.trophies AND games = OLD.games AND block = OLD.uid >> 21;
+      WHERE trophies = OLD.trophies AND games = OLD.games AND
+        ((level = 1 AND block = OLD.uid >> 21) OR (level = 2 AND block = OLD.uid >> 11));
   END IF;
   IF has THEN
-    INSERT INTO rank_ties (trophies, games, block, players)
-      VALUES (NEW.trophies, NEW.games, NEW.uid >> 21, 1)
-      ON CONFLICT (trophies, games, block) DO UPDATE SET players = rank_ties.players + 1;
+    INSERT INTO rank_ties (trophies, games, level, block, players)
+      VALUES (NEW.trophies, NEW.games, 1, NEW.uid >> 21, 1),
+        (NEW.trophies, NEW.games, 2, NEW.uid >> 11, 1)
+      ON CONFLICT (trophies, games, level, block) DO UPDATE SET players = rank_ties.players + 1;
   END IF;
   IF had AND has AND (OLD.trophies, OLD.games) > (NEW.trophies, NEW.games) THEN
     UPDATE rank_ties SET players = players - 1
-      WHERE trophies = OLD.trophies AND games = OLD.games AND block = OLD.uid >> 21;
+      WHERE trophies = OLD.trophies AND games = OLD.games AND
+        ((level = 1 AND block = OLD.uid >> 21) OR (level = 2 AND block = OLD.uid >> 11));
   END IF;
   RETURN NULL;
 END
@@ -213,9 +218,12 @@ CREATE OR REPLACE TRIGGER daily_scores_counts
   AFTER INSERT OR DELETE OR UPDATE OF day, total ON daily_scores
   FOR EACH ROW EXECUTE FUNCTION pawpairs_daily_counts();
 DELETE FROM rank_ties;
-INSERT INTO rank_ties (trophies, games, block, players)
-  SELECT trophies, games, uid >> 21, COUNT(*) FROM users WHERE has_progress = 1
+INSERT INTO rank_ties (trophies, games, level, block, players)
+  SELECT trophies, games, 1, uid >> 21, COUNT(*) FROM users WHERE has_progress = 1
   GROUP BY trophies, games, uid >> 21;
+INSERT INTO rank_ties (trophies, games, level, block, players)
+  SELECT trophies, games, 2, uid >> 11, COUNT(*) FROM users WHERE has_progress = 1
+  GROUP BY trophies, games, uid >> 11;
 DELETE FROM daily_blocks;
 INSERT INTO daily_blocks (day, block, players)
   SELECT day, total::bigint >> 7, COUNT(*) FROM daily_scores GROUP BY day, total::bigint >> 7;
@@ -229,8 +237,8 @@ INSERT INTO daily_totals (day, total, players)
 // SQLite storage, the index holds the ranking order and each part reads one index range: the
 // window above is the player's ties with a lower uid, then its trophies with more games, then
 // more trophies, each taken closest first; the window below likewise. Players above are
-// counted from the count tables (its ties by block of user ids) plus the players of its own
-// block with a lower uid. Rows: part 0 holds the count in
+// counted from the count tables (its ties by blocks of user ids) plus the players of its own
+// small block with a lower uid. Rows: part 0 holds the count in
 // "uid", part 1 the top entries, part 2 the entries above (closest first), part 3 those below.
 #define PAWPAIRS_RANKED "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND "
 #define PAWPAIRS_UP " ORDER BY trophies ASC, games ASC, uid DESC"
@@ -255,9 +263,11 @@ constexpr const char* kRank =
     "trophies < ((($1 >> 7) + 1) << 7)) + "
     "(SELECT COALESCE(SUM(players), 0) FROM rank_games WHERE trophies = $1 AND games > $2) + "
     "(SELECT COALESCE(SUM(players), 0) FROM rank_ties WHERE trophies = $1 AND games = $2 AND "
-    "block < ($3 >> 21)) + "
+    "level = 1 AND block < ($3 >> 21)) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_ties WHERE trophies = $1 AND games = $2 AND "
+    "level = 2 AND block >= (($3 >> 21) << 10) AND block < ($3 >> 11)) + "
     "(SELECT COUNT(*) FROM users WHERE has_progress = 1 AND trophies = $1 AND games = $2 AND "
-    "uid >= (($3 >> 21) << 21) AND uid < $3) - (SELECT COUNT(*) FROM users WHERE uid = $3 AND "
+    "uid >= (($3 >> 11) << 11) AND uid < $3) - (SELECT COUNT(*) FROM users WHERE uid = $3 AND "
     "has_progress = 1 AND "
     "(trophies > $1 OR (trophies = $1 AND games > $2))) AS uid, '' AS name, 0 AS trophies, "
     "0 AS games "
@@ -364,7 +374,11 @@ bool PostgresStorage::ensureConnected(Connection& c) {
         return false;
     PQsetClientEncoding(c.conn, "UTF8");
     // Every statement is prepared once and has the same shape for every value: plan it once.
-    PQclear(PQexec(c.conn, "SET plan_cache_mode = force_generic_plan"));
+    // Each reads a few index ranges, so a plan never starts parallel workers (their start alone
+    // takes milliseconds), also where a generic plan cannot tell that a limit is small.
+    PQclear(PQexec(c.conn,
+                   "SET plan_cache_mode = force_generic_plan; "
+                   "SET max_parallel_workers_per_gather = 0"));
     // Quiet the server's notices (for example "relation already exists, skipping").
     PQsetNoticeProcessor(
         c.conn, [](void*, const char*) {}, nullptr);
@@ -434,11 +448,30 @@ PostgresStorage::Result PostgresStorage::run(Connection& c, const char* sql,
         values.push_back(p.c_str());
         lengths.push_back(static_cast<int>(p.size()));
     }
+    const int count = static_cast<int>(params.size());
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!ensureConnected(c))
             return Result{};
-        Result r{{PQexecParams(c.conn, sql, static_cast<int>(params.size()), nullptr, values.data(),
-                               lengths.data(), nullptr, 0),
+        if (count == 0) {
+            Result r{{PQexec(c.conn, sql), &PQclear}};
+            if (PQstatus(c.conn) == CONNECTION_OK || attempt == 1)
+                return r;
+            continue;
+        }
+        auto statement = c.prepared.find(sql);
+        if (statement == c.prepared.end()) {
+            // The name is made here from a counter, never from input.
+            std::string name = "pawpairs_" + std::to_string(c.prepared.size());
+            Result prepared{{PQprepare(c.conn, name.c_str(), sql, count, nullptr), &PQclear}};
+            if (!prepared.ok()) {
+                if (PQstatus(c.conn) == CONNECTION_OK || attempt == 1)
+                    return prepared;
+                continue;
+            }
+            statement = c.prepared.emplace(sql, std::move(name)).first;
+        }
+        Result r{{PQexecPrepared(c.conn, statement->second.c_str(), count, values.data(),
+                                 lengths.data(), nullptr, 0),
                   &PQclear}};
         if (PQstatus(c.conn) == CONNECTION_OK || attempt == 1)
             return r;

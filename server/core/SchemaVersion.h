@@ -8,7 +8,8 @@
 //   2: an index of the bindings by player, for the check whether a player has a bound id.
 //   3: counts that place a player without visiting the players around it: the players of each
 //      tie of trophies and games by block of 2^21 user ids (at most 1024 blocks, since ids are
-//      positive 31-bit numbers), and each day's results by total and by block of 128 totals.
+//      positive 31-bit numbers) and of 2^11 ids (1024 in each large block), and each day's
+//      results by total and by block of 128 totals.
 //      Every count is made again from the rows when the step runs.
 
 #include <string>

@@ -191,12 +191,15 @@ TEST_P(StorageContract, RanksOnATableOfTiesEqualABruteForceSort) {
 }
 
 TEST_P(StorageContract, RanksOfTiesAcrossBlocksOfIdsEqualABruteForceSort) {
-    // Ties of trophies and games are counted by block of 2^21 ids: players spread over the whole
-    // range of ids and on both sides of block edges, nearly all in three crowded ties.
+    // Ties of trophies and games are counted by blocks of 2^21 and 2^11 ids: players spread over
+    // the whole range of ids and on both sides of block edges, nearly all in three crowded ties.
     constexpr int kBlock = 1 << 21;
     std::vector<int> uids = {1,          kBlock - 1, kBlock,     kBlock + 1,
                              3 * kBlock, 2147483647, 2147483646, 1000 * kBlock - 1};
-    for (int k = 1; uids.size() < 400; ++k)
+    // A run of neighbouring ids across edges of small blocks of 2^11 ids.
+    for (int uid = 2000; uid < 2100; ++uid)
+        uids.push_back(uid);
+    for (int k = 1; uids.size() < 500; ++k)
         uids.push_back(static_cast<int>((static_cast<int64_t>(k) * 48271 * 44497) % 2147483646) +
                        1);
     std::vector<Player> players;
@@ -208,8 +211,8 @@ TEST_P(StorageContract, RanksOfTiesAcrossBlocksOfIdsEqualABruteForceSort) {
         players.push_back(p);
     }
     std::vector<server::RankQuery> queries;
-    for (int uid : {1, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock, 2147483647, 2147483646,
-                    uids[100], uids[250], uids[399], 5 * kBlock + 7}) {
+    for (int uid : {1, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock, 2147483647, 2147483646, 2047,
+                    2048, 2049, 2099, uids[150], uids[350], uids[499], 5 * kBlock + 7}) {
         for (auto [trophies, games] : {std::pair{0, 1}, {0, 2}, {30, 1}, {0, 0}})
             queries.push_back({uid, trophies, games, 3, 10});
     }
