@@ -77,14 +77,24 @@ bool addSubmitters(const std::string& path) {
     return ok;
 }
 
-// Counters of a finished game of the day's board that the backend accepts.
-std::string dailyCounters(int seconds) {
-    const int pairs = dailyBoardForDay(kDay).pairs();
-    const DailyCombos c = reachableDailyCombos(pairs).front();
-    const int bad = std::max(3, c.fewestRuns - 1);
-    return std::to_string(pairs + bad) + "/" + std::to_string(bad) + "/" + std::to_string(seconds) +
-           "/" + std::to_string(c.doubles) + "/" + std::to_string(c.triples) + "/" +
-           std::to_string(c.quadros);
+// Counters of a finished game of the day's board that the backend accepts, as "moves/bad
+// matches/" and "/doubles/triples/quadruples" around the seconds played (worked out once, so
+// that the clients do not weigh on the measure).
+struct DailyCounters {
+    std::string before;
+    std::string after;
+};
+
+const DailyCounters& dailyCounters() {
+    static const DailyCounters counters = [] {
+        const int pairs = dailyBoardForDay(kDay).pairs();
+        const DailyCombos c = reachableDailyCombos(pairs).front();
+        const int bad = std::max(3, c.fewestRuns - 1);
+        return DailyCounters{std::to_string(pairs + bad) + "/" + std::to_string(bad) + "/",
+                             "/" + std::to_string(c.doubles) + "/" + std::to_string(c.triples) +
+                                 "/" + std::to_string(c.quadros)};
+    }();
+    return counters;
 }
 
 // The servers under test, started once for the whole run.
@@ -287,11 +297,13 @@ void BM_DailySubmit(benchmark::State& state) {
     }
     auto client = keepAliveClient(s.backendPort);
     const server::BackendKeys& keys = s.keys;
+    const DailyCounters& counters = dailyCounters();
     int failures = 0;
     for (auto _ : state) {
         int uid = s.nextSubmitter.fetch_add(1);
         std::string rest = "/" + keys.apiKey + "/3/daily/submit/" + std::to_string(uid) + "/" +
-                           std::to_string(kDay) + "/" + dailyCounters(60 + uid % 120);
+                           std::to_string(kDay) + "/" + counters.before +
+                           std::to_string(60 + uid % 120) + counters.after;
         httplib::Headers headers{
             {"X-Zun-Hash", server::hmacSha1Hex(keys.secretKey, keys.signedBaseUrl + rest)}};
         auto res = client->Get(("/v3" + rest).c_str(), headers);
