@@ -49,11 +49,12 @@ constexpr int kRankedPlayers = 10000;
 constexpr int kWorkers = 16;
 constexpr int kUploaderBase = 1000000;
 constexpr const char* kHelloBody = R"({"error":0,"data":{"status":"ok"}})";
-// Players that submit a daily result, one each (ids from kSubmitterBase on), and the day at
-// whose noon the backend's clock stands.
+// Players that submit a daily result, one each (ids from kSubmitterBase on), to the board of
+// the day the run starts on (the backend's clock is the real one: the players' timed signatures
+// are checked against it).
 constexpr int kSubmitters = 600000;
 constexpr int kSubmitterBase = 2000000;
-constexpr int64_t kDay = 20811;
+const int64_t kDay = std::time(nullptr) / 86400;
 
 // Writes the players that submit daily results in one statement, beside the storage's
 // connections.
@@ -121,7 +122,6 @@ struct Servers {
         if (!addSubmitters(dir + "/bench.sqlite3"))
             return;
         api = std::make_unique<server::BackendApi>(keys, *storage, log);
-        api->setClock([] { return kDay * 86400 + 12 * 3600; });
         api->setDailySubmitLimits(1 << 30, 1 << 30);
         // Every client connects from loopback: the limit per address would take them for one
         // sender.
