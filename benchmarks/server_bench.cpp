@@ -215,6 +215,7 @@ void BM_UserDataSet(benchmark::State& state) {
     std::string secret;
     int version = 1;
     int failures = 0;
+    const uint64_t passesBefore = s.storage->checkpoints();
     for (auto _ : state) {
         std::string body = record(version);
         std::string rest = "/" + keys.apiKey + "/3/user/data/set/" + std::to_string(uid) + "/" +
@@ -240,6 +241,11 @@ void BM_UserDataSet(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["failures"] = failures;
+    // Checkpoint passes a second while the uploads ran (counted by the first client only).
+    if (state.thread_index() == 0)
+        state.counters["checkpoints"] =
+            benchmark::Counter(static_cast<double>(s.storage->checkpoints() - passesBefore),
+                               benchmark::Counter::kIsRate);
 }
 
 void BM_Leaderboard(benchmark::State& state) {
