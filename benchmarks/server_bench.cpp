@@ -15,6 +15,7 @@
 #include <atomic>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -248,7 +249,9 @@ void BM_UserDataSet(benchmark::State& state) {
                                benchmark::Counter::kIsRate);
 }
 
-void BM_Leaderboard(benchmark::State& state) {
+// Sends signed GET requests whose path after the API's base `rest` makes for each iteration;
+// a request fails unless answered with success.
+void signedGets(benchmark::State& state, const std::function<std::string(std::mt19937&)>& rest) {
     Servers& s = servers();
     if (s.backendPort <= 0) {
         state.SkipWithError("backend did not start");
@@ -259,65 +262,39 @@ void BM_Leaderboard(benchmark::State& state) {
     std::mt19937 random(static_cast<unsigned>(state.thread_index()) + 1);
     int failures = 0;
     for (auto _ : state) {
-        int uid = 1 + static_cast<int>(random() % kRankedPlayers);
-        std::string rest = "/" + keys.apiKey + "/3/leaderboard/get/" + std::to_string(uid) + "/" +
-                           std::to_string(random() % 5000) + "/" + std::to_string(random() % 300);
+        std::string path = "/" + keys.apiKey + "/3/" + rest(random);
         httplib::Headers headers{
-            {"X-Zun-Hash", server::hmacSha1Hex(keys.secretKey, keys.signedBaseUrl + rest)}};
-        auto res = client->Get(("/v3" + rest).c_str(), headers);
-        if (!res || res->status != 200)
-            ++failures;
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["failures"] = failures;
-}
-
-void BM_UserDataGet(benchmark::State& state) {
-    Servers& s = servers();
-    if (s.backendPort <= 0) {
-        state.SkipWithError("backend did not start");
-        return;
-    }
-    auto client = keepAliveClient(s.backendPort);
-    const server::BackendKeys& keys = s.keys;
-    std::mt19937 random(static_cast<unsigned>(state.thread_index()) + 1);
-    int failures = 0;
-    for (auto _ : state) {
-        int uid = 1 + static_cast<int>(random() % kRankedPlayers);
-        std::string rest = "/" + keys.apiKey + "/3/user/data/get/" + std::to_string(uid) + "/2";
-        httplib::Headers headers{
-            {"X-Zun-Hash", server::hmacSha1Hex(keys.secretKey, keys.signedBaseUrl + rest)}};
-        auto res = client->Get(("/v3" + rest).c_str(), headers);
-        if (!res || res->status != 200)
-            ++failures;
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["failures"] = failures;
-}
-
-void BM_DailySubmit(benchmark::State& state) {
-    Servers& s = servers();
-    if (s.backendPort <= 0) {
-        state.SkipWithError("backend did not start");
-        return;
-    }
-    auto client = keepAliveClient(s.backendPort);
-    const server::BackendKeys& keys = s.keys;
-    const DailyCounters& counters = dailyCounters();
-    int failures = 0;
-    for (auto _ : state) {
-        int uid = s.nextSubmitter.fetch_add(1);
-        std::string rest = "/" + keys.apiKey + "/3/daily/submit/" + std::to_string(uid) + "/" +
-                           std::to_string(kDay) + "/" + counters.before +
-                           std::to_string(60 + uid % 120) + counters.after;
-        httplib::Headers headers{
-            {"X-Zun-Hash", server::hmacSha1Hex(keys.secretKey, keys.signedBaseUrl + rest)}};
-        auto res = client->Get(("/v3" + rest).c_str(), headers);
+            {"X-Zun-Hash", server::hmacSha1Hex(keys.secretKey, keys.signedBaseUrl + path)}};
+        auto res = client->Get(("/v3" + path).c_str(), headers);
         if (!res || res->status != 200 || res->body.find("\"error\":0") == std::string::npos)
             ++failures;
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["failures"] = failures;
+}
+
+void BM_Leaderboard(benchmark::State& state) {
+    signedGets(state, [](std::mt19937& random) {
+        int uid = 1 + static_cast<int>(random() % kRankedPlayers);
+        return "leaderboard/get/" + std::to_string(uid) + "/" + std::to_string(random() % 5000) +
+               "/" + std::to_string(random() % 300);
+    });
+}
+
+void BM_UserDataGet(benchmark::State& state) {
+    signedGets(state, [](std::mt19937& random) {
+        int uid = 1 + static_cast<int>(random() % kRankedPlayers);
+        return "user/data/get/" + std::to_string(uid) + "/2";
+    });
+}
+
+void BM_DailySubmit(benchmark::State& state) {
+    const DailyCounters& counters = dailyCounters();
+    signedGets(state, [&](std::mt19937&) {
+        int uid = servers().nextSubmitter.fetch_add(1);
+        return "daily/submit/" + std::to_string(uid) + "/" + std::to_string(kDay) + "/" +
+               counters.before + std::to_string(60 + uid % 120) + counters.after;
+    });
 }
 
 BENCHMARK(BM_HelloServer)->Threads(1)->Threads(4)->Threads(64)->UseRealTime();
