@@ -82,6 +82,7 @@ constexpr int Relaxed = 117;              // the relaxed clock in place of secon
 constexpr int MovesCaption = 118;         // under the board's misses allowed
 constexpr int ClockCaption = 119;         // under the board's clock
 constexpr int Refused = 120;              // daily result the backend refused
+constexpr int AlreadyRanked = 138;        // daily result: the day's first result is the ranked one
 constexpr int CoinsLeft = 121;            // open-set pop-up, one text placeholder
 constexpr int FirstMissesForStars = 122;  // result: misses for 1, 2 and 3 stars (122 to 124)
 constexpr int TimeRanOut = 125;           // result: no star for time
