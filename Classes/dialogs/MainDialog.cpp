@@ -705,12 +705,13 @@ engine::ui::Button* MainDialog::menuButton(int tag) const {
     return dynamic_cast<engine::ui::Button*>(getChildByTag(tag));
 }
 
-void MainDialog::attention(engine::Node* button) {
+void MainDialog::attention(engine::Node* button, float& wait) {
     // The jumping call for attention is motion a player may have asked to be spared.
     if (!button || button->getNumberOfRunningActions() > 0 ||
         Pref::getInstance()->getReduceMotion())
         return;
-    const float wait = 0.1f + engine::RandomHelper::random_real(0.f, 1.f) * 2.4f;
+    if (wait < 0.f)
+        wait = 0.1f + engine::RandomHelper::random_real(0.f, 1.f) * 2.4f;
     auto* rock =
         engine::Repeat::create(engine::Sequence::create({engine::RotateTo::create(0.11f, -20.f),
                                                          engine::RotateTo::create(0.11f, 20.f)}),
@@ -744,6 +745,9 @@ void MainDialog::setBadge(int buttonTag, int count) {
 
 void MainDialog::checkTask(float) {
     UserProgressManager* progress = UserProgressManager::getInstance();
+    // Both buttons that call for attention move at once: the quick motion, drawn at the full
+    // frame rate, then takes one stretch of each check's seven seconds, not two.
+    float attentionWait = -1.f;
     if (!progress->isTaskCompleted(kRegistrationTask)) {
         if (!ZUNUserData::getInstance()->getStringForKey("_gs_id", false).empty()) {
             progress->setTaskCompleted(kRegistrationTask, true);
@@ -751,7 +755,7 @@ void MainDialog::checkTask(float) {
             ZUNInterface::logEvent("NameCompletedRegistration",
                                    "{\"NameCompletedRegistration\":\"Google\"}");
         } else {
-            attention(getChildByTag(kGameServiceButton));
+            attention(getChildByTag(kGameServiceButton), attentionWait);
         }
     }
 
@@ -761,7 +765,7 @@ void MainDialog::checkTask(float) {
             progress->isDayGiftAvailable(UserProgressManager::kDayGift2) ||
             progress->isDayGiftAvailable(UserProgressManager::kDayGift3)) {
             setGrayButton(gift, false);
-            attention(gift);
+            attention(gift, attentionWait);
         } else {
             setGrayButton(gift, true);
         }

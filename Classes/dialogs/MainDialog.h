@@ -111,7 +111,9 @@ private:
     // Above the boards of "My pets" while it has room for more photos: how to add them.
     void showDropPhotosHint();
     void openDialog(int buttonTag);
-    void attention(engine::Node* button);
+    // Plays the call for attention after `wait` seconds; a negative wait is drawn first (0.1 to
+    // 2.5 s) and kept, so that the buttons of one check move together.
+    void attention(engine::Node* button, float& wait);
     void addButtonShadow(float fx, float fy);
     void addBottomButton(const std::string& picture, int tag, float fx);
     engine::ui::Button* addTopButton(const std::string& picture, const std::string& disabled,

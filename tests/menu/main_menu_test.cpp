@@ -401,6 +401,34 @@ TEST_F(MainMenuTest, TheTaskCheckRunsEverySevenSeconds) {
     EXPECT_TRUE(menu()->isTaskScheduled());
 }
 
+// The game-service and the gift buttons call for attention in the same check: they start moving
+// at the same moment, so the quick motion takes one stretch of the check's seven seconds.
+TEST_F(MainMenuTest, TheButtonsThatCallForAttentionMoveTogether) {
+    GameData::runningTime = 1000;  // a server time: the first day's gift waits
+    bootToMenu();
+    // Not signed in to the game service (an earlier test of this process may have completed it).
+    UserProgressManager::getInstance()->setTaskCompleted(0, false);
+    engine::Node* gs = menu()->getChildByTag(MainDialog::kGameServiceButton);
+    engine::Node* gift = menu()->getChildByTag(MainDialog::kGiftButton);
+    ASSERT_NE(gs, nullptr);
+    ASSERT_NE(gift, nullptr);
+    // From one check to the next, the first step at which each button has shrunk.
+    advance(7.f);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        int gsMoved = -1, giftMoved = -1;
+        for (int step = 0; step < 140; ++step) {
+            advance(0.05f);
+            if (gsMoved < 0 && gs->getScale() < 1.f)
+                gsMoved = step;
+            if (giftMoved < 0 && gift->getScale() < 1.f)
+                giftMoved = step;
+        }
+        ASSERT_GE(gsMoved, 0);
+        EXPECT_EQ(giftMoved, gsMoved);
+    }
+}
+
 TEST_F(MainMenuTest, AppearancesCheckTheNetworkAtMostOncePerMinuteUnlessForced) {
     bootToMenu();
     ASSERT_TRUE(platform().respond("_net_check_urlmain", -117));  // a failed check changes nothing
