@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRecord.h"
 #include "BenchSettings.h"
 #include "framework/IdentityToken.h"
 #include "framework/ZunCipher.h"
@@ -57,17 +58,6 @@ server::ApiRequest signedCall(const server::BackendKeys& keys, const std::string
     request.body = body;
     request.clientAddress = address;
     return request;
-}
-
-std::string record(int trophies) {
-    std::string values;
-    for (int i = 0; i < 71; ++i) {
-        if (i)
-            values += ',';
-        values += std::to_string(i == 20 ? trophies : i);
-    }
-    return "{\"_user_progress_values\":[" + values +
-           "],\"_user_progress_bits\":\"0101010101010101\",\"_gs_name\":\"Bench\"}";
 }
 
 std::string signToken(const IdentityClaim& claim) {
@@ -132,7 +122,7 @@ int main(int argc, char** argv) {
         const int players = kind == "upload" ? 1 : count + warmUp;
         for (int uid = 1; uid <= players; ++uid) {
             server::UserColumns columns;
-            columns.record = record(uid);
+            columns.record = benchRecord(uid);
             columns.hasProgress = true;
             columns.name = "P" + std::to_string(uid);
             columns.secret = kSecret;
@@ -153,7 +143,7 @@ int main(int argc, char** argv) {
             if (kind == "upload") {
                 ok = answered(
                     call(signedCall(keys, "user/data/set/" + u + "/" + std::to_string(version),
-                                    record(i), address)));
+                                    benchRecord(i), address)));
                 version += ok ? 1 : 0;
             } else if (kind == "daily") {
                 // A 5 x 6 game without a miss: 15 moves, one run of 15 good matches.
