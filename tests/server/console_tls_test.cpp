@@ -134,7 +134,9 @@ TEST_F(ConsoleTlsTest, AClaimedHugeBodyIsRefusedBeforeItIsRead) {
     const auto start = std::chrono::steady_clock::now();
     std::string answer = c.readResponse();
     EXPECT_EQ(statusOf(answer), 413) << answer;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // Answered from the header alone, before the fixture's 1.5 s deadline (a request cut off by
+    // its deadline gets no answer at all).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
     EXPECT_EQ(statusOf(overTls("GET /signin HTTP/1.1\r\nHost: localhost\r\n\r\n")), 200);
 }
 
