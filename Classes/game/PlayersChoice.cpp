@@ -1,5 +1,7 @@
 #include "game/PlayersChoice.h"
 
+#include <algorithm>
+
 #include "content/TextIds.h"
 #include "content/Translation.h"
 #include "framework/Pref.h"
@@ -9,6 +11,8 @@ namespace {
 constexpr const char* kChoiceKey = "players_choice";
 constexpr const char* kNameKey = "turn_player_name_";
 constexpr std::size_t kMaxNameLength = 24;
+// The computer's picture by strength: the Puppy the dog, the Cat the cat, the Owl the bird.
+constexpr int kOpponentPets[] = {0, 1, 3};
 
 bool valid(int choice) {
     return choice == PlayersChoice::Solo ||
@@ -55,8 +59,13 @@ std::string turnPlayerName(int seat) {
 }
 
 void saveTurnPlayerName(int seat, const std::string& name) {
-    Pref::getInstance()->setStringForKey(kNameKey + std::to_string(seat),
-                                         name.substr(0, kMaxNameLength), false);
+    // A long name is cut at a whole UTF-8 character, never inside one.
+    std::size_t length = std::min(name.size(), kMaxNameLength);
+    while (length > 0 && length < name.size() &&
+           (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+        --length;
+    Pref::getInstance()->setStringForKey(kNameKey + std::to_string(seat), name.substr(0, length),
+                                         false);
 }
 
 std::vector<TurnPlayer> turnPlayersFor(int choice) {
@@ -76,8 +85,7 @@ std::vector<TurnPlayer> turnPlayersFor(int choice) {
     if (computer) {
         TurnPlayer opponent;
         opponent.computer = choice - PlayersChoice::FirstAgainst + 1;
-        opponent.pet =
-            opponent.computer;  // the Puppy, Cat and Owl each have a picture of their own
+        opponent.pet = kOpponentPets[opponent.computer - 1];
         opponent.colour = 3;
         players.push_back(opponent);
     }

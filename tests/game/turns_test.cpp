@@ -277,11 +277,29 @@ TEST_F(TurnsTest, TheMenuChoiceCyclesAndIsKept) {
     ASSERT_EQ(three.size(), 3u);
     EXPECT_EQ(three[1].name, "Mia");
     EXPECT_TRUE(turnPlayersFor(PlayersChoice::Solo).empty());
+    // Each strength shows its own animal (set icons: 0 dog, 1 cat, 3 bird), the person the bunny.
+    const int pets[][2] = {{PlayersChoice::FirstAgainst, 0},
+                           {PlayersChoice::FirstAgainst + 1, 1},
+                           {PlayersChoice::FirstAgainst + 2, 3}};
+    for (const auto& [strength, pet] : pets) {
+        const std::vector<TurnPlayer> two = turnPlayersFor(strength);
+        ASSERT_EQ(two.size(), 2u);
+        EXPECT_EQ(two[0].pet, 2) << strength;
+        EXPECT_EQ(two[1].pet, pet) << strength;
+    }
+    // A long name is kept cut at a whole character: 30 two-byte letters keep 12.
+    std::string longName;
+    for (int i = 0; i < 30; ++i)
+        longName += "\xc3\xa9";
+    saveTurnPlayerName(2, longName);
+    EXPECT_EQ(turnPlayerName(2), longName.substr(0, 24));
+    saveTurnPlayerName(2, "Z" + longName);  // the 24th byte falls inside a letter
+    EXPECT_EQ(turnPlayerName(2), "Z" + longName.substr(0, 22));
     savePlayersChoice(42);
     EXPECT_EQ(loadPlayersChoice(), PlayersChoice::Solo);
 }
 
-TEST_F(TurnsTest, PicturesOfFourPlayersAndOfTheComputerThinking) {
+TEST_F(TurnsTest, PicturesOfFourPlayersTheComputerThinkingAndTheRanking) {
     GameDialog* board = openTurns(3, 1, people(4));
     ASSERT_NE(board, nullptr);
     matchOnePair(board);
@@ -304,11 +322,25 @@ TEST_F(TurnsTest, PicturesOfFourPlayersAndOfTheComputerThinking) {
     board = openTurns(3, 1, players);
     ASSERT_NE(board, nullptr);
     missOnce(board);
-    testsupport::advance(0.3f);
+    testsupport::advance(0.8f);  // the missed pair has turned back; the computer still thinks
     ASSERT_TRUE(board->getTurnPlay()->isThinking());
     shot = testsupport::drawOffscreen(scene());
     ASSERT_NE(shot, nullptr);
     EXPECT_TRUE(shot->savePNG(folder + "opponent_thinking.png"));
+    board->removeFromParent();
+    testsupport::advance(0.2f);
+
+    // Four players to the end of a small board: the ranking.
+    board = openTurns(1, 1, people(4));
+    ASSERT_NE(board, nullptr);
+    int tried = 0, safety = 0;
+    while (!result() && safety++ < 100)
+        playPersonTurn(board, tried);
+    testsupport::advance(2.f);
+    ASSERT_NE(result(), nullptr);
+    shot = testsupport::drawOffscreen(scene());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(shot->savePNG(folder + "turns_result.png"));
 }
 
 }  // namespace
