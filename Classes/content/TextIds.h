@@ -109,8 +109,10 @@ constexpr int PlayerName = 147;    // turns: the name a player starts with, "%s"
 constexpr int Puppy = 148;         // the computer's three strengths, 148 to 150
 constexpr int Cat = 149;
 constexpr int Owl = 150;
-constexpr int Ranking = 151;     // the result of turns
-constexpr int FirstAward = 152;  // turns: the awards by place, 152 to 155
+constexpr int Ranking = 151;           // the result of turns
+constexpr int FirstAward = 152;        // turns: the awards by place, 152 to 155
+constexpr int ChangePetName = 156;     // turns: what a person's picture button does
+constexpr int ChangeColourName = 157;  // turns: what a person's colour button does
 // The result's memory page.
 constexpr int ResultTab = 170;
 constexpr int MemoryTab = 171;

@@ -17,16 +17,18 @@
 #include "framework/Pref.h"
 #include "game/PlayersChoice.h"
 #include "gfxextensions/ZunNode.h"
+#include "widgets/UiButton.h"
+#include "widgets/WobleButton.h"
 
 namespace {
 constexpr const char* kComputerKey = "turn_computer";
 constexpr float kBarHeight = 0.1f;      // of the safe height
 constexpr float kBarY = 0.09f;          // of the visible height
 constexpr float kHeaderHeight = 0.12f;  // the board's header, of the safe height
-const engine::Color4F kPlayerColours[TurnRules::kColours] = {{0.93f, 0.36f, 0.30f, 1.f},
-                                                             {0.25f, 0.55f, 0.92f, 1.f},
-                                                             {0.30f, 0.72f, 0.36f, 1.f},
-                                                             {0.95f, 0.70f, 0.20f, 1.f}};
+const engine::Color4F kPlayerColours[TurnRules::kColours] = {
+    {0.93f, 0.36f, 0.30f, 1.f}, {0.25f, 0.55f, 0.92f, 1.f}, {0.30f, 0.72f, 0.36f, 1.f},
+    {0.95f, 0.70f, 0.20f, 1.f}, {0.62f, 0.40f, 0.85f, 1.f}, {0.15f, 0.66f, 0.66f, 1.f}};
+constexpr const char* kRedrawKey = "turn_redraw";
 const engine::Color4F kMarkColour(1.f, 1.f, 1.f, 1.f);
 const engine::Color4F kShade(0.f, 0.f, 0.f, 0.35f);
 
@@ -77,6 +79,7 @@ void TurnPlay::start() {
                 static_cast<unsigned>(engine::RandomHelper::random_int(1, 1 << 30)) + _games);
     }
     ++_games;
+    _choosingLooks = true;
     drawBar();
     announceTurn();
     if (!acceptsTouch())
@@ -90,6 +93,11 @@ bool TurnPlay::acceptsTouch() const {
 void TurnPlay::observe(const BoardEvent& event) {
     if (!_turns.active())
         return;
+    if (_choosingLooks && event.kind == BoardEvent::Kind::TurnedUp) {
+        // The first card turns: the looks stay as they are for this game.
+        _choosingLooks = false;
+        drawBar();
+    }
     if (_opponent)
         _opponent->observe(event);
     const TurnStep step = _turns.observe(event);
@@ -161,8 +169,8 @@ void TurnPlay::drawBar() {
         const float left = slot * static_cast<float>(i) + slot * 0.04f;
         const float right = slot * static_cast<float>(i + 1) - slot * 0.04f;
         auto* chip = engine::DrawNode::create();
-        const engine::Color4F colour =
-            kPlayerColours[static_cast<std::size_t>(std::clamp(player.colour, 0, 3))];
+        const engine::Color4F colour = kPlayerColours[static_cast<std::size_t>(
+            std::clamp(player.colour, 0, TurnRules::kColours - 1))];
         // Whose turn is shown by a white frame and a pointer above the chip, not by colour.
         if (current)
             chip->drawSolidRect(engine::Vec2(left - 6.f, -6.f),
@@ -180,9 +188,14 @@ void TurnPlay::drawBar() {
         }
         bar->addChild(chip, 0);
 
-        const std::string petFrame = "set" + std::to_string(std::clamp(player.pet, 0, 3));
         float textLeft = left + slot * 0.05f;
-        if (engine::Sprite* pet = engine::Sprite::createWithSpriteFrameName(petFrame)) {
+        const bool choosing = _choosingLooks && player.computer == 0;
+        if (choosing) {
+            const float side = height * 0.8f;
+            addLookButtons(bar, i, textLeft, right - slot * 0.04f, side, height);
+            textLeft += side + slot * 0.03f;
+        } else if (engine::Sprite* pet =
+                       engine::Sprite::createWithSpriteFrameName(turnPetFrame(player.pet))) {
             const float side = height * 0.8f;
             const engine::Size size = pet->getContentSize();
             pet->setScale(size.height > 0.f ? side / std::max(size.width, size.height) : 1.f);
@@ -200,6 +213,9 @@ void TurnPlay::drawBar() {
             fitLabel(name, room, count > 2 ? 0.55f : 0.7f);
             bar->addChild(name, 1);
         }
+        // While the looks are chosen the colour button stands where the pairs will be counted.
+        if (choosing)
+            continue;
         const std::string pairs =
             std::string(Translation::text(TextId::Pairs)) + " " + std::to_string(player.pairs);
         if (engine::Label* count_ = engine::Label::createWithBMFont("fonts/store.fnt", pairs)) {
@@ -225,6 +241,77 @@ void TurnPlay::drawBar() {
                 {engine::FadeTo::create(0.4f, 120), engine::FadeTo::create(0.4f, 255)})));
         }
     }
+}
+
+void TurnPlay::addLookButtons(engine::Node* bar, int player, float left, float chipRight,
+                              float side, float height) {
+    const TurnPlayer& seat = _players[static_cast<std::size_t>(player)];
+    auto pressed = [this, player](bool pet) {
+        return [this, player, pet](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+            if (type == engine::ui::Widget::TouchEventType::ENDED)
+                changeLook(player, pet);
+        };
+    };
+    if (WobleButton* pet =
+            createUiButton(turnPetFrame(seat.pet), turnPetFrame(seat.pet), "",
+                           engine::ui::TextureResType::PLIST, pressed(true), kPetButton)) {
+        pet->setScale9Enabled(false);
+        pet->setContentSize(engine::Size(side, side));
+        pet->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+        pet->setPosition(engine::Vec2(left, height / 2.f));
+        bar->addChild(pet, 1);
+    }
+    // A dot of the colour a press gives, ringed in white, under the name.
+    std::vector<int> others;
+    for (std::size_t i = 0; i < _players.size(); ++i) {
+        if (static_cast<int>(i) != player)
+            others.push_back(_players[i].colour);
+    }
+    const int next = nextFreeLook(seat.colour, TurnRules::kColours, others);
+    // The button itself is an invisible touch area; the bar draws the dot under it.
+    if (WobleButton* colour =
+            createUiButton("linewhite", "linewhite", "", engine::ui::TextureResType::PLIST,
+                           pressed(false), kColourButton)) {
+        const float radius = side * 0.17f;
+        colour->setScale9Enabled(false);
+        colour->setContentSize(engine::Size(radius * 2.f, radius * 2.f));
+        colour->setOpacity(0);
+        // Inside the chip's right end; its touch area (at least the minimum target) stays
+        // clear of the picture's.
+        const float reach = std::max(radius * 2.f, minimumTouchTarget()) / 2.f;
+        const engine::Vec2 at(std::max(chipRight - radius - 4.f, left + side + reach),
+                              height * 0.27f);
+        colour->setPosition(at);
+        auto* dot = engine::DrawNode::create();
+        dot->drawSolidCircle(at, radius + 4.f, 0.f, 32, kMarkColour);
+        dot->drawSolidCircle(at, radius, 0.f, 32, kPlayerColours[static_cast<std::size_t>(next)]);
+        bar->addChild(dot, 2);
+        bar->addChild(colour, 3);
+    }
+}
+
+void TurnPlay::changeLook(int player, bool pet) {
+    if (!_choosingLooks || player < 0 || player >= static_cast<int>(_players.size()))
+        return;
+    TurnPlayer& seat = _players[static_cast<std::size_t>(player)];
+    if (seat.computer != 0)
+        return;
+    std::vector<int> others;
+    for (std::size_t i = 0; i < _players.size(); ++i) {
+        if (static_cast<int>(i) != player)
+            others.push_back(pet ? _players[i].pet : _players[i].colour);
+    }
+    if (pet)
+        seat.pet = nextFreeLook(seat.pet, TurnRules::kPets, others);
+    else
+        seat.colour = nextFreeLook(seat.colour, TurnRules::kColours, others);
+    // People sit first, so a person's index is their seat.
+    saveTurnPlayerLook(player, seat.pet, seat.colour);
+    _turns.start(_players);
+    SndProcessor::getInstance()->playClick();
+    // The bar holds the pressed button: it is drawn again once the press has ended.
+    unschedule(kRedrawKey);
+    scheduleOnce([this](float) { drawBar(); }, 0.f, kRedrawKey);
 }
 
 void TurnPlay::announceTurn() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/DialogTags.h"
 #include "engine/scene/Node.h"
 #include "game/ComputerOpponent.h"
 #include "game/TurnRules.h"
@@ -25,6 +26,10 @@ public:
     static constexpr const char* kAnnouncementName = "turn_announcement";
     static constexpr const char* kThinkingName = "turn_thinking";
     static constexpr const char* kPointerName = "turn_pointer";
+    // Before the first card of a game each person's chip has two buttons: the next free picture
+    // and the next free colour (the swatch shows the colour it gives).
+    static constexpr int kPetButton = ButtonTag::TurnPet;
+    static constexpr int kColourButton = ButtonTag::TurnColour;
     // How long the computer thinks before each card, and waits between its two cards.
     static constexpr float kThinkSeconds = 1.0f;
     static constexpr float kSecondCardSeconds = 0.8f;
@@ -41,6 +46,8 @@ public:
     const TurnRules& turns() const { return _turns; }
     const ComputerOpponent* opponent() const { return _opponent.get(); }
     bool isThinking() const { return _thinking; }
+    // Whether the people may still choose their pictures and colours: no card turned yet.
+    bool isChoosingLooks() const { return _choosingLooks; }
 
     // The name shown for a player: the computer's strength, else the player's own name.
     static std::string displayName(const TurnPlayer& player);
@@ -51,6 +58,10 @@ private:
     void announceTurn();
     void scheduleComputer(float delay);
     void computerCard(bool first);
+    // A press of a chip's picture or colour button: the seat takes the next free one, kept.
+    void changeLook(int player, bool pet);
+    void addLookButtons(engine::Node* bar, int player, float left, float chipRight, float side,
+                        float height);
 
     GameDialog* _board = nullptr;
     std::vector<TurnPlayer> _players;
@@ -58,4 +69,5 @@ private:
     std::unique_ptr<ComputerOpponent> _opponent;
     unsigned _games = 0;
     bool _thinking = false;
+    bool _choosingLooks = false;
 };

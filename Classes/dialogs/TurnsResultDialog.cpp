@@ -14,6 +14,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "game/PlayersChoice.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/UiButton.h"
 
@@ -71,8 +72,8 @@ void TurnsResultDialog::addLines() {
         const float mid = step / 2.f;
         addText(row, "fonts/button.fnt", std::to_string(line.place) + ".", size.width * 0.1f, mid,
                 0.5f, size.width * 0.08f, 0.8f, kTextColour);
-        const std::string pet = "set" + std::to_string(std::clamp(player.pet, 0, 3));
-        if (engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(pet)) {
+        if (engine::Sprite* picture =
+                engine::Sprite::createWithSpriteFrameName(turnPetFrame(player.pet))) {
             const engine::Size frame = picture->getContentSize();
             picture->setScale(step * 0.8f / std::max(1.f, std::max(frame.width, frame.height)));
             picture->setPosition(size.width * 0.21f, mid);

@@ -11,7 +11,8 @@
 
 struct TurnPlayer {
     std::string name;
-    int pet = 0;       // the pet picture: 0 a dog, 1 a cat, 2 a bunny, 3 a bird
+    int pet = 0;       // the pet picture: the icon of card set 0..kPets-1 (0 a dog, 1 a cat,
+                       // 2 a bunny, 3 a bird, then fish, lizard, farm, bug and wild animals)
     int colour = 0;    // the player's colour: 0..kColours-1
     int computer = 0;  // 0 for a person, else the opponent's strength (OpponentStrength + 1)
     int pairs = 0;
@@ -43,8 +44,8 @@ class TurnRules {
 public:
     static constexpr int kMinPlayers = 2;
     static constexpr int kMaxPlayers = 4;
-    static constexpr int kPets = 4;
-    static constexpr int kColours = 4;
+    static constexpr int kPets = 9;
+    static constexpr int kColours = 6;
 
     // A new game: false (and nothing changes) unless there are 2 to 4 players. The first
     // player starts; the counters start at zero.

@@ -299,15 +299,85 @@ TEST_F(TurnsTest, TheMenuChoiceCyclesAndIsKept) {
     EXPECT_EQ(loadPlayersChoice(), PlayersChoice::Solo);
 }
 
+// The picture and colour buttons in the bar, in seat order.
+std::vector<engine::Node*> lookButtons(TurnPlay* play, int tag) {
+    std::vector<engine::Node*> found;
+    if (engine::Node* bar = testsupport::findByName(play, TurnPlay::kBarName)) {
+        for (engine::Node* child : bar->getChildren()) {
+            if (child->getTag() == tag)
+                found.push_back(child);
+        }
+    }
+    return found;
+}
+
+TEST_F(TurnsTest, PeopleChooseTheirPictureAndColourBeforeTheFirstCard) {
+    GameDialog* board = openTurns(1, 1, people(2));
+    ASSERT_NE(board, nullptr);
+    TurnPlay* play = board->getTurnPlay();
+    ASSERT_NE(play, nullptr);
+    EXPECT_TRUE(play->isChoosingLooks());
+    ASSERT_EQ(lookButtons(play, TurnPlay::kPetButton).size(), 2u);
+    ASSERT_EQ(lookButtons(play, TurnPlay::kColourButton).size(), 2u);
+
+    // Ana (dog, first colour) presses her picture: Ben has the cat, so she gets the bunny.
+    testsupport::tap(lookButtons(play, TurnPlay::kPetButton)[0]);
+    testsupport::advance(0.1f);
+    EXPECT_EQ(play->turns().players()[0].pet, 2);
+    testsupport::tap(lookButtons(play, TurnPlay::kColourButton)[0]);
+    testsupport::advance(0.1f);
+    EXPECT_EQ(play->turns().players()[0].colour, 2);  // the second colour is Ben's
+    // Ben goes round the pictures: every one but Ana's comes up, then his own again.
+    std::vector<int> seen;
+    for (int i = 0; i < TurnRules::kPets - 1; ++i) {
+        testsupport::tap(lookButtons(play, TurnPlay::kPetButton)[1]);
+        testsupport::advance(0.1f);
+        seen.push_back(play->turns().players()[1].pet);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{3, 4, 5, 6, 7, 8, 0, 1}));
+
+    // Kept for the next game, and never shared: against the Cat the person's cat moves on.
+    std::vector<TurnPlayer> kept = turnPlayersFor(2);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].pet, 2);
+    EXPECT_EQ(kept[0].colour, 2);
+    EXPECT_EQ(kept[1].pet, 1);
+    saveTurnPlayerLook(0, 1, 3);
+    kept = turnPlayersFor(PlayersChoice::FirstAgainst + 1);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].pet, 1);
+    EXPECT_NE(kept[0].pet, 1);
+    EXPECT_NE(kept[0].colour, kept[1].colour);
+
+    // The first card is up: the looks stay as they are for this game.
+    tapCard(board, firstCardLeft(board));
+    testsupport::advance(0.1f);
+    EXPECT_FALSE(play->isChoosingLooks());
+    EXPECT_TRUE(lookButtons(play, TurnPlay::kPetButton).empty());
+    EXPECT_EQ(play->turns().players()[0].pet, 2);
+    board->removeFromParent();
+    testsupport::advance(0.2f);
+
+    // Against the computer only the person has the buttons.
+    board = openTurns(1, 1, turnPlayersFor(PlayersChoice::Last));
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(lookButtons(board->getTurnPlay(), TurnPlay::kPetButton).size(), 1u);
+}
+
 TEST_F(TurnsTest, PicturesOfFourPlayersTheComputerThinkingAndTheRanking) {
     GameDialog* board = openTurns(3, 1, people(4));
     ASSERT_NE(board, nullptr);
+    const char* dir = std::getenv("PAWPAIRS_TURN_SHOTS");
+    const std::string folder = dir ? std::string(dir) + "/" : writableDir();
+    // Before the first card: each person's picture and colour buttons.
+    testsupport::advance(1.5f);
+    auto shot = testsupport::drawOffscreen(scene());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(shot->savePNG(folder + "turns_choosing_looks.png"));
     matchOnePair(board);
     missOnce(board);
     testsupport::advance(0.3f);
-    const char* dir = std::getenv("PAWPAIRS_TURN_SHOTS");
-    const std::string folder = dir ? std::string(dir) + "/" : writableDir();
-    auto shot = testsupport::drawOffscreen(scene());
+    shot = testsupport::drawOffscreen(scene());
     ASSERT_NE(shot, nullptr);
     EXPECT_TRUE(shot->savePNG(folder + "turns_four_players.png"));
     board->removeFromParent();
