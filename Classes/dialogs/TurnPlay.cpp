@@ -43,6 +43,16 @@ int strengthText(int computer) {
     }
 }
 
+// The pictures (or colours) of every player but one.
+std::vector<int> othersLooks(const std::vector<TurnPlayer>& players, int player, bool pet) {
+    std::vector<int> others;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        if (static_cast<int>(i) != player)
+            others.push_back(pet ? players[i].pet : players[i].colour);
+    }
+    return others;
+}
+
 // Shrinks a label to fit `room` wide, never above `scale`.
 void fitLabel(engine::Label* label, float room, float scale) {
     const float width = label->getContentSize().width;
@@ -262,12 +272,8 @@ void TurnPlay::addLookButtons(engine::Node* bar, int player, float left, float c
         bar->addChild(pet, 1);
     }
     // A dot of the colour a press gives, ringed in white, under the name.
-    std::vector<int> others;
-    for (std::size_t i = 0; i < _players.size(); ++i) {
-        if (static_cast<int>(i) != player)
-            others.push_back(_players[i].colour);
-    }
-    const int next = nextFreeLook(seat.colour, TurnRules::kColours, others);
+    const int next =
+        nextFreeLook(seat.colour, TurnRules::kColours, othersLooks(_players, player, false));
     // The button itself is an invisible touch area; the bar draws the dot under it.
     if (WobleButton* colour =
             createUiButton("linewhite", "linewhite", "", engine::ui::TextureResType::PLIST,
@@ -296,11 +302,7 @@ void TurnPlay::changeLook(int player, bool pet) {
     TurnPlayer& seat = _players[static_cast<std::size_t>(player)];
     if (seat.computer != 0)
         return;
-    std::vector<int> others;
-    for (std::size_t i = 0; i < _players.size(); ++i) {
-        if (static_cast<int>(i) != player)
-            others.push_back(pet ? _players[i].pet : _players[i].colour);
-    }
+    const std::vector<int> others = othersLooks(_players, player, pet);
     if (pet)
         seat.pet = nextFreeLook(seat.pet, TurnRules::kPets, others);
     else
