@@ -98,6 +98,22 @@ constexpr int GameServiceButtonName = 133;
 constexpr int EnergyButtonName = 134;
 constexpr int PauseButtonName = 135;
 constexpr int CloseButtonName = 136;
+// Turns on one device and the computer opponent.
+constexpr int Solo = 140;          // main menu: one player
+constexpr int PlayersCount = 141;  // main menu: "%s" players taking turns
+constexpr int Against = 142;       // main menu: against the computer, "%s" its name
+constexpr int PlayersTurn = 143;   // the board: "%s" whose turn it is
+constexpr int Thinking = 144;      // the board: "%s" the computer thinking
+constexpr int Pairs = 145;         // turns: a player's pairs
+constexpr int Misses = 146;        // turns: a player's misses
+constexpr int PlayerName = 147;    // turns: the name a player starts with, "%s" the number
+constexpr int Puppy = 148;         // the computer's three strengths, 148 to 150
+constexpr int Cat = 149;
+constexpr int Owl = 150;
+constexpr int Ranking = 151;           // the result of turns
+constexpr int FirstAward = 152;        // turns: the awards by place, 152 to 155
+constexpr int ChangePetName = 156;     // turns: what a person's picture button does
+constexpr int ChangeColourName = 157;  // turns: what a person's colour button does
 // The result's memory page.
 constexpr int ResultTab = 170;
 constexpr int MemoryTab = 171;

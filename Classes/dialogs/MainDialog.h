@@ -43,6 +43,7 @@ public:
     static constexpr int kEnergyPlusButton = ButtonTag::EnergyPlus;
     static constexpr int kSettingsButton = ButtonTag::Settings;
     static constexpr int kDailyButton = ButtonTag::Daily;
+    static constexpr int kPlayersButton = ButtonTag::Players;
     // Seconds the daily button waits for the backend's board before it deals from the date.
     static constexpr float kDailyWait = 3.0f;
     static constexpr int kSetItem = ButtonTag::SetItem;
@@ -100,6 +101,10 @@ private:
     void runBoard(GameDialog* game);
     // The daily button: asks the backend for the day's board, or deals from the date.
     void addDailyButton();
+    // Who plays the next board: alone, 2 to 4 players taking turns, or against the computer;
+    // each press moves to the next choice, which is kept.
+    void addPlayersButton();
+    void nextPlayersChoice();
     void startDaily();
     void openDailyBoard(const DailyBoard& board);
     void recordNewSetTask();

@@ -10,9 +10,11 @@
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
+#include "dialogs/GameDialog.h"
 #include "dialogs/MainDialog.h"
 #include "dialogs/Notification.h"
 #include "dialogs/SettingsDialog.h"
+#include "dialogs/TurnPlay.h"
 #include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -585,4 +587,31 @@ TEST_F(MainMenuTest, AChosenLanguageReachesTheMenuAtOnce) {
     EXPECT_EQ(daily->getTitleText(), Translation::text(100));
     EXPECT_NE(daily->getTitleText(), english);
     Translation::setLanguage(0);
+}
+
+TEST_F(MainMenuTest, ThePlayersButtonChoosesTurnsThatCostNoEnergy) {
+    bootToMenu();
+    auto* players =
+        dynamic_cast<engine::ui::Button*>(menu()->getChildByTag(MainDialog::kPlayersButton));
+    ASSERT_NE(players, nullptr);
+    EXPECT_EQ(players->getTitleText(), "Solo");
+    // Solo, 2 players, 3 players, then against the Puppy.
+    for (const char* title : {"2 players", "3 players", "4 players", "Against Puppy"}) {
+        testsupport::tap(players);
+        advance(0.1f);
+        EXPECT_EQ(players->getTitleText(), title);
+    }
+    chooseOwnedSet("0");
+    setEnergy(0);
+    tapItem(item(menu()->getModesPanel(), "dfc33"));
+    advance(1.5f);
+    // Turns on the biggest board of the swapping variant with no energy at all: nothing is
+    // spent, no shop opens, and the board plays the person against the Puppy.
+    EXPECT_EQ(dialog(DialogTag::BuyEnergyDialog), nullptr);
+    auto* board = dynamic_cast<GameDialog*>(dialog(DialogTag::GameDialog));
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->getTurnPlay(), nullptr);
+    EXPECT_EQ(board->getTurnPlay()->turns().players().size(), 2u);
+    EXPECT_EQ(board->getTurnPlay()->turns().players()[1].computer, 1);
+    EXPECT_EQ(CoinsManager::getInstance()->getEnergy(), 0);
 }
