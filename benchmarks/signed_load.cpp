@@ -1,5 +1,6 @@
 // An independent load program for a running backend: keep-alive clients on plain sockets that
-// sign their requests with OpenSSL alone (none of the backend's own HTTP or signing code), each
+// sign their requests with OpenSSL alone (none of the backend's own HTTP or signing code; only
+// the benchmarks' record to upload), each
 // as its own player. For every call and number of clients it reports requests per second over
 // a window, in rounds whose cases run in a random order, beside the backend's unsigned hello
 // through the same HTTP layer; medians and ranges of the rounds, and each call's share of the
@@ -32,6 +33,8 @@
 #include <thread>
 #include <tuple>
 #include <vector>
+
+#include "BenchRecord.h"
 
 namespace {
 
@@ -224,17 +227,6 @@ std::string request(const Keys& keys, const std::string& rest, const std::string
     return out + "\r\n" + body;
 }
 
-std::string progressRecord(int trophies) {
-    std::string values;
-    for (int i = 0; i < 71; ++i) {
-        if (i)
-            values += ',';
-        values += std::to_string(i == 20 ? trophies : i);
-    }
-    return "{\"_user_progress_values\":[" + values +
-           "],\"_user_progress_bits\":\"0101010101010101\",\"_gs_name\":\"Load\"}";
-}
-
 // The value after "name": in an answer (a number or a string's text).
 std::string answerValue(const std::string& body, const std::string& name) {
     size_t at = body.find("\"" + name + "\":");
@@ -259,7 +251,7 @@ bool call(const Keys& keys, Client& client, const std::string& name, std::mt1993
     std::string data;
     if (name == "set") {
         rest += "user/data/set/" + uid + "/" + std::to_string(client.version);
-        data = progressRecord(client.version);
+        data = benchRecord(client.version);
     } else if (name == "get") {
         rest += "user/data/get/" + uid + "/2";
     } else {
