@@ -140,9 +140,9 @@ CREATE INDEX IF NOT EXISTS daily_scores_rank
 )SQL";
 
 // Step 3, as in the SQLite storage: ties of trophies and games counted by block of 2^21 and of
-// 2^11 user ids, a day's results by total and by block of 128 totals, all counted again from the
-// rows. The ties' trigger runs after the one of step 1 (triggers fire in name order) and locks
-// its rows in the same order, lower (trophies, games) first, then level and block; a result
+// 2^11 user ids, a day's results by total and by block of 128 totals, these counts made afresh
+// from the rows. The ties' trigger runs after the one of step 1 (triggers fire in name order) and
+// locks its rows in the same order, lower (trophies, games) first, then level and block; a result
 // locks its block, then its total. Totals are shifted as bigint so that the highest block's end
 // does not overflow.
 constexpr const char* kSchemaStep3 = R"SQL(

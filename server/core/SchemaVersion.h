@@ -10,7 +10,7 @@
 //      tie of trophies and games by block of 2^21 user ids (at most 1024 blocks, since ids are
 //      positive 31-bit numbers) and of 2^11 ids (1024 in each large block), and each day's
 //      results by total and by block of 128 totals.
-//      Every count is made again from the rows when the step runs.
+//      The step makes these counts afresh from the rows.
 
 #include <string>
 

@@ -127,8 +127,8 @@ INSERT INTO rank_games (trophies, games, players)
 // of its own small block, however the ids are spread. A day's results are counted by total and
 // by block of 128 totals, so that a result's place reads two short ranges of counts and the
 // results of its own total. The triggers come beside those of step 1 and keep the counts in step
-// with every write. All counts are made again from the rows, so that a file whose counts were
-// written without triggers (an import) comes out right too.
+// with every write. The step's counts are made afresh from the rows, so that a file whose rows
+// were written without triggers (an import) comes out right too.
 constexpr const char* kSchemaStep3 = R"SQL(
 CREATE TABLE IF NOT EXISTS rank_ties (
   trophies INTEGER NOT NULL,
