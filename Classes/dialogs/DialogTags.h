@@ -23,6 +23,7 @@ constexpr int MessageDialog = 30043;
 constexpr int BuyEnergyDialog = 30044;
 constexpr int LeagueLevelsDialog = 30045;
 constexpr int DailyResultDialog = 30046;
+constexpr int HowToPlayDialog = 30080;
 }  // namespace DialogTag
 
 // Pages of dialogs with several pages: a caller chooses one with setShowContent before it runs
@@ -90,4 +91,5 @@ constexpr int BuyTenEnergy = 21003;       // buy energy: ten
 constexpr int GiftDay1 = 21001;  // daily gift: the first of the three days (then 21002, 21003)
 constexpr int TakeGift = 21004;  // daily gift: take it
 constexpr int Rate = 21010;      // settings: rate the game
+constexpr int HowToPlay = 20310;  // main menu and pause: how the game is played
 }  // namespace ButtonTag

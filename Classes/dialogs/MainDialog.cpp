@@ -17,6 +17,7 @@
 #include "dialogs/GameDialog.h"
 #include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/GiftDialog.h"
+#include "dialogs/HowToPlayDialog.h"
 #include "dialogs/MessageDialog.h"
 #include "dialogs/Notification.h"
 #include "dialogs/OpenSetDialog.h"
@@ -290,7 +291,7 @@ void MainDialog::updateme(float) {
             break;
         case 7:
             addCounters();
-            addDailyButton();
+            addActionButtons();
             break;
         default:
             finishContentBuild();
@@ -842,6 +843,8 @@ void MainDialog::onNotification(engine::EventCustom* event) {
     } else if (name == NotificationName::LanguageChanged) {
         if (auto* daily = dynamic_cast<engine::ui::Button*>(getChildByTag(kDailyButton)))
             daily->setTitleText(Translation::text(TextId::Daily));
+        if (auto* rules = dynamic_cast<engine::ui::Button*>(getChildByTag(kHowToPlayButton)))
+            rules->setTitleText(Translation::text(TextId::HowToPlay));
     } else if (name == NotificationName::UserBind) {
         if (isBuilt()) {
             refreshModes();
@@ -951,24 +954,28 @@ void MainDialog::markPhotosNeeded(WobleButton* button, int needed) {
     }
 }
 
-void MainDialog::addDailyButton() {
-    const auto callback = touchHandler();
+// The text buttons of the menu: one line that takes each button added, beside the others.
+void MainDialog::addActionButtons() {
+    const float safeWidth = ZunNode::getWidthSafe(1.f);
+    const engine::Size size = getContentSize();
+    const engine::Size button(0.62f * safeWidth, 0.105f * safeWidth);
+    // In the free band between the counters and the list of sets.
+    const engine::Rect area(size.width / 2.f - 0.46f * safeWidth,
+                            0.368f * size.height - button.height / 2.f, 0.92f * safeWidth,
+                            button.height);
+    _actions = ButtonLine(ButtonLine::Direction::Row, area, button, 0.03f * safeWidth);
+    addActionButton(kDailyButton, TextId::Daily);
+    addActionButton(kHowToPlayButton, TextId::HowToPlay);
+}
+
+void MainDialog::addActionButton(int tag, int textId) {
     WobleButton* button = createUiButton(
-        "btnbg4off", "btnbg4off", "", engine::ui::TextureResType::PLIST, callback, kDailyButton,
-        Translation::text(TextId::Daily), "fonts/button.fnt", 26.f * ZunNode::getPtmScale());
+        "btnbg4off", "btnbg4off", "", engine::ui::TextureResType::PLIST, touchHandler(), tag,
+        Translation::text(textId), "fonts/button.fnt", 26.f * ZunNode::getPtmScale());
     if (!button)
         return;
-    const engine::Size size(ZunNode::getWidthSafe(0.62f), ZunNode::getWidthSafe(0.105f));
-    button->setContentSize(size);
-    // A long title in some languages: smaller type, so it stays inside the rounded ends.
-    if (engine::Label* title = button->getTitleRenderer()) {
-        const float width = title->getContentSize().width * title->getScaleX();
-        if (width > 0.82f * size.width)
-            button->setTitleFontSize(button->getTitleFontSize() * 0.82f * size.width / width);
-    }
-    addChild(button, 1, kDailyButton);
-    // In the free band between the counters and the list of sets.
-    setScaledPosition(button, 0.5f, 0.368f);
+    addChild(button, 1, tag);
+    _actions.add(button);
 }
 
 void MainDialog::startDaily() {
@@ -1021,6 +1028,9 @@ void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventT
             break;
         case kDailyButton:
             startDaily();
+            break;
+        case kHowToPlayButton:
+            HowToPlayDialog::openOver(this);
             break;
         default:
             openDialog(node->getTag());

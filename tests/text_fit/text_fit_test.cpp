@@ -18,9 +18,11 @@
 #include "dialogs/GameDialog.h"
 #include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/GiftDialog.h"
+#include "dialogs/HowToPlayDialog.h"
 #include "dialogs/LeagueLevelsDialog.h"
 #include "dialogs/MessageDialog.h"
 #include "dialogs/OpenSetDialog.h"
+#include "dialogs/PauseDialog.h"
 #include "dialogs/PopUpParts.h"
 #include "dialogs/ProfileDialog.h"
 #include "dialogs/SettingsDialog.h"
@@ -408,6 +410,14 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     relaxed->removeFromParent();
     Pref::getInstance()->setRelaxedClock(false);
 
+    // How to play, and the pause pop-up that opens it.
+    auto* rules = show<HowToPlayDialog>(DialogTag::HowToPlayDialog, true);
+    check(rules, "how_to_play");
+    rules->removeFromParent();
+    auto* pause = show<PauseDialog>(DialogTag::PauseDialog, true);
+    check(pause, "pause");
+    pause->removeFromParent();
+
     auto* leagues = show<LeagueLevelsDialog>(DialogTag::LeagueLevelsDialog, true);
     check(leagues, "league_levels", false);  // pictures only
     leagues->removeFromParent();
@@ -435,6 +445,9 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
                             [](ProfileDialog* d) { d->setShowContent(ProfileDialog::kStatsPage); });
     check(largerProfile, "profile_stats_larger");
     largerProfile->removeFromParent();
+    auto* largerRules = show<HowToPlayDialog>(DialogTag::HowToPlayDialog, true);
+    check(largerRules, "how_to_play_larger");
+    largerRules->removeFromParent();
     auto* largerAchievements = show<AchievementDialog>(DialogTag::AchievementDialog, false);
     check(largerAchievements, "achievements_larger");
     largerAchievements->removeFromParent();
