@@ -34,34 +34,33 @@ const std::vector<std::string> kLanguages = {"en", "cs", "bg", "hr", "hu", "ro",
                                              "sr", "es", "it", "de", "fr", "nl", "zh", "ko"};
 
 // Text ids some screen shows; the others stay empty lines.
-const std::set<int> kUsedTextIds = {0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 26, 29, 32,
-                                    34, 35, 38, 40, 41, 42, 43, 46, 47, 48, 49, 50, 51, 52, 53, 55,
-                                    56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71,
-                                    72, 73, 74, 75, 76, 77, 78, 79, 80, 82, 83, 84,
-                                    // the daily challenge
-                                    100, 101, 102, 103, 104, 105, 106, 107, 108,
-                                    // accessibility, the quit question, the relaxed result
-                                    109, 110, 111, 112, 113, 114, 115, 116, 117,
-                                    // the captions of the board's counters
-                                    118, 119,
-                                    // a daily result the backend refused
-                                    120,
-                                    // the coins a set's purchase leaves, why the stars are
-                                    // what they are
-                                    121, 122, 123, 124, 125, 126, 127,
-                                    // what the picture-only buttons do
-                                    128, 129, 130, 131, 132, 133, 134, 135, 136,
-                                    // the account is in use on another device
-                                    137,
-                                    // the result's memory page
-                                    170, 171, 172, 173, 174, 175,
-                                    // the how-to-play page
-                                    190, 191, 192, 193, 194, 195, 196, 197, 198, 199,
-                                    // the player's own photo set: refusals, the alert's title,
-                                    // the settings' privacy line, boards still short of photos,
-                                    // how to add photos
-                                    200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211,
-                                    212};
+const std::set<int> kUsedTextIds = {
+    0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 26, 29, 32, 34, 35, 38, 40, 41, 42, 43, 46,
+    47, 48, 49, 50, 51, 52, 53, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71,
+    72, 73, 74, 75, 76, 77, 78, 79, 80, 82, 83, 84,
+    // the daily challenge
+    100, 101, 102, 103, 104, 105, 106, 107, 108,
+    // accessibility, the quit question, the relaxed result
+    109, 110, 111, 112, 113, 114, 115, 116, 117,
+    // the captions of the board's counters
+    118, 119,
+    // a daily result the backend refused
+    120,
+    // the coins a set's purchase leaves, why the stars are
+    // what they are
+    121, 122, 123, 124, 125, 126, 127,
+    // what the picture-only buttons do
+    128, 129, 130, 131, 132, 133, 134, 135, 136,
+    // the account is in use on another device
+    137,
+    // the result's memory page
+    170, 171, 172, 173, 174, 175,
+    // the how-to-play page
+    190, 191, 192, 193, 194, 195, 196, 197, 198, 199,
+    // the player's own photo set: refusals, the alert's title,
+    // the settings' privacy line, boards still short of photos,
+    // how to add photos
+    200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212};
 constexpr int kTextCount = 213;
 
 // The counters the game keeps for achievements, by their base progress index.
@@ -668,6 +667,28 @@ TEST(ContentDocuments, ProductsHoldEveryMember) {
             EXPECT_GT(p[name].GetStringLength(), 0u) << name;
         }
     }
+}
+
+// The credits scroll by themselves: a heading (a line in capitals) has its first line of text
+// right under it, so the list never stops or passes on a heading with nothing below it.
+TEST(ContentDocuments, EveryCreditsHeadingHasItsTextRightUnderIt) {
+    std::istringstream credits(readFile(kRoot + "assets/docs/credits.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(credits, line);)
+        lines.push_back(line);
+    int headings = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const bool capitals =
+            !line.empty() &&
+            std::none_of(line.begin(), line.end(), [](unsigned char c) { return std::islower(c); });
+        if (!capitals)
+            continue;
+        ++headings;
+        EXPECT_TRUE(i + 1 < lines.size() && !lines[i + 1].empty())
+            << "\"" << line << "\" has nothing right under it";
+    }
+    EXPECT_GE(headings, 3);
 }
 
 TEST(ContentDocuments, CreditsShipWithTheLicences) {
