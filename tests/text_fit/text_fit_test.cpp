@@ -228,7 +228,8 @@ protected:
     // Pictures for people: with SDL_VIDEODRIVER=offscreen the accelerated renderer filters
     // linearly; otherwise software.
     void render(const std::string& path) {
-        auto renderer = testsupport::drawOffscreen(scene(), 1080, 1920, true);
+        auto renderer = testsupport::drawOffscreen(scene(), static_cast<int>(_screen.size.width),
+                                                   static_cast<int>(_screen.size.height), true);
         ASSERT_NE(renderer, nullptr);
         EXPECT_TRUE(renderer->savePNG(path)) << path;
     }
@@ -248,6 +249,34 @@ protected:
         }
         products += "]}";
         platform().deliverStoreResponse(-131, products);
+    }
+
+    // The menu, a 5 x 6 board (with the clock and with the relaxed clock's word) and the result.
+    void checkAcrossTheWidth() {
+        Dialog* menu = dynamic_cast<Dialog*>(holder()->getChildByTag(DialogTag::MainDialog));
+        ASSERT_NE(menu, nullptr);
+        check(menu, "landscape_menu");
+        for (bool relaxed : {false, true}) {
+            Pref::getInstance()->setRelaxedClock(relaxed);
+            srand48(7);
+            auto* board = show<GameDialog>(DialogTag::GameDialog, false,
+                                           [](GameDialog* d) { d->setGameSettings(0, 3, 1, 1); });
+            check(board, relaxed ? "landscape_board_relaxed" : "landscape_board");
+            expectCounterTextsApart(board);
+            if (!relaxed) {
+                GameResult result;
+                result.goodMatches = 15;
+                result.badMatches = 9;
+                result.stars = 1;
+                auto* win = show<WinDialog>(DialogTag::WinDialog, true,
+                                            [&](WinDialog* d) { d->setResult(result); });
+                testsupport::advance(8.f);
+                check(win, "landscape_result");
+                win->removeFromParent();
+            }
+            board->removeFromParent();
+        }
+        Pref::getInstance()->setRelaxedClock(false);
     }
 
     std::string _code;
@@ -462,7 +491,36 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     Pref::getInstance()->setLargerText(false);
 }
 
+// The screens that lay out across a landscape screen, in every language at 16:9 and 16:10.
+class LandscapeTextFitTest : public TextFitTest {
+protected:
+    LandscapeTextFitTest() { setViewSize(engine::Size(1920.f, 1080.f)); }
+};
+
+class NarrowLandscapeTextFitTest : public TextFitTest {
+protected:
+    NarrowLandscapeTextFitTest() { setViewSize(engine::Size(1280.f, 800.f)); }
+};
+
+TEST_P(LandscapeTextFitTest, TheMenuTheBoardAndTheResultKeepTheirTextsInside) {
+    checkAcrossTheWidth();
+}
+
+TEST_P(NarrowLandscapeTextFitTest, TheMenuTheBoardAndTheResultKeepTheirTextsInside) {
+    checkAcrossTheWidth();
+}
+
 INSTANTIATE_TEST_SUITE_P(AllLanguages, TextFitTest,
+                         ::testing::Range(0, Translation::kLanguageCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(Translation::_langCodes[info.param]);
+                         });
+INSTANTIATE_TEST_SUITE_P(AllLanguages, LandscapeTextFitTest,
+                         ::testing::Range(0, Translation::kLanguageCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(Translation::_langCodes[info.param]);
+                         });
+INSTANTIATE_TEST_SUITE_P(AllLanguages, NarrowLandscapeTextFitTest,
                          ::testing::Range(0, Translation::kLanguageCount),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(Translation::_langCodes[info.param]);
