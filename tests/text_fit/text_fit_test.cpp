@@ -37,8 +37,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "framework/NotificationNames.h"
 #include "framework/Pref.h"
 #include "framework/ZunConfig.h"
+#include "framework/ZunUtils.h"
 #include "game/PlayersChoice.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
 #include "tests/support/SceneShot.h"
@@ -137,6 +139,8 @@ protected:
     void SetUp() override {
         OnlineScreensTest::SetUp();
         Translation::setLanguage(GetParam());
+        // The menu was built before: it follows the language as it does for the player.
+        ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::LanguageChanged);
         _code = Translation::getLanguageIso();
         const engine::Size size = engine::Director::getInstance()->getVisibleSize();
         _screen = engine::Rect(0.f, 0.f, size.width, size.height);
@@ -288,6 +292,11 @@ protected:
 TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     CoinsManager* cm = CoinsManager::getInstance();
     cm->addCoins(123456 - cm->getCoins());
+
+    // The main menu: its row of text buttons and the players button.
+    Dialog* menu = dynamic_cast<Dialog*>(holder()->getChildByTag(DialogTag::MainDialog));
+    ASSERT_NE(menu, nullptr);
+    check(menu, "menu");
 
     // Settings: main page, languages, credits.
     auto* settings = show<SettingsDialog>(DialogTag::SettingsDialog, true);
