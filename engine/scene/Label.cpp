@@ -76,8 +76,10 @@ Label::Label() {
 }
 
 Label::~Label() {
-    for (Texture2D* page : _pages)
-        page->release();
+    for (Texture2D* page : _pages) {
+        if (page)
+            page->release();
+    }
     if (_rendered)
         _rendered->release();
 }
@@ -144,24 +146,36 @@ bool Label::setBMFontFilePath(const std::string& fntFile, const Vec2&) {
     auto config = FontCache::getInstance()->getBMFont(fntFile);
     if (!config)
         return false;
-    std::vector<Texture2D*> pages;
+    // Pages are loaded when a glyph on them is laid out (a language needs only the pages of
+    // its script); that they exist is checked now.
     for (const std::string& page : config->pages) {
-        Texture2D* t = page.empty() ? nullptr : TextureCache::getInstance()->addImage(page);
-        if (!t) {
+        if (page.empty() || !FileUtils::getInstance()->isFileExist(page)) {
             std::fprintf(stderr, "engine: bitmap font \"%s\" lacks its page picture\n",
                          fntFile.c_str());
             return false;
         }
-        pages.push_back(t);
     }
-    for (Texture2D* t : pages)
-        t->retain();
-    for (Texture2D* t : _pages)
-        t->release();
-    _pages = std::move(pages);
+    for (Texture2D* t : _pages) {
+        if (t)
+            t->release();
+    }
+    _pages.assign(config->pages.size(), nullptr);
     _bmFont = std::move(config);
     _bmFontPath = fntFile;
     updateLayout();
+    return true;
+}
+
+bool Label::loadPage(int page) {
+    if (page < 0 || page >= static_cast<int>(_pages.size()))
+        return false;
+    if (_pages[static_cast<std::size_t>(page)])
+        return true;
+    Texture2D* t = TextureCache::getInstance()->addImage(_bmFont->pages[page]);
+    if (!t)
+        return false;
+    t->retain();
+    _pages[static_cast<std::size_t>(page)] = t;
     return true;
 }
 
@@ -341,7 +355,7 @@ void Label::layoutBMFont() {
         if (it == font.chars.end())
             continue;
         const BMFontChar& c = it->second;
-        if (c.width <= 0 || c.height <= 0)
+        if (c.width <= 0 || c.height <= 0 || !loadPage(c.page))
             continue;
         GlyphQuad q;
         const float top = yTop - lineHeight * static_cast<float>(p.line) - c.yoffset / scale;
@@ -513,6 +527,8 @@ void Label::buildVertexLists() {
     _pageRuns.clear();
     for (std::size_t page = 0; page < _pages.size(); ++page) {
         const Texture2D* tex = _pages[page];
+        if (!tex)
+            continue;
         const float tw = static_cast<float>(tex->getPixelsWide());
         const float th = static_cast<float>(tex->getPixelsHigh());
         PageRun run;

@@ -1,5 +1,6 @@
-// Checks the packaged bitmap fonts of every resolution: each .fnt file parses, its pages exist at
-// the size it declares, every glyph rectangle lies on its page and holds ink, the baked style is
+// Checks the packaged bitmap fonts of every resolution: each .fnt file parses, its pages exist
+// within the size it declares, every glyph rectangle lies on its page and holds ink, a language
+// needs only the shared pages and those of its own script, the baked style is
 // there (outlined white captions, dark body text), sizes grow with the resolution, and every
 // character of the translations, the tables and the credits has a glyph.
 // The packaged outline fonts (system-font labels) cover the same texts with their fallback chain.
@@ -281,8 +282,9 @@ TEST_P(PackagedFont, HeaderCountsAndPagesAgree) {
         std::string page = dir + font.pageFiles[id];
         Surface s(IMG_Load(page.c_str()));
         ASSERT_TRUE(s) << page << ": " << IMG_GetError();
-        EXPECT_EQ(s->w, font.scaleW) << page;
-        EXPECT_EQ(s->h, font.scaleH) << page;
+        // Each page is as large as what it holds; the header gives the largest.
+        EXPECT_LE(s->w, font.scaleW) << page;
+        EXPECT_LE(s->h, font.scaleH) << page;
     }
 }
 
@@ -296,8 +298,8 @@ TEST_P(PackagedFont, GlyphsLieOnTheirPagesAndHoldInk) {
     for (const auto& [cp, g] : font.chars) {
         ASSERT_TRUE(g.page >= 0 && g.page < font.pages) << hex(cp);
         ASSERT_TRUE(g.x >= 0 && g.y >= 0 && g.width >= 0 && g.height >= 0) << hex(cp);
-        ASSERT_LE(g.x + g.width, font.scaleW) << hex(cp);
-        ASSERT_LE(g.y + g.height, font.scaleH) << hex(cp);
+        ASSERT_LE(g.x + g.width, pages[g.page]->w) << hex(cp);
+        ASSERT_LE(g.y + g.height, pages[g.page]->h) << hex(cp);
         EXPECT_GE(g.xadvance, 0) << hex(cp);
         if (g.width == 0 || g.height == 0) {
             ++empty;
@@ -329,6 +331,8 @@ TEST_P(PackagedFont, LatinLettersSitOnTheLine) {
     EXPECT_GT(font.chars['g'].yoffset + font.chars['g'].height, font.base);
     EXPECT_EQ(font.chars[' '].width, 0);
     EXPECT_GT(font.chars[' '].xadvance, 0);
+    // Latin pairs such as "To" and "AV" come closer.
+    EXPECT_GT(font.kernings, 20);
 }
 
 TEST_P(PackagedFont, CoversEveryCharacterOfTheTexts) {
@@ -368,6 +372,43 @@ TEST_P(PackagedFont, CoversTheBaseAlphabets) {
         if (!font.chars.count(cp))
             list += hex(cp) + " ";
     EXPECT_TRUE(list.empty()) << path << " lacks " << list;
+}
+
+// A language loads only the pages its texts need: every language but Korean and Chinese needs
+// the same shared pages, and those two each need the shared pages and pages of their own.
+TEST_P(PackagedFont, EachLanguageNeedsOnlyTheSharedPagesAndThoseOfItsScript) {
+    auto pagesOf = [&](const std::string& code) {
+        std::set<int> used;
+        for (const std::string& file : {code + ".dsv", code + "_tables.dsv"}) {
+            for (uint32_t cp : decodeUtf8(readFile(kResources + "translation/" + file))) {
+                auto it = font.chars.find(cp);
+                if (drawable(cp) && it != font.chars.end() && it->second.width > 0)
+                    used.insert(it->second.page);
+            }
+        }
+        return used;
+    };
+    std::set<int> shared;
+    for (int i = 0; i < Translation::kLanguageCount; ++i) {
+        const std::string code = Translation::_langCodes[i];
+        if (code != "ko" && code != "zh")
+            shared.merge(pagesOf(code));
+    }
+    ASSERT_FALSE(shared.empty());
+    EXPECT_LT(static_cast<int>(shared.size()), font.pages) << "no page of its own for a script";
+    std::set<int> korean = pagesOf("ko"), chinese = pagesOf("zh");
+    std::set<int> koreanOwn, chineseOwn;
+    for (int p : korean)
+        if (!shared.count(p))
+            koreanOwn.insert(p);
+    for (int p : chinese) {
+        if (!shared.count(p)) {
+            chineseOwn.insert(p);
+            EXPECT_FALSE(koreanOwn.count(p)) << "page " << p << " holds Korean and Chinese";
+        }
+    }
+    EXPECT_FALSE(koreanOwn.empty());
+    EXPECT_FALSE(chineseOwn.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllResolutions, PackagedFont, ::testing::ValuesIn(allCases()),
