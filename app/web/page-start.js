@@ -1,14 +1,19 @@
 // Runs in the page before the game starts (emscripten --pre-js).
 // - the saves folder /pawpairs is mounted over IndexedDB and read back before main() runs;
 // - the site's settings file (settings.json beside the page) is put at /config/settings.json;
+// - the font pages of the Korean and the Chinese script's own characters (script-pages.json lists
+//   them) are fetched apart: before main() when the saved language is one of them, otherwise
+//   after the start, each language's pages then announced to the game (pawpairs_pages_arrived);
 Module["preRun"] = Module["preRun"] || [];
 Module["preRun"].push(function () {
   FS.mkdir("/pawpairs");
   FS.mount(IDBFS, {}, "/pawpairs");
   addRunDependency("pawpairs-saves");
+  addRunDependency("pawpairs-script-pages");
   FS.syncfs(true, function (error) {
     if (error) console.error("pawpairs: cannot read the saved games: " + error);
     removeRunDependency("pawpairs-saves");
+    pawpairsScriptPages();
   });
 
   addRunDependency("pawpairs-settings");
@@ -20,6 +25,55 @@ Module["preRun"].push(function () {
     .catch(function () {})
     .then(function () { removeRunDependency("pawpairs-settings"); });
 });
+
+// The language the saves hold (the engine's key-value file keeps its index under "lang"), as
+// the game's language codes; "en" when there is none.
+function pawpairsSavedLanguage() {
+  var codes = ["en", "cs", "bg", "hr", "hu", "ro", "sk", "sl", "sr", "es", "it", "de", "fr", "nl", "zh", "ko"];
+  try {
+    var text = FS.readFile("/pawpairs/UserDefault.xml", { encoding: "utf8" });
+    var m = /<key>lang<\/key>\s*<integer>(\d+)<\/integer>/.exec(text);
+    if (m && codes[+m[1]]) return codes[+m[1]];
+  } catch (e) {}
+  return "en";
+}
+
+function pawpairsFetchPages(files) {
+  return Promise.all(files.map(function (name) {
+    return fetch(name).then(function (r) {
+      if (!r.ok) throw new Error(name + ": " + r.status);
+      return r.arrayBuffer();
+    }).then(function (bytes) {
+      var path = "/" + name;
+      FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
+      FS.writeFile(path, new Uint8Array(bytes));
+    });
+  }));
+}
+
+function pawpairsScriptPages() {
+  fetch("script-pages.json").then(function (r) { return r.ok ? r.json() : {}; }).catch(function () { return {}; })
+    .then(function (lists) {
+      var now = pawpairsSavedLanguage();
+      var first = lists[now] ? pawpairsFetchPages(lists[now]) : Promise.resolve();
+      first.catch(function (e) { console.error("pawpairs: " + e); }).then(function () {
+        // The other scripts' pages a while after the game started, so that a change of language
+        // finds them and the first load does not wait for them.
+        Module["postRun"] = Module["postRun"] || [];
+        Module["postRun"].push(function () {
+          setTimeout(function () {
+            Object.keys(lists).filter(function (lang) { return lang !== now; }).forEach(function (lang) {
+              pawpairsFetchPages(lists[lang]).then(function () {
+                Module["pawpairsPagesLoaded"] = (Module["pawpairsPagesLoaded"] || []).concat([lang]);
+                Module["ccall"]("pawpairs_pages_arrived", null, ["string"], [lang]);
+              }, function (e) { console.error("pawpairs: " + e); });
+            });
+          }, 3000);
+        });
+        removeRunDependency("pawpairs-script-pages");
+      });
+    });
+}
 
 // The page's questions to the game (tests, benchmark): JSON answers, boxes in canvas pixels
 // turned into page (CSS) pixels.

@@ -27,11 +27,13 @@ def language_of(path):
     return name[:-4].split("_")[0]
 
 
-def page_groups(paths, chars, own_pages):
-    """Splits the characters into the groups that get pages of their own: first the shared group
-    (every character some text outside the languages of own_pages uses, the base set, and those
-    two such languages share), then one group per language of own_pages (the characters only its
-    translation files use). own_pages lists language codes."""
+def page_groups(paths, chars, own_pages, script_pages):
+    """Splits the characters into the groups that get pages of their own, as (tag or None,
+    sorted characters), so that a language loads only the pages it needs: first the shared group
+    (None), then one group per language of own_pages (tagged with its code: the characters only
+    its translation files use), then one per script of script_pages ([tag, [[first, last], ...]]
+    in hexadecimal: the rest of the characters in those ranges, such as Cyrillic for the languages
+    written in it, or the punctuation Korean and Chinese share)."""
     only = {lang: set() for lang in own_pages}
     others = set()
     for path in paths:
@@ -40,9 +42,15 @@ def page_groups(paths, chars, own_pages):
     groups = []
     for lang in own_pages:
         rest = set().union(*(only[o] for o in own_pages if o != lang))
-        groups.append(only[lang] - others - rest)
-    own = set().union(*groups)
-    return [sorted(c for c in chars if c not in own)] + [sorted(g) for g in groups]
+        groups.append((lang, only[lang] - others - rest))
+    taken = set().union(*(g for _, g in groups))
+    for tag, ranges in script_pages:
+        inside = {c for c in chars if c not in taken and
+                  any(int(a, 16) <= ord(c) <= int(b, 16) for a, b in ranges)}
+        groups.append((tag, inside))
+        taken |= inside
+    return [(None, sorted(c for c in chars if c not in taken))] + \
+        [(tag, sorted(g)) for tag, g in groups if g]
 
 
 def text_characters(paths):

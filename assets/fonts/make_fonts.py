@@ -4,8 +4,8 @@ For every font of settings.json and every resolution it renders each needed char
 first face of the fallback chain that has it (DejaVu Sans Bold, DejaVu Sans, Noto Sans CJK in its
 Korean or Chinese face, Noto Color Emoji), bakes the style (fill gradient, outline, drop shadow)
 into the glyph, packs the glyphs onto pages (the characters every language shares on pages of
-their own, then the characters only Korean or only Chinese texts use on theirs, each page as
-small as its glyphs allow) and writes RESOURCES/<res>/fonts/<name>.fnt
+their own, then the characters only Korean or only Chinese texts use, and those of a few scripts
+such as Cyrillic, on theirs, each page as small as its glyphs allow) and writes RESOURCES/<res>/fonts/<name>.fnt
 (text format) with its pages <name>_<n>.png. Characters come from a fixed base set and from every
 text file the game shows (translations, tables, documents). Output bytes depend only on the inputs.
 """
@@ -227,8 +227,9 @@ def build_font(job):
     # own, so a language needs only the shared pages and those of its script.
     glyphs = []
     pages = []
+    page_files = []
     where = {}
-    for chars in groups:
+    for lang, chars in groups:
         drawn = []
         for ch in chars:
             face = chain.face_for(ch)
@@ -245,6 +246,10 @@ def build_font(job):
                                   settings["padding"], settings["max_page"])
         first = len(pages)
         pages += [np.zeros((h, w, 4), dtype=np.uint8) for w, h in sizes]
+        # A script's own pages carry its tag (a language code for a language's own characters),
+        # so a package can leave them for later.
+        prefix = name if lang is None else "%s_%s" % (name, lang)
+        page_files += ["%s_%d.png" % (prefix, i) for i in range(len(sizes))]
         for (code, rgba), (page, x, y) in zip(drawn, spots):
             h, w = rgba.shape[:2]
             pages[first + page][y:y + h, x:x + w] = rgba
@@ -254,7 +259,6 @@ def build_font(job):
     page_height = max(p.shape[0] for p in pages)
 
     os.makedirs(out_dir, exist_ok=True)
-    page_files = ["%s_%d.png" % (name, i) for i in range(page_count)]
     for data, file_name in zip(pages, page_files):
         tmp = os.path.join(out_dir, file_name + ".part")
         Image.fromarray(data, "RGBA").save(tmp, format="PNG", compress_level=9)
@@ -279,7 +283,7 @@ def build_font(job):
             xoff = yoff = 0
         lines.append("char id=%-5d x=%-4d y=%-4d width=%-3d height=%-3d xoffset=%-3d yoffset=%-3d "
                      "xadvance=%-3d page=%-2d chnl=15" % (code, x, y, w, h, xoff, yoff, advance, page))
-    kernings = renderer.kernings(set().union(*groups))
+    kernings = renderer.kernings(set().union(*(chars for _, chars in groups)))
     lines.append("kernings count=%d" % len(kernings))
     lines += ["kerning first=%-3d second=%-3d amount=%d" % k for k in kernings]
     tmp = os.path.join(out_dir, name + ".fnt.part")
@@ -325,7 +329,7 @@ def main(argv):
     sources = charset.source_files(args.root, settings["text_sources"])
     needed = charset.text_characters(sources)
     chars = sorted(charset.base_set(settings["base_ranges"]) | needed)
-    groups = charset.page_groups(sources, chars, settings["own_pages"])
+    groups = charset.page_groups(sources, chars, settings["own_pages"], settings["script_pages"])
     chain = FaceChain(settings["faces"])
     missing = sorted(c for c in needed if chain.face_for(c) is None)
     if missing:

@@ -147,13 +147,12 @@ bool Label::setBMFontFilePath(const std::string& fntFile, const Vec2&) {
     if (!config)
         return false;
     // Pages are loaded when a glyph on them is laid out (a language needs only the pages of
-    // its script); that they exist is checked now.
-    for (const std::string& page : config->pages) {
-        if (page.empty() || !FileUtils::getInstance()->isFileExist(page)) {
-            std::fprintf(stderr, "engine: bitmap font \"%s\" lacks its page picture\n",
-                         fntFile.c_str());
-            return false;
-        }
+    // its script, which may even arrive later, as in the browser); the first page, which holds
+    // the characters all languages share, must be there now.
+    if (config->pages[0].empty() || !FileUtils::getInstance()->isFileExist(config->pages[0])) {
+        std::fprintf(stderr, "engine: bitmap font \"%s\" lacks its page picture\n",
+                     fntFile.c_str());
+        return false;
     }
     for (Texture2D* t : _pages) {
         if (t)
@@ -194,7 +193,8 @@ void Label::setSystemFontSize(float size) {
 }
 
 void Label::setString(const std::string& text) {
-    if (text == _text && _laidOut)
+    // The same text again is laid out again only when a page it needed could not be loaded.
+    if (text == _text && _laidOut && !_pagesMissing)
         return;
     _text = text;
     updateLayout();
@@ -328,6 +328,7 @@ void Label::updateLayout() {
 
 void Label::layoutBMFont() {
     const BMFontConfiguration& font = *_bmFont;
+    _pagesMissing = false;
     // Font metrics are pixels of the font's pages; the layout is in points.
     const float scale = contentScaleFactor() / textScale();
     const std::u32string text = decodeUtf8(_text);
@@ -355,8 +356,12 @@ void Label::layoutBMFont() {
         if (it == font.chars.end())
             continue;
         const BMFontChar& c = it->second;
-        if (c.width <= 0 || c.height <= 0 || !loadPage(c.page))
+        if (c.width <= 0 || c.height <= 0)
             continue;
+        if (!loadPage(c.page)) {
+            _pagesMissing = true;
+            continue;
+        }
         GlyphQuad q;
         const float top = yTop - lineHeight * static_cast<float>(p.line) - c.yoffset / scale;
         q.local = Rect(lineX[p.line] + p.x + c.xoffset / scale, top - c.height / scale,

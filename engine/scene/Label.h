@@ -137,6 +137,7 @@ protected:
     std::string _bmFontPath;
     std::shared_ptr<const BMFontConfiguration> _bmFont;
     std::vector<Texture2D*> _pages;  // null until a glyph on the page is laid out
+    bool _pagesMissing = false;      // a laid-out glyph's page could not be loaded
     std::string _systemFontName;
     std::string _ttfFile;  // set for createWithTTF
     float _systemFontSize = 12.f;

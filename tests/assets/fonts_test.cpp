@@ -374,41 +374,38 @@ TEST_P(PackagedFont, CoversTheBaseAlphabets) {
     EXPECT_TRUE(list.empty()) << path << " lacks " << list;
 }
 
-// A language loads only the pages its texts need: every language but Korean and Chinese needs
-// the same shared pages, and those two each need the shared pages and pages of their own.
+// A language loads only the pages its texts need: the shared pages (named "<font>_<n>.png") and
+// those tagged with its own script ("<font>_<tag>_<n>.png"); Latin languages need no tagged page.
 TEST_P(PackagedFont, EachLanguageNeedsOnlyTheSharedPagesAndThoseOfItsScript) {
-    auto pagesOf = [&](const std::string& code) {
-        std::set<int> used;
+    auto tagOf = [&](int page) {
+        std::string file = font.pageFiles[page];
+        file = file.substr(GetParam().font.size() + 1);  // "<tag>_<n>.png" or "<n>.png"
+        const std::size_t underscore = file.find('_');
+        return underscore == std::string::npos ? std::string() : file.substr(0, underscore);
+    };
+    const std::map<std::string, std::set<std::string>> scripts = {
+        {"bg", {"cyrillic"}}, {"sr", {"cyrillic"}}, {"ko", {"ko", "cjk"}}, {"zh", {"zh", "cjk"}}};
+    std::set<std::string> tagsSeen;
+    for (int i = 0; i < Translation::kLanguageCount; ++i) {
+        const std::string code = Translation::_langCodes[i];
+        const auto own = scripts.find(code);
+        std::set<std::string> used;
         for (const std::string& file : {code + ".dsv", code + "_tables.dsv"}) {
             for (uint32_t cp : decodeUtf8(readFile(kResources + "translation/" + file))) {
                 auto it = font.chars.find(cp);
-                if (drawable(cp) && it != font.chars.end() && it->second.width > 0)
-                    used.insert(it->second.page);
+                if (!drawable(cp) || it == font.chars.end() || it->second.width == 0)
+                    continue;
+                const std::string tag = tagOf(it->second.page);
+                used.insert(tag);
+                EXPECT_TRUE(tag.empty() || (own != scripts.end() && own->second.count(tag)))
+                    << code << " needs " << hex(cp) << " from " << font.pageFiles[it->second.page];
             }
         }
-        return used;
-    };
-    std::set<int> shared;
-    for (int i = 0; i < Translation::kLanguageCount; ++i) {
-        const std::string code = Translation::_langCodes[i];
-        if (code != "ko" && code != "zh")
-            shared.merge(pagesOf(code));
+        tagsSeen.insert(used.begin(), used.end());
     }
-    ASSERT_FALSE(shared.empty());
-    EXPECT_LT(static_cast<int>(shared.size()), font.pages) << "no page of its own for a script";
-    std::set<int> korean = pagesOf("ko"), chinese = pagesOf("zh");
-    std::set<int> koreanOwn, chineseOwn;
-    for (int p : korean)
-        if (!shared.count(p))
-            koreanOwn.insert(p);
-    for (int p : chinese) {
-        if (!shared.count(p)) {
-            chineseOwn.insert(p);
-            EXPECT_FALSE(koreanOwn.count(p)) << "page " << p << " holds Korean and Chinese";
-        }
-    }
-    EXPECT_FALSE(koreanOwn.empty());
-    EXPECT_FALSE(chineseOwn.empty());
+    // Korean and Chinese have pages of their own.
+    EXPECT_TRUE(tagsSeen.count("ko"));
+    EXPECT_TRUE(tagsSeen.count("zh"));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllResolutions, PackagedFont, ::testing::ValuesIn(allCases()),

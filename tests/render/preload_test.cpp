@@ -147,13 +147,31 @@ TEST_F(Preload, AFontPageIsLoadedOnlyWhenATextNeedsIt) {
         red = red || (bytes[i] > 200 && bytes[i + 1] < 50 && bytes[i + 2] < 50);
     EXPECT_TRUE(red);
 
-    // A page file that is missing makes no label.
+    // A missing first page makes no label; a missing later page leaves out its glyphs until
+    // the picture is there and a text needs it again.
     writeFile(writableDir() + "gone.fnt",
               "common lineHeight=10 base=8 scaleW=16 scaleH=8 pages=2\n"
-              "page id=0 file=\"page.png\"\n"
-              "page id=1 file=\"nowhere.png\"\n"
+              "page id=0 file=\"nowhere.png\"\n"
+              "page id=1 file=\"page.png\"\n"
               "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9 page=0\n");
     EXPECT_EQ(Label::createWithBMFont(writableDir() + "gone.fnt", "A"), nullptr);
+    writeFile(writableDir() + "later.fnt",
+              "common lineHeight=10 base=8 scaleW=16 scaleH=8 pages=2\n"
+              "page id=0 file=\"page.png\"\n"
+              "page id=1 file=\"arrives.png\"\n"
+              "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9 page=0\n"
+              "char id=44032 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9 page=1\n");
+    Label* later = Label::createWithBMFont(writableDir() + "later.fnt", "\xea\xb0\x80");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->getContentSize().width, 9.f);  // laid out, its picture still to come
+    ASSERT_TRUE(savePng(makeTexture(8, 8,
+                                    [](int, int) {
+                                        return RGBA{0, 0, 255, 255};
+                                    }),
+                        writableDir() + "arrives.png"));
+    // The same text again: laid out again, since its page was missing.
+    later->setString("\xea\xb0\x80");
+    EXPECT_NE(cache->getTextureForKey(writableDir() + "arrives.png"), nullptr);
 }
 
 TEST_F(Preload, MissingPicturesAndUntakenDecodingsCostNothingLater) {
