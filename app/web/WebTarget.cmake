@@ -5,21 +5,45 @@ set(PAWPAIRS_WEB_RESOURCES "${CMAKE_SOURCE_DIR}/Resources" CACHE PATH "Resources
 # device scale; device scaling picks among the packaged resolutions only.
 set(PAWPAIRS_WEB_ART "d4" CACHE STRING "Art resolutions packaged into the page (list)")
 set(web_packaged docs translation sounds animations fonts ${PAWPAIRS_WEB_ART})
-# The bitmap font pages of the characters only Korean or only Chinese texts use are not in the
-# package: the page fetches them apart (web/page-start.js), before the game starts when the saved
-# language needs them and after it starts otherwise, so a first load downloads only the pages all
-# languages share. script-pages.json beside the page lists them by language.
-set(web_script_langs ko zh)
-set(web_script_json "{")
+# What only some languages need is not in the package: the bitmap font pages of a script's own
+# characters (Korean, Chinese, their shared punctuation, Cyrillic) and the Korean and Chinese
+# outline fonts. The page fetches them apart (web/page-start.js): a language's files before the
+# game starts when the saves hold that language, the others after it started, so a first load
+# downloads only what every language shares. script-pages.json beside the page lists them.
+set(web_script_files
+  "ko|${PAWPAIRS_WEB_ART}|fonts/*_ko_*.png fonts/*_cjk_*.png"
+  "ko||fonts/NotoSansCJKkr-*.otf"
+  "zh|${PAWPAIRS_WEB_ART}|fonts/*_zh_*.png fonts/*_cjk_*.png"
+  "zh||fonts/NotoSansCJKsc-*.otf"
+  "bg|${PAWPAIRS_WEB_ART}|fonts/*_cyrillic_*.png"
+  "sr|${PAWPAIRS_WEB_ART}|fonts/*_cyrillic_*.png")
+set(web_script_langs ko zh bg sr)
 set(web_script_copies "")
+set(web_script_json "{")
 foreach(lang IN LISTS web_script_langs)
   set(files "")
-  foreach(res IN LISTS PAWPAIRS_WEB_ART)
-    file(GLOB own RELATIVE ${PAWPAIRS_WEB_RESOURCES} ${PAWPAIRS_WEB_RESOURCES}/${res}/fonts/*_${lang}_*.png)
-    foreach(f IN LISTS own)
-      list(APPEND files "\"Resources/${f}\"")
-      list(APPEND web_script_copies COMMAND ${CMAKE_COMMAND} -E copy
-        ${PAWPAIRS_WEB_RESOURCES}/${f} $<TARGET_FILE_DIR:pawpairs>/Resources/${f})
+  foreach(entry IN LISTS web_script_files)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 entry_lang)
+    list(GET parts 1 entry_folders)
+    list(GET parts 2 entry_patterns)
+    if(NOT entry_lang STREQUAL lang)
+      continue()
+    endif()
+    if(entry_folders STREQUAL "")
+      set(entry_folders ".")
+    endif()
+    string(REPLACE " " ";" entry_patterns "${entry_patterns}")
+    foreach(folder IN LISTS entry_folders)
+      foreach(pattern IN LISTS entry_patterns)
+        file(GLOB found RELATIVE ${PAWPAIRS_WEB_RESOURCES} ${PAWPAIRS_WEB_RESOURCES}/${folder}/${pattern})
+        foreach(f IN LISTS found)
+          string(REGEX REPLACE "^\\./" "" f "${f}")
+          list(APPEND files "\"Resources/${f}\"")
+          list(APPEND web_script_copies COMMAND ${CMAKE_COMMAND} -E copy
+            ${PAWPAIRS_WEB_RESOURCES}/${f} $<TARGET_FILE_DIR:pawpairs>/Resources/${f})
+        endforeach()
+      endforeach()
     endforeach()
   endforeach()
   list(JOIN files ", " files)
@@ -30,7 +54,10 @@ foreach(lang IN LISTS web_script_langs)
 endforeach()
 string(APPEND web_script_json "}\n")
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/script-pages.json "${web_script_json}")
-set(web_preload "SHELL:--exclude-file *_ko_*.png" "SHELL:--exclude-file *_zh_*.png")
+set(web_preload "")
+foreach(pattern *_ko_*.png *_zh_*.png *_cjk_*.png *_cyrillic_*.png */NotoSansCJK*.otf)
+  list(APPEND web_preload "SHELL:--exclude-file ${pattern}")
+endforeach()
 foreach(folder IN LISTS web_packaged)
   if(EXISTS ${PAWPAIRS_WEB_RESOURCES}/${folder})
     list(APPEND web_preload "SHELL:--preload-file ${PAWPAIRS_WEB_RESOURCES}/${folder}@/Resources/${folder}")

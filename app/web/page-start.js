@@ -1,9 +1,9 @@
 // Runs in the page before the game starts (emscripten --pre-js).
 // - the saves folder /pawpairs is mounted over IndexedDB and read back before main() runs;
 // - the site's settings file (settings.json beside the page) is put at /config/settings.json;
-// - the font pages of the Korean and the Chinese script's own characters (script-pages.json lists
-//   them) are fetched apart: before main() when the saved language is one of them, otherwise
-//   after the start, each language's pages then announced to the game (pawpairs_pages_arrived);
+// - the font files only some languages need (script-pages.json lists them by language) are
+//   fetched apart: the saved language's before main(), the others after the start, each
+//   language's files then announced to the game (pawpairs_pages_arrived).
 Module["preRun"] = Module["preRun"] || [];
 Module["preRun"].push(function () {
   FS.mkdir("/pawpairs");
@@ -38,8 +38,13 @@ function pawpairsSavedLanguage() {
   return "en";
 }
 
+var pawpairsFetched = {};
 function pawpairsFetchPages(files) {
-  return Promise.all(files.map(function (name) {
+  return Promise.all(files.filter(function (name) {
+    if (pawpairsFetched[name]) return false;
+    pawpairsFetched[name] = true;
+    return true;
+  }).map(function (name) {
     return fetch(name).then(function (r) {
       if (!r.ok) throw new Error(name + ": " + r.status);
       return r.arrayBuffer();
@@ -47,6 +52,8 @@ function pawpairsFetchPages(files) {
       var path = "/" + name;
       FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
       FS.writeFile(path, new Uint8Array(bytes));
+      // Which files were there before the game started (for the page's tests).
+      if (!Module["calledRun"]) Module["pawpairsEarlyFiles"] = (Module["pawpairsEarlyFiles"] || []).concat([path]);
     });
   }));
 }

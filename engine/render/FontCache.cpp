@@ -220,15 +220,16 @@ TTF_Font* FontCache::getTTF(const std::string& path, int faceIndex, int pixelSiz
     if (it != _ttf.end())
         return it->second;
     // The file's bytes are read once from the package and shared by every size of it.
+    // A file that cannot be read is looked for again next time (in the browser a language's
+    // fonts can arrive after the start).
     auto bytes = _fontFiles.find(full);
     if (bytes == _fontFiles.end()) {
         std::string data;
-        if (full.empty() || !FileUtils::getInstance()->readFile(full, data))
-            data.clear();
-        bytes = _fontFiles.emplace(full, std::make_unique<std::string>(std::move(data))).first;
+        if (!full.empty() && FileUtils::getInstance()->readFile(full, data) && !data.empty())
+            bytes = _fontFiles.emplace(full, std::make_unique<std::string>(std::move(data))).first;
     }
     TTF_Font* font = nullptr;
-    if (!bytes->second->empty()) {
+    if (bytes != _fontFiles.end()) {
         SDL_RWops* stream =
             SDL_RWFromConstMem(bytes->second->data(), static_cast<int>(bytes->second->size()));
         font = stream ? TTF_OpenFontIndexRW(stream, 1, pixelSize, faceIndex) : nullptr;
