@@ -375,7 +375,8 @@ TEST_P(PackagedFont, CoversTheBaseAlphabets) {
 }
 
 // A language loads only the pages its texts need: the shared pages (named "<font>_<n>.png") and
-// those tagged with its own script ("<font>_<tag>_<n>.png"); Latin languages need no tagged page.
+// those tagged with its own script ("<font>_<tag>_<n>.png"); Western European languages need no
+// tagged page.
 TEST_P(PackagedFont, EachLanguageNeedsOnlyTheSharedPagesAndThoseOfItsScript) {
     auto tagOf = [&](int page) {
         std::string file = font.pageFiles[page];
@@ -384,7 +385,9 @@ TEST_P(PackagedFont, EachLanguageNeedsOnlyTheSharedPagesAndThoseOfItsScript) {
         return underscore == std::string::npos ? std::string() : file.substr(0, underscore);
     };
     const std::map<std::string, std::set<std::string>> scripts = {
-        {"bg", {"cyrillic"}}, {"sr", {"cyrillic"}}, {"ko", {"ko", "cjk"}}, {"zh", {"zh", "cjk"}}};
+        {"bg", {"cyrillic"}}, {"sr", {"cyrillic"}}, {"ko", {"ko", "cjk"}}, {"zh", {"zh", "cjk"}},
+        {"cs", {"latinext"}}, {"hr", {"latinext"}}, {"hu", {"latinext"}}, {"ro", {"latinext"}},
+        {"sk", {"latinext"}}, {"sl", {"latinext"}}};
     std::set<std::string> tagsSeen;
     for (int i = 0; i < Translation::kLanguageCount; ++i) {
         const std::string code = Translation::_langCodes[i];
