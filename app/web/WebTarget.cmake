@@ -78,7 +78,16 @@ target_link_options(pawpairs PRIVATE
   ${web_preload}
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config/dev.json@/config/dev.json"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config/store-sandbox.json@/config/store-sandbox.json")
-set_target_properties(pawpairs PROPERTIES SUFFIX ".js" LINK_DEPENDS "${page_start};${CMAKE_CURRENT_SOURCE_DIR}/web/page-library.js")
+# The package is made when the page links: it is linked again when a packaged file changes
+# (scripts/web configures again on every build, so the list is the current one).
+set(web_packaged_files "")
+foreach(folder IN LISTS web_packaged)
+  file(GLOB_RECURSE found ${PAWPAIRS_WEB_RESOURCES}/${folder}/*)
+  list(APPEND web_packaged_files ${found})
+endforeach()
+list(JOIN web_packaged_files ";" web_packaged_files)
+set_target_properties(pawpairs PROPERTIES SUFFIX ".js"
+  LINK_DEPENDS "${page_start};${CMAKE_CURRENT_SOURCE_DIR}/web/page-library.js;${web_packaged_files}")
 add_custom_command(TARGET pawpairs POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html
     $<TARGET_FILE_DIR:pawpairs>/index.html
