@@ -3,8 +3,9 @@
 // real renderer every frame. One renderer per process, since the peak is the process's.
 // The peak is split into the game's own share and the graphics driver's (see HeapOwners.h):
 // the game's own is the peak of the heap its side holds plus the resident code and data of the
-// program and its non-driver libraries; the driver's is the rest of the peak (its heap, its
-// libraries, its threads' stacks and generated code).
+// program and its non-driver libraries; the rest of the peak is the driver's (its heap, its
+// libraries, its threads' stacks and generated code) and the allocator's own (block headers,
+// free space it keeps). driver_heap_peak_mb is what driver code itself holds at most.
 //
 //   game_memory_bench [--renderer=gl|software]
 #include <benchmark/benchmark.h>
@@ -82,7 +83,7 @@ void BM_PeakMemory(benchmark::State& state, const std::string& kind) {
         if (heap.available) {
             const double own = heap.gamePeakMb + mapped.otherMb;
             state.counters["game_own_mb"] = own;
-            state.counters["driver_mb"] = peak / 1024.0 - own;
+            state.counters["driver_and_rest_mb"] = peak / 1024.0 - own;
             state.counters["game_heap_peak_mb"] = heap.gamePeakMb;
             state.counters["driver_heap_peak_mb"] = heap.driverPeakMb;
             state.counters["game_code_mb"] = mapped.otherMb;
