@@ -298,10 +298,11 @@ std::size_t malloc_usable_size(void* p) {
 
 #else
 
-namespace bench {
+// Not measured: heapShare() reports itself unavailable.
 inline HeapShare heapShare() {
     return {};
 }
+
 }  // namespace bench
 
 #endif

@@ -8,8 +8,8 @@ set(web_packaged docs translation sounds animations fonts ${PAWPAIRS_WEB_ART})
 # What only some languages need is not in the package: the bitmap font pages of a script's own
 # characters (Korean, Chinese, their shared punctuation, Cyrillic) and the Korean and Chinese
 # outline fonts. The page fetches them apart (web/page-start.js): a language's files before the
-# game starts when the saves hold that language, the others after it started, so a first load
-# downloads only what every language shares. script-pages.json beside the page lists them.
+# game starts when the saves hold that language, the others once the menu answers, so a first
+# load downloads and waits for only what every language shares. script-pages.json beside the page lists them.
 set(web_script_files
   "ko|${PAWPAIRS_WEB_ART}|fonts/*_ko_*.png fonts/*_cjk_*.png"
   "ko||fonts/NotoSansCJKkr-*.otf"

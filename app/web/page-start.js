@@ -2,7 +2,7 @@
 // - the saves folder /pawpairs is mounted over IndexedDB and read back before main() runs;
 // - the site's settings file (settings.json beside the page) is put at /config/settings.json;
 // - the font files only some languages need (script-pages.json lists them by language) are
-//   fetched apart: the saved language's before main(), the others after the start, each
+//   fetched apart: the saved language's before main(), the others once the menu answers, each
 //   language's files then announced to the game (pawpairs_pages_arrived).
 Module["preRun"] = Module["preRun"] || [];
 Module["preRun"].push(function () {
@@ -64,18 +64,24 @@ function pawpairsScriptPages() {
       var now = pawpairsSavedLanguage();
       var first = lists[now] ? pawpairsFetchPages(lists[now]) : Promise.resolve();
       first.catch(function (e) { console.error("pawpairs: " + e); }).then(function () {
-        // The other scripts' pages a while after the game started, so that a change of language
-        // finds them and the first load does not wait for them.
+        // The other languages' files once the menu answers, so that a change of language finds
+        // them and the first load neither downloads nor waits for them.
         Module["postRun"] = Module["postRun"] || [];
         Module["postRun"].push(function () {
-          setTimeout(function () {
+          (function whenTheMenuAnswers() {
+            var state = null;
+            try { state = Module["pawpairs"].state(); } catch (e) {}
+            if (!state || !state.input || state.dialogs.indexOf(30036) < 0) {
+              setTimeout(whenTheMenuAnswers, 500);
+              return;
+            }
             Object.keys(lists).filter(function (lang) { return lang !== now; }).forEach(function (lang) {
               pawpairsFetchPages(lists[lang]).then(function () {
                 Module["pawpairsPagesLoaded"] = (Module["pawpairsPagesLoaded"] || []).concat([lang]);
                 Module["ccall"]("pawpairs_pages_arrived", null, ["string"], [lang]);
               }, function (e) { console.error("pawpairs: " + e); });
             });
-          }, 3000);
+          })();
         });
         removeRunDependency("pawpairs-script-pages");
       });
