@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/events/Event.h"
 #include "engine/math/Color.h"
 #include "engine/math/Geometry.h"
 #include "engine/scene/Scene.h"
@@ -164,6 +165,9 @@ public:
     virtual void onNotification(engine::EventCustom* event) = 0;
     // One step of the staged content build.
     virtual void updateme(float dt) = 0;
+    // A key the dialog uses itself while it is in front (true), before the focus navigation
+    // sees it. Most dialogs leave every key to the navigation.
+    virtual bool takeKey(engine::EventKeyboard::KeyCode) { return false; }
 
     // Every subclass overrides entry and calls this first: it registers the background's
     // touch-swallowing listener.

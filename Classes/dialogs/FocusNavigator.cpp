@@ -402,6 +402,8 @@ void FocusNavigator::onKeyPressed(Key key) {
         pressBack();
         return;
     }
+    if (Dialog* front = frontDialog(); front && front->takeKey(key))
+        return;
     const std::vector<engine::Node*> targets = focusTargets();
     bool byDefault = false;
     engine::Node* current = currentIn(targets, &byDefault);

@@ -20,6 +20,7 @@
 #include "dialogs/MessageDialog.h"
 #include "dialogs/Notification.h"
 #include "dialogs/OpenSetDialog.h"
+#include "dialogs/PhotoCropDialog.h"
 #include "dialogs/ProfileDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/StoreDialog.h"
@@ -55,7 +56,6 @@
 namespace {
 constexpr const char* kTaskKey = "checkTask";
 constexpr const char* kDailyWaitKey = "dailyWait";
-constexpr const char* kPhotoRefusedTag = "photo_refused";
 constexpr const char* kDropHintName = "drop_photos_hint";
 constexpr float kDropHintScale = 0.46f;
 constexpr float kDropHintY = 0.965f;  // of the modes panel's height
@@ -897,10 +897,12 @@ void MainDialog::openDialog(int buttonTag) {
 }
 
 void MainDialog::onExit() {
-    if (_dropListener) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_dropListener);
-        _dropListener->release();
-        _dropListener = nullptr;
+    for (engine::EventListenerCustom** listener : {&_dropListener, &_photosChangedListener}) {
+        if (!*listener)
+            continue;
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(*listener);
+        (*listener)->release();
+        *listener = nullptr;
     }
     Dialog::onExit();
 }
@@ -914,21 +916,33 @@ void MainDialog::listenForDroppedPhotos() {
                 addDroppedPhoto(*path);
         });
     _dropListener->retain();
+    _photosChangedListener =
+        engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            kMyPetsChangedEvent, [this](engine::EventCustom*) {
+                if (getBuildStep() != -1)
+                    return;
+                refreshSets();
+                refreshModes();
+            });
+    _photosChangedListener->retain();
 }
 
 void MainDialog::addDroppedPhoto(const std::string& path) {
-    PhotoLibrary photos = loadMyPets();
-    const PhotoImportResult result = photos.addPhotoFile(path);
-    if (!result.ok()) {
-        ZUNInterface::showDialog(kPhotoRefusedTag, Translation::text(TextId::PhotoRefusedTitle),
-                                 Translation::text(photoErrorTextId(result.error)),
-                                 Translation::text(TextId::Ok), nullptr);
+    _droppedPhotos.push_back(path);
+    if (_droppedPhotos.size() > 1)
         return;
-    }
-    if (getBuildStep() != -1)
-        return;
-    refreshSets();
-    refreshModes();
+    scheduleOnce(
+        [this](float) {
+            // Over the editing screen when it is open, else over the menu.
+            Dialog* front = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::PhotoEditDialog));
+            if (!front || front->getState() == DialogState::Close)
+                front = this;
+            std::vector<std::string> paths;
+            paths.swap(_droppedPhotos);
+            for (const std::string& dropped : paths)
+                PhotoCropDialog::offerPhotoFile(front, dropped);
+        },
+        0.f, "offer_dropped_photos");
 }
 
 void MainDialog::markPhotosNeeded(WobleButton* button, int needed) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dialogs/Dialog.h"
 #include "dialogs/DialogTags.h"
@@ -103,7 +104,8 @@ private:
     void startDaily();
     void openDailyBoard(const DailyBoard& board);
     void recordNewSetTask();
-    // Photos dropped on the window join the "My pets" set; a refusal is said in an alert.
+    // Photos dropped on the window go to the crop step, then join the "My pets" set; a refusal
+    // is said in an alert. The lists are refreshed whenever the set changes.
     void listenForDroppedPhotos();
     void addDroppedPhoto(const std::string& path);
     // Dims a board of "My pets" that needs more photos and says how many.
@@ -139,5 +141,9 @@ private:
     LabelCounter* _coins = nullptr;
     LabelCounter* _trophies = nullptr;
     LabelCounter* _energy = nullptr;
-    engine::EventListenerCustom* _dropListener = nullptr;  // retained
+    engine::EventListenerCustom* _dropListener = nullptr;           // retained
+    engine::EventListenerCustom* _photosChangedListener = nullptr;  // retained
+    // Files dropped in this frame: offered together in the next one, because the crop step's
+    // transition stops events and would lose the rest of a drop of several files.
+    std::vector<std::string> _droppedPhotos;
 };

@@ -1,10 +1,17 @@
 #include "photos/MyPetsSet.h"
 
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+
+void announceMyPetsChanged() {
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kMyPetsChangedEvent,
+                                                                               nullptr);
+}
 
 PhotoLibrary loadMyPets() {
     PhotoLibrary photos(engine::FileUtils::getInstance()->getWritablePath() + "mypets/");

@@ -14,6 +14,11 @@ inline bool isMyPetsSet(int setId) {
     return setId == kMyPetsSetId;
 }
 
+// The custom event sent after a photo of the set was added, replaced, moved or removed; the
+// screens that show the set refresh on it.
+constexpr const char* kMyPetsChangedEvent = "my_pets_changed";
+void announceMyPetsChanged();
+
 // The photo library of the save folder, read afresh.
 PhotoLibrary loadMyPets();
 
