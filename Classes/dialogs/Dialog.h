@@ -61,6 +61,11 @@ DialogCallback dialogCallback(void (Target::*method)(engine::Ref*)) {
     return static_cast<DialogCallback>(method);
 }
 
+class Dialog;
+// The front-most visible dialog of a holder (highest z-order, then the latest to arrive), or
+// null: the one the player is looking at.
+Dialog* frontDialogIn(engine::Node* holder);
+
 // The base of every screen and pop-up: a full-screen layer in the main scene's dialog holder
 // with a staged content build, one transition mechanism for show, unhide, hide and close, tag
 // lists that chain other dialogs, global input blocking while a transition runs and a background

@@ -274,17 +274,7 @@ void FocusNavigator::onExit() {
 }
 
 Dialog* FocusNavigator::frontDialog() const {
-    Dialog* front = nullptr;
-    for (engine::Node* child : _holder->getChildren()) {
-        auto* dialog = dynamic_cast<Dialog*>(child);
-        if (!dialog || !dialog->isVisible())
-            continue;
-        if (!front || dialog->getLocalZOrder() > front->getLocalZOrder() ||
-            (dialog->getLocalZOrder() == front->getLocalZOrder() &&
-             dialog->getOrderOfArrival() > front->getOrderOfArrival()))
-            front = dialog;
-    }
-    return front;
+    return frontDialogIn(_holder);
 }
 
 std::vector<engine::Node*> FocusNavigator::focusTargets() const {

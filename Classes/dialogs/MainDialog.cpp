@@ -21,6 +21,7 @@
 #include "dialogs/Notification.h"
 #include "dialogs/OpenSetDialog.h"
 #include "dialogs/PhotoCropDialog.h"
+#include "dialogs/PhotoEditDialog.h"
 #include "dialogs/ProfileDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/StoreDialog.h"
@@ -175,6 +176,8 @@ const MenuDialog kMenuDialogs[] = {
     {MainDialog::kEnergyPlusButton, DialogTag::BuyEnergyDialog, findOrCreateOnPage<BuyEnergyDialog>,
      0, false, true},
     {MainDialog::kSettingsButton, DialogTag::SettingsDialog, findOrCreateOnPage<SettingsDialog>, 0,
+     false, true},
+    {ButtonTag::EditPhotos, DialogTag::PhotoEditDialog, findOrCreateOnPage<PhotoEditDialog>, 0,
      false, true},
 };
 }  // namespace
@@ -574,6 +577,10 @@ void MainDialog::refreshModes() {
 
     const int energy = CoinsManager::getInstance()->getEnergy();
     const float margin = ZunNode::getHeightSafe(0.02f);
+    // "My pets" has its photos' editing screen right after the back item.
+    const bool photos = isMyPetsSet(_selectedSet);
+    if (photos)
+        addEditPhotosItem(page, block, margin);
     int index = 0;
     for (const char* picture : kModeItems) {
         const int tag = index == 0 ? kBackItem : kModeItem;
@@ -590,7 +597,8 @@ void MainDialog::refreshModes() {
         button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         block->addChild(button, 1);
         const float w = button->getContentSize().width * button->getScaleX();
-        button->setPosition(w / 2.f + margin + static_cast<float>(index) * w,
+        const int slot = index + (photos && index >= 1 ? 1 : 0);
+        button->setPosition(w / 2.f + margin + static_cast<float>(slot) * w,
                             _modesPanel->getContentSize().height / 2.f);
 
         for (int style = 0; style < 2; ++style) {
@@ -618,6 +626,35 @@ void MainDialog::refreshModes() {
     }
     finishList(_modesPanel, page, block, offset);
     showDropPhotosHint();
+}
+
+void MainDialog::addEditPhotosItem(ScrollPage* page, engine::Node* block, float margin) {
+    // The set's own icon, captioned, in the second place of the list.
+    const std::string picture = "set" + std::to_string(kMyPetsSetId);
+    WobleButton* button = createUiButton(picture, picture, "", engine::ui::TextureResType::PLIST,
+                                         page->getItemTouchCallback(), ButtonTag::EditPhotos);
+    if (!button)
+        return;
+    button->setScale9Enabled(false);
+    button->setSwallowTouches(false);
+    button->setName("edit_photos");
+    button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    block->addChild(button, 1);
+    const float w = button->getContentSize().width * button->getScaleX();
+    button->setPosition(w * 1.5f + margin, _modesPanel->getContentSize().height / 2.f);
+    for (int style = 0; style < 2; ++style) {
+        engine::Node* face = button->getVirtualRenderer(style);
+        engine::Label* label = face ? engine::Label::createWithBMFont(
+                                          "fonts/button.fnt", Translation::text(TextId::EditPhotos),
+                                          engine::TextHAlignment::CENTER)
+                                    : nullptr;
+        if (!label)
+            continue;
+        label->setScale(0.7f);
+        ZunNode::fitWidth(label, face->getContentSize().width * 0.9f);
+        face->addChild(label, 2, style == 0 ? kItemBadgeTag : -1);
+        setScaledPosition(label, 0.5f, 0.16f);
+    }
 }
 
 void MainDialog::showDropPhotosHint() {
@@ -809,6 +846,7 @@ void MainDialog::postShowHideHandler(DialogState::Type state) {
             refreshSets();
             refreshModes();
             updateCounters();
+            offerDroppedPhotos();
             break;
         case DialogState::Hide:
             swapSetsModes(_showSets);
@@ -826,6 +864,7 @@ void MainDialog::postShowHideHandler(DialogState::Type state) {
             refreshModes();
             updateCounters();
             startTasks();
+            offerDroppedPhotos();
             break;
         default:
             break;
@@ -929,20 +968,25 @@ void MainDialog::listenForDroppedPhotos() {
 
 void MainDialog::addDroppedPhoto(const std::string& path) {
     _droppedPhotos.push_back(path);
-    if (_droppedPhotos.size() > 1)
+    if (_droppedPhotos.size() == 1)
+        scheduleOnce([this](float) { offerDroppedPhotos(); }, 0.f, "offer_dropped_photos");
+}
+
+void MainDialog::offerDroppedPhotos() {
+    if (_droppedPhotos.empty())
         return;
-    scheduleOnce(
-        [this](float) {
-            // Over the editing screen when it is open, else over the menu.
-            Dialog* front = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::PhotoEditDialog));
-            if (!front || front->getState() == DialogState::Close)
-                front = this;
-            std::vector<std::string> paths;
-            paths.swap(_droppedPhotos);
-            for (const std::string& dropped : paths)
-                PhotoCropDialog::offerPhotoFile(front, dropped);
-        },
-        0.f, "offer_dropped_photos");
+    // While a game or another screen is in front the photos wait: the menu offers them when it
+    // is back.
+    Dialog* front = frontDialogIn(getHolder());
+    auto* editor = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::PhotoEditDialog));
+    if (front != this && (!front || (front != editor && !dynamic_cast<PhotoCropDialog*>(front))))
+        return;
+    // Over the editing screen when it is open, else over the menu.
+    Dialog* opener = editor && editor->getState() != DialogState::Close ? editor : this;
+    std::vector<std::string> paths;
+    paths.swap(_droppedPhotos);
+    for (const std::string& dropped : paths)
+        PhotoCropDialog::offerPhotoFile(opener, dropped);
 }
 
 void MainDialog::markPhotosNeeded(WobleButton* button, int needed) {

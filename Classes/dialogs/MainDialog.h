@@ -108,8 +108,11 @@ private:
     // is said in an alert. The lists are refreshed whenever the set changes.
     void listenForDroppedPhotos();
     void addDroppedPhoto(const std::string& path);
+    void offerDroppedPhotos();
     // Dims a board of "My pets" that needs more photos and says how many.
     void markPhotosNeeded(WobleButton* button, int needed);
+    // The item of the modes list that opens the editing screen of "My pets".
+    void addEditPhotosItem(ScrollPage* page, engine::Node* block, float margin);
     // Above the boards of "My pets" while it has room for more photos: how to add them.
     void showDropPhotosHint();
     void openDialog(int buttonTag);

@@ -299,6 +299,10 @@ void PhotoCropDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchE
 void PhotoCropDialog::finishPicture(bool save) {
     if (save) {
         PhotoLibrary photos = loadMyPets();
+        if (!_photo.replacing.empty()) {
+            forgetMyPetsPictures(photos, _photo.replacing);
+            forgetMyPetsPictures(photos, _photo.photo.id);
+        }
         const PhotoImportResult result =
             _photo.replacing.empty() ? photos.addPreparedPhoto(_photo.photo, _offset)
                                      : photos.replacePhoto(_photo.replacing, _photo.photo, _offset);
