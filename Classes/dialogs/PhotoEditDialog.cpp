@@ -73,7 +73,8 @@ void PhotoEditDialog::updateme(float) {
                         engine::TextHAlignment::CENTER)) {
                     _panel->addChild(title, 2, kTitleTag);
                     ZunNode::setPositionRelative(title, 0.5f, 0.92f);
-                    ZunNode::fitWidth(title, 0.7f * width);
+                    // Clear of the close button in the corner.
+                    ZunNode::fitWidth(title, 0.6f * width);
                 }
                 _count = engine::Label::createWithBMFont("fonts/store.fnt", "",
                                                          engine::TextHAlignment::CENTER);
