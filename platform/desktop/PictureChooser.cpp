@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "framework/ZunCipher.h"
+
 extern char** environ;
 
 namespace {
@@ -27,16 +29,6 @@ std::string patternList() {
     for (const char* pattern : kPatterns)
         list += (list.empty() ? "" : " ") + std::string(pattern);
     return list;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The state of one portal request, filled by the Response signal.
@@ -179,8 +171,8 @@ std::string pathOfFileUri(const std::string& uri) {
         if (c == '?' || c == '#')
             return {};
         if (c == '%') {
-            const int high = i + 2 < rest.size() ? hexValue(rest[i + 1]) : -1;
-            const int low = i + 2 < rest.size() ? hexValue(rest[i + 2]) : -1;
+            const int high = i + 2 < rest.size() ? hexDigitValue(rest[i + 1]) : -1;
+            const int low = i + 2 < rest.size() ? hexDigitValue(rest[i + 2]) : -1;
             if (high < 0 || low < 0)
                 return {};
             c = static_cast<char>(high * 16 + low);
