@@ -41,9 +41,12 @@ const engine::Color4F kNameBackColour(0.2f, 0.13f, 0.08f, 0.85f);
 
 // Back and close buttons, the most specific first: a page's back button before the dialog's
 // close button, which comes before a button that leaves for the main menu.
-constexpr std::array<int, 5> kBackTags = {
-    SettingsDialog::kBackButtonTag, SettingsDialog::kLanguageBackButtonTag,
-    SettingsDialog::kAccessibilityBackButtonTag, ButtonTag::Close, ButtonTag::BackToMenu};
+constexpr std::array<int, 6> kBackTags = {SettingsDialog::kBackButtonTag,
+                                          SettingsDialog::kLanguageBackButtonTag,
+                                          SettingsDialog::kAccessibilityBackButtonTag,
+                                          ButtonTag::Close,
+                                          ButtonTag::BackToMenu,
+                                          ButtonTag::CancelPhoto};
 // An arrow with no target that way scrolls the dialog's list by half its view.
 constexpr float kListStep = 0.5f;
 

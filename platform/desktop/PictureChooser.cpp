@@ -26,8 +26,11 @@ constexpr uint64_t kWaitMicroseconds = 200 * 1000;
 
 std::string patternList() {
     std::string list;
-    for (const char* pattern : kPatterns)
-        list += (list.empty() ? "" : " ") + std::string(pattern);
+    for (const char* pattern : kPatterns) {
+        if (!list.empty())
+            list += ' ';
+        list += pattern;
+    }
     return list;
 }
 

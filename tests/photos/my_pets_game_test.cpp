@@ -265,6 +265,7 @@ TEST_F(MyPetsGameTest, TheSavedCardShowsTheSquareThePlayerPlaced) {
         {"drag right past the edge", false, [](PhotoCropDialog* c) { dragPicture(c, 160, 0); }, 2},
         {"drag down on a tall photo", true, [](PhotoCropDialog* c) { dragPicture(c, 0, 100); }, 2},
         {"cancel", false, [](PhotoCropDialog*) {}, -1},
+        {"escape cancels", false, [](PhotoCropDialog*) { testsupport::pressKey(SDLK_ESCAPE); }, -1},
     };
     reachMenu();
     int index = 0;
@@ -284,8 +285,11 @@ TEST_F(MyPetsGameTest, TheSavedCardShowsTheSquareThePlayerPlaced) {
         advance(1.f);
         ASSERT_NE(crop(), nullptr);
         c.place(crop());
-        const CropOffset offset = crop()->getOffset();
-        pressCropButton(c.band < 0 ? PhotoCropDialog::kCancelButton : PhotoCropDialog::kSaveButton);
+        advance(0.1f);
+        const CropOffset offset = crop() ? crop()->getOffset() : CropOffset{};
+        if (crop())
+            pressCropButton(c.band < 0 ? PhotoCropDialog::kCancelButton
+                                       : PhotoCropDialog::kSaveButton);
         advance(1.f);
         EXPECT_EQ(crop(), nullptr);
         const PhotoLibrary photos = loadMyPets();
