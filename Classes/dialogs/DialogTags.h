@@ -23,6 +23,7 @@ constexpr int MessageDialog = 30043;
 constexpr int BuyEnergyDialog = 30044;
 constexpr int LeagueLevelsDialog = 30045;
 constexpr int DailyResultDialog = 30046;
+constexpr int TurnsResultDialog = 30060;  // the ranking after turns on one device
 constexpr int PhotoCropDialog = 30070;
 constexpr int PhotoEditDialog = 30071;
 }  // namespace DialogTag
@@ -82,6 +83,9 @@ constexpr int Daily = 20240;              // main menu: the daily board
 constexpr int Share = 20241;              // daily result: share the result
 constexpr int ResultPage = 20260;         // result: the score page
 constexpr int MemoryPage = 20261;         // result: the memory page
+constexpr int Players = 20270;            // main menu: alone, players taking turns, or the computer
+constexpr int TurnPet = 20271;            // turns: a person's next picture
+constexpr int TurnColour = 20272;         // turns: a person's next colour
 constexpr int SetItem = 21001;            // main menu: a card set of the list
 constexpr int ModeItem = 21002;           // main menu: a mode of the list
 constexpr int BackItem = 21003;           // main menu: back from the modes to the sets
