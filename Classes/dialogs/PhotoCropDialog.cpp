@@ -30,8 +30,6 @@ constexpr float kPreviewHeight = 0.46f;
 constexpr float kPreviewCentreY = 0.56f;
 // One arrow press moves the square this share of the picture's shorter side.
 constexpr float kKeyStep = 0.05f;
-constexpr int kTitleTag = 20288;
-constexpr int kHintTag = 20289;
 
 RgbaImage previewOf(const RgbaImage& picture) {
     const int longer = std::max(picture.width, picture.height);
@@ -122,7 +120,7 @@ void PhotoCropDialog::updateme(float) {
                 if (auto* title = engine::Label::createWithBMFont(
                         "fonts/store.fnt", Translation::text(TextId::PhotoCropTitle),
                         engine::TextHAlignment::CENTER)) {
-                    _panel->addChild(title, 2, kTitleTag);
+                    _panel->addChild(title, 2);
                     ZunNode::setPositionRelative(title, 0.5f, 0.9f);
                     ZunNode::fitWidth(title, 0.8f * width);
                 }
@@ -130,7 +128,7 @@ void PhotoCropDialog::updateme(float) {
                         "fonts/store.fnt", Translation::text(TextId::PhotoCropHint),
                         engine::TextHAlignment::CENTER, static_cast<int>(0.85f * width / 0.6f))) {
                     hint->setScale(0.6f);
-                    _panel->addChild(hint, 2, kHintTag);
+                    _panel->addChild(hint, 2);
                     ZunNode::setPositionRelative(hint, 0.5f, 0.25f);
                 }
             }

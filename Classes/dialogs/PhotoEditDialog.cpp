@@ -26,8 +26,6 @@ constexpr int kColumns = 5;
 constexpr float kCell = 0.175f;
 constexpr float kThumb = 0.9f;
 constexpr float kGridTop = 0.8f;
-constexpr int kTitleTag = 20280 + 7;
-constexpr int kHintTag = 20280 + 8;
 const engine::Color4F kRingColour(0.94f, 0.42f, 0.33f, 1.f);
 }  // namespace
 
@@ -71,7 +69,7 @@ void PhotoEditDialog::updateme(float) {
                 if (auto* title = engine::Label::createWithBMFont(
                         "fonts/store.fnt", Translation::text(TextId::EditPhotos),
                         engine::TextHAlignment::CENTER)) {
-                    _panel->addChild(title, 2, kTitleTag);
+                    _panel->addChild(title, 2);
                     ZunNode::setPositionRelative(title, 0.5f, 0.92f);
                     // Clear of the close button in the corner.
                     ZunNode::fitWidth(title, 0.6f * width);
@@ -87,7 +85,7 @@ void PhotoEditDialog::updateme(float) {
                         "fonts/store.fnt", Translation::text(TextId::EditPhotosHint),
                         engine::TextHAlignment::CENTER, static_cast<int>(0.85f * width / 0.6f))) {
                     hint->setScale(0.6f);
-                    _panel->addChild(hint, 2, kHintTag);
+                    _panel->addChild(hint, 2);
                     ZunNode::setPositionRelative(hint, 0.5f, 0.37f);
                 }
             }
