@@ -24,6 +24,7 @@ constexpr int BuyEnergyDialog = 30044;
 constexpr int LeagueLevelsDialog = 30045;
 constexpr int DailyResultDialog = 30046;
 constexpr int TurnsResultDialog = 30060;  // the ranking after turns on one device
+constexpr int HowToPlayDialog = 30080;
 constexpr int PhotoCropDialog = 30070;
 constexpr int PhotoEditDialog = 30071;
 }  // namespace DialogTag
@@ -93,9 +94,10 @@ constexpr int ClaimReward = 21001;        // achievements: take a reward
 constexpr int MessageAction = 21001;      // messages: the action of a message
 constexpr int BuyOneEnergy = 21001;       // buy energy: one
 constexpr int BuyTenEnergy = 21003;       // buy energy: ten
-constexpr int GiftDay1 = 21001;  // daily gift: the first of the three days (then 21002, 21003)
-constexpr int TakeGift = 21004;  // daily gift: take it
-constexpr int Rate = 21010;      // settings: rate the game
+constexpr int GiftDay1 = 21001;   // daily gift: the first of the three days (then 21002, 21003)
+constexpr int TakeGift = 21004;   // daily gift: take it
+constexpr int Rate = 21010;       // settings: rate the game
+constexpr int HowToPlay = 20310;  // main menu and pause: how the game is played
 
 // "My pets": placing a photo's square and the editing screen.
 constexpr int SavePhoto = 20290;     // placing a photo's square: store it
