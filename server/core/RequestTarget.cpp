@@ -28,6 +28,9 @@ constexpr EndpointForm kForms[] = {
     {Endpoint::Leaderboard, "leaderboard/get", 2, 3},
     {Endpoint::DailyGet, "daily/get", 2, 0},
     {Endpoint::DailySubmit, "daily/submit", 2, 8},
+    {Endpoint::ChallengeCreate, "challenge/create", 2, 11},
+    {Endpoint::ChallengeGet, "challenge/get", 2, 2},
+    {Endpoint::ChallengeSubmit, "challenge/submit", 2, 8},
 };
 
 std::vector<std::string_view> splitSegments(std::string_view text) {

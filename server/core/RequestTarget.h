@@ -24,6 +24,9 @@ enum class Endpoint {
     DailyGet,
     DailySubmit,
     DailyLeaderboard,
+    ChallengeCreate,
+    ChallengeGet,
+    ChallengeSubmit,
 };
 
 // The path name of an endpoint ("user/data/set"); "unknown" for Unknown.

@@ -6,16 +6,43 @@
 //   1: the tables as they were before versions were recorded (users, bindings, ranking counts,
 //      daily scores, audit log, operator settings, record history).
 //   2: an index of the bindings by player, for the check whether a player has a bound id.
+//   3: friend challenges and their results.
 
 #include <string>
 
 namespace server {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 // Step 2, the same text for both storages.
 inline constexpr const char* kSchemaStep2 =
     "CREATE INDEX IF NOT EXISTS bindings_uid ON bindings (uid)";
+
+// Step 3, the same text for both storages (the seed is an unsigned 32-bit number).
+inline constexpr const char* kSchemaStep3 = R"SQL(
+CREATE TABLE IF NOT EXISTS challenges (
+  code TEXT PRIMARY KEY,
+  creator INTEGER NOT NULL REFERENCES users (uid),
+  set_id INTEGER NOT NULL,
+  difficulty INTEGER NOT NULL,
+  board_size INTEGER NOT NULL,
+  seed BIGINT NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS challenge_scores (
+  code TEXT NOT NULL REFERENCES challenges (code),
+  uid INTEGER NOT NULL REFERENCES users (uid),
+  total INTEGER NOT NULL,
+  stars INTEGER NOT NULL,
+  moves INTEGER NOT NULL,
+  time_played INTEGER NOT NULL,
+  submitted_at BIGINT NOT NULL,
+  arrival BIGINT NOT NULL,
+  PRIMARY KEY (code, uid)
+);
+CREATE INDEX IF NOT EXISTS challenge_scores_rank
+  ON challenge_scores (code, total DESC, time_played, moves, arrival);
+)SQL";
 
 // The refusal for data written by a newer program, naming both versions.
 inline std::string schemaTooNewMessage(int found) {
