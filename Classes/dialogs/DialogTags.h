@@ -23,6 +23,9 @@ constexpr int MessageDialog = 30043;
 constexpr int BuyEnergyDialog = 30044;
 constexpr int LeagueLevelsDialog = 30045;
 constexpr int DailyResultDialog = 30046;
+constexpr int ChallengeCodeDialog = 30065;    // the code of a challenge just made
+constexpr int ChallengeEntryDialog = 30066;   // the main menu's pop-up to enter a code
+constexpr int ChallengeResultDialog = 30067;  // the result of a challenge's game
 }  // namespace DialogTag
 
 // Pages of dialogs with several pages: a caller chooses one with setShowContent before it runs
@@ -80,6 +83,11 @@ constexpr int Daily = 20240;              // main menu: the daily board
 constexpr int Share = 20241;              // daily result: share the result
 constexpr int ResultPage = 20260;         // result: the score page
 constexpr int MemoryPage = 20261;         // result: the memory page
+constexpr int ChallengeFriend = 20280;    // result: make a challenge of the game
+constexpr int EnterCode = 20281;          // main menu: enter a challenge's code
+constexpr int CodeDelete = 20282;         // code pad: take the last character away
+constexpr int CodePlay = 20283;           // code pad: play the code's board
+constexpr int CodeKey = 20284;            // code pad: a character key (its pad holds 22)
 constexpr int SetItem = 21001;            // main menu: a card set of the list
 constexpr int ModeItem = 21002;           // main menu: a mode of the list
 constexpr int BackItem = 21003;           // main menu: back from the modes to the sets

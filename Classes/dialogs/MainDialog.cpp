@@ -13,6 +13,7 @@
 #include "content/Translation.h"
 #include "dialogs/AchievementDialog.h"
 #include "dialogs/BuyEnergyDialog.h"
+#include "dialogs/ChallengeEntryDialog.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/GameDialog.h"
 #include "dialogs/GameServiceSignInDialog.h"
@@ -291,6 +292,7 @@ void MainDialog::updateme(float) {
         case 7:
             addCounters();
             addDailyButton();
+            addEnterCodeButton();
             break;
         default:
             finishContentBuild();
@@ -842,6 +844,8 @@ void MainDialog::onNotification(engine::EventCustom* event) {
     } else if (name == NotificationName::LanguageChanged) {
         if (auto* daily = dynamic_cast<engine::ui::Button*>(getChildByTag(kDailyButton)))
             daily->setTitleText(Translation::text(TextId::Daily));
+        if (auto* code = dynamic_cast<engine::ui::Button*>(getChildByTag(kEnterCodeButton)))
+            code->setTitleText(Translation::text(TextId::EnterCode));
     } else if (name == NotificationName::UserBind) {
         if (isBuilt()) {
             refreshModes();
@@ -971,6 +975,45 @@ void MainDialog::addDailyButton() {
     setScaledPosition(button, 0.5f, 0.368f);
 }
 
+void MainDialog::addEnterCodeButton() {
+    WobleButton* button =
+        createUiButton("btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST,
+                       touchHandler(), kEnterCodeButton, Translation::text(TextId::EnterCode),
+                       "fonts/button.fnt", 22.f * ZunNode::getPtmScale());
+    if (!button)
+        return;
+    const engine::Size size(ZunNode::getWidthSafe(0.46f), ZunNode::getWidthSafe(0.09f));
+    button->setContentSize(size);
+    if (engine::Label* title = button->getTitleRenderer()) {
+        const float width = title->getContentSize().width * title->getScaleX();
+        if (width > 0.82f * size.width)
+            button->setTitleFontSize(button->getTitleFontSize() * 0.82f * size.width / width);
+    }
+    addChild(button, 1, kEnterCodeButton);
+    // Between the logo and the counters.
+    setScaledPosition(button, 0.5f, 0.5f);
+}
+
+void MainDialog::openCodeEntry() {
+    auto* entry = findOrCreate<ChallengeEntryDialog>(this, DialogTag::ChallengeEntryDialog);
+    if (!entry)
+        return;
+    entry->setStates(DialogState::Show, DialogState::Show);
+    entry->setPositions(DialogPosition::Below, DialogPosition::Origin);
+    entry->setPreDeactivateTags(DialogTag::MainDialog);
+    entry->setPostActivateTags(DialogTag::MainDialog);
+    entry->run();
+}
+
+void MainDialog::openChallengeBoard(const ChallengeBoard& board) {
+    GameDialog* game = findOrCreate<GameDialog>(this, DialogTag::GameDialog);
+    SndProcessor::getInstance()->playSound(kSoundChoose);
+    if (!game)
+        return;
+    game->setChallengeGame(board);
+    runBoard(game);
+}
+
 void MainDialog::startDaily() {
     if (_dailyWaiting)
         return;
@@ -1021,6 +1064,9 @@ void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventT
             break;
         case kDailyButton:
             startDaily();
+            break;
+        case kEnterCodeButton:
+            openCodeEntry();
             break;
         default:
             openDialog(node->getTag());

@@ -6,6 +6,7 @@
 #include "dialogs/Dialog.h"
 #include "dialogs/DialogTags.h"
 #include "engine/base/Value.h"
+#include "game/ChallengeRules.h"
 #include "game/DailyRules.h"
 
 namespace engine {
@@ -43,6 +44,7 @@ public:
     static constexpr int kEnergyPlusButton = ButtonTag::EnergyPlus;
     static constexpr int kSettingsButton = ButtonTag::Settings;
     static constexpr int kDailyButton = ButtonTag::Daily;
+    static constexpr int kEnterCodeButton = ButtonTag::EnterCode;
     // Seconds the daily button waits for the backend's board before it deals from the date.
     static constexpr float kDailyWait = 3.0f;
     static constexpr int kSetItem = ButtonTag::SetItem;
@@ -89,6 +91,8 @@ public:
     bool getShowSets() const { return _showSets; }
     bool getForceSync() const { return _forceSync; }
     bool isWaitingForDaily() const { return _dailyWaiting; }
+    // Deals a friend challenge's board (free, like the daily board) and opens it.
+    void openChallengeBoard(const ChallengeBoard& board);
     bool isTaskScheduled() const;
     // The energy cost of a mode from the score table (row whose column 0 is 13).
     static int getModeCost(int difficulty, int boardSize);
@@ -100,6 +104,9 @@ private:
     void runBoard(GameDialog* game);
     // The daily button: asks the backend for the day's board, or deals from the date.
     void addDailyButton();
+    // "Enter a code": the pop-up that deals a friend's challenge.
+    void addEnterCodeButton();
+    void openCodeEntry();
     void startDaily();
     void openDailyBoard(const DailyBoard& board);
     void recordNewSetTask();

@@ -150,6 +150,21 @@ WobleButton* addPanelTextButton(engine::Node* panel, const std::string& normal,
     return button;
 }
 
+engine::Label* addPanelLabel(engine::Node* panel, const char* font, const std::string& text,
+                             int tag, float scale, const engine::Vec2& at, float widthFraction) {
+    engine::Label* label =
+        panel ? engine::Label::createWithBMFont(font, text, engine::TextHAlignment::CENTER)
+              : nullptr;
+    if (!label)
+        return nullptr;
+    label->setScale(scale);
+    ZunNode::fitWidth(label, panel->getContentSize().width * widthFraction);
+    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    panel->addChild(label, 1, tag);
+    ZunNode::setPositionRelative(label, at);
+    return label;
+}
+
 engine::Node* showAmount(engine::Node* panel, int amount, const std::string& icon,
                          const engine::Vec2& relPosition) {
     if (!panel)
