@@ -59,20 +59,20 @@ void ChallengeCodeDialog::build() {
     PopUpParts::addPlainCloseButton(_panel, touchHandler());
     PopUpParts::addPanelLabel(_panel, "fonts/button.fnt",
                               Translation::text(TextId::YourChallengeCode), kTitleTag, 1.f,
-                              Vec2(0.5f, 0.83f), 0.7f);
+                              Vec2(0.5f, 0.72f), 0.8f);
     // The code on a white band, large: it is read aloud and typed by hand.
     const engine::Size size = _panel->getContentSize();
     auto* band = engine::LayerColor::create(kCodeBand, size.width * 0.8f, size.height * 0.24f);
     band->setIgnoreAnchorPointForPosition(false);
     band->setAnchorPoint(Vec2(0.5f, 0.5f));
     _panel->addChild(band, 0, kCodeBandTag);
-    ZunNode::setPositionRelative(band, 0.5f, 0.54f);
+    ZunNode::setPositionRelative(band, 0.5f, 0.46f);
     if (engine::Label* code = PopUpParts::addPanelLabel(_panel, "fonts/store.fnt", "", kCodeTag,
-                                                        2.f, Vec2(0.5f, 0.54f)))
+                                                        2.f, Vec2(0.5f, 0.46f)))
         code->setColor(kBodyColor);
     if (engine::Label* status = PopUpParts::addPanelLabel(
             _panel, "fonts/store.fnt", Translation::text(TextId::MakingChallenge), kStatusTag,
-            kStatusScale, Vec2(0.5f, 0.25f)))
+            kStatusScale, Vec2(0.5f, 0.2f)))
         status->setColor(kBodyColor);
 }
 

@@ -26,8 +26,8 @@ const engine::Color4B kNextPlaceColor(255, 226, 180, 255);
 constexpr int kPadColumns = 6;
 constexpr float kStatusScale = 0.72f;
 constexpr float kPlacesY = 0.8f;
-constexpr float kFirstPadRowY = 0.6f;
-constexpr float kPadRowStep = 0.122f;
+constexpr float kFirstPadRowY = 0.62f;
+constexpr float kPadRowStep = 0.118f;
 
 using engine::Vec2;
 
@@ -173,8 +173,15 @@ void ChallengeEntryDialog::showCode(const std::string& code) {
         const engine::Color4B color =
             i == static_cast<int>(code.size()) ? kNextPlaceColor : kPlaceColor;
         box->setColor(engine::Color3B(color.r, color.g, color.b));
-        if (auto* letter = dynamic_cast<engine::Label*>(box->getChildByTag(kPlaceLabelTag)))
-            letter->setString(i < static_cast<int>(code.size()) ? std::string(1, code[i]) : "");
+        auto* letter = dynamic_cast<engine::Label*>(box->getChildByTag(kPlaceLabelTag));
+        if (!letter)
+            continue;
+        letter->setString(i < static_cast<int>(code.size()) ? std::string(1, code[i]) : "");
+        // The character takes most of its place's height, never more.
+        const float height = letter->getContentSize().height;
+        const float room = box->getContentSize().height * 0.72f;
+        letter->setScale(height > 0.f ? room / height : 1.f);
+        ZunNode::fitWidth(letter, box->getContentSize().width * 0.9f);
     }
     if (auto* play = dynamic_cast<engine::ui::Button*>(_panel->getChildByTag(kPlayButton)))
         setGrayButton(play, static_cast<int>(code.size()) != kChallengeCodeLength);

@@ -100,11 +100,11 @@ void ChallengeResultDialog::buildRows() {
     if (engine::Label* status = PopUpParts::addPanelLabel(_panel, "fonts/store.fnt", "", kStatusTag,
                                                           kStatusScale, Vec2(0.5f, 0.625f)))
         status->setColor(kBodyColor);
+    // One line per result, filled when the backend answers.
     for (int i = 0; i < kRows; ++i) {
-        if (engine::Label* row = PopUpParts::addPanelLabel(
-                _panel, "fonts/store.fnt", "", kRowTags[i], kRowScale,
-                Vec2(0.5f, kFirstRowY - kRowStep * static_cast<float>(i))))
-            row->setColor(kBodyColor);
+        engine::Node* line = engine::Node::create();
+        _panel->addChild(line, 1, kRowTags[i]);
+        ZunNode::setPositionRelative(line, 0.5f, kFirstRowY - kRowStep * static_cast<float>(i));
     }
     setStatus(Translation::text(_challenge.scored ? TextId::Sending : TextId::FirstGameCounts));
 }
@@ -215,34 +215,58 @@ void ChallengeResultDialog::showRows(const ChallengeAnswer& answer) {
         shown.back() = own;
     _panel->removeChildByTag(kOwnMarkTag);
     _ownRow = -1;
+    const engine::Size panel = _panel->getContentSize();
     for (int i = 0; i < kRows; ++i) {
-        auto* label = dynamic_cast<engine::Label*>(_panel->getChildByTag(kRowTags[i]));
-        if (!label)
+        engine::Node* line = _panel->getChildByTag(kRowTags[i]);
+        if (!line)
             continue;
-        if (i >= static_cast<int>(shown.size())) {
-            label->setString("");
+        line->removeAllChildren();
+        if (i >= static_cast<int>(shown.size()))
             continue;
-        }
         const ChallengeRow& row = *shown[static_cast<size_t>(i)];
         std::string time;
         ZunUtils::getTimeMinSecTime(time, row.seconds);
-        // The player's own line says "You" and stands on a band of its own colour.
+        // The player's own line says "You" and stands on a band of its own colour; the
+        // challenge's maker has the flag beside the name.
         const std::string name = row.own ? std::string(Translation::text(TextId::You))
                                          : ZunUtils::cutStringUtf8(row.name, 16);
-        label->setString(ZunUtils::string_format("%d. %s   %d   %s", row.place, name.c_str(),
-                                                 row.total, time.c_str()));
-        label->setScale(kRowScale);
-        ZunNode::fitWidth(label, _panel->getContentSize().width * 0.8f);
-        label->setColor(row.own ? kOwnColor : kBodyColor);
+        const engine::Color3B color = row.own ? kOwnColor : kBodyColor;
+        // Place and name from the left, the score and the time in columns to the right.
+        const struct {
+            std::string text;
+            float x;
+            float anchor;
+            float width;
+        } cells[3] = {
+            {ZunUtils::string_format("%d. %s", row.place, name.c_str()), 0.1f, 0.f, 0.44f},
+            {std::to_string(row.total), 0.76f, 1.f, 0.15f},
+            {time, 0.93f, 1.f, 0.15f}};
+        for (int c = 0; c < 3; ++c) {
+            engine::Label* cell = engine::Label::createWithBMFont("fonts/store.fnt", cells[c].text);
+            if (!cell)
+                continue;
+            cell->setScale(kRowScale);
+            ZunNode::fitWidth(cell, panel.width * cells[c].width);
+            cell->setColor(color);
+            cell->setAnchorPoint(Vec2(cells[c].anchor, 0.5f));
+            line->addChild(cell, 1, c + 1);
+            cell->setPosition(panel.width * (cells[c].x - 0.5f), 0.f);
+        }
+        if (row.creator) {
+            if (engine::Sprite* flag = engine::Sprite::createWithSpriteFrameName("flagmini")) {
+                flag->setScale(panel.height * kRowStep * 0.7f / flag->getContentSize().height);
+                line->addChild(flag, 1);
+                flag->setPosition(panel.width * (0.06f - 0.5f), 0.f);
+            }
+        }
         if (row.own) {
             _ownRow = i;
-            const engine::Size panel = _panel->getContentSize();
-            auto* band = engine::LayerColor::create(kOwnBand, panel.width * 0.86f,
+            auto* band = engine::LayerColor::create(kOwnBand, panel.width * 0.9f,
                                                     panel.height * kRowStep * 0.92f);
             band->setIgnoreAnchorPointForPosition(false);
             band->setAnchorPoint(Vec2(0.5f, 0.5f));
             _panel->addChild(band, 0, kOwnMarkTag);
-            band->setPosition(label->getPosition());
+            band->setPosition(line->getPosition());
         }
     }
 }
@@ -250,9 +274,14 @@ void ChallengeResultDialog::showRows(const ChallengeAnswer& answer) {
 std::vector<std::string> ChallengeResultDialog::getRows() const {
     std::vector<std::string> rows;
     for (int i = 0; i < kRows && _panel; ++i) {
-        auto* row = dynamic_cast<engine::Label*>(_panel->getChildByTag(kRowTags[i]));
-        if (row && !row->getString().empty())
-            rows.push_back(row->getString());
+        engine::Node* line = _panel->getChildByTag(kRowTags[i]);
+        std::string text;
+        for (int c = 1; line && c <= 3; ++c) {
+            if (auto* cell = dynamic_cast<engine::Label*>(line->getChildByTag(c)))
+                text += (c > 1 ? "  " : "") + cell->getString();
+        }
+        if (!text.empty())
+            rows.push_back(text);
     }
     return rows;
 }

@@ -5,19 +5,25 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "content/TextIds.h"
 #include "content/Translation.h"
+#include "dialogs/ChallengeCodeDialog.h"
 #include "dialogs/ChallengeEntryDialog.h"
+#include "dialogs/ChallengeResultDialog.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/GameDialog.h"
 #include "dialogs/MainDialog.h"
+#include "dialogs/WinDialog.h"
 #include "economy/CoinsManager.h"
 #include "engine/ui/TextEntry.h"
 #include "framework/ZUNUserData.h"
 #include "game/ChallengeCalls.h"
 #include "tests/support/GameApp.h"
+#include "tests/support/MenuPlay.h"
+#include "tests/support/SceneShot.h"
 
 using testsupport::advance;
 
@@ -70,6 +76,15 @@ protected:
              const_cast<ChallengeEntryTest*>(this)->platform().pendingRequestTags())
             count += tag == "_challenge_get";
         return count;
+    }
+    // Draws the scene as a player sees it (linear filtering) to the folder
+    // PAWPAIRS_CHALLENGE_SHOTS names, or to the temporary folder.
+    void shoot(const std::string& name) {
+        auto renderer = testsupport::drawOffscreen(scene(), 1080, 1920, true);
+        ASSERT_NE(renderer, nullptr);
+        const char* dir = std::getenv("PAWPAIRS_CHALLENGE_SHOTS");
+        const std::string path = (dir ? std::string(dir) + "/" : writableDir()) + name;
+        EXPECT_TRUE(renderer->savePNG(path)) << path;
     }
     void pressPlay() {
         testsupport::tap(testsupport::findByTag(entry(), ChallengeEntryDialog::kPlayButton));
@@ -176,6 +191,75 @@ TEST_F(ChallengeEntryTest, EveryRefusalSaysWhatIsWrongAndKeepsTheCode) {
     testsupport::tap(testsupport::findByTag(entry(), ChallengeEntryDialog::kCloseButton));
     advance(1.5f);
     EXPECT_EQ(entry(), nullptr);
+}
+
+// The three challenge screens in the running game: the code of a challenge made from a finished
+// game, the menu's code pad, and the result of a challenge's game beside the others.
+TEST_F(ChallengeEntryTest, TheChallengeScreensAsAPlayerSeesThem) {
+    // The clipboard needs the video subsystem (the dummy driver keeps the text in memory).
+    const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    bootToMenu();
+    advance(1.f);
+    testsupport::tapMenuListItem(testsupport::menuListItem(menu()->getSetsPanel(), "0"));
+    advance(0.6f);
+    testsupport::tapMenuListItem(testsupport::menuListItem(menu()->getModesPanel(), "dfc11"));
+    advance(1.5f);
+    ASSERT_NE(board(), nullptr);
+    ASSERT_EQ(testsupport::findEveryPair(board()), 6);
+    advance(9.f);
+    auto* win = dynamic_cast<WinDialog*>(holder()->getChildByTag(DialogTag::WinDialog));
+    ASSERT_NE(win, nullptr);
+    testsupport::tap(testsupport::findByTag(win, WinDialog::kChallengeButton));
+    advance(1.5f);
+    ASSERT_TRUE(platform().respondSigned(
+        "_challenge_create", 0,
+        "{\"error\":0,\"data\":{\"code\":\"KP7WHX3D\",\"set\":0,\"difficulty\":1,"
+        "\"boardSize\":1,\"seed\":99,\"kept\":1,\"players\":1,\"played\":1,\"list\":[]}}"));
+    advance(1.5f);
+    auto* code =
+        dynamic_cast<ChallengeCodeDialog*>(holder()->getChildByTag(DialogTag::ChallengeCodeDialog));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->getCode(), "KP7WHX3D");
+    if (video) {
+        EXPECT_EQ(code->getStatus(), Translation::text(TextId::CodeCopied));
+    }
+    shoot("challenge_code.png");
+    testsupport::tap(testsupport::findByTag(code, ChallengeCodeDialog::kCloseButton));
+    advance(1.f);
+    testsupport::tap(testsupport::findByTag(win, ButtonTag::BackToMenu));
+    advance(2.5f);
+
+    // A friend's code on this device.
+    ASSERT_NO_FATAL_FAILURE(openPad());
+    touchKeys("TWX9");
+    shoot("challenge_pad.png");
+    touchKeys("ACD4");
+    pressPlay();
+    ASSERT_TRUE(platform().respondSigned(
+        "_challenge_get", 0,
+        "{\"error\":0,\"data\":{\"code\":\"TWX9ACD4\",\"set\":0,\"difficulty\":1,"
+        "\"boardSize\":1,\"seed\":99,\"kept\":0,\"players\":1,\"played\":0,\"list\":[]}}"));
+    advance(2.f);
+    ASSERT_NE(board(), nullptr);
+    ASSERT_TRUE(board()->isChallengeGame());
+    ASSERT_EQ(testsupport::findEveryPair(board()), 6);
+    advance(1.5f);
+    ASSERT_TRUE(platform().respondSigned(
+        "_challenge_submit", 0,
+        "{\"error\":0,\"data\":{\"code\":\"TWX9ACD4\",\"set\":0,\"difficulty\":1,"
+        "\"boardSize\":1,\"seed\":99,\"kept\":1,\"players\":3,\"played\":1,\"list\":["
+        "{\"n\":\"Milo\",\"v\":[1,235,3,6,9],\"creator\":1,\"own\":0},"
+        "{\"n\":\"Luna\",\"v\":[2,231,3,6,11],\"creator\":0,\"own\":1},"
+        "{\"n\":\"Biscuit\",\"v\":[3,160,2,9,24],\"creator\":0,\"own\":0}]}}"));
+    advance(1.5f);
+    auto* result = dynamic_cast<ChallengeResultDialog*>(
+        holder()->getChildByTag(DialogTag::ChallengeResultDialog));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getRows().size(), 3u);
+    EXPECT_EQ(result->getOwnRow(), 1);
+    shoot("challenge_result.png");
+    if (video)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
