@@ -315,17 +315,5 @@ void ChallengeResultDialog::touchEvent(engine::Ref* sender,
 }
 
 void ChallengeResultDialog::backToMenu() {
-    setStates(DialogState::Close, DialogState::Close);
-    setPositions(DialogPosition::Current, DialogPosition::Right);
-    run();
-    if (auto* board = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::GameDialog))) {
-        board->setStates(DialogState::Show, DialogState::Close);
-        board->setPositions(DialogPosition::Current, DialogPosition::Right);
-        board->run();
-    }
-    if (auto* menu = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::MainDialog))) {
-        menu->setStates(DialogState::Unhide, DialogState::Show);
-        menu->setPositions(DialogPosition::Current, DialogPosition::Current);
-        menu->run();
-    }
+    PopUpParts::closeResultToMenu(this);
 }

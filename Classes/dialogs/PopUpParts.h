@@ -11,6 +11,7 @@ class Node;
 class Scale9Sprite;
 class ParticleSystemQuad;
 }  // namespace engine
+class Dialog;
 class LabelCounter;
 class WobleButton;
 
@@ -69,6 +70,10 @@ LabelCounter* getCounter(engine::Node* parent, int blockTag);
 WobleButton* addPanelTextButton(engine::Node* panel, const std::string& normal,
                                 const std::string& disabled, int tag, const std::string& title,
                                 float relX, engine::ui::Widget::ccWidgetTouchCallback callback);
+
+// A result pop-up over the board goes back to the main menu: it closes, the board closes
+// behind it and the menu shows again.
+void closeResultToMenu(Dialog* result);
 
 // One line of text on a panel: the bitmap font, centred at `at` (fractions of the panel), at
 // `scale`, shrunk to `widthFraction` of the panel's width when longer (z 1, the tag). Null when

@@ -19,18 +19,6 @@ constexpr int kCodeAttempts = 8;
 // The most results of one challenge an answer reads.
 constexpr int kChallengeScoresRead = 1000;
 
-// Reads the parameters from `first` on as strict decimal integers.
-bool readIntegers(const std::vector<std::string>& params, size_t first, std::vector<int>& out) {
-    out.clear();
-    for (size_t i = first; i < params.size(); ++i) {
-        int value = 0;
-        if (!parseDecimalInt(params[i], value))
-            return false;
-        out.push_back(value);
-    }
-    return true;
-}
-
 // A new code from the kernel's random source; empty when it fails. Each character takes one
 // byte, and bytes beyond the largest multiple of the alphabet's size are drawn again, so every
 // character is equally likely.
@@ -148,8 +136,8 @@ ApiResponse ChallengeApi::create(const std::vector<std::string>& params,
         seed = static_cast<uint32_t>(seedValue);
     }
     std::vector<int> mode;
-    if (!readIntegers({params[1], params[2], params[3]}, 0, mode) || !readIntegers(params, 5, n) ||
-        n.size() != 6)
+    if (!parseDecimalInts({params[1], params[2], params[3]}, 0, mode) ||
+        !parseDecimalInts(params, 5, n) || n.size() != 6)
         return _api.failure(kErrorBadRequest, "bad parameters", prefix);
     if (!isChallengeMode(mode[0], mode[1], mode[2]))
         return _api.failure(kErrorBadRequest, "not a board a challenge can deal", prefix);
@@ -202,7 +190,7 @@ ApiResponse ChallengeApi::submit(const std::vector<std::string>& params,
     int uid = 0;
     std::vector<int> n;
     if (params.size() != 8 || !parseDecimalInt(params[0], uid) || uid <= 0 ||
-        !readIntegers(params, 2, n))
+        !parseDecimalInts(params, 2, n))
         return _api.failure(kErrorBadRequest, "bad parameters", prefix);
     StoredChallenge challenge;
     ApiResponse refusal;

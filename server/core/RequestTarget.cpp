@@ -133,4 +133,15 @@ bool parseDecimalInt(std::string_view text, int& out) {
     return true;
 }
 
+bool parseDecimalInts(const std::vector<std::string>& params, size_t first, std::vector<int>& out) {
+    out.clear();
+    for (size_t i = first; i < params.size(); ++i) {
+        int value = 0;
+        if (!parseDecimalInt(params[i], value))
+            return false;
+        out.push_back(value);
+    }
+    return true;
+}
+
 }  // namespace server
