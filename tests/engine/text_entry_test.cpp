@@ -32,7 +32,10 @@ SDL_Event keyDown(SDL_Keycode sym, Uint16 mod = 0) {
     return e;
 }
 
-TEST(TextEntryTest, TakesOnlyItsAlphabetInUpperCaseUpToItsLength) {
+// The engine with its autorelease pool, drained at the end of every frame.
+class TextEntryTest : public testsupport::EngineFixture {};
+
+TEST_F(TextEntryTest, TakesOnlyItsAlphabetInUpperCaseUpToItsLength) {
     struct Case {
         const char* typed;
         const char* text;
@@ -62,7 +65,7 @@ TEST(TextEntryTest, TakesOnlyItsAlphabetInUpperCaseUpToItsLength) {
     EXPECT_EQ(changes, (std::vector<std::string>{"CA", "C"}));
 }
 
-TEST(TextEntryTest, SdlTextAndKeysAreEditsOnlyWhileTextInputIsOn) {
+TEST_F(TextEntryTest, SdlTextAndKeysAreEditsOnlyWhileTextInputIsOn) {
     EXPECT_FALSE(engine::SdlInput::translateText(typed("a"), false));
     EXPECT_FALSE(engine::SdlInput::translateText(keyDown(SDLK_BACKSPACE), false));
     EXPECT_FALSE(engine::SdlInput::translateText(keyDown(SDLK_RETURN), false));
@@ -81,11 +84,8 @@ TEST(TextEntryTest, SdlTextAndKeysAreEditsOnlyWhileTextInputIsOn) {
     EXPECT_FALSE(engine::SdlInput::translateText(keyDown(SDLK_LEFT), true));
 }
 
-TEST(TextEntryTest, AnEntryInTheRunningSceneTakesTypingAndReturnAndLetsGoWhenItLeaves) {
-    engine::Director* director = engine::Director::getInstance();
-    engine::Scene* scene = engine::Scene::create();
-    director->runWithScene(scene);
-    testsupport::advance(0.05f);
+TEST_F(TextEntryTest, AnEntryInTheRunningSceneTakesTypingAndReturnAndLetsGoWhenItLeaves) {
+    engine::Scene* scene = runScene();
     engine::ui::TextEntry* entry = engine::ui::TextEntry::create("ACDEFGHJ", 8);
     entry->retain();
     std::string submitted = "-";
