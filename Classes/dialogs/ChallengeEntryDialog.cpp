@@ -223,7 +223,7 @@ void ChallengeEntryDialog::onAnswer(int code, const std::string& body) {
     ChallengeAnswer answer;
     if (!readChallengeAnswer(code, body, answer)) {
         setStatus(Translation::text(
-            challengeRefusalText(challengeRefusalOf(code, body), TextId::CodeUnknown)));
+            challengeRefusalText(challengeRefusalOf(code, body), TextId::ChallengeServerTrouble)));
         return;
     }
     close();
