@@ -82,6 +82,7 @@ constexpr int Relaxed = 117;              // the relaxed clock in place of secon
 constexpr int MovesCaption = 118;         // under the board's misses allowed
 constexpr int ClockCaption = 119;         // under the board's clock
 constexpr int Refused = 120;              // daily result the backend refused
+constexpr int AlreadyRanked = 138;        // daily result: the day's first result is the ranked one
 constexpr int CoinsLeft = 121;            // open-set pop-up, one text placeholder
 constexpr int FirstMissesForStars = 122;  // result: misses for 1, 2 and 3 stars (122 to 124)
 constexpr int TimeRanOut = 125;           // result: no star for time
@@ -97,6 +98,22 @@ constexpr int GameServiceButtonName = 133;
 constexpr int EnergyButtonName = 134;
 constexpr int PauseButtonName = 135;
 constexpr int CloseButtonName = 136;
+// Turns on one device and the computer opponent.
+constexpr int Solo = 140;          // main menu: one player
+constexpr int PlayersCount = 141;  // main menu: "%s" players taking turns
+constexpr int Against = 142;       // main menu: against the computer, "%s" its name
+constexpr int PlayersTurn = 143;   // the board: "%s" whose turn it is
+constexpr int Thinking = 144;      // the board: "%s" the computer thinking
+constexpr int Pairs = 145;         // turns: a player's pairs
+constexpr int Misses = 146;        // turns: a player's misses
+constexpr int PlayerName = 147;    // turns: the name a player starts with, "%s" the number
+constexpr int Puppy = 148;         // the computer's three strengths, 148 to 150
+constexpr int Cat = 149;
+constexpr int Owl = 150;
+constexpr int Ranking = 151;           // the result of turns
+constexpr int FirstAward = 152;        // turns: the awards by place, 152 to 155
+constexpr int ChangePetName = 156;     // turns: what a person's picture button does
+constexpr int ChangeColourName = 157;  // turns: what a person's colour button does
 // The result's memory page.
 constexpr int ResultTab = 170;
 constexpr int MemoryTab = 171;
@@ -104,6 +121,17 @@ constexpr int MemoryGrade = 172;
 constexpr int MemorySlips = 173;       // "%d" memory slips
 constexpr int FirstSightMisses = 174;  // "%d" first-sight misses
 constexpr int MemoryGradeRule = 175;   // how the grade is made, in one sentence
+// The how-to-play page: its button and title, then one text per rule.
+constexpr int HowToPlay = 190;
+constexpr int RulePairs = 191;
+constexpr int RuleMisses = 192;
+constexpr int RuleClock = 193;
+constexpr int RuleStars = 194;
+constexpr int RuleRewards = 195;
+constexpr int RulePlain = 196;
+constexpr int RuleGravity = 197;
+constexpr int RuleSwapping = 198;
+constexpr int RuleDaily = 199;
 // The player's own photo set ("My pets"): why a photo was refused, the refusal alert's title,
 // the settings' line that photos stay on the device, a board still short of photos ("%d more
 // photos") and how to add photos.

@@ -26,6 +26,8 @@ constexpr int DailyResultDialog = 30046;
 constexpr int ChallengeCodeDialog = 30065;    // the code of a challenge just made
 constexpr int ChallengeEntryDialog = 30066;   // the main menu's pop-up to enter a code
 constexpr int ChallengeResultDialog = 30067;  // the result of a challenge's game
+constexpr int TurnsResultDialog = 30060;      // the ranking after turns on one device
+constexpr int HowToPlayDialog = 30080;
 }  // namespace DialogTag
 
 // Pages of dialogs with several pages: a caller chooses one with setShowContent before it runs
@@ -88,6 +90,9 @@ constexpr int EnterCode = 20281;          // main menu: enter a challenge's code
 constexpr int CodeDelete = 20282;         // code pad: take the last character away
 constexpr int CodePlay = 20283;           // code pad: play the code's board
 constexpr int CodeKey = 20284;            // code pad: a character key (its pad holds 22)
+constexpr int Players = 20270;            // main menu: alone, players taking turns, or the computer
+constexpr int TurnPet = 20271;            // turns: a person's next picture
+constexpr int TurnColour = 20272;         // turns: a person's next colour
 constexpr int SetItem = 21001;            // main menu: a card set of the list
 constexpr int ModeItem = 21002;           // main menu: a mode of the list
 constexpr int BackItem = 21003;           // main menu: back from the modes to the sets
@@ -95,7 +100,8 @@ constexpr int ClaimReward = 21001;        // achievements: take a reward
 constexpr int MessageAction = 21001;      // messages: the action of a message
 constexpr int BuyOneEnergy = 21001;       // buy energy: one
 constexpr int BuyTenEnergy = 21003;       // buy energy: ten
-constexpr int GiftDay1 = 21001;  // daily gift: the first of the three days (then 21002, 21003)
-constexpr int TakeGift = 21004;  // daily gift: take it
-constexpr int Rate = 21010;      // settings: rate the game
+constexpr int GiftDay1 = 21001;   // daily gift: the first of the three days (then 21002, 21003)
+constexpr int TakeGift = 21004;   // daily gift: take it
+constexpr int Rate = 21010;       // settings: rate the game
+constexpr int HowToPlay = 20310;  // main menu and pause: how the game is played
 }  // namespace ButtonTag

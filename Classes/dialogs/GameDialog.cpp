@@ -12,10 +12,13 @@
 #include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
+#include "dialogs/BoardExit.h"
 #include "dialogs/ChallengeResultDialog.h"
 #include "dialogs/DailyResultDialog.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/PauseDialog.h"
+#include "dialogs/TurnPlay.h"
+#include "dialogs/TurnsResultDialog.h"
 #include "dialogs/WinDialog.h"
 #include "economy/CoinsManager.h"
 #include "engine/actions/CompositeActions.h"
@@ -79,6 +82,13 @@ constexpr int kSwapActionTag = 99;
 constexpr int kHeaderZ = 999;
 constexpr int kHeaderLineZ = 1000;
 constexpr float kHeaderHeight = 0.12f;  // of the safe height
+// A landscape board's counters: a column beside the board, its size and the board's margins in
+// fractions of the screen's height.
+constexpr float kSideColumn = 0.3f;
+constexpr float kSideColumnHeight = 0.4f;
+constexpr float kSideColumnScale = 1.4f;  // the counters drawn larger beside a larger board
+constexpr float kSideMargin = 0.04f;
+constexpr float kSideGap = 0.06f;
 constexpr const char* kClockKey = "game_clock";
 constexpr int kDailyCaptionTag = 30;
 
@@ -147,7 +157,14 @@ void fitClockWord(engine::Label* label, const std::string& word) {
     label->setString(word);
     const float left = label->convertToWorldSpace(engine::Vec2(0.f, 0.f)).x;
     const engine::Rect visible = ZunNode::getRelativeRect();
-    const float room = visible.origin.x + visible.size.width - ZunNode::getWidthSafe(0.02f) - left;
+    // The room in the label's own units: beside a landscape board the counters are drawn larger.
+    const engine::Node* parent = label->getParent();
+    const float toWorld = parent ? parent->convertToWorldSpace(engine::Vec2(1.f, 0.f)).x -
+                                       parent->convertToWorldSpace(engine::Vec2(0.f, 0.f)).x
+                                 : 1.f;
+    const float room =
+        (visible.origin.x + visible.size.width - ZunNode::getWidthSafe(0.02f) - left) /
+        (toWorld > 0.f ? toWorld : 1.f);
     const engine::Size line = label->getContentSize();
     if (room <= 0.f || line.width <= 0.f || line.height <= 0.f)
         return;
@@ -201,6 +218,10 @@ GameDialog* GameDialog::create(engine::Ref* target, DialogCallback callback, int
 }
 
 void GameDialog::setGameSettings(int setId, int boardSize, int difficulty, int energyCost) {
+    if (_turnPlay) {
+        _turnPlay->removeFromParent();
+        _turnPlay = nullptr;
+    }
     _isDaily = false;
     _dailyScored = false;
     _isChallenge = false;
@@ -209,6 +230,28 @@ void GameDialog::setGameSettings(int setId, int boardSize, int difficulty, int e
                                      GameData::modeColumn(difficulty, boardSize));
     _rules.setGame(setId, difficulty, boardSize, energyCost, timeLimit,
                    Pref::getInstance()->getRelaxedClock());
+}
+
+void GameDialog::setTurnPlayers(std::vector<TurnPlayer> players) {
+    if (_turnPlay) {
+        _turnPlay->removeFromParent();
+        _turnPlay = nullptr;
+    }
+    if (players.size() < static_cast<std::size_t>(TurnRules::kMinPlayers))
+        return;
+    _rules.setGame(_rules.setId(), _rules.result().difficulty, _rules.result().boardSize, 0,
+                   _rules.result().timeLimit, true);
+    _turnPlay = TurnPlay::create(this, std::move(players));
+    if (!_turnPlay)
+        return;
+    addChild(_turnPlay, kHeaderLineZ + 1);
+    if (!_turnsObserved) {
+        _turnsObserved = true;
+        addRulesObserver([this](const BoardEvent& event) {
+            if (_turnPlay)
+                _turnPlay->observe(event);
+        });
+    }
 }
 
 void GameDialog::setDailyGame(const DailyBoard& board) {
@@ -289,24 +332,34 @@ void GameDialog::updateme(float) {
             break;
         }
         case 3: {
+            // Under the board on a portrait screen; beside it, one counter above the other, on a
+            // landscape one (placed with the board, whose size it needs).
+            const bool beside = ZunNode::isLandscape();
             engine::Node* bar = engine::Node::create();
-            bar->setContentSize(engine::Size(visible.width, ZunNode::getHeightSafe(0.08f)));
+            bar->setContentSize(
+                beside
+                    ? engine::Size(kSideColumn * visible.height, kSideColumnHeight * visible.height)
+                    : engine::Size(visible.width, ZunNode::getHeightSafe(0.08f)));
             bar->setAnchorPoint(engine::Vec2(0.f, 0.5f));
             addChild(bar, 1, kCounterBarTag);
             ZunNode::setPositionRelative(bar, 0.f, 0.09f);
+            if (beside)
+                bar->setScale(kSideColumnScale);
             if (engine::Sprite* moves = engine::Sprite::createWithSpriteFrameName("moves")) {
                 bar->addChild(moves, 0, kMovesIconTag);
-                ZunNode::setPositionRelative(moves, 0.23f, 0.5f);
+                ZunNode::setPositionRelative(moves, beside ? 0.12f : 0.23f, beside ? 0.75f : 0.5f);
                 makeCounterLabel(moves, kMovesColor);
             }
             if (engine::Sprite* clock = engine::Sprite::createWithSpriteFrameName("watchmini")) {
                 bar->addChild(clock, 0, kClockIconTag);
-                ZunNode::setPositionRelative(clock, 0.7f, 0.5f);
+                ZunNode::setPositionRelative(clock, beside ? 0.12f : 0.7f, beside ? 0.35f : 0.5f);
                 makeCounterLabel(clock, kClockColor);
             }
             // What each number counts, under it: the misses still allowed and the time.
-            addCounterCaption(bar, kMovesIconTag, TextId::MovesCaption, kMovesColor, 0.36f);
-            addCounterCaption(bar, kClockIconTag, TextId::ClockCaption, kClockColor, 0.25f);
+            addCounterCaption(bar, kMovesIconTag, TextId::MovesCaption, kMovesColor,
+                              beside ? 0.9f : 0.36f);
+            addCounterCaption(bar, kClockIconTag, TextId::ClockCaption, kClockColor,
+                              beside ? 0.9f : 0.25f);
             break;
         }
         case 4: {
@@ -416,10 +469,7 @@ bool GameDialog::setupGame() {
     _board->setContentSize(
         engine::Size(bounds.origin.x + bounds.size.width, bounds.origin.y + bounds.size.height));
     _board->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    ZunNode::setPositionRelative(_board, 0.5f, 0.5f);
-    const engine::Size visible = ZunNode::getRelativeRect().size;
-    ZunUtils::scaleNodeToNode(_board, engine::Size(visible.width * 0.94f, visible.height * 0.658f),
-                              1);
+    layOutBoard();
     _board->runAction(engine::FadeIn::create(0.3f));
     if (_isDaily) {
         // The scored try is spent only on a board laid out with its pairs.
@@ -436,6 +486,30 @@ bool GameDialog::setupGame() {
     return _rules.cardsLeft() >= 2;
 }
 
+void GameDialog::layOutBoard() {
+    const engine::Size visible = ZunNode::getRelativeRect().size;
+    if (!ZunNode::isLandscape()) {
+        ZunNode::setPositionRelative(_board, 0.5f, 0.5f);
+        ZunUtils::scaleNodeToNode(_board,
+                                  engine::Size(visible.width * 0.94f, visible.height * 0.658f), 1);
+        return;
+    }
+    // Across a landscape screen: the board as large as the height under the header allows, the
+    // counters in their column beside it, the two centred together.
+    engine::Node* bar = getChildByTag(kCounterBarTag);
+    const float column = bar ? bar->getContentSize().width * bar->getScaleX() : 0.f;
+    const float margin = kSideMargin * visible.height;
+    const float gap = kSideGap * visible.height;
+    const float below = visible.height - ZunNode::getHeightSafe(kHeaderHeight);
+    ZunUtils::scaleNodeToNode(
+        _board, engine::Size(visible.width - column - gap - 2.f * margin, below - 2.f * margin), 1);
+    const float width = _board->getContentSize().width * _board->getScaleX();
+    const float left = (visible.width - width - gap - column) / 2.f;
+    _board->setPosition(left + width / 2.f, below / 2.f);
+    if (bar)
+        bar->setPosition(left + width + gap, below / 2.f);
+}
+
 void GameDialog::resetGame() {
     if (_needsSetup)
         return;
@@ -444,7 +518,7 @@ void GameDialog::resetGame() {
         _board->setOpacity(0);
     }
     // The board registers no custom listeners of its own, so that list has nothing to empty.
-    _rules.reset(Pref::getInstance()->getRelaxedClock());
+    _rules.reset(_turnPlay != nullptr || Pref::getInstance()->getRelaxedClock());
     _needReset = false;
     _needsSetup = true;
     updateScore(true, true);
@@ -478,6 +552,8 @@ void GameDialog::onCardTouchEnded(engine::Node* card, const engine::Vec2& locati
     if (!card->getBoundingBox().containsPoint(at))
         return;
 
+    if (_turnPlay && !_turnPlay->acceptsTouch())
+        return;  // the computer's turn
     if (_rules.canTurn(flip->cardTag))
         flipCard(card, true);
 }
@@ -803,6 +879,12 @@ void GameDialog::showGameEnd(engine::Node*) {
     stopClock();
     if (auto* pause = dynamic_cast<PauseDialog*>(getDialogByTag(DialogTag::PauseDialog)))
         pause->closeForGameEnd();
+    // Turns mix several players' memories in one game: they rank the players and go into
+    // no one's history.
+    if (_turnPlay) {
+        showTurnsEnd();
+        return;
+    }
     const GameRecord& record = _recorder.record();
     const MemoryReview review = reviewMemory(record, PerfectMemory(record.grid.cards()));
     if (!_history.add(record, review))
@@ -834,12 +916,28 @@ void GameDialog::showGameEnd(engine::Node*) {
     board.difficulty = result.difficulty;
     board.boardSize = result.boardSize;
     board.seed = _dealSeed;
-    win->setChallengeOffer(offersChallenge(_isDaily, _isChallenge, board.setId), board,
-                           finishedPlay());
+    win->setChallengeOffer(
+        offersChallenge(_isDaily, _isChallenge, _turnPlay != nullptr, board.setId), board,
+        finishedPlay());
     win->setStates(DialogState::Show, DialogState::Show);
     win->setPositions(DialogPosition::Right, DialogPosition::Origin);
     win->setPreDeactivateTags(DialogTag::GameDialog);
     win->run();
+}
+
+void GameDialog::showTurnsEnd() {
+    _needReset = true;
+    _rules.clearClock();
+    auto* shown = dynamic_cast<TurnsResultDialog*>(getDialogByTag(DialogTag::TurnsResultDialog));
+    if (!shown)
+        shown = TurnsResultDialog::create(_target, _callback, DialogTag::TurnsResultDialog);
+    if (!shown || !_turnPlay)
+        return;
+    shown->setResult(_turnPlay->turns());
+    shown->setStates(DialogState::Show, DialogState::Show);
+    shown->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    shown->setPreDeactivateTags(DialogTag::GameDialog);
+    shown->run();
 }
 
 void GameDialog::showDailyCaption() {
@@ -968,8 +1066,11 @@ void GameDialog::postShowHideHandler(DialogState::Type state) {
         }
         // The board has just been laid out: a later activation must not lay it out again.
         _needReset = false;
+        // Players taking turns count pairs in their own bar instead of misses allowed.
         if (engine::Node* bar = getChildByTag(kCounterBarTag))
-            bar->setVisible(true);
+            bar->setVisible(_turnPlay == nullptr);
+        if (_turnPlay)
+            _turnPlay->start();
         if (engine::Label* clock = clockLabel()) {
             if (_rules.result().relaxedClock)
                 fitClockWord(clock, Translation::text(TextId::Relaxed));
@@ -992,14 +1093,7 @@ void GameDialog::closeWithoutPairs() {
     coins->save();
     _needReset = false;
     _postHideTags.clear();
-    setStates(DialogState::Idle, DialogState::Close);
-    setPositions(DialogPosition::Current, DialogPosition::Right);
-    run();
-    if (auto* menu = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::MainDialog))) {
-        menu->setStates(DialogState::Unhide, DialogState::Show);
-        menu->setPositions(DialogPosition::Current, DialogPosition::Current);
-        menu->run();
-    }
+    closeBoardForMenu(this);
 }
 
 engine::Node* GameDialog::findPauseButton() const {

@@ -10,6 +10,9 @@
 #include "game/GameHistory.h"
 #include "game/GameRecord.h"
 #include "game/GameResult.h"
+#include "game/TurnRules.h"
+
+class TurnPlay;
 
 namespace engine {
 class Action;
@@ -35,12 +38,20 @@ public:
     // A friend challenge's board instead: its set and mode, its deal from its seed, no energy
     // cost. The first layout of a code on this device is its try; every later one is practice.
     void setChallengeGame(const ChallengeBoard& board);
+    // Two to four players taking turns (one of them may be the computer); an empty list plays
+    // alone. Turns cost no energy, pay nothing and run on the relaxed clock. Call after
+    // setGameSettings.
+    void setTurnPlayers(std::vector<TurnPlayer> players);
+    // The turns in play, or null for a game alone.
+    TurnPlay* getTurnPlay() const { return _turnPlay; }
     // Whether the next show of the board lays out a new game.
     void setNeedReset(bool needReset) { _needReset = needReset; }
 
     // Lays out a new board (only when one is needed); false when it holds no pair (a set whose
     // sheet gives no faces). resetGame clears it again.
     bool setupGame();
+    // Places and scales the laid-out board (and, on a landscape screen, its counters beside it).
+    void layOutBoard();
     void resetGame();
 
     // Turns a card: advances its flip state when asked, then runs the flip animation.
@@ -154,4 +165,8 @@ private:
     bool _challengeScored = false;
     ChallengeBoard _challenge;
     uint32_t _dealSeed = 0;
+    TurnPlay* _turnPlay = nullptr;  // a child of the board while players take turns
+    bool _turnsObserved = false;
+    // The end of turns: the ranking, nothing booked.
+    void showTurnsEnd();
 };

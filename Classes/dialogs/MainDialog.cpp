@@ -18,6 +18,7 @@
 #include "dialogs/GameDialog.h"
 #include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/GiftDialog.h"
+#include "dialogs/HowToPlayDialog.h"
 #include "dialogs/MessageDialog.h"
 #include "dialogs/Notification.h"
 #include "dialogs/OpenSetDialog.h"
@@ -46,6 +47,7 @@
 #include "framework/ZunUtils.h"
 #include "game/CardFaces.h"
 #include "game/DailyTries.h"
+#include "game/PlayersChoice.h"
 #include "gfxextensions/ZunNode.h"
 #include "photos/MyPetsSet.h"
 #include "widgets/LabelCounter.h"
@@ -56,6 +58,7 @@
 namespace {
 constexpr const char* kTaskKey = "checkTask";
 constexpr const char* kDailyWaitKey = "dailyWait";
+constexpr float kPlayersButtonY = 0.525f;  // between the logo and the counters
 constexpr const char* kPhotoRefusedTag = "photo_refused";
 constexpr const char* kDropHintName = "drop_photos_hint";
 constexpr float kDropHintScale = 0.46f;
@@ -81,6 +84,29 @@ constexpr float kDigitsY = 0.49f;
 constexpr float kCoinDigitsFrom = 0.105f, kCoinDigitsTo = 0.285f, kCoinPlusX = 0.327f;
 constexpr float kTrophyDigitsFrom = 0.48f, kTrophyDigitsTo = 0.6f;
 constexpr float kEnergyDigitsFrom = 0.715f, kEnergyDigitsTo = 0.895f, kEnergyPlusX = 0.937f;
+
+// Where the menu's pieces go, in fractions of the menu's size: down the portrait column, or
+// across a landscape screen with the logo on the left, the counters and the text buttons on the
+// right and the sets under both.
+struct MenuPlaces {
+    engine::Vec2 logo;
+    float listY;
+    engine::Vec2 counters;
+    engine::Vec2 actions;  // the middle of the line of text buttons
+    bool actionsInColumn;
+};
+
+MenuPlaces menuPlaces() {
+    if (!ZunNode::isLandscape())
+        return {engine::Vec2(0.5f, 0.7f), 0.144f, engine::Vec2(0.5f, 0.46f),
+                engine::Vec2(0.5f, 0.368f), false};
+    // The two halves' middles lie 0.34 of the screen's height either side of its centre: close
+    // enough for a 4:3 screen, and grouped in the middle of a wide one.
+    const engine::Size visible = ZunNode::getRelativeRect().size;
+    const float side = 0.34f * visible.height / visible.width;
+    return {engine::Vec2(0.5f - side, 0.62f), 0.16f, engine::Vec2(0.5f + side, 0.8f),
+            engine::Vec2(0.5f + side, 0.57f), true};
+}
 
 constexpr const char* kModeItems[] = {"btnback2", "dfc11", "dfc12", "dfc13", "dfc21",
                                       "dfc22",    "dfc23", "dfc31", "dfc32", "dfc33"};
@@ -178,6 +204,15 @@ const MenuDialog kMenuDialogs[] = {
     {MainDialog::kSettingsButton, DialogTag::SettingsDialog, findOrCreateOnPage<SettingsDialog>, 0,
      false, true},
 };
+
+// A long title in some languages: smaller type, so it stays inside the rounded ends.
+void fitButtonTitle(engine::ui::Button* button, const engine::Size& size) {
+    if (engine::Label* title = button->getTitleRenderer()) {
+        const float width = title->getContentSize().width * title->getScaleX();
+        if (width > 0.82f * size.width)
+            button->setTitleFontSize(button->getTitleFontSize() * 0.82f * size.width / width);
+    }
+}
 }  // namespace
 
 MainDialog* MainDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
@@ -218,7 +253,7 @@ void MainDialog::updateme(float) {
                 glow->setVisible(true);
                 glow->setScale(5.0f);
                 addChild(glow, 1, kStarGlowTag);
-                setScaledPosition(glow, 0.5f, 0.7f);
+                setScaledPosition(glow, menuPlaces().logo.x, menuPlaces().logo.y);
                 glow->setOpacity(170);
                 // A slow decoration: it turns and breathes at a few frames a second, and
                 // stands still with reduced motion.
@@ -246,13 +281,13 @@ void MainDialog::updateme(float) {
             _setsPanel = engine::Node::create();
             _setsPanel->setContentSize(panelSize);
             addChild(_setsPanel, 1, kSetsPanelTag);
-            _setsPanel->setPosition(0.f, 0.144f * getContentSize().height);
+            _setsPanel->setPosition(0.f, menuPlaces().listY * getContentSize().height);
             refreshSets();
             _modesPanel = engine::Node::create();
             _modesPanel->setContentSize(panelSize);
             _modesPanel->setVisible(false);
             addChild(_modesPanel, 1, kModesPanelTag);
-            _modesPanel->setPosition(0.f, 0.144f * getContentSize().height);
+            _modesPanel->setPosition(0.f, menuPlaces().listY * getContentSize().height);
             refreshModes();
             break;
         }
@@ -291,8 +326,9 @@ void MainDialog::updateme(float) {
             break;
         case 7:
             addCounters();
-            addDailyButton();
-            addEnterCodeButton();
+            addActionButtons();
+            addPlayersButton();
+            refreshActionTitles();
             break;
         default:
             finishContentBuild();
@@ -306,7 +342,7 @@ void MainDialog::addLogo() {
     if (engine::Sprite* logo =
             engine::Sprite::create("images/" + ThemeConfig::getInstance()->getLogo1())) {
         addChild(logo, 3, "logo");
-        setScaledPosition(logo, 0.5f, 0.7f);
+        setScaledPosition(logo, menuPlaces().logo.x, menuPlaces().logo.y);
     }
 }
 
@@ -384,7 +420,7 @@ void MainDialog::addCounters() {
     if (!bar)
         return;
     addChild(bar, 1, kCounterBarTag);
-    setScaledPosition(bar, 0.5f, 0.46f);
+    setScaledPosition(bar, menuPlaces().counters.x, menuPlaces().counters.y);
 
     // Each slot of the bar is an icon at its left end and a pill; the digits sit between the
     // icon and the "+" at the pill's right end, shrinking when a count would reach either.
@@ -707,12 +743,13 @@ engine::ui::Button* MainDialog::menuButton(int tag) const {
     return dynamic_cast<engine::ui::Button*>(getChildByTag(tag));
 }
 
-void MainDialog::attention(engine::Node* button) {
+void MainDialog::attention(engine::Node* button, float& wait) {
     // The jumping call for attention is motion a player may have asked to be spared.
     if (!button || button->getNumberOfRunningActions() > 0 ||
         Pref::getInstance()->getReduceMotion())
         return;
-    const float wait = 0.1f + engine::RandomHelper::random_real(0.f, 1.f) * 2.4f;
+    if (wait < 0.f)
+        wait = 0.1f + engine::RandomHelper::random_real(0.f, 1.f) * 2.4f;
     auto* rock =
         engine::Repeat::create(engine::Sequence::create({engine::RotateTo::create(0.11f, -20.f),
                                                          engine::RotateTo::create(0.11f, 20.f)}),
@@ -746,6 +783,9 @@ void MainDialog::setBadge(int buttonTag, int count) {
 
 void MainDialog::checkTask(float) {
     UserProgressManager* progress = UserProgressManager::getInstance();
+    // Both buttons that call for attention move at once: the quick motion, drawn at the full
+    // frame rate, then takes one stretch of each check's seven seconds, not two.
+    float attentionWait = -1.f;
     if (!progress->isTaskCompleted(kRegistrationTask)) {
         if (!ZUNUserData::getInstance()->getStringForKey("_gs_id", false).empty()) {
             progress->setTaskCompleted(kRegistrationTask, true);
@@ -753,7 +793,7 @@ void MainDialog::checkTask(float) {
             ZUNInterface::logEvent("NameCompletedRegistration",
                                    "{\"NameCompletedRegistration\":\"Google\"}");
         } else {
-            attention(getChildByTag(kGameServiceButton));
+            attention(getChildByTag(kGameServiceButton), attentionWait);
         }
     }
 
@@ -763,7 +803,7 @@ void MainDialog::checkTask(float) {
             progress->isDayGiftAvailable(UserProgressManager::kDayGift2) ||
             progress->isDayGiftAvailable(UserProgressManager::kDayGift3)) {
             setGrayButton(gift, false);
-            attention(gift);
+            attention(gift, attentionWait);
         } else {
             setGrayButton(gift, true);
         }
@@ -842,10 +882,7 @@ void MainDialog::onNotification(engine::EventCustom* event) {
             setGrayButton(menuButton(kGiftButton), true);
         _lastServerCheck = GameData::runningTime;
     } else if (name == NotificationName::LanguageChanged) {
-        if (auto* daily = dynamic_cast<engine::ui::Button*>(getChildByTag(kDailyButton)))
-            daily->setTitleText(Translation::text(TextId::Daily));
-        if (auto* code = dynamic_cast<engine::ui::Button*>(getChildByTag(kEnterCodeButton)))
-            code->setTitleText(Translation::text(TextId::EnterCode));
+        refreshActionTitles();
     } else if (name == NotificationName::UserBind) {
         if (isBuilt()) {
             refreshModes();
@@ -955,43 +992,75 @@ void MainDialog::markPhotosNeeded(WobleButton* button, int needed) {
     }
 }
 
-void MainDialog::addDailyButton() {
-    const auto callback = touchHandler();
-    WobleButton* button = createUiButton(
-        "btnbg4off", "btnbg4off", "", engine::ui::TextureResType::PLIST, callback, kDailyButton,
-        Translation::text(TextId::Daily), "fonts/button.fnt", 26.f * ZunNode::getPtmScale());
-    if (!button)
-        return;
-    const engine::Size size(ZunNode::getWidthSafe(0.62f), ZunNode::getWidthSafe(0.105f));
-    button->setContentSize(size);
-    // A long title in some languages: smaller type, so it stays inside the rounded ends.
-    if (engine::Label* title = button->getTitleRenderer()) {
-        const float width = title->getContentSize().width * title->getScaleX();
-        if (width > 0.82f * size.width)
-            button->setTitleFontSize(button->getTitleFontSize() * 0.82f * size.width / width);
-    }
-    addChild(button, 1, kDailyButton);
-    // In the free band between the counters and the list of sets.
-    setScaledPosition(button, 0.5f, 0.368f);
+// The text buttons of the menu: one line that takes each button added, beside the others.
+void MainDialog::addActionButtons() {
+    const float safeWidth = ZunNode::getWidthSafe(1.f);
+    const engine::Size size = getContentSize();
+    const engine::Size button(0.62f * safeWidth, 0.105f * safeWidth);
+    const MenuPlaces places = menuPlaces();
+    const engine::Vec2 middle(places.actions.x * size.width, places.actions.y * size.height);
+    // Portrait: a row in the free band between the counters and the list of sets. Landscape: a
+    // column under the counters, above the sets.
+    const engine::Size room = places.actionsInColumn
+                                  ? engine::Size(button.width, 0.34f * size.height)
+                                  : engine::Size(0.92f * safeWidth, button.height);
+    const engine::Rect area(middle.x - room.width / 2.f, middle.y - room.height / 2.f, room.width,
+                            room.height);
+    _actions = ButtonLine(
+        places.actionsInColumn ? ButtonLine::Direction::Column : ButtonLine::Direction::Row, area,
+        button, (places.actionsInColumn ? 0.025f : 0.03f) * safeWidth);
+    addActionButton(kDailyButton, TextId::Daily);
+    addActionButton(kHowToPlayButton, TextId::HowToPlay);
+    // A friend's challenge: its code deals the board.
+    addActionButton(kEnterCodeButton, TextId::EnterCode);
 }
 
-void MainDialog::addEnterCodeButton() {
-    WobleButton* button =
-        createUiButton("btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST,
-                       touchHandler(), kEnterCodeButton, Translation::text(TextId::EnterCode),
-                       "fonts/button.fnt", 22.f * ZunNode::getPtmScale());
+void MainDialog::addActionButton(int tag, int textId) {
+    WobleButton* button = createUiButton(
+        "btnbg4off", "btnbg4off", "", engine::ui::TextureResType::PLIST, touchHandler(), tag,
+        Translation::text(textId), "fonts/button.fnt", 26.f * ZunNode::getPtmScale());
     if (!button)
         return;
-    const engine::Size size(ZunNode::getWidthSafe(0.46f), ZunNode::getWidthSafe(0.09f));
-    button->setContentSize(size);
-    if (engine::Label* title = button->getTitleRenderer()) {
-        const float width = title->getContentSize().width * title->getScaleX();
-        if (width > 0.82f * size.width)
-            button->setTitleFontSize(button->getTitleFontSize() * 0.82f * size.width / width);
+    addChild(button, 1, tag);
+    _actions.add(button);
+}
+
+void MainDialog::addPlayersButton() {
+    WobleButton* button =
+        createUiButton("btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST,
+                       touchHandler(), kPlayersButton, playersChoiceText(loadPlayersChoice()),
+                       "fonts/button.fnt", 24.f * ZunNode::getPtmScale());
+    if (!button)
+        return;
+    addChild(button, 1, kPlayersButton);
+    // Landscape: one more in the column of text buttons. Portrait: its own place between the
+    // logo and the counters.
+    if (menuPlaces().actionsInColumn) {
+        _actions.add(button);
+        return;
     }
-    addChild(button, 1, kEnterCodeButton);
-    // Between the logo and the counters.
-    setScaledPosition(button, 0.5f, 0.5f);
+    button->setContentSize(
+        engine::Size(ZunNode::getWidthSafe(0.42f), ZunNode::getWidthSafe(0.09f)));
+    setScaledPosition(button, 0.5f, kPlayersButtonY);
+}
+
+void MainDialog::nextPlayersChoice() {
+    savePlayersChoice(nextPlayersChoiceAfter(loadPlayersChoice()));
+    refreshActionTitles();
+}
+
+void MainDialog::refreshActionTitles() {
+    const std::pair<int, std::string> titles[] = {
+        {kDailyButton, Translation::text(TextId::Daily)},
+        {kHowToPlayButton, Translation::text(TextId::HowToPlay)},
+        {kEnterCodeButton, Translation::text(TextId::EnterCode)},
+        {kPlayersButton, playersChoiceText(loadPlayersChoice())}};
+    for (const auto& [tag, text] : titles) {
+        if (auto* button = dynamic_cast<engine::ui::Button*>(getChildByTag(tag))) {
+            button->setTitleText(text);
+            fitButtonTitle(button, button->getContentSize());
+        }
+    }
 }
 
 void MainDialog::openCodeEntry() {
@@ -1068,6 +1137,12 @@ void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventT
         case kEnterCodeButton:
             openCodeEntry();
             break;
+        case kPlayersButton:
+            nextPlayersChoice();
+            break;
+        case kHowToPlayButton:
+            HowToPlayDialog::openOver(this);
+            break;
         default:
             openDialog(node->getTag());
             break;
@@ -1137,7 +1212,9 @@ void MainDialog::startGame(engine::Node* item) {
     if (isMyPetsSet(_selectedSet) && myPetsPhotosNeeded(boardSize) > 0)
         return;
     CoinsManager* coins = CoinsManager::getInstance();
-    if (coins->getEnergy() < cost) {
+    // Players taking turns play for free: nothing is spent, nothing is paid.
+    const std::vector<TurnPlayer> players = turnPlayersFor(loadPlayersChoice());
+    if (players.empty() && coins->getEnergy() < cost) {
         if (auto* d = findOrCreate<BuyEnergyDialog>(this, DialogTag::BuyEnergyDialog)) {
             d->setStates(DialogState::Show, DialogState::Show);
             d->setPositions(DialogPosition::Right, DialogPosition::Origin);
@@ -1147,15 +1224,18 @@ void MainDialog::startGame(engine::Node* item) {
         }
         return;
     }
-    coins->substractEnergy(cost);
-    coins->save();
+    if (players.empty()) {
+        coins->substractEnergy(cost);
+        coins->save();
+    }
     GameDialog* game = findOrCreate<GameDialog>(this, DialogTag::GameDialog);
     _showSets = true;
     recordNewSetTask();
     SndProcessor::getInstance()->playSound(kSoundChoose);
     if (!game)
         return;
-    game->setGameSettings(_selectedSet, boardSize, difficulty, cost);
+    game->setGameSettings(_selectedSet, boardSize, difficulty, players.empty() ? cost : 0);
+    game->setTurnPlayers(players);
     runBoard(game);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/base/Value.h"
 #include "game/ChallengeRules.h"
 #include "game/DailyRules.h"
+#include "widgets/ButtonLine.h"
 
 namespace engine {
 class EventListenerCustom;
@@ -45,6 +46,8 @@ public:
     static constexpr int kSettingsButton = ButtonTag::Settings;
     static constexpr int kDailyButton = ButtonTag::Daily;
     static constexpr int kEnterCodeButton = ButtonTag::EnterCode;
+    static constexpr int kPlayersButton = ButtonTag::Players;
+    static constexpr int kHowToPlayButton = ButtonTag::HowToPlay;
     // Seconds the daily button waits for the backend's board before it deals from the date.
     static constexpr float kDailyWait = 3.0f;
     static constexpr int kSetItem = ButtonTag::SetItem;
@@ -102,11 +105,18 @@ private:
     void startGame(engine::Node* item);
     // Shows the board over the menu, which comes back when the board closes.
     void runBoard(GameDialog* game);
-    // The daily button: asks the backend for the day's board, or deals from the date.
-    void addDailyButton();
     // "Enter a code": the pop-up that deals a friend's challenge.
-    void addEnterCodeButton();
     void openCodeEntry();
+    // The line of text buttons (the daily board, how to play); the daily button asks the
+    // backend for the day's board, or deals from the date.
+    void addActionButtons();
+    void addActionButton(int tag, int textId);
+    // Who plays the next board: alone, 2 to 4 players taking turns, or against the computer;
+    // each press moves to the next choice, which is kept.
+    void addPlayersButton();
+    void nextPlayersChoice();
+    // The text buttons' titles in the current language, each fitted to its button.
+    void refreshActionTitles();
     void startDaily();
     void openDailyBoard(const DailyBoard& board);
     void recordNewSetTask();
@@ -118,7 +128,9 @@ private:
     // Above the boards of "My pets" while it has room for more photos: how to add them.
     void showDropPhotosHint();
     void openDialog(int buttonTag);
-    void attention(engine::Node* button);
+    // Plays the call for attention after `wait` seconds; a negative wait is drawn first (0.1 to
+    // 2.5 s) and kept, so that the buttons of one check move together.
+    void attention(engine::Node* button, float& wait);
     void addButtonShadow(float fx, float fy);
     void addBottomButton(const std::string& picture, int tag, float fx);
     engine::ui::Button* addTopButton(const std::string& picture, const std::string& disabled,
@@ -147,4 +159,5 @@ private:
     LabelCounter* _trophies = nullptr;
     LabelCounter* _energy = nullptr;
     engine::EventListenerCustom* _dropListener = nullptr;  // retained
+    ButtonLine _actions;
 };

@@ -69,6 +69,6 @@ GameResult scoreChallengePlay(const DailyPlay& play, const ChallengeBoard& board
     return scoreDailyPlay(play, board.asDailyBoard(), values);
 }
 
-bool offersChallenge(bool dailyGame, bool challengeGame, int setId) {
-    return !dailyGame && !challengeGame && setId != kOwnPhotosSet;
+bool offersChallenge(bool dailyGame, bool challengeGame, bool turnsGame, int setId) {
+    return !dailyGame && !challengeGame && !turnsGame && setId != kOwnPhotosSet;
 }

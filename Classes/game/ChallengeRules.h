@@ -52,6 +52,6 @@ GameResult scoreChallengePlay(const DailyPlay& play, const ChallengeBoard& board
                               const ModeScoreValues& values);
 
 // Whether a finished game may be offered as a challenge: a normal game of one player, never the
-// daily board, a challenge being played, or the player's own photos. Games of other kinds (turns
-// around one device) are left out here too.
-bool offersChallenge(bool dailyGame, bool challengeGame, int setId);
+// daily board, a challenge being played, turns around one device (or against the computer), or
+// the player's own photos.
+bool offersChallenge(bool dailyGame, bool challengeGame, bool turnsGame, int setId);

@@ -32,19 +32,21 @@ TEST(ChallengeOffer, OnlyAPlayersOwnGameOfASharedSetBecomesAChallenge) {
     struct Case {
         bool daily;
         bool challenge;
+        bool turns;
         int setId;
         bool offered;
     };
     const Case cases[] = {
-        {false, false, 0, true},   // a normal game
-        {false, false, 25, true},  // of any set every installation has
-        {true, false, 0, false},   // the daily board
-        {false, true, 0, false},   // a challenge being played
-        {false, false, 9, false},  // the player's own photos differ from device to device
+        {false, false, false, 0, true},   // a normal game
+        {false, false, false, 25, true},  // of any set every installation has
+        {true, false, false, 0, false},   // the daily board
+        {false, true, false, 0, false},   // a challenge being played
+        {false, false, true, 0, false},   // turns around one device, or against the computer
+        {false, false, false, 9, false},  // the player's own photos differ from device to device
     };
     for (const Case& c : cases)
-        EXPECT_EQ(offersChallenge(c.daily, c.challenge, c.setId), c.offered)
-            << c.daily << c.challenge << c.setId;
+        EXPECT_EQ(offersChallenge(c.daily, c.challenge, c.turns, c.setId), c.offered)
+            << c.daily << c.challenge << c.turns << c.setId;
     EXPECT_TRUE(isChallengeMode(0, 1, 1));
     EXPECT_TRUE(isChallengeMode(25, 3, 3));
     EXPECT_FALSE(isChallengeMode(9, 1, 1));
