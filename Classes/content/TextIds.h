@@ -163,4 +163,24 @@ constexpr int ChoosePhotosTitle = 223;
 constexpr int EditPhotosHint = 224;
 constexpr int PhotoCount = 225;
 constexpr int NoPhotoChooser = 226;
+// Friend challenges: the result's button, the menu's button and the code pad's title, the code's
+// pop-up, the invitation copied with the code ("%s" the code), what is going on, the refusals,
+// the board's caption and the challenge result's notes.
+constexpr int ChallengeFriend = 230;
+constexpr int EnterCode = 231;
+constexpr int YourChallengeCode = 232;
+constexpr int CodeCopied = 233;
+constexpr int ChallengeInvitation = 234;
+constexpr int MakingChallenge = 235;
+constexpr int CodeUnknown = 236;
+constexpr int CodeMalformed = 237;
+constexpr int CodeExpired = 238;
+constexpr int TooManyCodes = 239;
+constexpr int FriendChallenge = 240;
+constexpr int FirstGameCounts = 241;
+constexpr int ChallengeNotMade = 242;
+constexpr int ResultNotAccepted = 243;
+constexpr int LookingUpCode = 244;
+constexpr int ChallengePlace = 245;          // "%d" place "of %d" results
+constexpr int ChallengeServerTrouble = 246;  // the backend failed: try again later
 }  // namespace TextId

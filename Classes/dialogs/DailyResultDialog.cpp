@@ -389,17 +389,5 @@ void DailyResultDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::Touc
 }
 
 void DailyResultDialog::backToMenu() {
-    setStates(DialogState::Close, DialogState::Close);
-    setPositions(DialogPosition::Current, DialogPosition::Right);
-    run();
-    if (auto* board = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::GameDialog))) {
-        board->setStates(DialogState::Show, DialogState::Close);
-        board->setPositions(DialogPosition::Current, DialogPosition::Right);
-        board->run();
-    }
-    if (auto* menu = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::MainDialog))) {
-        menu->setStates(DialogState::Unhide, DialogState::Show);
-        menu->setPositions(DialogPosition::Current, DialogPosition::Current);
-        menu->run();
-    }
+    PopUpParts::closeResultToMenu(this);
 }

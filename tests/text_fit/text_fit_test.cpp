@@ -3,6 +3,7 @@
 // everything inside the screen. With PAWPAIRS_FIT_SHOTS set to a folder, each screen is also
 // rendered there as <language>_<screen>.png for a person to look at.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,9 +12,13 @@
 #include <vector>
 
 #include "content/GameData.h"
+#include "content/TextIds.h"
 #include "content/Translation.h"
 #include "dialogs/AchievementDialog.h"
 #include "dialogs/BuyEnergyDialog.h"
+#include "dialogs/ChallengeCodeDialog.h"
+#include "dialogs/ChallengeEntryDialog.h"
+#include "dialogs/ChallengeResultDialog.h"
 #include "dialogs/DailyResultDialog.h"
 #include "dialogs/GameDialog.h"
 #include "dialogs/GameServiceSignInDialog.h"
@@ -39,6 +44,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TextEntry.h"
 #include "framework/NotificationNames.h"
 #include "framework/Pref.h"
 #include "framework/ZunConfig.h"
@@ -436,6 +442,7 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     auto* win = show<WinDialog>(DialogTag::WinDialog, true, [&](WinDialog* d) {
         d->setResult(result);
         d->setMemoryReview(record, review);
+        d->setChallengeOffer(true, ChallengeBoard{}, DailyPlay{});
     });
     testsupport::advance(8.f);
     // The score page with the grade beside the stars and the line on why the stars are so.
@@ -539,6 +546,84 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     if (crop)
         crop->removeFromParent();
     editor->removeFromParent();
+
+    // Friend challenges: the code pad with each thing it can say, the code of a new challenge
+    // (and what it says when none was made), and a challenge's result with six long names.
+    givePlayer();
+    auto* pad = show<ChallengeEntryDialog>(DialogTag::ChallengeEntryDialog, true);
+    ASSERT_NE(pad, nullptr);
+    check(pad, "challenge_pad");
+    pad->getEntry()->insertText("ACDEFGHJ");
+    const struct {
+        int code;
+        const char* body;
+    } refusals[] = {
+        {-117, ""},
+        {-115, R"({"error":-404,"message":"no such challenge"})"},
+        {-115, R"({"error":-410,"message":"challenge expired"})"},
+        {-115, R"({"error":-400,"message":"malformed challenge code"})"},
+        {-115, R"({"error":-429,"message":"too many challenge codes"})"},
+        {-115, R"({"error":-500,"message":"storage failure"})"},
+    };
+    for (const auto& refusal : refusals) {
+        testsupport::tap(testsupport::findByTag(pad, ChallengeEntryDialog::kPlayButton));
+        testsupport::advance(0.1f);
+        check(pad, "challenge_pad_looking_up");
+        if (refusal.code == -115)
+            platform().respondSigned("_challenge_get", refusal.code, refusal.body);
+        else
+            platform().respond("_challenge_get", refusal.code, refusal.body);
+        testsupport::advance(0.1f);
+        check(pad, "challenge_pad_refused");
+    }
+    pad->removeFromParent();
+    const bool video = SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    for (bool made : {false, true}) {
+        auto* code = show<ChallengeCodeDialog>(DialogTag::ChallengeCodeDialog, true);
+        ASSERT_NE(code, nullptr);
+        check(code, "challenge_making");
+        if (made)
+            platform().respondSigned(
+                "_challenge_create", 0,
+                okBody(R"({"code":"WWWWMMMM","set":0,"difficulty":1,"boardSize":1,"seed":1,)"
+                       R"("kept":1,"players":1,"played":1,"list":[]})"));
+        else
+            platform().respondSigned("_challenge_create", -115,
+                                     R"({"error":-400,"message":"impossible result"})");
+        testsupport::advance(0.5f);
+        if (made && video) {
+            EXPECT_EQ(code->getStatus(), Translation::text(TextId::CodeCopied));
+        }
+        check(code, made ? "challenge_code" : "challenge_not_made");
+        code->removeFromParent();
+    }
+    for (bool scored : {true, false}) {
+        auto* outcome = show<ChallengeResultDialog>(
+            DialogTag::ChallengeResultDialog, true, [&](ChallengeResultDialog* d) {
+                ChallengeResult r;
+                r.board = ChallengeBoard{"WWWWMMMM", 0, 3, 3, 1};
+                r.result.stars = 2;
+                r.scored = scored;
+                d->setChallengeResult(r);
+            });
+        ASSERT_NE(outcome, nullptr);
+        check(outcome, "challenge_sending");
+        std::string list;
+        for (int i = 1; i <= 7; ++i)
+            list += std::string(i > 1 ? "," : "") + R"({"n":"Wilhelmina Wolfgang)" +
+                    std::to_string(i) + R"(","v":[)" + std::to_string(i) +
+                    R"(,88888,3,99,21599],"creator":)" + (i == 1 ? "1" : "0") + R"(,"own":)" +
+                    (i == 7 ? "1" : "0") + "}";
+        platform().respondSigned(
+            scored ? "_challenge_submit" : "_challenge_get", 0,
+            okBody(R"({"code":"WWWWMMMM","set":0,"difficulty":3,"boardSize":3,"seed":1,"kept":)" +
+                   std::string(scored ? "1" : "0") + R"(,"players":777,"played":1,"list":[)" +
+                   list + "]}"));
+        testsupport::advance(0.5f);
+        EXPECT_EQ(outcome->getRows().size(), 6u);
+        check(outcome, scored ? "challenge_result" : "challenge_result_practice");
+        outcome->removeFromParent();
+    }
 
     // Larger text: the screens whose texts sit closest to their pictures and bars.
     Pref::getInstance()->setLargerText(true);
