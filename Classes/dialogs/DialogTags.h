@@ -34,6 +34,7 @@ constexpr int AchievementList = 25010;
 constexpr int MessageList = 25020;
 constexpr int ProfileStats = 25021;
 constexpr int ProfileLeaderboard = 25022;
+constexpr int ProfileProgress = 25060;
 }  // namespace PageTag
 
 // Button tags: every widget tag a dialog's touch handler tells apart. A tag may serve two
@@ -80,6 +81,8 @@ constexpr int Daily = 20240;              // main menu: the daily board
 constexpr int Share = 20241;              // daily result: share the result
 constexpr int ResultPage = 20260;         // result: the score page
 constexpr int MemoryPage = 20261;         // result: the memory page
+constexpr int Progress = 20300;           // profile header: progress over time
+constexpr int ProgressBoardSize = 20301;  // profile progress: board sizes 1 to 3 (to 20303)
 constexpr int SetItem = 21001;            // main menu: a card set of the list
 constexpr int ModeItem = 21002;           // main menu: a mode of the list
 constexpr int BackItem = 21003;           // main menu: back from the modes to the sets

@@ -23,6 +23,7 @@
 #include "dialogs/OpenSetDialog.h"
 #include "dialogs/PopUpParts.h"
 #include "dialogs/ProfileDialog.h"
+#include "dialogs/ProgressPage.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/StoreDialog.h"
 #include "dialogs/WinDialog.h"
@@ -36,9 +37,15 @@
 #include "engine/ui/ScrollView.h"
 #include "framework/Pref.h"
 #include "framework/ZunConfig.h"
+#include "game/CardFaces.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
+#include "tests/support/HistoryGames.h"
 #include "tests/support/SceneShot.h"
 #include "widgets/ProgressBar.h"
+
+#include <random>
+
+#include "engine/platform/FileUtils.h"
 
 using onlinetest::okBody;
 using onlinetest::signedHeaders;
@@ -248,6 +255,13 @@ protected:
         platform().deliverStoreResponse(-131, products);
     }
 
+    // The faces of a card set's board of `pairs` pairs, each twice.
+    static std::vector<std::string> facesOf(int setId, int pairs) {
+        const engine::ValueMap plist =
+            engine::FileUtils::getInstance()->getValueMapFromFile(cardSheetName(setId));
+        return pickCardFaces(plist.at("frames").asValueMap(), cardBackFrame(setId), pairs);
+    }
+
     std::string _code;
     engine::Rect _screen;
 };
@@ -302,6 +316,29 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     platform().respond("_leaderboard", -1, "");
     testsupport::advance(0.5f);
     check(profile, "profile_offline");
+    // Progress: no games yet, then a board with games behind it, then one game of another size.
+    profile->showContent(ProfileDialog::kProgressPage);
+    testsupport::advance(0.5f);
+    check(profile, "profile_progress_empty");
+    std::vector<GameRecord> games;
+    std::mt19937 deal(5);
+    for (int i = 0; i < 24; ++i) {
+        std::vector<std::string> faces = facesOf(2, 6);
+        std::shuffle(faces.begin(), faces.end(), deal);
+        games.push_back(testsupport::sampleGame(2, 1, faces, (i * 7) % 5 + (i < 8 ? 3 : 0),
+                                                95 - 2 * i + (i * 13) % 17));
+    }
+    std::vector<std::string> larger = facesOf(2, 10);
+    std::shuffle(larger.begin(), larger.end(), deal);
+    games.push_back(testsupport::sampleGame(2, 2, larger, 2, 141));
+    testsupport::addToHistory(games);
+    profile->refreshProgress();
+    profile->getProgressPage()->showBoardSize(1);
+    testsupport::advance(1.f);
+    check(profile, "profile_progress");
+    profile->getProgressPage()->showBoardSize(2);
+    testsupport::advance(1.f);
+    check(profile, "profile_progress_one");
     profile->removeFromParent();
 
     // Messages, with two and with none.
