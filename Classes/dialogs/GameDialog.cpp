@@ -41,6 +41,7 @@
 #include "game/GravityMoves.h"
 #include "game/MemoryReview.h"
 #include "game/PerfectMemory.h"
+#include "game/ProgressSeries.h"
 #include "game/StarGrades.h"
 #include "gfxextensions/ZunNode.h"
 #include "photos/MyPetsSet.h"
@@ -788,7 +789,7 @@ void GameDialog::showGameEnd(engine::Node*) {
     if (!_history.add(record, review))
         std::fprintf(stderr, "the game could not be added to the history file\n");
     if (_isDaily) {
-        showDailyEnd();
+        showDailyEnd(record, review);
         return;
     }
     GameResult& result = _rules.result();
@@ -832,7 +833,7 @@ void GameDialog::showDailyCaption() {
     caption->setScale(width > room && width > 0.f ? room / width : 1.f);
 }
 
-void GameDialog::showDailyEnd() {
+void GameDialog::showDailyEnd(const GameRecord& record, const MemoryReview& review) {
     _needReset = true;
     _rules.clearClock();
     GameResult& result = _rules.result();
@@ -856,6 +857,10 @@ void GameDialog::showDailyEnd() {
     daily.timePlayed = _rules.timePlayed();
     daily.turns = _rules.turns();
     daily.streak = streakOn(loadDailyTryRecord(), _dailyBoard.day);
+    if (!record.faces.empty()) {
+        daily.grade = review.grade;
+        daily.forgotten = forgottenPets(record, review);
+    }
     auto* shown = dynamic_cast<DailyResultDialog*>(getDialogByTag(DialogTag::DailyResultDialog));
     if (!shown)
         shown = DailyResultDialog::create(_target, _callback, DialogTag::DailyResultDialog);

@@ -122,7 +122,7 @@ private:
     // The header's caption of a daily game: the challenge's name, or practice for a later try.
     void showDailyCaption();
     // The end of a daily game: scores it without booking anything and shows its result.
-    void showDailyEnd();
+    void showDailyEnd(const GameRecord& record, const MemoryReview& review);
 
     // The rules of the game in play; the screen draws what they decide.
     BoardRules _rules;

@@ -3,19 +3,16 @@
 #include "content/TextIds.h"
 #include "content/Translation.h"
 #include "dialogs/OnlineScreenParts.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
-#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "framework/Pref.h"
 #include "framework/ZunUtils.h"
 #include "game/BoardGrid.h"
-#include "game/CardFaces.h"
 #include "game/PerfectMemory.h"
 #include "game/ProgressSeries.h"
 #include "gfxextensions/ZunNode.h"
-#include "photos/MyPetsSet.h"
+#include "widgets/ForgottenPetsRow.h"
 #include "widgets/LinePlot.h"
 #include "widgets/UiButton.h"
 #include "widgets/WobleButton.h"
@@ -38,8 +35,6 @@ constexpr float kPlotRow = 0.225f;
 constexpr float kPetsRow = 0.17f;
 constexpr float kGap = 0.012f;
 constexpr float kNoteScale = 0.62f;
-// Pairs enough to take every photo of the player's set.
-constexpr int kEveryPhoto = 1 << 16;
 
 std::string sizeText(int boardSize) {
     const BoardGrid grid = boardGridFor(boardSize);
@@ -54,21 +49,6 @@ std::string timeText(double seconds) {
 
 std::string countText(double value) {
     return ZunUtils::toStringWithSeparator(static_cast<long long>(value + 0.5));
-}
-
-// The picture of a forgotten pet: its set's sheet is read when no board of it was played in
-// this run; the player's own photos become pictures again from the save folder.
-engine::Sprite* petPicture(const ForgottenPet& pet) {
-    auto* cache = engine::SpriteFrameCache::getInstance();
-    if (!cache->getSpriteFrameByName(pet.face)) {
-        if (isMyPetsSet(pet.setId))
-            myPetsCardFaces(kEveryPhoto);
-        else
-            cache->addSpriteFramesWithFile(cardSheetName(pet.setId));
-    }
-    return cache->getSpriteFrameByName(pet.face)
-               ? engine::Sprite::createWithSpriteFrameName(pet.face)
-               : nullptr;
 }
 
 engine::Label* bodyLabel(const std::string& text, float scale) {
@@ -228,34 +208,9 @@ void ProgressPage::showBoardSize(int boardSize) {
                                         none ? 0.5f * rowSize.height : 0.95f * rowSize.height));
         row->addChild(title, 2, kRowTitleTag);
     }
-    const float cell = 0.17f * rowSize.width;
-    const float side = std::min(0.8f * cell, 0.46f * rowSize.height);
-    const float first =
-        0.5f * rowSize.width - 0.5f * cell * static_cast<float>(series.forgotten.size() - 1);
-    for (size_t i = 0; i < series.forgotten.size(); ++i) {
-        const ForgottenPet& pet = series.forgotten[i];
-        engine::Node* picture = petPicture(pet);
-        if (!picture)
-            picture = engine::Node::create();
-        const engine::Size size = picture->getContentSize();
-        const float largest = std::max(size.width, size.height);
-        if (largest > 0.f)
-            picture->setScale(side / largest);
-        picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        picture->setPosition(
-            engine::Vec2(first + cell * static_cast<float>(i), 0.47f * rowSize.height));
-        row->addChild(picture, 1, kPetTag + static_cast<int>(i));
-        if (engine::Label* count =
-                engine::Label::createWithBMFont("fonts/button.fnt", "x" + std::to_string(pet.count),
-                                                engine::TextHAlignment::CENTER)) {
-            count->setColor(engine::Color3B(255, 80, 80));
-            // Under the picture, as tall as a fifth of the row.
-            count->setAnchorPoint(engine::Vec2(0.5f, 1.f));
-            const float height = count->getContentSize().height;
-            const float scale = height > 0.f ? 0.19f * rowSize.height / height : 1.f;
-            count->setScale(scale / std::max(0.01f, picture->getScale()));
-            picture->addChild(count, 2, kPetCountTag);
-            count->setPosition(engine::Vec2(0.5f * size.width, -0.02f * size.height));
-        }
-    }
+    // The pictures below the title, from a tenth of the row to its two thirds.
+    ForgottenPetsRow::add(row, series.forgotten,
+                          engine::Rect(0.075f * rowSize.width, 0.08f * rowSize.height,
+                                       0.85f * rowSize.width, 0.62f * rowSize.height),
+                          kPetTag);
 }

@@ -22,7 +22,7 @@ public:
     static constexpr int kNoteTag = 5;       // the line of no games or one game
     static constexpr int kPlotRowTag = 10;   // + plot tag: the panel a plot stands on
     static constexpr int kPetTag = 100;      // + i on the forgotten row: a pet's picture
-    static constexpr int kPetCountTag = 1;   // on a pet's picture: "x3"
+    static constexpr int kPetCountTag = 1;   // on a pet's picture: "x3" (ForgottenPetsRow)
     static constexpr int kRowTitleTag = 2;   // on the forgotten row: its title or its empty line
 
     // A page of the container's size whose buttons report to cb.

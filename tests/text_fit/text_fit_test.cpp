@@ -460,10 +460,30 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
             r.scored = false;
             r.timePlayed = 59 * 60 + 59;
             r.streak = 12;
+            // The grade beside the stars and the most pets a result shows forgotten.
+            r.grade = 100;
+            const std::vector<std::string> faces = facesOf(r.board.setId, 5);
+            for (size_t i = 0; i < faces.size(); i += 2)
+                r.forgotten.push_back({r.board.setId, faces[i], 12 - static_cast<int>(i)});
             d->setDailyResult(r);
         });
     check(daily, "daily_result");
     daily->removeFromParent();
+    // A scored try in which no pet was forgotten says so.
+    auto* remembered =
+        show<DailyResultDialog>(DialogTag::DailyResultDialog, true, [](DailyResultDialog* d) {
+            DailyResult r;
+            r.board = dailyBoardForDay(20811);
+            r.result.goodMatches = 15;
+            r.result.stars = 2;
+            r.scored = true;
+            r.timePlayed = 83;
+            r.streak = 1;
+            r.grade = 64;
+            d->setDailyResult(r);
+        });
+    check(remembered, "daily_result_remembered");
+    remembered->removeFromParent();
 
     // Larger text: the screens whose texts sit closest to their pictures and bars.
     Pref::getInstance()->setLargerText(true);
