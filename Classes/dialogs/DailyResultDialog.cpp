@@ -158,23 +158,23 @@ void DailyResultDialog::buildStatistics() {
     addIconValue(_panel, "watchmini", time, kTimeTag, Vec2(0.6f, 0.687f));
 
     if (engine::Label* status =
-            addLabel(_panel, "fonts/store.fnt", "", kStatusTag, kStatusScale, Vec2(0.5f, 0.619f)))
+            addLabel(_panel, "fonts/store.fnt", "", kStatusTag, kStatusScale, Vec2(0.5f, 0.625f)))
         status->setColor(kBodyColor);
     const std::string streak =
         ZunUtils::string_format(Translation::text(TextId::Streak), _daily.streak);
     if (engine::Label* label =
-            addLabel(_panel, "fonts/store.fnt", streak, kStreakTag, 0.8f, Vec2(0.5f, 0.406f)))
+            addLabel(_panel, "fonts/store.fnt", streak, kStreakTag, 0.8f, Vec2(0.5f, 0.445f)))
         label->setColor(engine::Color3B(200, 80, 20));
     if (engine::Label* copied =
             addLabel(_panel, "fonts/store.fnt", Translation::text(TextId::Copied), kCopiedTag, 0.7f,
-                     Vec2(0.5f, 0.195f))) {
+                     Vec2(0.5f, 0.21f))) {
         copied->setColor(engine::Color3B(0, 128, 21));
         copied->setVisible(false);
     }
     for (int i = 0; i < kRankingRows; ++i) {
         if (engine::Label* row =
                 addLabel(_panel, "fonts/store.fnt", "", kRankingRowTags[i], kRowScale,
-                         Vec2(0.5f, 0.556f - 0.0426f * static_cast<float>(i))))
+                         Vec2(0.5f, 0.572f - 0.04f * static_cast<float>(i))))
             row->setColor(kBodyColor);
     }
     if (_daily.scored) {
@@ -191,7 +191,7 @@ void DailyResultDialog::buildStatistics() {
         note->setColor(kBodyColor);
         note->setAnchorPoint(Vec2(0.5f, 0.5f));
         _panel->addChild(note, 1, kPracticeTag);
-        ZunNode::setPositionRelative(note, 0.5f, 0.183f);
+        ZunNode::setPositionRelative(note, 0.5f, 0.205f);
     }
 }
 
@@ -201,7 +201,7 @@ void DailyResultDialog::buildMemory() {
     const engine::Size panelSize = _panel->getContentSize();
     // Beside the stars: the grade's caption over its number, as on every game's result.
     engine::Node* grade = engine::Node::create();
-    grade->setContentSize(engine::Size(0.18f * panelSize.width, 0.1f * panelSize.height));
+    grade->setContentSize(engine::Size(0.2f * panelSize.width, 0.1f * panelSize.height));
     grade->setAnchorPoint(Vec2(0.5f, 0.5f));
     _panel->addChild(grade, 5, kGradeTag);
     ZunNode::setPositionRelative(grade, 0.875f, 0.765f);
@@ -209,8 +209,12 @@ void DailyResultDialog::buildMemory() {
             "fonts/store.fnt", Translation::text(TextId::MemoryGrade),
             engine::TextHAlignment::CENTER)) {
         caption->setAnchorPoint(Vec2(0.5f, 0.5f));
-        // One line, shrunk to the grade's width when a language's word is longer.
-        fitToWidth(caption, kGradeCaptionScale, grade->getContentSize().width);
+        // Words go on two lines when one is too narrow; a word wider than the grade shrinks.
+        const float room = grade->getContentSize().width;
+        if (caption->getContentSize().width * kGradeCaptionScale > room &&
+            std::string(Translation::text(TextId::MemoryGrade)).find(' ') != std::string::npos)
+            caption->setMaxLineWidth(room / kGradeCaptionScale);
+        fitToWidth(caption, kGradeCaptionScale, room);
         caption->setColor(kBodyColor);
         grade->addChild(caption, 1, 1);
         ZunNode::setPositionRelative(caption, 0.5f, 0.85f);
@@ -225,10 +229,10 @@ void DailyResultDialog::buildMemory() {
 
     // The pets forgotten in the day's game, or a line that none was.
     engine::Node* pets = engine::Node::create();
-    pets->setContentSize(engine::Size(0.86f * panelSize.width, 0.16f * panelSize.height));
+    pets->setContentSize(engine::Size(0.86f * panelSize.width, 0.15f * panelSize.height));
     pets->setAnchorPoint(Vec2(0.5f, 0.5f));
     _panel->addChild(pets, 1, kForgottenTag);
-    ZunNode::setPositionRelative(pets, 0.5f, 0.305f);
+    ZunNode::setPositionRelative(pets, 0.5f, 0.338f);
     const engine::Size size = pets->getContentSize();
     const bool none = _daily.forgotten.empty();
     if (engine::Label* caption = engine::Label::createWithBMFont(
@@ -244,7 +248,7 @@ void DailyResultDialog::buildMemory() {
     const std::vector<ForgottenPet> shown(
         _daily.forgotten.begin(),
         _daily.forgotten.begin() + std::min<size_t>(_daily.forgotten.size(), kForgottenPetsShown));
-    ForgottenPetsRow::add(pets, shown, engine::Rect(0.f, 0.f, size.width, 0.72f * size.height),
+    ForgottenPetsRow::add(pets, shown, engine::Rect(0.f, 0.f, size.width, 0.66f * size.height),
                           kForgottenPetTag);
 }
 
