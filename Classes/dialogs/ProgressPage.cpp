@@ -202,7 +202,11 @@ void ProgressPage::showBoardSize(int boardSize) {
     const bool none = series.forgotten.empty();
     if (engine::Label* title = bodyLabel(
             Translation::text(none ? TextId::NothingForgotten : TextId::ForgottenMost), 0.55f)) {
-        title->setMaxLineWidth(0.9f * rowSize.width / 0.55f);
+        // Over the pictures one line, shrunk to the row when long; alone it may wrap.
+        if (none)
+            title->setMaxLineWidth(0.9f * rowSize.width / 0.55f);
+        else
+            ZunNode::fitWidth(title, 0.9f * rowSize.width);
         title->setAnchorPoint(engine::Vec2(0.5f, none ? 0.5f : 1.f));
         title->setPosition(engine::Vec2(0.5f * rowSize.width,
                                         none ? 0.5f * rowSize.height : 0.95f * rowSize.height));

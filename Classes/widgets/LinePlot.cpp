@@ -4,6 +4,7 @@
 
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/render/ContentScale.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
 
@@ -25,11 +26,13 @@ LinePlot* LinePlot::create(const engine::Size& size, const Content& content, boo
 }
 
 engine::Label* LinePlot::addText(const std::string& text, float height, const engine::Vec2& anchor,
-                                 const engine::Vec2& at, int tag) {
+                                 const engine::Vec2& at, int tag, bool grows) {
     engine::Label* label = engine::Label::createWithBMFont("fonts/store.fnt", text);
     if (!label)
         return nullptr;
-    const float lineHeight = label->getContentSize().height;
+    // Sized to the plot. The player's larger text makes the title and the newest value larger
+    // still; the ticks keep their size, which the axes' spacing is made for.
+    const float lineHeight = label->getContentSize().height / (grows ? engine::textScale() : 1.f);
     label->setScale(lineHeight > 0.f ? height / lineHeight : 1.f);
     label->setColor(kTextColor);
     label->setAnchorPoint(anchor);
@@ -47,7 +50,7 @@ void LinePlot::build(const Content& content, bool animate) {
 
     // The title row, then the area inside the axes with room for the labels around it.
     if (engine::Label* title = addText(content.title, 1.2f * text, engine::Vec2(0.f, 1.f),
-                                       engine::Vec2(0.04f * w, 0.97f * h), kTitleTag)) {
+                                       engine::Vec2(0.04f * w, 0.97f * h), kTitleTag, true)) {
         // A long title leaves the right quarter to the newest value.
         const float room = 0.7f * w;
         const float width = title->getContentSize().width * title->getScaleX();
@@ -56,7 +59,7 @@ void LinePlot::build(const Content& content, bool animate) {
     }
     if (!_values.empty() && content.format)
         addText(content.format(_values.back()), 1.2f * text, engine::Vec2(1.f, 1.f),
-                engine::Vec2(0.96f * w, 0.97f * h), kLatestTag);
+                engine::Vec2(0.96f * w, 0.97f * h), kLatestTag, true);
     _area = engine::Rect(0.17f * w, 0.3f * h, 0.78f * w, 0.46f * h);
     const float left = _area.getMinX();
     const float right = _area.getMaxX();

@@ -54,7 +54,7 @@ protected:
 private:
     void build(const Content& content, bool animate);
     engine::Label* addText(const std::string& text, float height, const engine::Vec2& anchor,
-                           const engine::Vec2& at, int tag);
+                           const engine::Vec2& at, int tag, bool grows = false);
 
     std::vector<double> _values;
     std::vector<engine::Vec2> _points;

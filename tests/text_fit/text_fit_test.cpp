@@ -37,6 +37,7 @@
 #include "engine/ui/ScrollView.h"
 #include "framework/Pref.h"
 #include "framework/ZunConfig.h"
+#include "framework/ZunUtils.h"
 #include "game/CardFaces.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
 #include "tests/support/HistoryGames.h"
@@ -491,6 +492,15 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
         show<ProfileDialog>(DialogTag::ProfileDialog, false,
                             [](ProfileDialog* d) { d->setShowContent(ProfileDialog::kStatsPage); });
     check(largerProfile, "profile_stats_larger");
+    // The plots with the text scale the setting gives applied to every label, as the settings
+    // screen applies it.
+    ZunUtils::applyTextScale(Pref::getInstance()->getTextScale());
+    largerProfile->showContent(ProfileDialog::kProgressPage);
+    largerProfile->refreshProgress();
+    largerProfile->getProgressPage()->showBoardSize(1);
+    testsupport::advance(1.f);
+    check(largerProfile, "profile_progress_larger");
+    ZunUtils::applyTextScale(1.f);
     largerProfile->removeFromParent();
     auto* largerAchievements = show<AchievementDialog>(DialogTag::AchievementDialog, false);
     check(largerAchievements, "achievements_larger");
