@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "BenchRecord.h"
 #include "BenchSettings.h"
 #include "framework/BuildSettings.h"
 #include "server/core/ApplicationRecord.h"
@@ -26,17 +27,6 @@
 #include "server/core/SqliteStorage.h"
 
 namespace {
-
-std::string record(int trophies) {
-    std::string values;
-    for (int i = 0; i < 71; ++i) {
-        if (i)
-            values += ',';
-        values += std::to_string(i == 20 ? trophies : i);
-    }
-    return "{\"_user_progress_values\":[" + values +
-           "],\"_user_progress_bits\":\"0101010101010101\",\"_gs_name\":\"Bench\"}";
-}
 
 constexpr int kRankedPlayers = 10000;
 // Request threads of both servers, and database connections of the backend.
@@ -58,7 +48,7 @@ struct Servers {
         std::mt19937 random(7);
         for (int uid = 1; uid <= kRankedPlayers; ++uid) {
             server::UserColumns c;
-            c.record = record(0);
+            c.record = benchRecord(0);
             c.hasProgress = true;
             c.trophies = static_cast<int>(random() % 5000);
             c.gamesPlayed = static_cast<int>(random() % 300);
@@ -158,7 +148,7 @@ void BM_UserDataSet(benchmark::State& state) {
     int version = 1;
     int failures = 0;
     for (auto _ : state) {
-        std::string body = record(version);
+        std::string body = benchRecord(version);
         std::string rest = "/" + keys.apiKey + "/3/user/data/set/" + std::to_string(uid) + "/" +
                            std::to_string(version);
         std::string text = keys.signedBaseUrl + rest + body;

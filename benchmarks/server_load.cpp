@@ -3,10 +3,16 @@
 // header line every few seconds and are reopened whenever the backend closes them. Reports the
 // latency of the honest requests and whether every one of them was answered. The slow
 // connections come from an address of their own (--slow-from, a loopback address: one hostile
-// sender beside the honest ones on 127.0.0.1).
+// sender beside the honest ones). The honest clients connect from 127.0.0.1, or spread over
+// --client-addresses loopback addresses (127.1.x.y), as players on many machines would be seen
+// by the backend's limit per address.
 //
 //   server_load --port N [--config config/dev.json] [--clients 500] [--seconds 60]
-//               [--slow 1000] [--think-ms 200] [--slow-from 127.0.0.2]
+//               [--slow 1000] [--think-ms 200] [--slow-from 127.0.0.2] [--client-addresses 1]
+//   server_load --port N --busy [--seconds 60]
+//
+// --busy is the busy case: 500 clients without think time, each from an address of its own,
+// beside 2,000 slow connections.
 //
 // The backend must allow the clients' user/create calls ("userCreatesPerMinute").
 
@@ -42,14 +48,38 @@ struct Options {
     int slow = 1000;
     int thinkMs = 200;
     std::string slowFrom = "127.0.0.2";
+    int clientAddresses = 1;
 };
+
+// The loopback address honest client c connects from.
+std::string clientAddress(int c, int addresses) {
+    if (addresses <= 1)
+        return "127.0.0.1";
+    int index = c % addresses;
+    // Appended in turn (prepending to a temporary trips gcc's -Wrestrict).
+    std::string address = "127.1.";
+    address += std::to_string(index / 250);
+    address += '.';
+    address += std::to_string(index % 250 + 1);
+    return address;
+}
 
 using Clock = std::chrono::steady_clock;
 
 // One honest player: its own keep-alive connection, user and secret.
 class Player {
 public:
-    Player(const server::BackendKeys& keys, int port) : _keys(keys), _client("127.0.0.1", port) {
+    Player(const server::BackendKeys& keys, int port, const std::string& from)
+        : _keys(keys), _client("127.0.0.1", port) {
+        if (from != "127.0.0.1") {
+            // Bound before the client connects.
+            _client.set_socket_options([from](int fd) {
+                sockaddr_in local{};
+                local.sin_family = AF_INET;
+                inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+                ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+            });
+        }
         _client.set_keep_alive(true);
         _client.set_tcp_nodelay(true);
         _client.set_connection_timeout(30, 0);
@@ -126,8 +156,8 @@ int connectTo(int port, const std::string& from) {
 }
 
 // Keeps count slow connections open, each adding a header line every 4 s.
-void runSlowConnections(int port, int count, const std::string& from,
-                        const std::atomic<bool>& stop, std::atomic<long>& reopened) {
+void runSlowConnections(int port, int count, const std::string& from, const std::atomic<bool>& stop,
+                        std::atomic<long>& reopened) {
     std::vector<int> fds(static_cast<size_t>(count), -1);
     for (auto& fd : fds)
         fd = connectTo(port, from);
@@ -170,8 +200,18 @@ double percentile(std::vector<double>& sorted, double p) {
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         std::string name = argv[i];
+        if (name == "--busy") {
+            o.clients = 500;
+            o.thinkMs = 0;
+            o.slow = 2000;
+            o.clientAddresses = 500;
+            --i;  // a switch without a value
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
         const char* value = argv[i + 1];
         if (name == "--port")
             o.port = std::atoi(value);
@@ -187,10 +227,13 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.slowFrom = value;
         else if (name == "--think-ms")
             o.thinkMs = std::atoi(value);
+        else if (name == "--client-addresses")
+            o.clientAddresses = std::atoi(value);
         else
             return false;
     }
-    return o.port > 0 && o.clients > 0 && o.seconds > 0 && o.slow >= 0 && o.thinkMs >= 0;
+    return o.port > 0 && o.clients > 0 && o.seconds > 0 && o.slow >= 0 && o.thinkMs >= 0 &&
+           o.clientAddresses >= 1 && o.clientAddresses <= 60000;
 }
 
 }  // namespace
@@ -200,7 +243,8 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: server_load --port N [--config FILE] [--clients N] [--seconds N] "
-                     "[--slow N] [--think-ms N] [--slow-from ADDRESS]\n");
+                     "[--slow N] [--think-ms N] [--slow-from ADDRESS] [--client-addresses N] "
+                     "[--busy]\n");
         return 2;
     }
     BuildSettings build;
@@ -226,7 +270,7 @@ int main(int argc, char** argv) {
     std::vector<std::thread> clients;
     for (int c = 0; c < options.clients; ++c) {
         clients.emplace_back([&, c] {
-            Player player(keys, options.port);
+            Player player(keys, options.port, clientAddress(c, options.clientAddresses));
             std::mt19937 random(static_cast<unsigned>(c) * 7919u + 1u);
             std::vector<double> mine;
             long ok = 0, failed = 0;
@@ -277,9 +321,10 @@ int main(int argc, char** argv) {
 
     std::sort(latencies.begin(), latencies.end());
     std::printf(
-        "%d clients, %d s, %d slow connections (reopened %ld times after the server closed "
-        "them)\n",
-        options.clients, options.seconds, options.slow, reopened.load());
+        "%d clients from %d addresses, think time up to %d ms, %d s, %d slow connections "
+        "(reopened %ld times after the server closed them)\n",
+        options.clients, options.clientAddresses, options.thinkMs, options.seconds, options.slow,
+        reopened.load());
     std::printf(
         "honest requests: %zu, answered 200: %ld, not answered or failed: %ld, "
         "clients that could not create a user: %ld\n",

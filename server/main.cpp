@@ -26,6 +26,7 @@
 #include "server/core/SandboxIdentityVerifier.h"
 #include "server/core/ServerSettings.h"
 #include "server/core/StorageFactory.h"
+#include "server/core/TlsServerContext.h"
 #include "server/core/WebOrigin.h"
 #include "server/core/console/Console.h"
 #include "server/core/console/ConsoleServer.h"
@@ -144,6 +145,18 @@ int main(int argc, char** argv) {
     }
     if (!warning.empty())
         log.warn(warning);
+    // A console certificate that cannot serve stops the start here, before anything listens.
+    const bool consoleTls =
+        settings.consolePort >= 0 && !settings.consoleCertificateChainFile.empty();
+    std::shared_ptr<boost::asio::ssl::context> consoleTlsContext;
+    if (consoleTls) {
+        consoleTlsContext = server::loadTlsServerContext(settings.consoleCertificateChainFile,
+                                                         settings.consolePrivateKeyFile, error);
+        if (!consoleTlsContext) {
+            log.error(error);
+            return 1;
+        }
+    }
     if (!server::ensureApplicationRecord(*storage)) {
         log.error("cannot create the application record");
         return 1;
@@ -198,13 +211,15 @@ int main(int argc, char** argv) {
     consoleOptions.resourceRoot = server::resolveResourceRoot(settings);
     consoleOptions.hostNames =
         server::consoleHostNames(settings.consoleAddress, settings.consoleHostName);
-    consoleOptions.secureCookie = settings.consoleBehindTlsProxy;
+    consoleOptions.secureCookie = settings.consoleBehindTlsProxy || consoleTls;
     consoleOptions.metricsToken = settings.metricsToken;
     consoleOptions.metrics = [&api, &http, &storage] {
         return server::metricsPage(api.counters(), http, *storage);
     };
     server::Console console(*storage, api.metrics(), log, consoleOptions);
     server::ConsoleServer consoleServer(console, log);
+    if (consoleTls)
+        consoleServer.serveTls(consoleTlsContext);
     if (settings.consolePort >= 0 &&
         consoleServer.bind(settings.consoleAddress, settings.consolePort) < 0) {
         log.error("cannot serve the console on " + settings.consoleAddress + ":" +
@@ -219,8 +234,8 @@ int main(int argc, char** argv) {
              std::to_string(http.port()) + " with " +
              (settings.postgresConnection.empty() ? "SQLite" : "PostgreSQL") + " storage");
     if (settings.consolePort >= 0) {
-        log.info("console on http://" + settings.consoleAddress + ":" +
-                 std::to_string(consoleServer.port()) + "/");
+        log.info(std::string("console on ") + (consoleTls ? "https://" : "http://") +
+                 settings.consoleAddress + ":" + std::to_string(consoleServer.port()) + "/");
     }
 
     int received = 0;

@@ -23,6 +23,8 @@ constexpr std::pair<int, int> kNames[] = {
     {ButtonTag::Pause, TextId::PauseButtonName},
     {ButtonTag::Close, TextId::CloseButtonName},
     {ButtonTag::BackToMenu, TextId::Back},
+    {ButtonTag::TurnPet, TextId::ChangePetName},
+    {ButtonTag::TurnColour, TextId::ChangeColourName},
 };
 
 }  // namespace

@@ -39,6 +39,8 @@ constexpr float kStatusScale = 0.85f;
 constexpr float kRowScale = 0.65f;
 constexpr float kNoteScale = 0.6f;
 constexpr float kGradeCaptionScale = 0.4f;
+// The backend's error for a daily result after the day's first (its HTTP status, negated).
+constexpr int kAlreadyRanked = -409;
 
 using engine::Vec2;
 
@@ -344,9 +346,16 @@ void DailyResultDialog::onSubmitAnswer(int code, const std::string& body) {
         const bool refused = !loadPendingDailySubmission(waiting);
         // A request that reached no backend: no host, no connection, timed out, failed transfer.
         const bool offline = code <= ResultCode::HostNotFound && code >= ResultCode::TransferFailed;
-        setStatus(Translation::text(refused   ? TextId::Refused
-                                    : offline ? TextId::NotRanked
-                                              : TextId::Sending));
+        // Refused as a second result of the day: the first one is ranked, so the day's ranking
+        // is shown beside the words that say so.
+        const bool alreadyRanked =
+            refused && ZUNApiService::getInstance()->checkResponseData(body, doc) == kAlreadyRanked;
+        setStatus(Translation::text(alreadyRanked ? TextId::AlreadyRanked
+                                    : refused     ? TextId::Refused
+                                    : offline     ? TextId::NotRanked
+                                                  : TextId::Sending));
+        if (alreadyRanked)
+            requestRanking();
         return;
     }
     _place = static_cast<int>(doc["data"]["place"].GetInt64());

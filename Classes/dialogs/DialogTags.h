@@ -23,6 +23,7 @@ constexpr int MessageDialog = 30043;
 constexpr int BuyEnergyDialog = 30044;
 constexpr int LeagueLevelsDialog = 30045;
 constexpr int DailyResultDialog = 30046;
+constexpr int TurnsResultDialog = 30060;  // the ranking after turns on one device
 }  // namespace DialogTag
 
 // Pages of dialogs with several pages: a caller chooses one with setShowContent before it runs
@@ -81,6 +82,9 @@ constexpr int Daily = 20240;              // main menu: the daily board
 constexpr int Share = 20241;              // daily result: share the result
 constexpr int ResultPage = 20260;         // result: the score page
 constexpr int MemoryPage = 20261;         // result: the memory page
+constexpr int Players = 20270;            // main menu: alone, players taking turns, or the computer
+constexpr int TurnPet = 20271;            // turns: a person's next picture
+constexpr int TurnColour = 20272;         // turns: a person's next colour
 constexpr int Progress = 20300;           // profile header: progress over time
 constexpr int ProgressBoardSize = 20301;  // profile progress: board sizes 1 to 3 (to 20303)
 constexpr int SetItem = 21001;            // main menu: a card set of the list

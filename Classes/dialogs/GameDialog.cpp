@@ -11,9 +11,12 @@
 #include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
+#include "dialogs/BoardExit.h"
 #include "dialogs/DailyResultDialog.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/PauseDialog.h"
+#include "dialogs/TurnPlay.h"
+#include "dialogs/TurnsResultDialog.h"
 #include "dialogs/WinDialog.h"
 #include "economy/CoinsManager.h"
 #include "engine/actions/CompositeActions.h"
@@ -199,12 +202,38 @@ GameDialog* GameDialog::create(engine::Ref* target, DialogCallback callback, int
 }
 
 void GameDialog::setGameSettings(int setId, int boardSize, int difficulty, int energyCost) {
+    if (_turnPlay) {
+        _turnPlay->removeFromParent();
+        _turnPlay = nullptr;
+    }
     _isDaily = false;
     _dailyScored = false;
     const int timeLimit = winScoreAt(GameData::kqWinScore, WinScoreRow::TimeLimit,
                                      GameData::modeColumn(difficulty, boardSize));
     _rules.setGame(setId, difficulty, boardSize, energyCost, timeLimit,
                    Pref::getInstance()->getRelaxedClock());
+}
+
+void GameDialog::setTurnPlayers(std::vector<TurnPlayer> players) {
+    if (_turnPlay) {
+        _turnPlay->removeFromParent();
+        _turnPlay = nullptr;
+    }
+    if (players.size() < static_cast<std::size_t>(TurnRules::kMinPlayers))
+        return;
+    _rules.setGame(_rules.setId(), _rules.result().difficulty, _rules.result().boardSize, 0,
+                   _rules.result().timeLimit, true);
+    _turnPlay = TurnPlay::create(this, std::move(players));
+    if (!_turnPlay)
+        return;
+    addChild(_turnPlay, kHeaderLineZ + 1);
+    if (!_turnsObserved) {
+        _turnsObserved = true;
+        addRulesObserver([this](const BoardEvent& event) {
+            if (_turnPlay)
+                _turnPlay->observe(event);
+        });
+    }
 }
 
 void GameDialog::setDailyGame(const DailyBoard& board) {
@@ -426,7 +455,7 @@ void GameDialog::resetGame() {
         _board->setOpacity(0);
     }
     // The board registers no custom listeners of its own, so that list has nothing to empty.
-    _rules.reset(Pref::getInstance()->getRelaxedClock());
+    _rules.reset(_turnPlay != nullptr || Pref::getInstance()->getRelaxedClock());
     _needReset = false;
     _needsSetup = true;
     updateScore(true, true);
@@ -460,6 +489,8 @@ void GameDialog::onCardTouchEnded(engine::Node* card, const engine::Vec2& locati
     if (!card->getBoundingBox().containsPoint(at))
         return;
 
+    if (_turnPlay && !_turnPlay->acceptsTouch())
+        return;  // the computer's turn
     if (_rules.canTurn(flip->cardTag))
         flipCard(card, true);
 }
@@ -784,6 +815,12 @@ void GameDialog::showGameEnd(engine::Node*) {
     stopClock();
     if (auto* pause = dynamic_cast<PauseDialog*>(getDialogByTag(DialogTag::PauseDialog)))
         pause->closeForGameEnd();
+    // Turns mix several players' memories in one game: they rank the players and go into
+    // no one's history.
+    if (_turnPlay) {
+        showTurnsEnd();
+        return;
+    }
     const GameRecord& record = _recorder.record();
     const MemoryReview review = reviewMemory(record, PerfectMemory(record.grid.cards()));
     if (!_history.add(record, review))
@@ -810,6 +847,21 @@ void GameDialog::showGameEnd(engine::Node*) {
     win->setPositions(DialogPosition::Right, DialogPosition::Origin);
     win->setPreDeactivateTags(DialogTag::GameDialog);
     win->run();
+}
+
+void GameDialog::showTurnsEnd() {
+    _needReset = true;
+    _rules.clearClock();
+    auto* shown = dynamic_cast<TurnsResultDialog*>(getDialogByTag(DialogTag::TurnsResultDialog));
+    if (!shown)
+        shown = TurnsResultDialog::create(_target, _callback, DialogTag::TurnsResultDialog);
+    if (!shown || !_turnPlay)
+        return;
+    shown->setResult(_turnPlay->turns());
+    shown->setStates(DialogState::Show, DialogState::Show);
+    shown->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    shown->setPreDeactivateTags(DialogTag::GameDialog);
+    shown->run();
 }
 
 void GameDialog::showDailyCaption() {
@@ -898,8 +950,11 @@ void GameDialog::postShowHideHandler(DialogState::Type state) {
         }
         // The board has just been laid out: a later activation must not lay it out again.
         _needReset = false;
+        // Players taking turns count pairs in their own bar instead of misses allowed.
         if (engine::Node* bar = getChildByTag(kCounterBarTag))
-            bar->setVisible(true);
+            bar->setVisible(_turnPlay == nullptr);
+        if (_turnPlay)
+            _turnPlay->start();
         if (engine::Label* clock = clockLabel()) {
             if (_rules.result().relaxedClock)
                 fitClockWord(clock, Translation::text(TextId::Relaxed));
@@ -922,14 +977,7 @@ void GameDialog::closeWithoutPairs() {
     coins->save();
     _needReset = false;
     _postHideTags.clear();
-    setStates(DialogState::Idle, DialogState::Close);
-    setPositions(DialogPosition::Current, DialogPosition::Right);
-    run();
-    if (auto* menu = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::MainDialog))) {
-        menu->setStates(DialogState::Unhide, DialogState::Show);
-        menu->setPositions(DialogPosition::Current, DialogPosition::Current);
-        menu->run();
-    }
+    closeBoardForMenu(this);
 }
 
 engine::Node* GameDialog::findPauseButton() const {

@@ -9,6 +9,9 @@
 #include "game/GameHistory.h"
 #include "game/GameRecord.h"
 #include "game/GameResult.h"
+#include "game/TurnRules.h"
+
+class TurnPlay;
 
 namespace engine {
 class Action;
@@ -31,6 +34,12 @@ public:
     // The day's daily board instead: its set and mode, its deal from the day's seed, no energy
     // cost. The first layout of a day claims the day's scored try; every later one is practice.
     void setDailyGame(const DailyBoard& board);
+    // Two to four players taking turns (one of them may be the computer); an empty list plays
+    // alone. Turns cost no energy, pay nothing and run on the relaxed clock. Call after
+    // setGameSettings.
+    void setTurnPlayers(std::vector<TurnPlayer> players);
+    // The turns in play, or null for a game alone.
+    TurnPlay* getTurnPlay() const { return _turnPlay; }
     // Whether the next show of the board lays out a new game.
     void setNeedReset(bool needReset) { _needReset = needReset; }
 
@@ -137,4 +146,8 @@ private:
     bool _dailyScored = false;
     DailyBoard _dailyBoard;
     DailyRandom _dailyRandom;
+    TurnPlay* _turnPlay = nullptr;  // a child of the board while players take turns
+    bool _turnsObserved = false;
+    // The end of turns: the ranking, nothing booked.
+    void showTurnsEnd();
 };

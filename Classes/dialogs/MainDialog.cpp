@@ -45,6 +45,7 @@
 #include "framework/ZunUtils.h"
 #include "game/CardFaces.h"
 #include "game/DailyTries.h"
+#include "game/PlayersChoice.h"
 #include "gfxextensions/ZunNode.h"
 #include "photos/MyPetsSet.h"
 #include "widgets/LabelCounter.h"
@@ -55,6 +56,7 @@
 namespace {
 constexpr const char* kTaskKey = "checkTask";
 constexpr const char* kDailyWaitKey = "dailyWait";
+constexpr float kPlayersButtonY = 0.525f;  // between the logo and the counters
 constexpr const char* kPhotoRefusedTag = "photo_refused";
 constexpr const char* kDropHintName = "drop_photos_hint";
 constexpr float kDropHintScale = 0.46f;
@@ -177,6 +179,15 @@ const MenuDialog kMenuDialogs[] = {
     {MainDialog::kSettingsButton, DialogTag::SettingsDialog, findOrCreateOnPage<SettingsDialog>, 0,
      false, true},
 };
+
+// A long title in some languages: smaller type, so it stays inside the rounded ends.
+void fitButtonTitle(engine::ui::Button* button, const engine::Size& size) {
+    if (engine::Label* title = button->getTitleRenderer()) {
+        const float width = title->getContentSize().width * title->getScaleX();
+        if (width > 0.82f * size.width)
+            button->setTitleFontSize(button->getTitleFontSize() * 0.82f * size.width / width);
+    }
+}
 }  // namespace
 
 MainDialog* MainDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
@@ -291,6 +302,7 @@ void MainDialog::updateme(float) {
         case 7:
             addCounters();
             addDailyButton();
+            addPlayersButton();
             break;
         default:
             finishContentBuild();
@@ -705,12 +717,13 @@ engine::ui::Button* MainDialog::menuButton(int tag) const {
     return dynamic_cast<engine::ui::Button*>(getChildByTag(tag));
 }
 
-void MainDialog::attention(engine::Node* button) {
+void MainDialog::attention(engine::Node* button, float& wait) {
     // The jumping call for attention is motion a player may have asked to be spared.
     if (!button || button->getNumberOfRunningActions() > 0 ||
         Pref::getInstance()->getReduceMotion())
         return;
-    const float wait = 0.1f + engine::RandomHelper::random_real(0.f, 1.f) * 2.4f;
+    if (wait < 0.f)
+        wait = 0.1f + engine::RandomHelper::random_real(0.f, 1.f) * 2.4f;
     auto* rock =
         engine::Repeat::create(engine::Sequence::create({engine::RotateTo::create(0.11f, -20.f),
                                                          engine::RotateTo::create(0.11f, 20.f)}),
@@ -744,6 +757,9 @@ void MainDialog::setBadge(int buttonTag, int count) {
 
 void MainDialog::checkTask(float) {
     UserProgressManager* progress = UserProgressManager::getInstance();
+    // Both buttons that call for attention move at once: the quick motion, drawn at the full
+    // frame rate, then takes one stretch of each check's seven seconds, not two.
+    float attentionWait = -1.f;
     if (!progress->isTaskCompleted(kRegistrationTask)) {
         if (!ZUNUserData::getInstance()->getStringForKey("_gs_id", false).empty()) {
             progress->setTaskCompleted(kRegistrationTask, true);
@@ -751,7 +767,7 @@ void MainDialog::checkTask(float) {
             ZUNInterface::logEvent("NameCompletedRegistration",
                                    "{\"NameCompletedRegistration\":\"Google\"}");
         } else {
-            attention(getChildByTag(kGameServiceButton));
+            attention(getChildByTag(kGameServiceButton), attentionWait);
         }
     }
 
@@ -761,7 +777,7 @@ void MainDialog::checkTask(float) {
             progress->isDayGiftAvailable(UserProgressManager::kDayGift2) ||
             progress->isDayGiftAvailable(UserProgressManager::kDayGift3)) {
             setGrayButton(gift, false);
-            attention(gift);
+            attention(gift, attentionWait);
         } else {
             setGrayButton(gift, true);
         }
@@ -842,6 +858,10 @@ void MainDialog::onNotification(engine::EventCustom* event) {
     } else if (name == NotificationName::LanguageChanged) {
         if (auto* daily = dynamic_cast<engine::ui::Button*>(getChildByTag(kDailyButton)))
             daily->setTitleText(Translation::text(TextId::Daily));
+        if (auto* players = dynamic_cast<engine::ui::Button*>(getChildByTag(kPlayersButton))) {
+            players->setTitleText(playersChoiceText(loadPlayersChoice()));
+            fitButtonTitle(players, players->getContentSize());
+        }
     } else if (name == NotificationName::UserBind) {
         if (isBuilt()) {
             refreshModes();
@@ -960,15 +980,33 @@ void MainDialog::addDailyButton() {
         return;
     const engine::Size size(ZunNode::getWidthSafe(0.62f), ZunNode::getWidthSafe(0.105f));
     button->setContentSize(size);
-    // A long title in some languages: smaller type, so it stays inside the rounded ends.
-    if (engine::Label* title = button->getTitleRenderer()) {
-        const float width = title->getContentSize().width * title->getScaleX();
-        if (width > 0.82f * size.width)
-            button->setTitleFontSize(button->getTitleFontSize() * 0.82f * size.width / width);
-    }
+    fitButtonTitle(button, size);
     addChild(button, 1, kDailyButton);
     // In the free band between the counters and the list of sets.
     setScaledPosition(button, 0.5f, 0.368f);
+}
+
+void MainDialog::addPlayersButton() {
+    WobleButton* button =
+        createUiButton("btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST,
+                       touchHandler(), kPlayersButton, playersChoiceText(loadPlayersChoice()),
+                       "fonts/button.fnt", 24.f * ZunNode::getPtmScale());
+    if (!button)
+        return;
+    const engine::Size size(ZunNode::getWidthSafe(0.42f), ZunNode::getWidthSafe(0.09f));
+    button->setContentSize(size);
+    fitButtonTitle(button, size);
+    addChild(button, 1, kPlayersButton);
+    setScaledPosition(button, 0.5f, kPlayersButtonY);
+}
+
+void MainDialog::nextPlayersChoice() {
+    const int choice = nextPlayersChoiceAfter(loadPlayersChoice());
+    savePlayersChoice(choice);
+    if (auto* button = dynamic_cast<engine::ui::Button*>(getChildByTag(kPlayersButton))) {
+        button->setTitleText(playersChoiceText(choice));
+        fitButtonTitle(button, button->getContentSize());
+    }
 }
 
 void MainDialog::startDaily() {
@@ -1021,6 +1059,9 @@ void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventT
             break;
         case kDailyButton:
             startDaily();
+            break;
+        case kPlayersButton:
+            nextPlayersChoice();
             break;
         default:
             openDialog(node->getTag());
@@ -1091,7 +1132,9 @@ void MainDialog::startGame(engine::Node* item) {
     if (isMyPetsSet(_selectedSet) && myPetsPhotosNeeded(boardSize) > 0)
         return;
     CoinsManager* coins = CoinsManager::getInstance();
-    if (coins->getEnergy() < cost) {
+    // Players taking turns play for free: nothing is spent, nothing is paid.
+    const std::vector<TurnPlayer> players = turnPlayersFor(loadPlayersChoice());
+    if (players.empty() && coins->getEnergy() < cost) {
         if (auto* d = findOrCreate<BuyEnergyDialog>(this, DialogTag::BuyEnergyDialog)) {
             d->setStates(DialogState::Show, DialogState::Show);
             d->setPositions(DialogPosition::Right, DialogPosition::Origin);
@@ -1101,15 +1144,18 @@ void MainDialog::startGame(engine::Node* item) {
         }
         return;
     }
-    coins->substractEnergy(cost);
-    coins->save();
+    if (players.empty()) {
+        coins->substractEnergy(cost);
+        coins->save();
+    }
     GameDialog* game = findOrCreate<GameDialog>(this, DialogTag::GameDialog);
     _showSets = true;
     recordNewSetTask();
     SndProcessor::getInstance()->playSound(kSoundChoose);
     if (!game)
         return;
-    game->setGameSettings(_selectedSet, boardSize, difficulty, cost);
+    game->setGameSettings(_selectedSet, boardSize, difficulty, players.empty() ? cost : 0);
+    game->setTurnPlayers(players);
     runBoard(game);
 }
 

@@ -43,6 +43,7 @@ public:
     static constexpr int kEnergyPlusButton = ButtonTag::EnergyPlus;
     static constexpr int kSettingsButton = ButtonTag::Settings;
     static constexpr int kDailyButton = ButtonTag::Daily;
+    static constexpr int kPlayersButton = ButtonTag::Players;
     // Seconds the daily button waits for the backend's board before it deals from the date.
     static constexpr float kDailyWait = 3.0f;
     static constexpr int kSetItem = ButtonTag::SetItem;
@@ -100,6 +101,10 @@ private:
     void runBoard(GameDialog* game);
     // The daily button: asks the backend for the day's board, or deals from the date.
     void addDailyButton();
+    // Who plays the next board: alone, 2 to 4 players taking turns, or against the computer;
+    // each press moves to the next choice, which is kept.
+    void addPlayersButton();
+    void nextPlayersChoice();
     void startDaily();
     void openDailyBoard(const DailyBoard& board);
     void recordNewSetTask();
@@ -111,7 +116,9 @@ private:
     // Above the boards of "My pets" while it has room for more photos: how to add them.
     void showDropPhotosHint();
     void openDialog(int buttonTag);
-    void attention(engine::Node* button);
+    // Plays the call for attention after `wait` seconds; a negative wait is drawn first (0.1 to
+    // 2.5 s) and kept, so that the buttons of one check move together.
+    void attention(engine::Node* button, float& wait);
     void addButtonShadow(float fx, float fy);
     void addBottomButton(const std::string& picture, int tag, float fx);
     engine::ui::Button* addTopButton(const std::string& picture, const std::string& disabled,

@@ -4,6 +4,7 @@
 #include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
+#include "dialogs/BoardExit.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/GameDialog.h"
 #include "dialogs/PopUpParts.h"
@@ -116,16 +117,7 @@ void PauseDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEvent
     setStates(DialogState::Close, DialogState::Close);
     setPositions(DialogPosition::Current, DialogPosition::Right);
     run();
-    if (board) {
-        board->setStates(DialogState::Idle, DialogState::Close);
-        board->setPositions(DialogPosition::Current, DialogPosition::Right);
-        board->run();
-    }
-    if (auto* menu = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::MainDialog))) {
-        menu->setStates(DialogState::Unhide, DialogState::Show);
-        menu->setPositions(DialogPosition::Current, DialogPosition::Current);
-        menu->run();
-    }
+    closeBoardForMenu(this);
 }
 
 void PauseDialog::closeForGameEnd() {

@@ -51,3 +51,15 @@ Module["pawpairs"] = {
   texts: function (tag) { return JSON.parse(UTF8ToString(Module["_pawpairs_texts"](tag || 0))); },
   saved: function () { return Module["pawpairsSaved"] || 0; }
 };
+
+// Browsers start sound only from the player's own touch, click or key, and a phone may suspend
+// it again while the page is in the background. Every such input resumes the game's audio when
+// it is suspended (not only the first: emscripten's one-time listeners do not cover a later
+// suspension). touchend and pointerup are the touch inputs browsers accept for starting sound.
+["touchend", "pointerup", "mousedown", "keydown"].forEach(function (name) {
+  document.addEventListener(name, function () {
+    var sdl = Module["SDL2"];
+    var audio = sdl && sdl.audioContext;
+    if (audio && audio.state === "suspended") audio.resume();
+  }, { capture: true, passive: true });
+});

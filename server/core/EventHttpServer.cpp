@@ -4,16 +4,19 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -42,7 +45,17 @@ HttpResponse plainRefusal(int status) {
     return response;
 }
 
-class Session;
+// What a graceful stop needs of a connection, whichever stream it speaks.
+class SessionBase : public std::enable_shared_from_this<SessionBase> {
+public:
+    virtual ~SessionBase() = default;
+    // Closes the connection when it waits for a request of which no byte has come; one in the
+    // middle of a request is answered first (and then closed).
+    virtual void closeIfIdle() = 0;
+};
+
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 }  // namespace
 
@@ -120,7 +133,9 @@ struct EventHttpServer::Impl {
     // A graceful stop is under way: no new connections, none kept alive, idle ones closed.
     std::atomic<bool> draining{false};
     std::mutex sessionsMutex;
-    std::unordered_set<Session*> sessions;  // every live session, for a graceful stop
+    std::unordered_set<SessionBase*> sessions;  // every live session, for a graceful stop
+    // Set: every connection speaks TLS with this certificate and key.
+    std::shared_ptr<net::ssl::context> tls;
     int port = -1;
     // Destroyed in reverse order: the workers first (their queued requests release their
     // connections), then the sockets, then the context they belong to.
@@ -133,11 +148,18 @@ struct EventHttpServer::Impl {
 
 namespace {
 
-class Session : public std::enable_shared_from_this<Session> {
+// One connection over a plain or a TLS stream. Deadlines, limits and closes act on the TCP
+// stream underneath, so they hold the same over TLS.
+template <class Stream>
+class Session : public SessionBase {
+    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+
 public:
-    Session(tcp::socket&& socket, EventHttpServer::Impl& server)
+    // `tls`: the server's TLS context for a TLS stream, nothing for a plain one.
+    template <class... TlsContext>
+    Session(tcp::socket&& socket, EventHttpServer::Impl& server, TlsContext&... tls)
         : _server(server),
-          _stream(std::move(socket)),
+          _stream(std::move(socket), tls...),
           // The read buffer holds at most the header limit: a chunked body's trailer must be
           // whole in it before it is parsed, so this also bounds the trailer. Bodies stream
           // through it.
@@ -158,17 +180,15 @@ public:
 
     std::string remoteAddress() {
         beast::error_code ignored;
-        auto peer = _stream.socket().remote_endpoint(ignored);
+        auto peer = transport().socket().remote_endpoint(ignored);
         return ignored ? std::string() : peer.address().to_string();
     }
 
     // The address this connection is counted under, released with the session.
     void countUnder(std::string address) { _connectionAddress = std::move(address); }
 
-    // Graceful stop: closes the connection when it waits for a request of which no byte has
-    // come; one in the middle of a request is answered first (and then closed).
-    void closeIfIdle() {
-        net::post(_stream.get_executor(), [self = shared_from_this()] {
+    void closeIfIdle() override {
+        net::post(_stream.get_executor(), [self = self()] {
             if (self->idle())
                 self->close();
         });
@@ -177,17 +197,44 @@ public:
     // Serves requests until the peer closes, a deadline passes or a request is refused.
     // A sender over its own connection limit is answered and closed at once, without the
     // linger: it must not hold connections (and the global cap) while it ignores the answer.
+    // Over TLS such a connection is closed before the handshake, which would cost the server
+    // more than the refusal is worth; the others first complete a handshake within the request
+    // deadline (no thread waits for it).
     void run(bool overCap, bool overAddressLimit) {
-        net::dispatch(_stream.get_executor(), [self = shared_from_this(), overCap, overAddressLimit] {
+        net::dispatch(_stream.get_executor(), [self = self(), overCap, overAddressLimit] {
             self->_closeAtOnce = overAddressLimit;
-            if (overCap || overAddressLimit)
+            if constexpr (kTls) {
+                if (overCap || overAddressLimit)
+                    self->close();
+                else
+                    self->handshake();
+            } else if (overCap || overAddressLimit) {
                 self->refuseAndClose(503);
-            else
+            } else {
                 self->readHeader();
+            }
         });
     }
 
 private:
+    std::shared_ptr<Session> self() {
+        return std::static_pointer_cast<Session>(shared_from_this());
+    }
+    beast::tcp_stream& transport() { return beast::get_lowest_layer(_stream); }
+
+    // A peer that does not speak TLS (plain HTTP included) or does not finish in time is
+    // closed without an answer.
+    void handshake() {
+        transport().expires_after(_server.limits.requestDeadline);
+        _stream.async_handshake(net::ssl::stream_base::server,
+                                [self = self()](beast::error_code ec) {
+                                    if (ec)
+                                        self->close();
+                                    else
+                                        self->readHeader();
+                                });
+    }
+
     bool idle() const {
         return _waitingForRequest && _buffer.size() == 0 && (!_parser || !_parser->got_some());
     }
@@ -203,10 +250,10 @@ private:
         _parser->body_limit(_server.limits.maxBodyBytes);
         // One deadline for the wait, the header and the body: a sender that trickles bytes
         // gains no time with each one.
-        _stream.expires_after(_server.limits.requestDeadline);
+        transport().expires_after(_server.limits.requestDeadline);
         http::async_read_header(
             _stream, _buffer, *_parser,
-            [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
+            [self = self()](beast::error_code ec, size_t) { self->onHeader(ec); });
     }
 
     void onHeader(beast::error_code ec) {
@@ -226,7 +273,7 @@ private:
         if (beast::iequals(_parser->get()[http::field::expect], "100-continue")) {
             static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
             net::async_write(_stream, net::buffer(kContinue, sizeof kContinue - 1),
-                             [self = shared_from_this()](beast::error_code e, size_t) {
+                             [self = self()](beast::error_code e, size_t) {
                                  if (e)
                                      self->close();
                                  else
@@ -238,9 +285,8 @@ private:
     }
 
     void readBody() {
-        http::async_read(
-            _stream, _buffer, *_parser,
-            [self = shared_from_this()](beast::error_code ec, size_t) { self->onBody(ec); });
+        http::async_read(_stream, _buffer, *_parser,
+                         [self = self()](beast::error_code ec, size_t) { self->onBody(ec); });
     }
 
     // Behind a balancer, counts the request under its sender; and reserves room for its body
@@ -260,7 +306,8 @@ private:
         if (_parser->chunked())
             body = _server.limits.maxBodyBytes;
         else if (auto length = _parser->content_length())
-            body = static_cast<size_t>(std::min<std::uint64_t>(*length, _server.limits.maxBodyBytes));
+            body =
+                static_cast<size_t>(std::min<std::uint64_t>(*length, _server.limits.maxBodyBytes));
         if (body > 0 && !_server.reserveBody(body))
             return false;
         _bodyReserved = body;
@@ -325,7 +372,7 @@ private:
         _keepAlive = message.keep_alive();
         _version = message.version();
 
-        _server.workers->post([self = shared_from_this(), request] {
+        _server.workers->post([self = self(), request] {
             HttpResponse response;
             try {
                 response = self->_server.handler(*request);
@@ -349,9 +396,9 @@ private:
         response->body() = std::move(answer.body);
         response->keep_alive(keepAlive && !_server.draining);
         response->prepare_payload();
-        _stream.expires_after(_server.limits.writeDeadline);
+        transport().expires_after(_server.limits.writeDeadline);
         http::async_write(_stream, *response,
-                          [self = shared_from_this(), response](beast::error_code ec, size_t) {
+                          [self = self(), response](beast::error_code ec, size_t) {
                               self->releaseRequest();
                               if (ec)
                                   self->close();
@@ -371,17 +418,24 @@ private:
         write(_server.refuse(status), false);
     }
 
+    // Over TLS, the close is announced (close_notify) and the peer's answer awaited for the
+    // linger time.
     void lingerAndClose() {
-        beast::error_code ignored;
-        _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        _stream.expires_after(kLingerTime);
-        drain();
+        if constexpr (kTls) {
+            transport().expires_after(kLingerTime);
+            _stream.async_shutdown([self = self()](beast::error_code) { self->close(); });
+        } else {
+            beast::error_code ignored;
+            _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            _stream.expires_after(kLingerTime);
+            drain();
+        }
     }
 
     // Discards what the peer still sends until it closes or the linger time or bytes end.
     void drain() {
         _stream.async_read_some(net::buffer(_drainBuffer),
-                                [self = shared_from_this()](beast::error_code ec, size_t n) {
+                                [self = self()](beast::error_code ec, size_t n) {
                                     self->_drained += n;
                                     if (ec || self->_drained > kLingerBytes)
                                         self->close();
@@ -394,7 +448,7 @@ private:
     // end rather than a reset that could overtake it.
     void closeAtOnce() {
         beast::error_code ec;
-        auto& socket = _stream.socket();
+        auto& socket = transport().socket();
         socket.shutdown(tcp::socket::shutdown_send, ec);
         for (size_t n = socket.available(ec); !ec && n > 0; n = socket.available(ec))
             socket.read_some(net::buffer(_drainBuffer, std::min(n, sizeof _drainBuffer)), ec);
@@ -403,11 +457,11 @@ private:
 
     void close() {
         beast::error_code ignored;
-        _stream.socket().close(ignored);
+        transport().socket().close(ignored);
     }
 
     EventHttpServer::Impl& _server;
-    beast::tcp_stream _stream;
+    Stream _stream;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     bool _keepAlive = false;
@@ -440,20 +494,25 @@ void EventHttpServer::Impl::accept() {
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
         bool overCap = connections.fetch_add(1) >= limits.maxConnections;
-        auto session = std::make_shared<Session>(std::move(socket), *this);
-        // Directly connected senders are limited per connection; behind a balancer, per
-        // request (admitRequest), since the balancer's connections carry everyone's.
-        bool overAddressLimit = false;
-        if (!overCap && limits.clientAddressHeader.empty()) {
-            auto peer = session->remoteAddress();
-            if (takeAddress(peer))
-                session->countUnder(peer);
-            else
-                overAddressLimit = true;
-        }
-        if (overCap || overAddressLimit)
-            refusedConnections.fetch_add(1);  // metrics
-        session->run(overCap, overAddressLimit);
+        auto serve = [&](auto session) {
+            // Directly connected senders are limited per connection; behind a balancer, per
+            // request (admitRequest), since the balancer's connections carry everyone's.
+            bool overAddressLimit = false;
+            if (!overCap && limits.clientAddressHeader.empty()) {
+                auto peer = session->remoteAddress();
+                if (takeAddress(peer))
+                    session->countUnder(peer);
+                else
+                    overAddressLimit = true;
+            }
+            if (overCap || overAddressLimit)
+                refusedConnections.fetch_add(1);  // metrics
+            session->run(overCap, overAddressLimit);
+        };
+        if (tls)
+            serve(std::make_shared<Session<TlsStream>>(std::move(socket), *this, *tls));
+        else
+            serve(std::make_shared<Session<PlainStream>>(std::move(socket), *this));
         accept();
     });
 }
@@ -486,6 +545,13 @@ int EventHttpServer::bind(const std::string& address, int port) {
     }
     _impl->port = acceptor.local_endpoint(ec).port();
     return ec ? -1 : _impl->port;
+}
+
+bool EventHttpServer::serveTls(std::shared_ptr<net::ssl::context> context) {
+    if (_impl->running || !context)
+        return false;
+    _impl->tls = std::move(context);
+    return true;
 }
 
 bool EventHttpServer::start() {
@@ -529,10 +595,10 @@ void EventHttpServer::drain(std::chrono::milliseconds timeout) {
         s.acceptor.close(ignored);
         s.acceptRetry.cancel();
     });
-    std::vector<std::shared_ptr<Session>> live;
+    std::vector<std::shared_ptr<SessionBase>> live;
     {
         std::lock_guard<std::mutex> lock(s.sessionsMutex);
-        for (Session* session : s.sessions) {
+        for (SessionBase* session : s.sessions) {
             // Null for a session already ending, or not yet owned by its first handler (which
             // then finds the server draining itself).
             if (auto owned = session->weak_from_this().lock())

@@ -14,6 +14,10 @@
 #include "server/core/HttpMessage.h"
 #include "server/core/Logger.h"
 
+namespace boost::asio::ssl {
+class context;
+}
+
 namespace server {
 
 class EventHttpServer {
@@ -26,6 +30,9 @@ public:
 
     // Binds and listens on the address; port 0 picks a free port. Returns the bound port, or -1.
     int bind(const std::string& address, int port);
+    // Every connection speaks TLS with this context (see TlsServerContext.h); plain HTTP on the
+    // port then gets no answer. Before start; false once started.
+    bool serveTls(std::shared_ptr<boost::asio::ssl::context> context);
     // Starts the socket and worker threads. False when not bound or already started.
     bool start();
     // Stops accepting, closes every connection and joins the threads; requests in a handler

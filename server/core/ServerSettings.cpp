@@ -50,7 +50,9 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         error = "server settings: not a JSON object";
         return false;
     }
-    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
+    // Comments (// and /* */) are allowed, so that a packaged settings file can explain itself.
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseCommentsFlag>(json.data(),
+                                                                              json.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         error = "server settings: not a JSON object";
         return false;
@@ -68,6 +70,9 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
         !readOptionalString(doc, "webOrigin", s.webOrigin, error) ||
         !readOptionalString(doc, "consoleAddress", s.consoleAddress, error) ||
         !readOptionalString(doc, "consoleHostName", s.consoleHostName, error) ||
+        !readOptionalString(doc, "consoleCertificateChainFile", s.consoleCertificateChainFile,
+                            error) ||
+        !readOptionalString(doc, "consolePrivateKeyFile", s.consolePrivateKeyFile, error) ||
         !readOptionalString(doc, "resourceRoot", s.resourceRoot, error) ||
         !readOptionalString(doc, "sandboxGameServicePublicKey", s.sandboxGameServicePublicKey,
                             error) ||
@@ -120,6 +125,9 @@ bool parseServerSettings(const std::string& json, ServerSettings& out, std::stri
     }
     if (s.consoleAddress.empty())
         return fail(error, "consoleAddress", "a host address");
+    if (s.consoleCertificateChainFile.empty() != s.consolePrivateKeyFile.empty())
+        return fail(error, "consoleCertificateChainFile",
+                    "given together with \"consolePrivateKeyFile\" (or neither)");
     if (s.listenAddress.empty())
         return fail(error, "listenAddress", "a host address");
     if (!isPlainFileName(s.databaseFile))
@@ -147,11 +155,17 @@ bool checkConsoleExposure(const ServerSettings& settings, std::string& error,
     }
     if (address.is_loopback())
         return true;
+    if (!settings.consoleCertificateChainFile.empty()) {
+        warning = "the console listens on " + settings.consoleAddress +
+                  ", reachable from other machines over HTTPS";
+        return true;
+    }
     if (!settings.consoleBehindTlsProxy) {
         error = "consoleAddress " + settings.consoleAddress +
                 " is reachable from other machines, but the console speaks plain HTTP: keep it on "
-                "127.0.0.1 (reach it through an SSH tunnel), or put a TLS proxy in front and set "
-                "\"consoleBehindTlsProxy\": true";
+                "127.0.0.1 (reach it through an SSH tunnel), give it a certificate "
+                "(\"consoleCertificateChainFile\" and \"consolePrivateKeyFile\"), or put a TLS "
+                "proxy in front and set \"consoleBehindTlsProxy\": true";
         return false;
     }
     warning = "the console listens on " + settings.consoleAddress +

@@ -49,8 +49,13 @@ struct ServerSettings {
     // SSH tunnel, never for the open network.
     std::string consoleAddress = "127.0.0.1";
     int consolePort = 8766;
-    // The console speaks plain HTTP: an address other than loopback is refused unless a TLS
-    // proxy (nginx, HAProxy, ...) in front of it serves the operators ("consoleBehindTlsProxy").
+    // With both set, the console speaks only HTTPS with this certificate chain (the server's
+    // certificate first, then its issuers) and unencrypted private key, PEM files; neither set:
+    // plain HTTP.
+    std::string consoleCertificateChainFile;
+    std::string consolePrivateKeyFile;
+    // A console on plain HTTP at an address other than loopback is refused unless a TLS proxy
+    // (nginx, HAProxy, ...) in front of it serves the operators ("consoleBehindTlsProxy").
     bool consoleBehindTlsProxy = false;
     // The host name operators reach the console by (through the proxy); requests naming other
     // hosts than it, "localhost" and the addresses the console listens on are refused.
@@ -68,8 +73,8 @@ struct ServerSettings {
 bool parseServerSettings(const std::string& json, ServerSettings& out, std::string& error);
 bool readServerSettingsFile(const std::string& path, ServerSettings& out, std::string& error);
 
-// False with a message when the console would be reachable beyond this machine without TLS in
-// front; `warning` is set when it is reachable beyond this machine at all.
+// False with a message when the console would be reachable beyond this machine without TLS of
+// its own or in front; `warning` is set when it is reachable beyond this machine at all.
 bool checkConsoleExposure(const ServerSettings& settings, std::string& error, std::string& warning);
 
 // The data folder: dataDir when set, otherwise the user's writable data folder as above. Empty

@@ -51,8 +51,12 @@ const std::set<int> kUsedTextIds = {0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22,
                                     121, 122, 123, 124, 125, 126, 127,
                                     // what the picture-only buttons do
                                     128, 129, 130, 131, 132, 133, 134, 135, 136,
-                                    // the account is in use on another device
-                                    137,
+                                    // the account is in use on another device; a daily
+                                    // result after the day's ranked one
+                                    137, 138,
+                                    // turns on one device and the computer opponent
+                                    140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151,
+                                    152, 153, 154, 155, 156, 157,
                                     // the result's memory page
                                     170, 171, 172, 173, 174, 175,
                                     // the profile's Progress page, the daily result's memory

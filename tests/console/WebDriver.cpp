@@ -123,6 +123,7 @@ bool WebDriver::start(std::string& error) {
         _profile + "\"";
     if (_mobileEmulation.empty())
         flags += ",\"--window-size=1280,900\"";
+    flags += _extraFlags;
     // Chromium's sandbox cannot start as root; everyone else keeps it.
     if (geteuid() == 0)
         flags += ",\"--no-sandbox\"";
@@ -174,6 +175,17 @@ std::string touchActions(const std::string& steps) {
            steps + "]}]}";
 }
 }  // namespace
+
+void WebDriver::addBrowserFlag(const std::string& flag) {
+    _extraFlags += "," + quoted(flag);
+}
+
+bool WebDriver::grantPermission(const std::string& name) {
+    rapidjson::Document answer =
+        command("POST", "/session/" + _session + "/permissions",
+                "{\"descriptor\":{\"name\":" + quoted(name) + "},\"state\":\"granted\"}");
+    return answer.HasMember("value") && answer["value"].IsNull();
+}
 
 void WebDriver::tap(double x, double y) {
     command("POST", "/session/" + _session + "/actions",

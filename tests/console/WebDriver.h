@@ -29,6 +29,8 @@ public:
     // Before start: the page as a phone shows it, width x height CSS pixels at the device
     // scale, with touch input.
     void emulatePhone(int width, int height, double deviceScale);
+    // Before start: one more command-line flag for the browser (for example its autoplay rule).
+    void addBrowserFlag(const std::string& flag);
     // Starts the driver and a browser session; false with a message.
     bool start(std::string& error);
     // A finger's tap at a point of the page (CSS pixels), as touch events.
@@ -37,6 +39,8 @@ public:
     void swipe(double fromX, double fromY, double toX, double toY);
     // The page's console lines since the last call.
     std::string browserLog();
+    // Grants the page's origin a permission (for example "clipboard-read"); false when refused.
+    bool grantPermission(const std::string& name);
     // Reloads the page.
     void refresh();
 
@@ -65,6 +69,7 @@ private:
     std::string _profile;
     std::string _session;
     std::string _mobileEmulation;  // chromeOptions member, empty for a desktop window
+    std::string _extraFlags;       // ",\"--flag\"" for each added flag
     std::unique_ptr<httplib::Client> _client;
 };
 

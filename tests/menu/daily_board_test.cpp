@@ -560,6 +560,34 @@ TEST_F(DailyBoardTest, AFailedSubmissionIsSentAgainUntilTheBackendTakesOrRefuses
     EXPECT_EQ(submits().size(), expected);  // refused: never sent again
 }
 
+// The backend ranks the day's first scored result only; a second one from another device is
+// refused as "already submitted": the result says the first one counts and shows the ranking.
+TEST_F(DailyBoardTest, ASecondScoredResultOfTheDaySaysTheFirstCountsAndShowsTheRanking) {
+    bootToMenu();
+    ZUNUserData::getInstance()->setIntForKey("uid", 4711, false);
+    const int64_t today = utcDayOf(std::time(nullptr));
+    const DailyBoard deal = dailyBoardForDay(today);
+    openDailyWithAnswer(
+        "{\"error\":0,\"data\":{\"day\":" + std::to_string(today) +
+        ",\"seed\":" + std::to_string(deal.seed) + ",\"set\":" + std::to_string(deal.setId) +
+        ",\"difficulty\":" + std::to_string(deal.difficulty) + ",\"boardSize\":3}}");
+    playToTheEnd();
+    const std::string body = R"({"error":-409,"message":"already submitted today"})";
+    const std::string prefix = "00112233445566778899";
+    const std::string hash = ZUNApiService::getInstance()->getZunHashForData(prefix + body);
+    ASSERT_TRUE(platform().respond("_daily_submit", -115, body, "{\"X-Zun-Hash\":\"" + hash + "\"}",
+                                   prefix));
+    advance(0.1f);
+    DailySubmission pending;
+    EXPECT_FALSE(loadPendingDailySubmission(pending));  // final: never sent again
+    EXPECT_EQ(statusText(), Translation::text(TextId::AlreadyRanked));
+    ASSERT_TRUE(respondSigned("_daily_leaderboard", kRankingAnswer));
+    advance(0.1f);
+    ASSERT_FALSE(result()->getRankingRows().empty());
+    EXPECT_EQ(result()->getRankingRows()[0], "1. Ben  470");
+    EXPECT_EQ(statusText(), Translation::text(TextId::AlreadyRanked));
+}
+
 // With the relaxed clock the board's clock stands; the result shown and shared is scored from the
 // time played, as the backend ranks it.
 TEST_F(DailyBoardTest, WithTheRelaxedClockTheResultShownIsTheOneRanked) {

@@ -10,9 +10,11 @@
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/DialogTags.h"
+#include "dialogs/GameDialog.h"
 #include "dialogs/MainDialog.h"
 #include "dialogs/Notification.h"
 #include "dialogs/SettingsDialog.h"
+#include "dialogs/TurnPlay.h"
 #include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -401,6 +403,34 @@ TEST_F(MainMenuTest, TheTaskCheckRunsEverySevenSeconds) {
     EXPECT_TRUE(menu()->isTaskScheduled());
 }
 
+// The game-service and the gift buttons call for attention in the same check: they start moving
+// at the same moment, so the quick motion takes one stretch of the check's seven seconds.
+TEST_F(MainMenuTest, TheButtonsThatCallForAttentionMoveTogether) {
+    GameData::runningTime = 1000;  // a server time: the first day's gift waits
+    bootToMenu();
+    // Not signed in to the game service (an earlier test of this process may have completed it).
+    UserProgressManager::getInstance()->setTaskCompleted(0, false);
+    engine::Node* gs = menu()->getChildByTag(MainDialog::kGameServiceButton);
+    engine::Node* gift = menu()->getChildByTag(MainDialog::kGiftButton);
+    ASSERT_NE(gs, nullptr);
+    ASSERT_NE(gift, nullptr);
+    // From one check to the next, the first step at which each button has shrunk.
+    advance(7.f);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        int gsMoved = -1, giftMoved = -1;
+        for (int step = 0; step < 140; ++step) {
+            advance(0.05f);
+            if (gsMoved < 0 && gs->getScale() < 1.f)
+                gsMoved = step;
+            if (giftMoved < 0 && gift->getScale() < 1.f)
+                giftMoved = step;
+        }
+        ASSERT_GE(gsMoved, 0);
+        EXPECT_EQ(giftMoved, gsMoved);
+    }
+}
+
 TEST_F(MainMenuTest, AppearancesCheckTheNetworkAtMostOncePerMinuteUnlessForced) {
     bootToMenu();
     ASSERT_TRUE(platform().respond("_net_check_urlmain", -117));  // a failed check changes nothing
@@ -557,4 +587,31 @@ TEST_F(MainMenuTest, AChosenLanguageReachesTheMenuAtOnce) {
     EXPECT_EQ(daily->getTitleText(), Translation::text(100));
     EXPECT_NE(daily->getTitleText(), english);
     Translation::setLanguage(0);
+}
+
+TEST_F(MainMenuTest, ThePlayersButtonChoosesTurnsThatCostNoEnergy) {
+    bootToMenu();
+    auto* players =
+        dynamic_cast<engine::ui::Button*>(menu()->getChildByTag(MainDialog::kPlayersButton));
+    ASSERT_NE(players, nullptr);
+    EXPECT_EQ(players->getTitleText(), "Solo");
+    // Solo, 2 players, 3 players, then against the Puppy.
+    for (const char* title : {"2 players", "3 players", "4 players", "Against Puppy"}) {
+        testsupport::tap(players);
+        advance(0.1f);
+        EXPECT_EQ(players->getTitleText(), title);
+    }
+    chooseOwnedSet("0");
+    setEnergy(0);
+    tapItem(item(menu()->getModesPanel(), "dfc33"));
+    advance(1.5f);
+    // Turns on the biggest board of the swapping variant with no energy at all: nothing is
+    // spent, no shop opens, and the board plays the person against the Puppy.
+    EXPECT_EQ(dialog(DialogTag::BuyEnergyDialog), nullptr);
+    auto* board = dynamic_cast<GameDialog*>(dialog(DialogTag::GameDialog));
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->getTurnPlay(), nullptr);
+    EXPECT_EQ(board->getTurnPlay()->turns().players().size(), 2u);
+    EXPECT_EQ(board->getTurnPlay()->turns().players()[1].computer, 1);
+    EXPECT_EQ(CoinsManager::getInstance()->getEnergy(), 0);
 }

@@ -39,6 +39,17 @@ public:
             ::close(_fd);
     }
     bool connected() const { return _connected; }
+    int fd() const { return _fd; }
+
+    // True once `in` holds a whole answer: its header and its Content-Length body.
+    static bool responseComplete(const std::string& in) {
+        size_t end = in.find("\r\n\r\n");
+        if (end == std::string::npos)
+            return false;
+        size_t at = in.find("Content-Length: ");
+        size_t length = at == std::string::npos ? 0 : std::stoul(in.substr(at + 16));
+        return in.size() >= end + 4 + length;
+    }
 
     // False once the peer has closed or reset the connection.
     bool sendAll(const std::string& bytes) {
@@ -57,19 +68,13 @@ public:
     std::string readResponse() {
         std::string in;
         char chunk[4096];
-        while (true) {
-            size_t end = in.find("\r\n\r\n");
-            if (end != std::string::npos) {
-                size_t at = in.find("Content-Length: ");
-                size_t length = at == std::string::npos ? 0 : std::stoul(in.substr(at + 16));
-                if (in.size() >= end + 4 + length)
-                    return in;
-            }
+        while (!responseComplete(in)) {
             ssize_t n = ::recv(_fd, chunk, sizeof chunk, 0);
             if (n <= 0)
                 return in;
             in.append(chunk, static_cast<size_t>(n));
         }
+        return in;
     }
 
     // True when the peer closes within the receive timeout (reads end or fail).

@@ -71,6 +71,9 @@ TEST(ServerSettings, BadValuesAreRefusedWithoutShowingThem) {
         R"({"webOrigin": "http://127.0.0.1:8080/"})",
         R"({"webOrigin": "*"})",
         R"({"acceptUntimedPlayerCalls": 1})",
+        R"({"consolePrivateKeyFile": "/k.pem"})",
+        R"({"consoleCertificateChainFile": "/c.pem"})",
+        R"({"consoleCertificateChainFile": 1, "consolePrivateKeyFile": "/k.pem"})",
         R"({"sandboxGameServicePublicKey": 7})",
         R"([1])",
         R"(not json)",
@@ -86,7 +89,7 @@ TEST(ServerSettings, BadValuesAreRefusedWithoutShowingThem) {
     }
 }
 
-TEST(ServerSettings, AConsoleBeyondLoopbackNeedsATlsProxyInFront) {
+TEST(ServerSettings, AConsoleBeyondLoopbackNeedsTlsOfItsOwnOrAProxyInFront) {
     struct Case {
         const char* json;
         bool allowed;
@@ -99,6 +102,12 @@ TEST(ServerSettings, AConsoleBeyondLoopbackNeedsATlsProxyInFront) {
         {R"({"consoleAddress": "192.0.2.10"})", false, false},
         {R"({"consoleAddress": "0.0.0.0", "consolePort": -1})", true, false},
         {R"({"consoleAddress": "0.0.0.0", "consoleBehindTlsProxy": true})", true, true},
+        {R"({"consoleAddress": "0.0.0.0", "consoleCertificateChainFile": "/c.pem",
+             "consolePrivateKeyFile": "/k.pem"})",
+         true, true},
+        {R"({"consoleAddress": "0.0.0.0", "consoleCertificateChainFile": "",
+             "consolePrivateKeyFile": ""})",
+         false, false},
         {R"({"consoleAddress": "localhost"})", false, false},  // not an address
     };
     for (const Case& c : cases) {

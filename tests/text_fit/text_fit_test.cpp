@@ -26,6 +26,7 @@
 #include "dialogs/ProgressPage.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/StoreDialog.h"
+#include "dialogs/TurnsResultDialog.h"
 #include "dialogs/WinDialog.h"
 #include "economy/CoinsManager.h"
 #include "engine/base/Director.h"
@@ -39,6 +40,7 @@
 #include "framework/ZunConfig.h"
 #include "framework/ZunUtils.h"
 #include "game/CardFaces.h"
+#include "game/PlayersChoice.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
 #include "tests/support/HistoryGames.h"
 #include "tests/support/SceneShot.h"
@@ -445,6 +447,33 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     expectCounterTextsApart(relaxed);
     relaxed->removeFromParent();
     Pref::getInstance()->setRelaxedClock(false);
+
+    // Four players taking turns, and against the computer while it thinks: the bar's names and
+    // pairs, the announcement and the thinking line.
+    srand48(7);
+    for (int choice : {4, PlayersChoice::Last}) {
+        game = show<GameDialog>(DialogTag::GameDialog, false, [choice](GameDialog* d) {
+            d->setGameSettings(0, 3, 1, 0);
+            d->setTurnPlayers(turnPlayersFor(choice));
+        });
+        testsupport::advance(0.3f);
+        check(game, choice == 4 ? "board_turns" : "board_against");
+        game->removeFromParent();
+    }
+
+    // The ranking after turns: four players, a tie for second.
+    TurnRules turns;
+    turns.start(turnPlayersFor(4));
+    BoardEvent step;
+    for (const char letter : std::string("MMMMXMMXMMXX")) {
+        step.kind = letter == 'M' ? BoardEvent::Kind::Matched : BoardEvent::Kind::Missed;
+        turns.observe(step);
+    }
+    auto* ranking =
+        show<TurnsResultDialog>(DialogTag::TurnsResultDialog, true,
+                                [&turns](TurnsResultDialog* d) { d->setResult(turns); });
+    check(ranking, "turns_result");
+    ranking->removeFromParent();
 
     auto* leagues = show<LeagueLevelsDialog>(DialogTag::LeagueLevelsDialog, true);
     check(leagues, "league_levels", false);  // pictures only

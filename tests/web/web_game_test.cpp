@@ -383,4 +383,66 @@ TEST_F(WebGameTest, TheRankingComesFromTheBackendAndChineseShowsItsOwnCharacters
     picture("settings-zh.png");
 }
 
+// Browsers start sound only after a touch, a click or a key of the player, and phones suspend it
+// in the background. Headless Chromium does neither by itself, so the test suspends the page's
+// audio as a phone's browser does: the player's next touch brings it back, each time.
+TEST_F(WebGameTest, SoundStartsWithThePlayersTouch) {
+    _browser.open(_origin + "/");
+    ASSERT_TRUE(waitForPlayableMenu()) << _browser.browserLog();
+    ASSERT_TRUE(waitUntil("Module.SDL2 && Module.SDL2.audioContext", 10))
+        << "the game opened no sound device";
+    ASSERT_EQ(_browser.run("return navigator.userActivation.hasBeenActive;"), "false");
+    const std::string audio = "Module.SDL2.audioContext.state";
+    _browser.run("Module.SDL2.audioContext.suspend();");
+    ASSERT_TRUE(waitUntil(audio + " == 'suspended'", 10));
+    // A touch on the logo, where nothing answers it.
+    _browser.tap(kPhoneWidth / 2.0, kPhoneHeight * 0.25);
+    EXPECT_TRUE(waitUntil(audio + " == 'running'", 10)) << server::writeJson(ask(audio));
+    // Suspended again (the page was in the background): the next touch resumes it too.
+    _browser.run("Module.SDL2.audioContext.suspend();");
+    ASSERT_TRUE(waitUntil(audio + " == 'suspended'", 10));
+    _browser.tap(kPhoneWidth / 2.0, kPhoneHeight * 0.25);
+    EXPECT_TRUE(waitUntil(audio + " == 'running'", 10)) << server::writeJson(ask(audio));
+}
+
+// The daily board played by taps against the backend; "Share" puts the result's text on the
+// browser's clipboard, where another page or app reads it.
+TEST_F(WebGameTest, TheDailyResultsShareTextReachesTheBrowsersClipboard) {
+    _browser.open(_origin + "/");
+    ASSERT_TRUE(waitForPlayableMenu()) << _browser.browserLog();
+    ASSERT_TRUE(waitUntil("Module.pawpairs.state().uid > 0", 20)) << _browser.browserLog();
+    ASSERT_TRUE(_browser.grantPermission("clipboard-read"));
+
+    tapNode(MainDialog::kDailyButton);
+    ASSERT_TRUE(waitUntil(dialogOpen(DialogTag::GameDialog), 15)) << _browser.browserLog();
+    ASSERT_TRUE(
+        waitUntil("Module.pawpairs.board().length >= 12 && Module.pawpairs.state().input", 10));
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    // Cards that fall or swap after a pair may move under a tap: a try that misses is tried again.
+    for (int tries = 0;
+         tries < 40 && !_browser.run("return " + dialogOpen(DialogTag::DailyResultDialog) + ";")
+                            .starts_with("true");
+         ++tries) {
+        ASSERT_TRUE(findPair(ax, ay, bx, by));
+        _browser.tap(ax, ay);
+        pause(0.6);
+        _browser.tap(bx, by);
+        pause(1.2);
+    }
+    ASSERT_TRUE(waitUntil(dialogOpen(DialogTag::DailyResultDialog), 10))
+        << server::writeJson(ask("Module.pawpairs.board()"));
+    ASSERT_TRUE(waitUntil("Module.pawpairs.state().input", 10));
+    pause(2.0);
+    tapNode(ButtonTag::Share);
+    const std::string read =
+        "var done = arguments[arguments.length - 1];"
+        "navigator.clipboard.readText().then(done, function (e) { done('refused: ' + e); });";
+    std::string copied;
+    for (int i = 0; i < 20 && copied.find("Paw Pairs ") == std::string::npos; ++i) {
+        pause(0.3);
+        copied = _browser.runAsync(read);
+    }
+    EXPECT_EQ(copied.rfind("\"Paw Pairs ", 0), 0u) << copied;
+}
+
 }  // namespace

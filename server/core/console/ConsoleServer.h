@@ -34,6 +34,10 @@ public:
 
     // Binds the address; port 0 picks a free port. Returns the bound port, or -1.
     int bind(const std::string& address, int port) { return _server.bind(address, port); }
+    // Serves HTTPS only, with this certificate and key (TlsServerContext.h). Before start.
+    bool serveTls(std::shared_ptr<boost::asio::ssl::context> tls) {
+        return _server.serveTls(std::move(tls));
+    }
     // Starts serving on threads of its own.
     bool start() { return _server.start(); }
     // Stops serving and joins the threads. Safe to call more than once.
