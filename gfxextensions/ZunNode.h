@@ -36,6 +36,9 @@ public:
     static engine::Rect getRelativeRect() { return visiblerect; }
     static float getSafeSizeMin() { return minsafesize; }
     static float getPtmScale() { return ptmscale; }
+    // The screen is wider than tall: the menu and the board lay out across the width (the
+    // safe rectangle stays the art's portrait shape, so pop-ups keep theirs).
+    static bool isLandscape() { return visiblerect.size.width > visiblerect.size.height; }
     static float getDesignScale() { return designscale; }
 
     // Fractions of the safe rectangle.

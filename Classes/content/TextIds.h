@@ -132,6 +132,17 @@ constexpr int LastGames = 182;           // "%d": under the games axis
 constexpr int NothingForgotten = 183;    // no pet forgotten in the games shown
 constexpr int DailyForgotten = 184;      // daily result: the pets forgotten
 constexpr int DailyNothingForgotten = 185;  // daily result: no pet forgotten
+// The how-to-play page: its button and title, then one text per rule.
+constexpr int HowToPlay = 190;
+constexpr int RulePairs = 191;
+constexpr int RuleMisses = 192;
+constexpr int RuleClock = 193;
+constexpr int RuleStars = 194;
+constexpr int RuleRewards = 195;
+constexpr int RulePlain = 196;
+constexpr int RuleGravity = 197;
+constexpr int RuleSwapping = 198;
+constexpr int RuleDaily = 199;
 // The player's own photo set ("My pets"): why a photo was refused, the refusal alert's title,
 // the settings' line that photos stay on the device, a board still short of photos ("%d more
 // photos") and how to add photos.

@@ -24,6 +24,7 @@ constexpr int BuyEnergyDialog = 30044;
 constexpr int LeagueLevelsDialog = 30045;
 constexpr int DailyResultDialog = 30046;
 constexpr int TurnsResultDialog = 30060;  // the ranking after turns on one device
+constexpr int HowToPlayDialog = 30080;
 }  // namespace DialogTag
 
 // Pages of dialogs with several pages: a caller chooses one with setShowContent before it runs
@@ -94,7 +95,8 @@ constexpr int ClaimReward = 21001;        // achievements: take a reward
 constexpr int MessageAction = 21001;      // messages: the action of a message
 constexpr int BuyOneEnergy = 21001;       // buy energy: one
 constexpr int BuyTenEnergy = 21003;       // buy energy: ten
-constexpr int GiftDay1 = 21001;  // daily gift: the first of the three days (then 21002, 21003)
-constexpr int TakeGift = 21004;  // daily gift: take it
-constexpr int Rate = 21010;      // settings: rate the game
+constexpr int GiftDay1 = 21001;   // daily gift: the first of the three days (then 21002, 21003)
+constexpr int TakeGift = 21004;   // daily gift: take it
+constexpr int Rate = 21010;       // settings: rate the game
+constexpr int HowToPlay = 20310;  // main menu and pause: how the game is played
 }  // namespace ButtonTag

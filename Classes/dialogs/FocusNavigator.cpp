@@ -341,7 +341,27 @@ engine::Node* FocusNavigator::getFocused() const {
 }
 
 bool FocusNavigator::isRingShown() const {
-    return _ringShown;
+    return _ringShown && !isCoveredFromAbove();
+}
+
+bool FocusNavigator::isCoveredFromAbove() const {
+    // The navigator's own layer is the scene's child it lives in; anything the scene draws after
+    // that layer (an alert over the whole game) lies over every dialog.
+    const engine::Node* layer = this;
+    while (layer->getParent() && layer->getParent()->getParent())
+        layer = layer->getParent();
+    const engine::Node* scene = layer->getParent();
+    if (!scene)
+        return false;
+    for (const engine::Node* child : scene->getChildren()) {
+        if (child == layer || !child->isVisible())
+            continue;
+        if (child->getLocalZOrder() > layer->getLocalZOrder() ||
+            (child->getLocalZOrder() == layer->getLocalZOrder() &&
+             child->getOrderOfArrival() > layer->getOrderOfArrival()))
+            return true;
+    }
+    return false;
 }
 
 engine::Node* FocusNavigator::currentIn(const std::vector<engine::Node*>& targets,
@@ -569,6 +589,11 @@ void FocusNavigator::showName(const std::vector<engine::Node*>& targets, engine:
 
 void FocusNavigator::updateRing(float) {
     _ring->clear();
+    // An alert over the game highlights its own buttons: one ring, on what the keys now reach.
+    if (isCoveredFromAbove()) {
+        showName({}, nullptr);
+        return;
+    }
     const std::vector<engine::Node*> targets = focusTargets();
     engine::Node* current = nullptr;
     if (_ringShown) {

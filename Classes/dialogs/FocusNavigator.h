@@ -67,6 +67,9 @@ private:
     void press(engine::Node* node);
     void pressBack();
     void updateRing(float dt);
+    // Whether the scene draws something over the whole layer of the game (an alert that takes
+    // the keys and shows its own highlight).
+    bool isCoveredFromAbove() const;
     // The accessible name of the hovered target, else of the focused one, beside it; nothing
     // for a button without one (AccessibleNames).
     void showName(const std::vector<engine::Node*>& targets, engine::Node* focused);

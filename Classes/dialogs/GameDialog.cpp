@@ -80,6 +80,13 @@ constexpr int kSwapActionTag = 99;
 constexpr int kHeaderZ = 999;
 constexpr int kHeaderLineZ = 1000;
 constexpr float kHeaderHeight = 0.12f;  // of the safe height
+// A landscape board's counters: a column beside the board, its size and the board's margins in
+// fractions of the screen's height.
+constexpr float kSideColumn = 0.3f;
+constexpr float kSideColumnHeight = 0.4f;
+constexpr float kSideColumnScale = 1.4f;  // the counters drawn larger beside a larger board
+constexpr float kSideMargin = 0.04f;
+constexpr float kSideGap = 0.06f;
 constexpr const char* kClockKey = "game_clock";
 constexpr int kDailyCaptionTag = 30;
 
@@ -148,7 +155,14 @@ void fitClockWord(engine::Label* label, const std::string& word) {
     label->setString(word);
     const float left = label->convertToWorldSpace(engine::Vec2(0.f, 0.f)).x;
     const engine::Rect visible = ZunNode::getRelativeRect();
-    const float room = visible.origin.x + visible.size.width - ZunNode::getWidthSafe(0.02f) - left;
+    // The room in the label's own units: beside a landscape board the counters are drawn larger.
+    const engine::Node* parent = label->getParent();
+    const float toWorld = parent ? parent->convertToWorldSpace(engine::Vec2(1.f, 0.f)).x -
+                                       parent->convertToWorldSpace(engine::Vec2(0.f, 0.f)).x
+                                 : 1.f;
+    const float room =
+        (visible.origin.x + visible.size.width - ZunNode::getWidthSafe(0.02f) - left) /
+        (toWorld > 0.f ? toWorld : 1.f);
     const engine::Size line = label->getContentSize();
     if (room <= 0.f || line.width <= 0.f || line.height <= 0.f)
         return;
@@ -308,24 +322,34 @@ void GameDialog::updateme(float) {
             break;
         }
         case 3: {
+            // Under the board on a portrait screen; beside it, one counter above the other, on a
+            // landscape one (placed with the board, whose size it needs).
+            const bool beside = ZunNode::isLandscape();
             engine::Node* bar = engine::Node::create();
-            bar->setContentSize(engine::Size(visible.width, ZunNode::getHeightSafe(0.08f)));
+            bar->setContentSize(
+                beside
+                    ? engine::Size(kSideColumn * visible.height, kSideColumnHeight * visible.height)
+                    : engine::Size(visible.width, ZunNode::getHeightSafe(0.08f)));
             bar->setAnchorPoint(engine::Vec2(0.f, 0.5f));
             addChild(bar, 1, kCounterBarTag);
             ZunNode::setPositionRelative(bar, 0.f, 0.09f);
+            if (beside)
+                bar->setScale(kSideColumnScale);
             if (engine::Sprite* moves = engine::Sprite::createWithSpriteFrameName("moves")) {
                 bar->addChild(moves, 0, kMovesIconTag);
-                ZunNode::setPositionRelative(moves, 0.23f, 0.5f);
+                ZunNode::setPositionRelative(moves, beside ? 0.12f : 0.23f, beside ? 0.75f : 0.5f);
                 makeCounterLabel(moves, kMovesColor);
             }
             if (engine::Sprite* clock = engine::Sprite::createWithSpriteFrameName("watchmini")) {
                 bar->addChild(clock, 0, kClockIconTag);
-                ZunNode::setPositionRelative(clock, 0.7f, 0.5f);
+                ZunNode::setPositionRelative(clock, beside ? 0.12f : 0.7f, beside ? 0.35f : 0.5f);
                 makeCounterLabel(clock, kClockColor);
             }
             // What each number counts, under it: the misses still allowed and the time.
-            addCounterCaption(bar, kMovesIconTag, TextId::MovesCaption, kMovesColor, 0.36f);
-            addCounterCaption(bar, kClockIconTag, TextId::ClockCaption, kClockColor, 0.25f);
+            addCounterCaption(bar, kMovesIconTag, TextId::MovesCaption, kMovesColor,
+                              beside ? 0.9f : 0.36f);
+            addCounterCaption(bar, kClockIconTag, TextId::ClockCaption, kClockColor,
+                              beside ? 0.9f : 0.25f);
             break;
         }
         case 4: {
@@ -431,10 +455,7 @@ bool GameDialog::setupGame() {
     _board->setContentSize(
         engine::Size(bounds.origin.x + bounds.size.width, bounds.origin.y + bounds.size.height));
     _board->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    ZunNode::setPositionRelative(_board, 0.5f, 0.5f);
-    const engine::Size visible = ZunNode::getRelativeRect().size;
-    ZunUtils::scaleNodeToNode(_board, engine::Size(visible.width * 0.94f, visible.height * 0.658f),
-                              1);
+    layOutBoard();
     _board->runAction(engine::FadeIn::create(0.3f));
     if (_isDaily) {
         // The scored try is spent only on a board laid out with its pairs.
@@ -445,6 +466,30 @@ bool GameDialog::setupGame() {
         showDailyCaption();
     }
     return _rules.cardsLeft() >= 2;
+}
+
+void GameDialog::layOutBoard() {
+    const engine::Size visible = ZunNode::getRelativeRect().size;
+    if (!ZunNode::isLandscape()) {
+        ZunNode::setPositionRelative(_board, 0.5f, 0.5f);
+        ZunUtils::scaleNodeToNode(_board,
+                                  engine::Size(visible.width * 0.94f, visible.height * 0.658f), 1);
+        return;
+    }
+    // Across a landscape screen: the board as large as the height under the header allows, the
+    // counters in their column beside it, the two centred together.
+    engine::Node* bar = getChildByTag(kCounterBarTag);
+    const float column = bar ? bar->getContentSize().width * bar->getScaleX() : 0.f;
+    const float margin = kSideMargin * visible.height;
+    const float gap = kSideGap * visible.height;
+    const float below = visible.height - ZunNode::getHeightSafe(kHeaderHeight);
+    ZunUtils::scaleNodeToNode(
+        _board, engine::Size(visible.width - column - gap - 2.f * margin, below - 2.f * margin), 1);
+    const float width = _board->getContentSize().width * _board->getScaleX();
+    const float left = (visible.width - width - gap - column) / 2.f;
+    _board->setPosition(left + width / 2.f, below / 2.f);
+    if (bar)
+        bar->setPosition(left + width + gap, below / 2.f);
 }
 
 void GameDialog::resetGame() {

@@ -46,6 +46,8 @@ public:
     // Lays out a new board (only when one is needed); false when it holds no pair (a set whose
     // sheet gives no faces). resetGame clears it again.
     bool setupGame();
+    // Places and scales the laid-out board (and, on a landscape screen, its counters beside it).
+    void layOutBoard();
     void resetGame();
 
     // Turns a card: advances its flip state when asked, then runs the flip animation.

@@ -17,6 +17,7 @@
 #include "dialogs/GameDialog.h"
 #include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/GiftDialog.h"
+#include "dialogs/HowToPlayDialog.h"
 #include "dialogs/MessageDialog.h"
 #include "dialogs/Notification.h"
 #include "dialogs/OpenSetDialog.h"
@@ -82,6 +83,29 @@ constexpr float kDigitsY = 0.49f;
 constexpr float kCoinDigitsFrom = 0.105f, kCoinDigitsTo = 0.285f, kCoinPlusX = 0.327f;
 constexpr float kTrophyDigitsFrom = 0.48f, kTrophyDigitsTo = 0.6f;
 constexpr float kEnergyDigitsFrom = 0.715f, kEnergyDigitsTo = 0.895f, kEnergyPlusX = 0.937f;
+
+// Where the menu's pieces go, in fractions of the menu's size: down the portrait column, or
+// across a landscape screen with the logo on the left, the counters and the text buttons on the
+// right and the sets under both.
+struct MenuPlaces {
+    engine::Vec2 logo;
+    float listY;
+    engine::Vec2 counters;
+    engine::Vec2 actions;  // the middle of the line of text buttons
+    bool actionsInColumn;
+};
+
+MenuPlaces menuPlaces() {
+    if (!ZunNode::isLandscape())
+        return {engine::Vec2(0.5f, 0.7f), 0.144f, engine::Vec2(0.5f, 0.46f),
+                engine::Vec2(0.5f, 0.368f), false};
+    // The two halves' middles lie 0.34 of the screen's height either side of its centre: close
+    // enough for a 4:3 screen, and grouped in the middle of a wide one.
+    const engine::Size visible = ZunNode::getRelativeRect().size;
+    const float side = 0.34f * visible.height / visible.width;
+    return {engine::Vec2(0.5f - side, 0.62f), 0.16f, engine::Vec2(0.5f + side, 0.8f),
+            engine::Vec2(0.5f + side, 0.57f), true};
+}
 
 constexpr const char* kModeItems[] = {"btnback2", "dfc11", "dfc12", "dfc13", "dfc21",
                                       "dfc22",    "dfc23", "dfc31", "dfc32", "dfc33"};
@@ -228,7 +252,7 @@ void MainDialog::updateme(float) {
                 glow->setVisible(true);
                 glow->setScale(5.0f);
                 addChild(glow, 1, kStarGlowTag);
-                setScaledPosition(glow, 0.5f, 0.7f);
+                setScaledPosition(glow, menuPlaces().logo.x, menuPlaces().logo.y);
                 glow->setOpacity(170);
                 // A slow decoration: it turns and breathes at a few frames a second, and
                 // stands still with reduced motion.
@@ -256,13 +280,13 @@ void MainDialog::updateme(float) {
             _setsPanel = engine::Node::create();
             _setsPanel->setContentSize(panelSize);
             addChild(_setsPanel, 1, kSetsPanelTag);
-            _setsPanel->setPosition(0.f, 0.144f * getContentSize().height);
+            _setsPanel->setPosition(0.f, menuPlaces().listY * getContentSize().height);
             refreshSets();
             _modesPanel = engine::Node::create();
             _modesPanel->setContentSize(panelSize);
             _modesPanel->setVisible(false);
             addChild(_modesPanel, 1, kModesPanelTag);
-            _modesPanel->setPosition(0.f, 0.144f * getContentSize().height);
+            _modesPanel->setPosition(0.f, menuPlaces().listY * getContentSize().height);
             refreshModes();
             break;
         }
@@ -301,8 +325,9 @@ void MainDialog::updateme(float) {
             break;
         case 7:
             addCounters();
-            addDailyButton();
+            addActionButtons();
             addPlayersButton();
+            refreshActionTitles();
             break;
         default:
             finishContentBuild();
@@ -316,7 +341,7 @@ void MainDialog::addLogo() {
     if (engine::Sprite* logo =
             engine::Sprite::create("images/" + ThemeConfig::getInstance()->getLogo1())) {
         addChild(logo, 3, "logo");
-        setScaledPosition(logo, 0.5f, 0.7f);
+        setScaledPosition(logo, menuPlaces().logo.x, menuPlaces().logo.y);
     }
 }
 
@@ -394,7 +419,7 @@ void MainDialog::addCounters() {
     if (!bar)
         return;
     addChild(bar, 1, kCounterBarTag);
-    setScaledPosition(bar, 0.5f, 0.46f);
+    setScaledPosition(bar, menuPlaces().counters.x, menuPlaces().counters.y);
 
     // Each slot of the bar is an icon at its left end and a pill; the digits sit between the
     // icon and the "+" at the pill's right end, shrinking when a count would reach either.
@@ -856,12 +881,7 @@ void MainDialog::onNotification(engine::EventCustom* event) {
             setGrayButton(menuButton(kGiftButton), true);
         _lastServerCheck = GameData::runningTime;
     } else if (name == NotificationName::LanguageChanged) {
-        if (auto* daily = dynamic_cast<engine::ui::Button*>(getChildByTag(kDailyButton)))
-            daily->setTitleText(Translation::text(TextId::Daily));
-        if (auto* players = dynamic_cast<engine::ui::Button*>(getChildByTag(kPlayersButton))) {
-            players->setTitleText(playersChoiceText(loadPlayersChoice()));
-            fitButtonTitle(players, players->getContentSize());
-        }
+        refreshActionTitles();
     } else if (name == NotificationName::UserBind) {
         if (isBuilt()) {
             refreshModes();
@@ -971,19 +991,35 @@ void MainDialog::markPhotosNeeded(WobleButton* button, int needed) {
     }
 }
 
-void MainDialog::addDailyButton() {
-    const auto callback = touchHandler();
+// The text buttons of the menu: one line that takes each button added, beside the others.
+void MainDialog::addActionButtons() {
+    const float safeWidth = ZunNode::getWidthSafe(1.f);
+    const engine::Size size = getContentSize();
+    const engine::Size button(0.62f * safeWidth, 0.105f * safeWidth);
+    const MenuPlaces places = menuPlaces();
+    const engine::Vec2 middle(places.actions.x * size.width, places.actions.y * size.height);
+    // Portrait: a row in the free band between the counters and the list of sets. Landscape: a
+    // column under the counters, above the sets.
+    const engine::Size room = places.actionsInColumn
+                                  ? engine::Size(button.width, 0.34f * size.height)
+                                  : engine::Size(0.92f * safeWidth, button.height);
+    const engine::Rect area(middle.x - room.width / 2.f, middle.y - room.height / 2.f, room.width,
+                            room.height);
+    _actions = ButtonLine(
+        places.actionsInColumn ? ButtonLine::Direction::Column : ButtonLine::Direction::Row, area,
+        button, (places.actionsInColumn ? 0.025f : 0.03f) * safeWidth);
+    addActionButton(kDailyButton, TextId::Daily);
+    addActionButton(kHowToPlayButton, TextId::HowToPlay);
+}
+
+void MainDialog::addActionButton(int tag, int textId) {
     WobleButton* button = createUiButton(
-        "btnbg4off", "btnbg4off", "", engine::ui::TextureResType::PLIST, callback, kDailyButton,
-        Translation::text(TextId::Daily), "fonts/button.fnt", 26.f * ZunNode::getPtmScale());
+        "btnbg4off", "btnbg4off", "", engine::ui::TextureResType::PLIST, touchHandler(), tag,
+        Translation::text(textId), "fonts/button.fnt", 26.f * ZunNode::getPtmScale());
     if (!button)
         return;
-    const engine::Size size(ZunNode::getWidthSafe(0.62f), ZunNode::getWidthSafe(0.105f));
-    button->setContentSize(size);
-    fitButtonTitle(button, size);
-    addChild(button, 1, kDailyButton);
-    // In the free band between the counters and the list of sets.
-    setScaledPosition(button, 0.5f, 0.368f);
+    addChild(button, 1, tag);
+    _actions.add(button);
 }
 
 void MainDialog::addPlayersButton() {
@@ -993,19 +1029,33 @@ void MainDialog::addPlayersButton() {
                        "fonts/button.fnt", 24.f * ZunNode::getPtmScale());
     if (!button)
         return;
-    const engine::Size size(ZunNode::getWidthSafe(0.42f), ZunNode::getWidthSafe(0.09f));
-    button->setContentSize(size);
-    fitButtonTitle(button, size);
     addChild(button, 1, kPlayersButton);
+    // Landscape: one more in the column of text buttons. Portrait: its own place between the
+    // logo and the counters.
+    if (menuPlaces().actionsInColumn) {
+        _actions.add(button);
+        return;
+    }
+    button->setContentSize(
+        engine::Size(ZunNode::getWidthSafe(0.42f), ZunNode::getWidthSafe(0.09f)));
     setScaledPosition(button, 0.5f, kPlayersButtonY);
 }
 
 void MainDialog::nextPlayersChoice() {
-    const int choice = nextPlayersChoiceAfter(loadPlayersChoice());
-    savePlayersChoice(choice);
-    if (auto* button = dynamic_cast<engine::ui::Button*>(getChildByTag(kPlayersButton))) {
-        button->setTitleText(playersChoiceText(choice));
-        fitButtonTitle(button, button->getContentSize());
+    savePlayersChoice(nextPlayersChoiceAfter(loadPlayersChoice()));
+    refreshActionTitles();
+}
+
+void MainDialog::refreshActionTitles() {
+    const std::pair<int, std::string> titles[] = {
+        {kDailyButton, Translation::text(TextId::Daily)},
+        {kHowToPlayButton, Translation::text(TextId::HowToPlay)},
+        {kPlayersButton, playersChoiceText(loadPlayersChoice())}};
+    for (const auto& [tag, text] : titles) {
+        if (auto* button = dynamic_cast<engine::ui::Button*>(getChildByTag(tag))) {
+            button->setTitleText(text);
+            fitButtonTitle(button, button->getContentSize());
+        }
     }
 }
 
@@ -1062,6 +1112,9 @@ void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventT
             break;
         case kPlayersButton:
             nextPlayersChoice();
+            break;
+        case kHowToPlayButton:
+            HowToPlayDialog::openOver(this);
             break;
         default:
             openDialog(node->getTag());

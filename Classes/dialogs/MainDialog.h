@@ -7,6 +7,7 @@
 #include "dialogs/DialogTags.h"
 #include "engine/base/Value.h"
 #include "game/DailyRules.h"
+#include "widgets/ButtonLine.h"
 
 namespace engine {
 class EventListenerCustom;
@@ -44,6 +45,7 @@ public:
     static constexpr int kSettingsButton = ButtonTag::Settings;
     static constexpr int kDailyButton = ButtonTag::Daily;
     static constexpr int kPlayersButton = ButtonTag::Players;
+    static constexpr int kHowToPlayButton = ButtonTag::HowToPlay;
     // Seconds the daily button waits for the backend's board before it deals from the date.
     static constexpr float kDailyWait = 3.0f;
     static constexpr int kSetItem = ButtonTag::SetItem;
@@ -99,12 +101,16 @@ private:
     void startGame(engine::Node* item);
     // Shows the board over the menu, which comes back when the board closes.
     void runBoard(GameDialog* game);
-    // The daily button: asks the backend for the day's board, or deals from the date.
-    void addDailyButton();
+    // The line of text buttons (the daily board, how to play); the daily button asks the
+    // backend for the day's board, or deals from the date.
+    void addActionButtons();
+    void addActionButton(int tag, int textId);
     // Who plays the next board: alone, 2 to 4 players taking turns, or against the computer;
     // each press moves to the next choice, which is kept.
     void addPlayersButton();
     void nextPlayersChoice();
+    // The text buttons' titles in the current language, each fitted to its button.
+    void refreshActionTitles();
     void startDaily();
     void openDailyBoard(const DailyBoard& board);
     void recordNewSetTask();
@@ -147,4 +153,5 @@ private:
     LabelCounter* _trophies = nullptr;
     LabelCounter* _energy = nullptr;
     engine::EventListenerCustom* _dropListener = nullptr;  // retained
+    ButtonLine _actions;
 };

@@ -148,13 +148,8 @@ void MessageDialog::updateme(float) {
     }
     switch (_buildStep) {
         case 3:
-            if (engine::Sprite* mail = engine::Sprite::createWithSpriteFrameName("btnmailoff")) {
-                mail->setAnchorPoint(engine::Vec2(1.f, 0.5f));
-                mail->setPosition(
-                    engine::Vec2(header->getContentSize().width * 0.95f,
-                                 header->getContentSize().height - ZunNode::getHeightSafe(0.06f)));
-                header->addChild(mail, 1);
-            }
+            // No envelope in the header: the messages button's picture there looked like a
+            // button to press and did nothing.
             break;
         case 4:
             _content = createPageContainer(kHeaderFraction, kListPage);

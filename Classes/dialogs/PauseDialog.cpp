@@ -7,6 +7,7 @@
 #include "dialogs/BoardExit.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/GameDialog.h"
+#include "dialogs/HowToPlayDialog.h"
 #include "dialogs/PopUpParts.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -16,7 +17,11 @@
 #include "gfxextensions/ZunNode.h"
 #include "widgets/UiButton.h"
 
-namespace {}  // namespace
+namespace {
+// Four buttons one above the other: the panel is taller than a three-button pop-up's.
+constexpr float kPanelHeight = 0.66f;
+constexpr float kButtonY[] = {0.68f, 0.51f, 0.34f, 0.17f};
+}  // namespace
 
 PauseDialog* PauseDialog::create(engine::Ref* target, DialogCallback callback, int tag) {
     return finishCreatePopUp(new PauseDialog(), target, callback, tag);
@@ -47,20 +52,22 @@ void PauseDialog::updateme(float) {
             break;
         case 1: {
             _panel = PopUpParts::addCentredPanel(
-                this, PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.92f, 0.5f));
+                this,
+                PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.92f, kPanelHeight));
             break;
         }
         case 2:
             PopUpParts::addPlainCloseButton(_panel, touchHandler());
             break;
         case 3:
-            addTextButton(kContinueButton, TextId::Continue, 0.6f);
+            addTextButton(kContinueButton, TextId::Continue, kButtonY[0]);
             break;
         case 4:
-            addTextButton(kMenuButton, TextId::Menu, 0.4f);
+            addTextButton(kMenuButton, TextId::Menu, kButtonY[1]);
             break;
         case 5:
-            addTextButton(kRestartButton, TextId::Restart, 0.2f);
+            addTextButton(kRestartButton, TextId::Restart, kButtonY[2]);
+            addTextButton(kHowToPlayButton, TextId::HowToPlay, kButtonY[3]);
             break;
         case 6:
             PopUpParts::showHeaderLater(_panel, "images/pauseheader.png");
@@ -73,7 +80,9 @@ void PauseDialog::updateme(float) {
 }
 
 void PauseDialog::postShowHideHandler(DialogState::Type state) {
-    if (state == DialogState::Show || state == DialogState::Unhide)
+    // Activate: the how-to-play page over it has closed.
+    if (state == DialogState::Show || state == DialogState::Unhide ||
+        state == DialogState::Activate)
         setDialogTouchEnabled(true, 0.1f);
 }
 
@@ -82,6 +91,11 @@ void PauseDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEvent
     if (!node)
         return;
     const int tag = node->getTag();
+    if (tag == kHowToPlayButton) {
+        SndProcessor::getInstance()->playClick();
+        HowToPlayDialog::openOver(this);
+        return;
+    }
     if (tag != kContinueButton && tag != kRestartButton && tag != kCloseButton &&
         tag != kMenuButton)
         return;

@@ -3,14 +3,15 @@
 #include "dialogs/Dialog.h"
 #include "dialogs/DialogTags.h"
 
-// The pause pop-up of the game board: continue, restart, back to the menu, or close (which
-// continues). The board stays deactivated, its clock stopped, while it shows.
+// The pause pop-up of the game board: continue, restart, back to the menu, how to play, or
+// close (which continues). The board stays deactivated, its clock stopped, while it shows.
 class PauseDialog : public Dialog {
 public:
     static constexpr int kContinueButton = ButtonTag::Continue;
     static constexpr int kMenuButton = ButtonTag::BackToMenu;
     static constexpr int kRestartButton = ButtonTag::PlayAgain;
     static constexpr int kCloseButton = ButtonTag::Close;
+    static constexpr int kHowToPlayButton = ButtonTag::HowToPlay;
 
     static PauseDialog* create(engine::Ref* target, DialogCallback callback, int tag);
 

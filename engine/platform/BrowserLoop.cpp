@@ -18,9 +18,6 @@ namespace engine {
 
 namespace {
 
-// The frame's shape when the page is wider than tall: the game stays portrait, letterboxed.
-constexpr double kLandscapeFrameAspect = 9.0 / 16.0;
-
 void browserFrame(void* app) {
     static_cast<DesktopApplication*>(app)->runFrame();
 }
@@ -44,10 +41,10 @@ bool DesktopApplication::runInBrowser(const std::string& title) {
     const int cssWidth = std::max(1, EM_ASM_INT({ return window.innerWidth; }));
     const int cssHeight = std::max(1, EM_ASM_INT({ return window.innerHeight; }));
     const double scale = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, 4.0);
-    int frameWidth = static_cast<int>(cssWidth * scale + 0.5);
+    // The page's own shape: a page wider than tall (a phone turned sideways) lays the game out
+    // for landscape.
+    const int frameWidth = static_cast<int>(cssWidth * scale + 0.5);
     const int frameHeight = static_cast<int>(cssHeight * scale + 0.5);
-    if (cssWidth > cssHeight)
-        frameWidth = static_cast<int>(frameHeight * kLandscapeFrameAspect + 0.5);
     // Resizable: SDL keeps the canvas at the page's size (in device pixels) when the phone
     // turns or the browser window changes; the renderer letterboxes the frame into it.
     _window = SDL_CreateWindow(title.c_str(), 0, 0, cssWidth, cssHeight,

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -163,7 +164,18 @@ bool DesktopApplication::startWindowed(const std::string& title, int frameWidth,
         return false;
     _sdlRenderer->setSkipUnchangedFrames(!_drawEveryFrame);
     Director::getInstance()->setRenderer(_sdlRenderer.get());
-    return launch(frameWidth, frameHeight);
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(_window, &winW, &winH);
+    const Size frame = frameForWindow(frameWidth, frameHeight, winW, winH);
+    return launch(static_cast<int>(frame.width), static_cast<int>(frame.height));
+}
+
+Size DesktopApplication::frameForWindow(int frameWidth, int frameHeight, int winWidth,
+                                        int winHeight) {
+    if (winWidth <= winHeight || frameWidth >= frameHeight || winHeight <= 0)
+        return Size(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
+    const long wide = std::lround(static_cast<double>(frameWidth) * winWidth / winHeight);
+    return Size(static_cast<float>(wide), static_cast<float>(frameWidth));
 }
 
 bool DesktopApplication::windowIsVisible(const char* driver, const char* requested) {

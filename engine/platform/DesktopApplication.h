@@ -43,8 +43,9 @@ public:
     explicit DesktopApplication(ApplicationDelegate* delegate);
     ~DesktopApplication();
 
-    // A resizable window of portrait aspect that fits the desktop; the game keeps its frame size
-    // and is letterboxed inside the window. Returns the exit code when the window closes (also
+    // A resizable window of portrait aspect that fits the desktop (or of the size and shape the
+    // player left it at); the game keeps the frame it started with and is letterboxed inside
+    // the window. Returns the exit code when the window closes (also
     // on SIGTERM, which SDL turns into a quit event).
     int runWindowed(const std::string& title, int frameWidth, int frameHeight);
     // The window, its renderer and the delegate's start, without the loop (runWindowed's first
@@ -57,6 +58,10 @@ public:
     // animations run at the rate they ask for. On: every frame is drawn and any animation runs
     // at the full animation rate (for comparisons).
     void setDrawEveryFrame(bool on);
+    // The frame for a window of winWidth x winHeight: a portrait frame in a window wider than
+    // tall turns to the window's shape, as high as the portrait frame is wide, so the game lays
+    // out for landscape; any other frame stays as it is.
+    static Size frameForWindow(int frameWidth, int frameHeight, int winWidth, int winHeight);
     // Whether a window on the video driver SDL chose can be seen: false for SDL's screenless
     // drivers unless SDL_VIDEODRIVER (`requested`, may be null) named that very driver.
     static bool windowIsVisible(const char* driver, const char* requested);

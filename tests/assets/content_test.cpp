@@ -61,6 +61,8 @@ const std::set<int> kUsedTextIds = {0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22,
                                     170, 171, 172, 173, 174, 175,
                                     // the profile's Progress page, the daily result's memory
                                     176, 177, 178, 179, 180, 181, 182, 183, 184, 185,
+                                    // the how-to-play page
+                                    190, 191, 192, 193, 194, 195, 196, 197, 198, 199,
                                     // the player's own photo set: refusals, the alert's title,
                                     // the settings' privacy line, boards still short of photos,
                                     // how to add photos
@@ -672,6 +674,28 @@ TEST(ContentDocuments, ProductsHoldEveryMember) {
             EXPECT_GT(p[name].GetStringLength(), 0u) << name;
         }
     }
+}
+
+// The credits scroll by themselves: a heading (a line in capitals) has its first line of text
+// right under it, so the list never stops or passes on a heading with nothing below it.
+TEST(ContentDocuments, EveryCreditsHeadingHasItsTextRightUnderIt) {
+    std::istringstream credits(readFile(kRoot + "assets/docs/credits.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(credits, line);)
+        lines.push_back(line);
+    int headings = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const bool capitals =
+            !line.empty() &&
+            std::none_of(line.begin(), line.end(), [](unsigned char c) { return std::islower(c); });
+        if (!capitals)
+            continue;
+        ++headings;
+        EXPECT_TRUE(i + 1 < lines.size() && !lines[i + 1].empty())
+            << "\"" << line << "\" has nothing right under it";
+    }
+    EXPECT_GE(headings, 3);
 }
 
 TEST(ContentDocuments, CreditsShipWithTheLicences) {

@@ -189,6 +189,39 @@ TEST_F(DesktopWindowTest, FullscreenAndTheWindowSizeAreKeptForTheNextStart) {
               640);
 }
 
+// A window the player left wider than tall starts the game in a frame of its shape, as high as
+// the portrait frame is wide, so the game lays out for landscape; a portrait window keeps the
+// portrait frame.
+TEST_F(DesktopWindowTest, AWindowLeftWiderThanTallStartsTheGameInALandscapeFrame) {
+    UserDefault::getInstance()->setIntegerForKey(DesktopApplication::kWindowWidthKey, 800);
+    UserDefault::getInstance()->setIntegerForKey(DesktopApplication::kWindowHeightKey, 450);
+    start();
+    const Size visible = Director::getInstance()->getVisibleSize();
+    EXPECT_FLOAT_EQ(visible.width, 960.f);
+    EXPECT_FLOAT_EQ(visible.height, 540.f);
+    // Mouse points land on the game as in a portrait frame: the window's middle is the frame's.
+    const Vec2 centre = clickAt(400, 225);
+    EXPECT_NEAR(centre.x, 480.f, 2.f);
+    EXPECT_NEAR(centre.y, 270.f, 2.f);
+}
+
+TEST(DesktopWindowFrame, APortraitFrameTakesTheShapeOfAWindowWiderThanTall) {
+    struct Case {
+        int frameW, frameH, winW, winH;
+        Size frame;
+    };
+    for (const Case& c : {Case{1080, 1920, 1600, 900, Size(1920.f, 1080.f)},
+                          Case{1080, 1920, 1280, 800, Size(1728.f, 1080.f)},
+                          Case{1080, 1920, 600, 1000, Size(1080.f, 1920.f)},  // portrait
+                          Case{1080, 1920, 900, 900, Size(1080.f, 1920.f)},   // square
+                          Case{1920, 1080, 1600, 900, Size(1920.f, 1080.f)},  // asked landscape
+                          Case{1080, 1920, 0, 0, Size(1080.f, 1920.f)}}) {
+        const Size frame = DesktopApplication::frameForWindow(c.frameW, c.frameH, c.winW, c.winH);
+        EXPECT_FLOAT_EQ(frame.width, c.frame.width) << c.winW << "x" << c.winH;
+        EXPECT_FLOAT_EQ(frame.height, c.frame.height) << c.winW << "x" << c.winH;
+    }
+}
+
 TEST_F(DesktopWindowTest, TheWindowNeverShrinksBelowAThirdOfTheGame) {
     start();
     int minW = 0, minH = 0;

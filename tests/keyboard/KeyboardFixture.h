@@ -12,6 +12,7 @@
 #include "dialogs/DialogTags.h"
 #include "dialogs/FocusNavigator.h"
 #include "dialogs/GameDialog.h"
+#include "dialogs/HowToPlayDialog.h"
 #include "dialogs/MainDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "tests/support/GameApp.h"
@@ -117,7 +118,8 @@ protected:
                 {"achievements", MainDialog::kAchievementsButton, DialogTag::AchievementDialog},
                 {"messages", MainDialog::kMessagesButton, DialogTag::MessageDialog},
                 {"buy energy", MainDialog::kEnergyPlusButton, DialogTag::BuyEnergyDialog},
-                {"sign-in", MainDialog::kGameServiceButton, DialogTag::GameServiceSignInDialog}};
+                {"sign-in", MainDialog::kGameServiceButton, DialogTag::GameServiceSignInDialog},
+                {"how to play", MainDialog::kHowToPlayButton, DialogTag::HowToPlayDialog}};
     }
 
     using Wait = std::function<void(float)>;

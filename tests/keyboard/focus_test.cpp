@@ -3,11 +3,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "content/TextIds.h"
 #include "content/Translation.h"
 #include "engine/base/Director.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "platform/desktop/InGameAlert.h"
 #include "tests/keyboard/KeyboardFixture.h"
 #include "tests/support/SceneShot.h"
 
@@ -85,7 +88,51 @@ std::string shownName(FocusNavigator* navigator) {
     return "";
 }
 
+// Whether the navigator draws anything: its ring or the back of a button's name.
+bool drawsAnything(FocusNavigator* navigator) {
+    for (engine::Node* child : navigator->getChildren()) {
+        auto* drawing = dynamic_cast<engine::DrawNode*>(child);
+        if (drawing && drawing->isVisible() && !drawing->isEmpty())
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+// An alert over the whole game (the quit question on the desktop) highlights its own buttons:
+// while it is up, the ring and the name on the menu beneath it are gone, so only one ring
+// shows; answered, the menu's ring comes back where it was.
+TEST_F(FocusTest, AnAlertOverTheGameLeavesOneRingOnIt) {
+    bootToMenu();
+    ASSERT_TRUE(stepTo(keyboardKeys(), [](engine::Node* n) {
+        return n->getTag() == MainDialog::kAchievementsButton;
+    }));
+    advance(0.05f);
+    engine::Node* focused = navigator()->getFocused();
+    ASSERT_TRUE(drawsAnything(navigator()));
+    ASSERT_EQ(shownName(navigator()), Translation::text(TextId::AchievementsButtonName));
+
+    int answer = -1;
+    InGameAlert* alert =
+        InGameAlert::show(scene(), "", Translation::text(TextId::QuitQuestion),
+                          {Translation::text(TextId::Stay), Translation::text(TextId::Quit)},
+                          [&answer](int index) { answer = index; });
+    ASSERT_NE(alert, nullptr);
+    testsupport::pressKey(SDLK_RIGHT);
+    advance(0.05f);
+    EXPECT_EQ(alert->getHighlighted(), 1);
+    EXPECT_FALSE(navigator()->isRingShown());
+    EXPECT_FALSE(drawsAnything(navigator())) << "a second ring under the alert";
+    EXPECT_EQ(shownName(navigator()), "");
+
+    testsupport::pressKey(SDLK_ESCAPE);
+    advance(0.05f);
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(navigator()->isRingShown());
+    EXPECT_TRUE(drawsAnything(navigator()));
+    EXPECT_EQ(navigator()->getFocused(), focused) << "the keys under the alert moved nothing";
+}
 
 // A button that shows only a picture says what it does: beside it while the pointer rests on
 // it, and while the focus ring is on it; a captioned button needs no such label.

@@ -12,6 +12,7 @@
 #include "dialogs/WebViewDialog.h"
 #include "economy/UserProgressManager.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "framework/ZUNApplicationData.h"
@@ -288,4 +289,23 @@ TEST_F(MessageDialogTest, TheTitleIsDrawnLargerThanItsText) {
     text->getParent()->addChild(sameInBody);
     EXPECT_GT(testsupport::worldBox(title).size.width,
               1.1f * testsupport::worldBox(sameInBody).size.width);
+}
+
+// The header holds no picture of a button that does nothing: the envelope of the menu's
+// messages button looked like a button to press and did nothing, so it is not there.
+TEST_F(MessageDialogTest, TheHeaderShowsNoButtonPictureThatDoesNothing) {
+    MessageDialog* dialog = messages();
+    ASSERT_NE(dialog, nullptr);
+    engine::Node* header = dialog->getChildByTag(NodeTag::DialogPanel);
+    ASSERT_NE(header, nullptr);
+    engine::SpriteFrame* envelope =
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("btnmailoff");
+    ASSERT_NE(envelope, nullptr);
+    for (engine::Node* child : header->getChildren()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(child);
+        if (!sprite)
+            continue;
+        EXPECT_NE(sprite->getSpriteFrame(), envelope) << sprite->describe();
+    }
+    EXPECT_NE(header->getChildByTag(ButtonTag::BackToMenu), nullptr) << "the back button stays";
 }

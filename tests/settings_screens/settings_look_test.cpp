@@ -93,6 +93,8 @@ TEST_F(SettingsLookTest, CreditsPageWhileScrolling) {
     shoot("settings_credits_top.png");
     advance(4.f);
     shoot("settings_credits.png");
+    advance(10.f);
+    shoot("settings_credits_end.png");
 }
 
 }  // namespace

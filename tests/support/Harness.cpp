@@ -81,7 +81,7 @@ void EngineFixture::SetUp() {
     std::srand(12345);
     srand48(12345);
     activeTouches().clear();
-    testView() = engine::GLView(engine::Size(1080.f, 1920.f));
+    testView() = engine::GLView(_viewSize);
     Director* director = Director::getInstance();
     director->reset();
     director->setOpenGLView(&testView());

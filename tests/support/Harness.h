@@ -16,12 +16,15 @@ namespace testsupport {
 
 constexpr float kFrame = 1.f / 60.f;
 
-// A clean engine for one test: a fresh director state, a 1080 x 1920 view, a temporary
-// writable directory (removed afterwards), a fixed random seed and an empty key-value store.
+// A clean engine for one test: a fresh director state, a 1080 x 1920 view (or the size a
+// fixture sets in its constructor), a temporary writable directory (removed afterwards), a fixed
+// random seed and an empty key-value store.
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The view's size; called before SetUp (a landscape screen, say).
+    void setViewSize(const engine::Size& size) { _viewSize = size; }
 
     // Makes a scene, runs it and steps one frame so that it has entered.
     engine::Scene* runScene();
@@ -29,6 +32,7 @@ protected:
 
 private:
     std::string _writableDir;
+    engine::Size _viewSize{1080.f, 1920.f};
 };
 
 // Steps the director in exact frames of kFrame (the last step takes the remainder).

@@ -18,9 +18,11 @@
 #include "dialogs/GameDialog.h"
 #include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/GiftDialog.h"
+#include "dialogs/HowToPlayDialog.h"
 #include "dialogs/LeagueLevelsDialog.h"
 #include "dialogs/MessageDialog.h"
 #include "dialogs/OpenSetDialog.h"
+#include "dialogs/PauseDialog.h"
 #include "dialogs/PopUpParts.h"
 #include "dialogs/ProfileDialog.h"
 #include "dialogs/ProgressPage.h"
@@ -36,6 +38,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "framework/NotificationNames.h"
 #include "framework/Pref.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunUtils.h"
@@ -143,6 +146,8 @@ protected:
     void SetUp() override {
         OnlineScreensTest::SetUp();
         Translation::setLanguage(GetParam());
+        // The menu was built before: it follows the language as it does for the player.
+        ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::LanguageChanged);
         _code = Translation::getLanguageIso();
         const engine::Size size = engine::Director::getInstance()->getVisibleSize();
         _screen = engine::Rect(0.f, 0.f, size.width, size.height);
@@ -236,7 +241,8 @@ protected:
     // Pictures for people: with SDL_VIDEODRIVER=offscreen the accelerated renderer filters
     // linearly; otherwise software.
     void render(const std::string& path) {
-        auto renderer = testsupport::drawOffscreen(scene(), 1080, 1920, true);
+        auto renderer = testsupport::drawOffscreen(scene(), static_cast<int>(_screen.size.width),
+                                                   static_cast<int>(_screen.size.height), true);
         ASSERT_NE(renderer, nullptr);
         EXPECT_TRUE(renderer->savePNG(path)) << path;
     }
@@ -265,6 +271,34 @@ protected:
         return pickCardFaces(plist.at("frames").asValueMap(), cardBackFrame(setId), pairs);
     }
 
+    // The menu, a 5 x 6 board (with the clock and with the relaxed clock's word) and the result.
+    void checkAcrossTheWidth() {
+        Dialog* menu = dynamic_cast<Dialog*>(holder()->getChildByTag(DialogTag::MainDialog));
+        ASSERT_NE(menu, nullptr);
+        check(menu, "landscape_menu");
+        for (bool relaxed : {false, true}) {
+            Pref::getInstance()->setRelaxedClock(relaxed);
+            srand48(7);
+            auto* board = show<GameDialog>(DialogTag::GameDialog, false,
+                                           [](GameDialog* d) { d->setGameSettings(0, 3, 1, 1); });
+            check(board, relaxed ? "landscape_board_relaxed" : "landscape_board");
+            expectCounterTextsApart(board);
+            if (!relaxed) {
+                GameResult result;
+                result.goodMatches = 15;
+                result.badMatches = 9;
+                result.stars = 1;
+                auto* win = show<WinDialog>(DialogTag::WinDialog, true,
+                                            [&](WinDialog* d) { d->setResult(result); });
+                testsupport::advance(8.f);
+                check(win, "landscape_result");
+                win->removeFromParent();
+            }
+            board->removeFromParent();
+        }
+        Pref::getInstance()->setRelaxedClock(false);
+    }
+
     std::string _code;
     engine::Rect _screen;
 };
@@ -272,6 +306,11 @@ protected:
 TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     CoinsManager* cm = CoinsManager::getInstance();
     cm->addCoins(123456 - cm->getCoins());
+
+    // The main menu: its row of text buttons and the players button.
+    Dialog* menu = dynamic_cast<Dialog*>(holder()->getChildByTag(DialogTag::MainDialog));
+    ASSERT_NE(menu, nullptr);
+    check(menu, "menu");
 
     // Settings: main page, languages, credits.
     auto* settings = show<SettingsDialog>(DialogTag::SettingsDialog, true);
@@ -475,6 +514,14 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     check(ranking, "turns_result");
     ranking->removeFromParent();
 
+    // How to play, and the pause pop-up that opens it.
+    auto* rules = show<HowToPlayDialog>(DialogTag::HowToPlayDialog, true);
+    check(rules, "how_to_play");
+    rules->removeFromParent();
+    auto* pause = show<PauseDialog>(DialogTag::PauseDialog, true);
+    check(pause, "pause");
+    pause->removeFromParent();
+
     auto* leagues = show<LeagueLevelsDialog>(DialogTag::LeagueLevelsDialog, true);
     check(leagues, "league_levels", false);  // pictures only
     leagues->removeFromParent();
@@ -531,6 +578,9 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     check(largerProfile, "profile_progress_larger");
     ZunUtils::applyTextScale(1.f);
     largerProfile->removeFromParent();
+    auto* largerRules = show<HowToPlayDialog>(DialogTag::HowToPlayDialog, true);
+    check(largerRules, "how_to_play_larger");
+    largerRules->removeFromParent();
     auto* largerAchievements = show<AchievementDialog>(DialogTag::AchievementDialog, false);
     check(largerAchievements, "achievements_larger");
     largerAchievements->removeFromParent();
@@ -545,7 +595,36 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     Pref::getInstance()->setLargerText(false);
 }
 
+// The screens that lay out across a landscape screen, in every language at 16:9 and 16:10.
+class LandscapeTextFitTest : public TextFitTest {
+protected:
+    LandscapeTextFitTest() { setViewSize(engine::Size(1920.f, 1080.f)); }
+};
+
+class NarrowLandscapeTextFitTest : public TextFitTest {
+protected:
+    NarrowLandscapeTextFitTest() { setViewSize(engine::Size(1280.f, 800.f)); }
+};
+
+TEST_P(LandscapeTextFitTest, TheMenuTheBoardAndTheResultKeepTheirTextsInside) {
+    checkAcrossTheWidth();
+}
+
+TEST_P(NarrowLandscapeTextFitTest, TheMenuTheBoardAndTheResultKeepTheirTextsInside) {
+    checkAcrossTheWidth();
+}
+
 INSTANTIATE_TEST_SUITE_P(AllLanguages, TextFitTest,
+                         ::testing::Range(0, Translation::kLanguageCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(Translation::_langCodes[info.param]);
+                         });
+INSTANTIATE_TEST_SUITE_P(AllLanguages, LandscapeTextFitTest,
+                         ::testing::Range(0, Translation::kLanguageCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(Translation::_langCodes[info.param]);
+                         });
+INSTANTIATE_TEST_SUITE_P(AllLanguages, NarrowLandscapeTextFitTest,
                          ::testing::Range(0, Translation::kLanguageCount),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(Translation::_langCodes[info.param]);
