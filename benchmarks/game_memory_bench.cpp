@@ -1,6 +1,11 @@
 // Peak resident memory of the real game at 1080 x 1920 (d4 art) through a scripted 5 x 6 game:
 // the start, the menu, every pair found, the result counted up and back to the menu, drawn by a
 // real renderer every frame. One renderer per process, since the peak is the process's.
+// The peak is split into the game's own share and the graphics driver's (see HeapOwners.h):
+// the game's own is the peak of the heap its side holds plus the resident code and data of the
+// program and its non-driver libraries; the rest of the peak is the driver's (its heap, its
+// libraries, its threads' stacks and generated code) and the allocator's own (block headers,
+// free space it keeps). driver_heap_peak_mb is what driver code itself holds at most.
 //
 //   game_memory_bench [--renderer=gl|software]
 #include <benchmark/benchmark.h>
@@ -11,6 +16,7 @@
 #include <string>
 
 #include "GameSession.h"
+#include "HeapOwners.h"
 #include "engine/render/Texture2D.h"
 
 namespace {
@@ -64,6 +70,8 @@ void BM_PeakMemory(benchmark::State& state, const std::string& kind) {
         const double peak = statusKilobytes("VmHWM");
         const double now = statusKilobytes("VmRSS");
         const engine::Texture2D::PixelBytes held = engine::Texture2D::pixelBytesHeld();
+        const bench::HeapShare heap = bench::heapShare();
+        const bench::MappedShare mapped = bench::mappedShare();
         game.close();
         state.counters["pairs"] = pairs;
         state.counters["peak_rss_mb"] = peak / 1024.0;
@@ -72,6 +80,15 @@ void BM_PeakMemory(benchmark::State& state, const std::string& kind) {
         state.counters["pictures"] = held.pictures;
         state.counters["pictures_in_memory_mb"] = held.inMemory / 1048576.0;
         state.counters["pictures_in_renderer_mb"] = held.inRenderers / 1048576.0;
+        if (heap.available) {
+            const double own = heap.gamePeakMb + mapped.otherMb;
+            state.counters["game_own_mb"] = own;
+            state.counters["driver_and_rest_mb"] = peak / 1024.0 - own;
+            state.counters["game_heap_peak_mb"] = heap.gamePeakMb;
+            state.counters["driver_heap_peak_mb"] = heap.driverPeakMb;
+            state.counters["game_code_mb"] = mapped.otherMb;
+            state.counters["driver_code_mb"] = mapped.driverMb;
+        }
     }
 }
 

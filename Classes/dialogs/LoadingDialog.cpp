@@ -44,17 +44,29 @@ constexpr const char* kCaptionFont = "fonts/credits.fnt";
 // The pictures of the start are decoded on worker threads (textures are still made on the main
 // thread), so that no frame waits for a whole decoding: this screen's own pictures in parallel
 // before its first frame, the rest while the steps run.
+// Every text of the current language: the font pages that hold its characters are the ones
+// decoded ahead (pages of other scripts wait until a text needs them).
+std::string languageText() {
+    std::string all;
+    for (const std::string& text : Translation::_texts)
+        all += text;
+    for (const auto& entry : Translation::_tableTexts)
+        all += entry.second;
+    return all;
+}
+
 void preloadScreenPictures(const std::string& logo) {
     engine::TextureCache::getInstance()->preloadImages(
         {logo, "images/progress_bar.png", "images/loading.png"});
-    engine::FontCache::getInstance()->preloadBMFont(kCaptionFont);
+    engine::FontCache::getInstance()->preloadBMFont(kCaptionFont, languageText());
 }
 
 void preloadMenuPictures() {
     for (const char* sheet : kSheets)
         engine::SpriteFrameCache::getInstance()->preloadSpriteFramesFile(sheet);
+    const std::string text = languageText();
     for (const char* font : kMenuFonts)
-        engine::FontCache::getInstance()->preloadBMFont(font);
+        engine::FontCache::getInstance()->preloadBMFont(font, text);
 }
 
 }  // namespace

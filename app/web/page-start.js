@@ -1,14 +1,19 @@
 // Runs in the page before the game starts (emscripten --pre-js).
 // - the saves folder /pawpairs is mounted over IndexedDB and read back before main() runs;
 // - the site's settings file (settings.json beside the page) is put at /config/settings.json;
+// - the font files only some languages need (script-pages.json lists them by language) are
+//   fetched apart: the saved language's before main(), the others once the menu answers, each
+//   language's files then announced to the game (pawpairs_pages_arrived).
 Module["preRun"] = Module["preRun"] || [];
 Module["preRun"].push(function () {
   FS.mkdir("/pawpairs");
   FS.mount(IDBFS, {}, "/pawpairs");
   addRunDependency("pawpairs-saves");
+  addRunDependency("pawpairs-script-pages");
   FS.syncfs(true, function (error) {
     if (error) console.error("pawpairs: cannot read the saved games: " + error);
     removeRunDependency("pawpairs-saves");
+    pawpairsScriptPages();
   });
 
   addRunDependency("pawpairs-settings");
@@ -20,6 +25,68 @@ Module["preRun"].push(function () {
     .catch(function () {})
     .then(function () { removeRunDependency("pawpairs-settings"); });
 });
+
+// The language the saves hold (the engine's key-value file keeps its index under "lang"), as
+// the game's language codes; "en" when there is none.
+function pawpairsSavedLanguage() {
+  var codes = ["en", "cs", "bg", "hr", "hu", "ro", "sk", "sl", "sr", "es", "it", "de", "fr", "nl", "zh", "ko"];
+  try {
+    var text = FS.readFile("/pawpairs/UserDefault.xml", { encoding: "utf8" });
+    var m = /<key>lang<\/key>\s*<integer>(\d+)<\/integer>/.exec(text);
+    if (m && codes[+m[1]]) return codes[+m[1]];
+  } catch (e) {}
+  return "en";
+}
+
+var pawpairsFetched = {};
+function pawpairsFetchPages(files) {
+  return Promise.all(files.filter(function (name) {
+    if (pawpairsFetched[name]) return false;
+    pawpairsFetched[name] = true;
+    return true;
+  }).map(function (name) {
+    return fetch(name).then(function (r) {
+      if (!r.ok) throw new Error(name + ": " + r.status);
+      return r.arrayBuffer();
+    }).then(function (bytes) {
+      var path = "/" + name;
+      FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
+      FS.writeFile(path, new Uint8Array(bytes));
+      // Which files were there before the game started (for the page's tests).
+      if (!Module["calledRun"]) Module["pawpairsEarlyFiles"] = (Module["pawpairsEarlyFiles"] || []).concat([path]);
+    });
+  }));
+}
+
+function pawpairsScriptPages() {
+  fetch("script-pages.json").then(function (r) { return r.ok ? r.json() : {}; }).catch(function () { return {}; })
+    .then(function (lists) {
+      var now = pawpairsSavedLanguage();
+      var first = lists[now] ? pawpairsFetchPages(lists[now]) : Promise.resolve();
+      first.catch(function (e) { console.error("pawpairs: " + e); }).then(function () {
+        // The other languages' files once the menu answers, so that a change of language finds
+        // them and the first load neither downloads nor waits for them.
+        Module["postRun"] = Module["postRun"] || [];
+        Module["postRun"].push(function () {
+          (function whenTheMenuAnswers() {
+            var state = null;
+            try { state = Module["pawpairs"].state(); } catch (e) {}
+            if (!state || !state.input || state.dialogs.indexOf(30036) < 0) {
+              setTimeout(whenTheMenuAnswers, 500);
+              return;
+            }
+            Object.keys(lists).filter(function (lang) { return lang !== now; }).forEach(function (lang) {
+              pawpairsFetchPages(lists[lang]).then(function () {
+                Module["pawpairsPagesLoaded"] = (Module["pawpairsPagesLoaded"] || []).concat([lang]);
+                Module["ccall"]("pawpairs_pages_arrived", null, ["string"], [lang]);
+              }, function (e) { console.error("pawpairs: " + e); });
+            });
+          })();
+        });
+        removeRunDependency("pawpairs-script-pages");
+      });
+    });
+}
 
 // The page's questions to the game (tests, benchmark): JSON answers, boxes in canvas pixels
 // turned into page (CSS) pixels.

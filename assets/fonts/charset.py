@@ -19,6 +19,40 @@ def source_files(root, patterns):
     return files
 
 
+def language_of(path):
+    """The language code of a translation file ("ko" for ko.dsv and ko_tables.dsv), else None."""
+    name = os.path.basename(path)
+    if not name.endswith(".dsv"):
+        return None
+    return name[:-4].split("_")[0]
+
+
+def page_groups(paths, chars, own_pages, script_pages):
+    """Splits the characters into the groups that get pages of their own, as (tag or None,
+    sorted characters), so that a language loads only the pages it needs: first the shared group
+    (None), then one group per language of own_pages (tagged with its code: the characters only
+    its translation files use), then one per script of script_pages ([tag, [[first, last], ...]]
+    in hexadecimal: the rest of the characters in those ranges, such as Cyrillic for the languages
+    written in it, or the punctuation Korean and Chinese share)."""
+    only = {lang: set() for lang in own_pages}
+    others = set()
+    for path in paths:
+        lang = language_of(path)
+        (only[lang] if lang in only else others).update(text_characters([path]))
+    groups = []
+    for lang in own_pages:
+        rest = set().union(*(only[o] for o in own_pages if o != lang))
+        groups.append((lang, only[lang] - others - rest))
+    taken = set().union(*(g for _, g in groups))
+    for tag, ranges in script_pages:
+        inside = {c for c in chars if c not in taken and
+                  any(int(a, 16) <= ord(c) <= int(b, 16) for a, b in ranges)}
+        groups.append((tag, inside))
+        taken |= inside
+    return [(None, sorted(c for c in chars if c not in taken))] + \
+        [(tag, sorted(g)) for tag, g in groups if g]
+
+
 def text_characters(paths):
     """Every character of the given UTF-8 files, without control characters and the byte order mark."""
     chars = set()

@@ -3,7 +3,9 @@
 For every font of settings.json and every resolution it renders each needed character with the
 first face of the fallback chain that has it (DejaVu Sans Bold, DejaVu Sans, Noto Sans CJK in its
 Korean or Chinese face, Noto Color Emoji), bakes the style (fill gradient, outline, drop shadow)
-into the glyph, packs the glyphs onto square pages and writes RESOURCES/<res>/fonts/<name>.fnt
+into the glyph, packs the glyphs onto pages (the characters every language shares on pages of
+their own, then the characters only Korean or only Chinese texts use, and those of a few scripts
+such as Cyrillic, on theirs, each page as small as its glyphs allow) and writes RESOURCES/<res>/fonts/<name>.fnt
 (text format) with its pages <name>_<n>.png. Characters come from a fixed base set and from every
 text file the game shows (translations, tables, documents). Output bytes depend only on the inputs.
 """
@@ -201,37 +203,62 @@ def pack(sizes, padding, max_page):
     return max_page, max_page, spots
 
 
+def pack_group(sizes, padding, max_page):
+    """Packs one group's boxes; returns the (width, height) of each of its pages, each as low as
+    the glyphs on it need (a multiple of 4 pixels), and for every box (page, x, y)."""
+    width, height, spots = pack(sizes, padding, max_page)
+    count = max([p for p, _, _ in spots], default=0) + 1
+    used = [1] * count
+    for (page, _, y), (_, h) in zip(spots, sizes):
+        used[page] = max(used[page], y + h + padding)
+    return [(width, min(height, (u + 3) // 4 * 4)) for u in used], spots
+
+
 def build_font(job):
     """Renders one font at one resolution; returns (name, resolution, glyph count, page count)."""
-    name, res, scale, settings, chars, out_dir = job
+    name, res, scale, settings, groups, out_dir = job
     style = settings["fonts"][name]
     faces = settings["faces"]
     size = max(8, round(style["size"] * scale))
     chain = FaceChain(faces)
     renderer = Renderer(faces, style, size)
 
+    # Each group of characters (the shared one, then one per script of its own) gets pages of its
+    # own, so a language needs only the shared pages and those of its script.
     glyphs = []
-    for ch in chars:
-        face = chain.face_for(ch)
-        if face is None:
-            continue
-        rgba, xoff, yoff, advance = renderer.glyph(ch, face)
-        glyphs.append((ord(ch), rgba, xoff, yoff, advance))
-
-    drawn = [g for g in glyphs if g[1] is not None]
-    drawn.sort(key=lambda g: (-g[1].shape[0], -g[1].shape[1], g[0]))
-    page_width, page_height, spots = pack([(g[1].shape[1], g[1].shape[0]) for g in drawn], settings["padding"],
-                            settings["max_page"])
-    page_count = max([p for p, _, _ in spots], default=0) + 1
-    pages = [np.zeros((page_height, page_width, 4), dtype=np.uint8) for _ in range(page_count)]
+    pages = []
+    page_files = []
     where = {}
-    for (code, rgba, _, _, _), (page, x, y) in zip(drawn, spots):
-        h, w = rgba.shape[:2]
-        pages[page][y:y + h, x:x + w] = rgba
-        where[code] = (page, x, y, w, h)
+    for lang, chars in groups:
+        drawn = []
+        for ch in chars:
+            face = chain.face_for(ch)
+            if face is None:
+                continue
+            rgba, xoff, yoff, advance = renderer.glyph(ch, face)
+            glyphs.append((ord(ch), rgba, xoff, yoff, advance))
+            if rgba is not None:
+                drawn.append((ord(ch), rgba))
+        if not drawn and pages:
+            continue
+        drawn.sort(key=lambda g: (-g[1].shape[0], -g[1].shape[1], g[0]))
+        sizes, spots = pack_group([(g[1].shape[1], g[1].shape[0]) for g in drawn],
+                                  settings["padding"], settings["max_page"])
+        first = len(pages)
+        pages += [np.zeros((h, w, 4), dtype=np.uint8) for w, h in sizes]
+        # A script's own pages carry its tag (a language code for a language's own characters),
+        # so a package can leave them for later.
+        prefix = name if lang is None else "%s_%s" % (name, lang)
+        page_files += ["%s_%d.png" % (prefix, i) for i in range(len(sizes))]
+        for (code, rgba), (page, x, y) in zip(drawn, spots):
+            h, w = rgba.shape[:2]
+            pages[first + page][y:y + h, x:x + w] = rgba
+            where[code] = (first + page, x, y, w, h)
+    page_count = len(pages)
+    page_width = max(p.shape[1] for p in pages)
+    page_height = max(p.shape[0] for p in pages)
 
     os.makedirs(out_dir, exist_ok=True)
-    page_files = ["%s_%d.png" % (name, i) for i in range(page_count)]
     for data, file_name in zip(pages, page_files):
         tmp = os.path.join(out_dir, file_name + ".part")
         Image.fromarray(data, "RGBA").save(tmp, format="PNG", compress_level=9)
@@ -256,7 +283,7 @@ def build_font(job):
             xoff = yoff = 0
         lines.append("char id=%-5d x=%-4d y=%-4d width=%-3d height=%-3d xoffset=%-3d yoffset=%-3d "
                      "xadvance=%-3d page=%-2d chnl=15" % (code, x, y, w, h, xoff, yoff, advance, page))
-    kernings = renderer.kernings(set(chars))
+    kernings = renderer.kernings(set().union(*(chars for _, chars in groups)))
     lines.append("kernings count=%d" % len(kernings))
     lines += ["kerning first=%-3d second=%-3d amount=%d" % k for k in kernings]
     tmp = os.path.join(out_dir, name + ".fnt.part")
@@ -302,6 +329,7 @@ def main(argv):
     sources = charset.source_files(args.root, settings["text_sources"])
     needed = charset.text_characters(sources)
     chars = sorted(charset.base_set(settings["base_ranges"]) | needed)
+    groups = charset.page_groups(sources, chars, settings["own_pages"], settings["script_pages"])
     chain = FaceChain(settings["faces"])
     missing = sorted(c for c in needed if chain.face_for(c) is None)
     if missing:
@@ -317,7 +345,7 @@ def main(argv):
     for res, scale in sorted(settings["resolutions"].items(), key=lambda r: -r[1]):
         out_dir = os.path.join(args.resources, res, "fonts")
         for name in settings["fonts"]:
-            jobs.append((name, res, scale, settings, chars, out_dir))
+            jobs.append((name, res, scale, settings, groups, out_dir))
     print("fonts: %d characters from %d text files, %d fonts" % (len(chars), len(sources), len(jobs)))
     if args.jobs > 1:
         with multiprocessing.Pool(args.jobs) as pool:

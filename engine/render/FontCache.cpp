@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -183,9 +184,22 @@ std::shared_ptr<const BMFontConfiguration> FontCache::getBMFont(const std::strin
     return config;
 }
 
-void FontCache::preloadBMFont(const std::string& fntFile) {
-    if (auto config = getBMFont(fntFile))
-        TextureCache::getInstance()->preloadImages(config->pages);
+void FontCache::preloadBMFont(const std::string& fntFile, const std::string& text) {
+    auto config = getBMFont(fntFile);
+    if (!config)
+        return;
+    std::vector<bool> needed(config->pages.size(), false);
+    for (char32_t cp : decodeUtf8(text)) {
+        auto it = config->chars.find(cp);
+        if (it != config->chars.end() && it->second.width > 0)
+            needed[static_cast<std::size_t>(it->second.page)] = true;
+    }
+    std::vector<std::string> pages;
+    for (std::size_t i = 0; i < needed.size(); ++i) {
+        if (needed[i])
+            pages.push_back(config->pages[i]);
+    }
+    TextureCache::getInstance()->preloadImages(pages);
 }
 
 TTF_Font* FontCache::getTTF(const std::string& path, int faceIndex, int pixelSize, int outline) {
@@ -206,15 +220,16 @@ TTF_Font* FontCache::getTTF(const std::string& path, int faceIndex, int pixelSiz
     if (it != _ttf.end())
         return it->second;
     // The file's bytes are read once from the package and shared by every size of it.
+    // A file that cannot be read is looked for again next time (in the browser a language's
+    // fonts can arrive after the start).
     auto bytes = _fontFiles.find(full);
     if (bytes == _fontFiles.end()) {
         std::string data;
-        if (full.empty() || !FileUtils::getInstance()->readFile(full, data))
-            data.clear();
-        bytes = _fontFiles.emplace(full, std::make_unique<std::string>(std::move(data))).first;
+        if (!full.empty() && FileUtils::getInstance()->readFile(full, data) && !data.empty())
+            bytes = _fontFiles.emplace(full, std::make_unique<std::string>(std::move(data))).first;
     }
     TTF_Font* font = nullptr;
-    if (!bytes->second->empty()) {
+    if (bytes != _fontFiles.end()) {
         SDL_RWops* stream =
             SDL_RWFromConstMem(bytes->second->data(), static_cast<int>(bytes->second->size()));
         font = stream ? TTF_OpenFontIndexRW(stream, 1, pixelSize, faceIndex) : nullptr;

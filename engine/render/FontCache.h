@@ -44,9 +44,10 @@ public:
     static FontCache* getInstance();
 
     std::shared_ptr<const BMFontConfiguration> getBMFont(const std::string& fntFile);
-    // Reads the font and starts decoding its page pictures on worker threads (see
-    // TextureCache::preloadImages), so that the first label in it does not wait for them.
-    void preloadBMFont(const std::string& fntFile);
+    // Reads the font and starts decoding, on worker threads (see TextureCache::preloadImages),
+    // the pages that hold the characters of the text, so that the first label in it does not
+    // wait for them. Pages of other scripts are left until a label needs them.
+    void preloadBMFont(const std::string& fntFile, const std::string& text);
     // A face of a font file at a pixel size and outline width; null when it cannot open.
     TTF_Font* getTTF(const std::string& path, int faceIndex, int pixelSize, int outline);
     // The font file of a font name: "AvenirNext-Bold" and names ending in "Bold" give DejaVu Sans

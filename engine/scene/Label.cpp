@@ -76,8 +76,10 @@ Label::Label() {
 }
 
 Label::~Label() {
-    for (Texture2D* page : _pages)
-        page->release();
+    for (Texture2D* page : _pages) {
+        if (page)
+            page->release();
+    }
     if (_rendered)
         _rendered->release();
 }
@@ -144,24 +146,35 @@ bool Label::setBMFontFilePath(const std::string& fntFile, const Vec2&) {
     auto config = FontCache::getInstance()->getBMFont(fntFile);
     if (!config)
         return false;
-    std::vector<Texture2D*> pages;
-    for (const std::string& page : config->pages) {
-        Texture2D* t = page.empty() ? nullptr : TextureCache::getInstance()->addImage(page);
-        if (!t) {
-            std::fprintf(stderr, "engine: bitmap font \"%s\" lacks its page picture\n",
-                         fntFile.c_str());
-            return false;
-        }
-        pages.push_back(t);
+    // Pages are loaded when a glyph on them is laid out (a language needs only the pages of
+    // its script, which may even arrive later, as in the browser); the first page, which holds
+    // the characters all languages share, must be there now.
+    if (config->pages[0].empty() || !FileUtils::getInstance()->isFileExist(config->pages[0])) {
+        std::fprintf(stderr, "engine: bitmap font \"%s\" lacks its page picture\n",
+                     fntFile.c_str());
+        return false;
     }
-    for (Texture2D* t : pages)
-        t->retain();
-    for (Texture2D* t : _pages)
-        t->release();
-    _pages = std::move(pages);
+    for (Texture2D* t : _pages) {
+        if (t)
+            t->release();
+    }
+    _pages.assign(config->pages.size(), nullptr);
     _bmFont = std::move(config);
     _bmFontPath = fntFile;
     updateLayout();
+    return true;
+}
+
+bool Label::loadPage(int page) {
+    if (page < 0 || page >= static_cast<int>(_pages.size()))
+        return false;
+    if (_pages[static_cast<std::size_t>(page)])
+        return true;
+    Texture2D* t = TextureCache::getInstance()->addImage(_bmFont->pages[page]);
+    if (!t)
+        return false;
+    t->retain();
+    _pages[static_cast<std::size_t>(page)] = t;
     return true;
 }
 
@@ -180,7 +193,8 @@ void Label::setSystemFontSize(float size) {
 }
 
 void Label::setString(const std::string& text) {
-    if (text == _text && _laidOut)
+    // The same text again is laid out again only when a page it needed could not be loaded.
+    if (text == _text && _laidOut && !_pagesMissing)
         return;
     _text = text;
     updateLayout();
@@ -314,6 +328,7 @@ void Label::updateLayout() {
 
 void Label::layoutBMFont() {
     const BMFontConfiguration& font = *_bmFont;
+    _pagesMissing = false;
     // Font metrics are pixels of the font's pages; the layout is in points.
     const float scale = contentScaleFactor() / textScale();
     const std::u32string text = decodeUtf8(_text);
@@ -343,6 +358,10 @@ void Label::layoutBMFont() {
         const BMFontChar& c = it->second;
         if (c.width <= 0 || c.height <= 0)
             continue;
+        if (!loadPage(c.page)) {
+            _pagesMissing = true;
+            continue;
+        }
         GlyphQuad q;
         const float top = yTop - lineHeight * static_cast<float>(p.line) - c.yoffset / scale;
         q.local = Rect(lineX[p.line] + p.x + c.xoffset / scale, top - c.height / scale,
@@ -513,6 +532,8 @@ void Label::buildVertexLists() {
     _pageRuns.clear();
     for (std::size_t page = 0; page < _pages.size(); ++page) {
         const Texture2D* tex = _pages[page];
+        if (!tex)
+            continue;
         const float tw = static_cast<float>(tex->getPixelsWide());
         const float th = static_cast<float>(tex->getPixelsHigh());
         PageRun run;

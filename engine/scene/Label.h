@@ -128,13 +128,16 @@ protected:
     void placeLines(const std::vector<float>& lineWidths, float lineHeight,
                     std::vector<float>& lineX, float& yTop);
     float wrapWidth() const;
+    // Bitmap fonts: makes sure a page's picture is loaded and held; false when it cannot be.
+    bool loadPage(int page);
     // Bitmap fonts: the glyph quads as vertex lists in label space, one run per page.
     void buildVertexLists();
 
     std::string _text;
     std::string _bmFontPath;
     std::shared_ptr<const BMFontConfiguration> _bmFont;
-    std::vector<Texture2D*> _pages;
+    std::vector<Texture2D*> _pages;  // null until a glyph on the page is laid out
+    bool _pagesMissing = false;      // a laid-out glyph's page could not be loaded
     std::string _systemFontName;
     std::string _ttfFile;  // set for createWithTTF
     float _systemFontSize = 12.f;

@@ -1,5 +1,6 @@
-// Checks the packaged bitmap fonts of every resolution: each .fnt file parses, its pages exist at
-// the size it declares, every glyph rectangle lies on its page and holds ink, the baked style is
+// Checks the packaged bitmap fonts of every resolution: each .fnt file parses, its pages exist
+// within the size it declares, every glyph rectangle lies on its page and holds ink, a language
+// needs only the shared pages and those of its own script, the baked style is
 // there (outlined white captions, dark body text), sizes grow with the resolution, and every
 // character of the translations, the tables and the credits has a glyph.
 // The packaged outline fonts (system-font labels) cover the same texts with their fallback chain.
@@ -281,8 +282,9 @@ TEST_P(PackagedFont, HeaderCountsAndPagesAgree) {
         std::string page = dir + font.pageFiles[id];
         Surface s(IMG_Load(page.c_str()));
         ASSERT_TRUE(s) << page << ": " << IMG_GetError();
-        EXPECT_EQ(s->w, font.scaleW) << page;
-        EXPECT_EQ(s->h, font.scaleH) << page;
+        // Each page is as large as what it holds; the header gives the largest.
+        EXPECT_LE(s->w, font.scaleW) << page;
+        EXPECT_LE(s->h, font.scaleH) << page;
     }
 }
 
@@ -296,8 +298,8 @@ TEST_P(PackagedFont, GlyphsLieOnTheirPagesAndHoldInk) {
     for (const auto& [cp, g] : font.chars) {
         ASSERT_TRUE(g.page >= 0 && g.page < font.pages) << hex(cp);
         ASSERT_TRUE(g.x >= 0 && g.y >= 0 && g.width >= 0 && g.height >= 0) << hex(cp);
-        ASSERT_LE(g.x + g.width, font.scaleW) << hex(cp);
-        ASSERT_LE(g.y + g.height, font.scaleH) << hex(cp);
+        ASSERT_LE(g.x + g.width, pages[g.page]->w) << hex(cp);
+        ASSERT_LE(g.y + g.height, pages[g.page]->h) << hex(cp);
         EXPECT_GE(g.xadvance, 0) << hex(cp);
         if (g.width == 0 || g.height == 0) {
             ++empty;
@@ -329,6 +331,8 @@ TEST_P(PackagedFont, LatinLettersSitOnTheLine) {
     EXPECT_GT(font.chars['g'].yoffset + font.chars['g'].height, font.base);
     EXPECT_EQ(font.chars[' '].width, 0);
     EXPECT_GT(font.chars[' '].xadvance, 0);
+    // Latin pairs such as "To" and "AV" come closer.
+    EXPECT_GT(font.kernings, 20);
 }
 
 TEST_P(PackagedFont, CoversEveryCharacterOfTheTexts) {
@@ -368,6 +372,43 @@ TEST_P(PackagedFont, CoversTheBaseAlphabets) {
         if (!font.chars.count(cp))
             list += hex(cp) + " ";
     EXPECT_TRUE(list.empty()) << path << " lacks " << list;
+}
+
+// A language loads only the pages its texts need: the shared pages (named "<font>_<n>.png") and
+// those tagged with its own script ("<font>_<tag>_<n>.png"); Western European languages need no
+// tagged page.
+TEST_P(PackagedFont, EachLanguageNeedsOnlyTheSharedPagesAndThoseOfItsScript) {
+    auto tagOf = [&](int page) {
+        std::string file = font.pageFiles[page];
+        file = file.substr(GetParam().font.size() + 1);  // "<tag>_<n>.png" or "<n>.png"
+        const std::size_t underscore = file.find('_');
+        return underscore == std::string::npos ? std::string() : file.substr(0, underscore);
+    };
+    const std::map<std::string, std::set<std::string>> scripts = {
+        {"bg", {"cyrillic"}}, {"sr", {"cyrillic"}}, {"ko", {"ko", "cjk"}}, {"zh", {"zh", "cjk"}},
+        {"cs", {"latinext"}}, {"hr", {"latinext"}}, {"hu", {"latinext"}}, {"ro", {"latinext"}},
+        {"sk", {"latinext"}}, {"sl", {"latinext"}}};
+    std::set<std::string> tagsSeen;
+    for (int i = 0; i < Translation::kLanguageCount; ++i) {
+        const std::string code = Translation::_langCodes[i];
+        const auto own = scripts.find(code);
+        std::set<std::string> used;
+        for (const std::string& file : {code + ".dsv", code + "_tables.dsv"}) {
+            for (uint32_t cp : decodeUtf8(readFile(kResources + "translation/" + file))) {
+                auto it = font.chars.find(cp);
+                if (!drawable(cp) || it == font.chars.end() || it->second.width == 0)
+                    continue;
+                const std::string tag = tagOf(it->second.page);
+                used.insert(tag);
+                EXPECT_TRUE(tag.empty() || (own != scripts.end() && own->second.count(tag)))
+                    << code << " needs " << hex(cp) << " from " << font.pageFiles[it->second.page];
+            }
+        }
+        tagsSeen.insert(used.begin(), used.end());
+    }
+    // Korean and Chinese have pages of their own.
+    EXPECT_TRUE(tagsSeen.count("ko"));
+    EXPECT_TRUE(tagsSeen.count("zh"));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllResolutions, PackagedFont, ::testing::ValuesIn(allCases()),

@@ -2,6 +2,7 @@
 // lies inside its atlas, atlases have the size their property list claims, frames do not
 // overlap, every resolution holds the same frames at its own scale, and every card set has a
 // back and at least 15 faces of the back's size.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -222,13 +223,64 @@ TEST_F(SheetsTest, ResolutionsHoldTheSameFramesAtTheirScale) {
                 const Frame& a = small.frames[i];
                 const Frame& b = big.frames[i];
                 EXPECT_EQ(a.name, b.name) << kResolutions[r] << "/" << name << " frame " << i;
-                EXPECT_LE(std::abs(a.frame.w - b.frame.w * k), 2.0)
+                // Pictures keep their size; how much transparent border is cut off varies.
+                EXPECT_LE(std::abs(a.sourceW - b.sourceW * k), 2.0)
                     << kResolutions[r] << "/" << a.name;
-                EXPECT_LE(std::abs(a.frame.h - b.frame.h * k), 2.0)
+                EXPECT_LE(std::abs(a.sourceH - b.sourceH * k), 2.0)
                     << kResolutions[r] << "/" << a.name;
             }
         }
     }
+}
+
+// Atlases hold no transparent border around their pictures: a frame packed without its border
+// (smaller than its picture) has ink within a pixel of each of its edges (a pixel is kept when
+// the cut would leave the picture off its whole-pixel centre).
+TEST_F(SheetsTest, TrimmedFramesHaveInkAtTheirEdges) {
+    int trimmed = 0;
+    for (const char* res : {"d1", "d4"}) {
+        const fs::path dir = resourceRoot() / res / "sheets";
+        for (const auto& name : sheetNames(dir)) {
+            const Sheet sheet = readSheet(dir / (name + ".plist"));
+            SDL_Surface* raw = IMG_Load((dir / sheet.texture).string().c_str());
+            ASSERT_NE(raw, nullptr) << sheet.texture;
+            SDL_Surface* atlas = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+            ASSERT_NE(atlas, nullptr);
+            auto alpha = [&](int x, int y) {
+                return static_cast<const uint8_t*>(atlas->pixels)[y * atlas->pitch + x * 4 + 3];
+            };
+            for (const Frame& f : sheet.frames) {
+                if (f.frame.w == f.sourceW && f.frame.h == f.sourceH)
+                    continue;
+                ++trimmed;
+                const Rect& r = f.frame;
+                auto inkInColumns = [&](int x0, int x1) {
+                    for (int x = x0; x <= x1; ++x)
+                        for (int y = r.y; y < r.y + r.h; ++y)
+                            if (alpha(x, y))
+                                return true;
+                    return false;
+                };
+                auto inkInRows = [&](int y0, int y1) {
+                    for (int y = y0; y <= y1; ++y)
+                        for (int x = r.x; x < r.x + r.w; ++x)
+                            if (alpha(x, y))
+                                return true;
+                    return false;
+                };
+                const std::string where = std::string(res) + "/" + name + ": " + f.name;
+                EXPECT_TRUE(inkInColumns(r.x, std::min(r.x + 1, r.x + r.w - 1))) << where;
+                EXPECT_TRUE(inkInColumns(std::max(r.x, r.x + r.w - 2), r.x + r.w - 1)) << where;
+                EXPECT_TRUE(inkInRows(r.y, std::min(r.y + 1, r.y + r.h - 1))) << where;
+                EXPECT_TRUE(inkInRows(std::max(r.y, r.y + r.h - 2), r.y + r.h - 1)) << where;
+                EXPECT_EQ((f.sourceW - r.w) % 2, 0) << where;
+                EXPECT_EQ((f.sourceH - r.h) % 2, 0) << where;
+            }
+            SDL_FreeSurface(atlas);
+        }
+    }
+    EXPECT_GT(trimmed, 0) << "no frame was packed without its transparent border";
 }
 
 TEST_F(SheetsTest, EveryCardSetHasABackAndFifteenFacesOfItsSize) {

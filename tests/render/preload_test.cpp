@@ -87,7 +87,7 @@ TEST_F(Preload, PicturesDecodedOnWorkersDrawExactlyLikeThoseDecodedOnTheMainThre
 
     TextureCache* cache = TextureCache::getInstance();
     cache->preloadImages({picture});
-    FontCache::getInstance()->preloadBMFont(font);
+    FontCache::getInstance()->preloadBMFont(font, "ABBA");
     EXPECT_TRUE(cache->isPreloading(picture));
     EXPECT_TRUE(cache->isPreloading(writableDir() + "page.png"));
     EXPECT_EQ(cache->getTextureCount(), 0u);
@@ -102,6 +102,76 @@ TEST_F(Preload, PicturesDecodedOnWorkersDrawExactlyLikeThoseDecodedOnTheMainThre
     // A picture loaded already is not decoded again.
     cache->preloadImages({picture});
     EXPECT_FALSE(cache->isPreloading(picture));
+}
+
+// A font whose second page holds the glyph of another script: a text in the first script loads
+// and preloads only the first page; the other comes when a text needs it, drawn in that frame.
+TEST_F(Preload, AFontPageIsLoadedOnlyWhenATextNeedsIt) {
+    ASSERT_TRUE(savePng(makeTexture(8, 8,
+                                    [](int, int) {
+                                        return RGBA{255, 0, 0, 255};
+                                    }),
+                        writableDir() + "hangul.png"));
+    writeFile(writableDir() + "two.fnt",
+              "info face=\"Two\" size=8\n"
+              "common lineHeight=10 base=8 scaleW=16 scaleH=8 pages=2\n"
+              "page id=0 file=\"page.png\"\n"
+              "page id=1 file=\"hangul.png\"\n"
+              "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9 page=0\n"
+              "char id=44032 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9 page=1\n");
+    const std::string two = writableDir() + "two.fnt";
+    const std::string hangulPage = writableDir() + "hangul.png";
+    TextureCache* cache = TextureCache::getInstance();
+
+    FontCache::getInstance()->preloadBMFont(two, "AAA");
+    EXPECT_TRUE(cache->isPreloading(writableDir() + "page.png"));
+    EXPECT_FALSE(cache->isPreloading(hangulPage));
+
+    PixelCanvas canvas(40, 20);
+    Label* l = Label::createWithBMFont(two, "A");
+    ASSERT_NE(l, nullptr);
+    l->setPosition(20, 10);
+    canvas.render(l);
+    EXPECT_NE(cache->getTextureForKey(writableDir() + "page.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey(hangulPage), nullptr);
+
+    // "가": the second page is loaded by the change and its red glyph drawn at once.
+    l->setString("\xea\xb0\x80");
+    canvas.render(l);
+    EXPECT_NE(cache->getTextureForKey(hangulPage), nullptr);
+    std::vector<uint8_t> bytes;
+    int w = 0, h = 0;
+    canvas.renderer()->readPixels(bytes, w, h);
+    bool red = false;
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)
+        red = red || (bytes[i] > 200 && bytes[i + 1] < 50 && bytes[i + 2] < 50);
+    EXPECT_TRUE(red);
+
+    // A missing first page makes no label; a missing later page leaves out its glyphs until
+    // the picture is there and a text needs it again.
+    writeFile(writableDir() + "gone.fnt",
+              "common lineHeight=10 base=8 scaleW=16 scaleH=8 pages=2\n"
+              "page id=0 file=\"nowhere.png\"\n"
+              "page id=1 file=\"page.png\"\n"
+              "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9 page=0\n");
+    EXPECT_EQ(Label::createWithBMFont(writableDir() + "gone.fnt", "A"), nullptr);
+    writeFile(writableDir() + "later.fnt",
+              "common lineHeight=10 base=8 scaleW=16 scaleH=8 pages=2\n"
+              "page id=0 file=\"page.png\"\n"
+              "page id=1 file=\"arrives.png\"\n"
+              "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9 page=0\n"
+              "char id=44032 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9 page=1\n");
+    Label* later = Label::createWithBMFont(writableDir() + "later.fnt", "\xea\xb0\x80");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->getContentSize().width, 9.f);  // laid out, its picture still to come
+    ASSERT_TRUE(savePng(makeTexture(8, 8,
+                                    [](int, int) {
+                                        return RGBA{0, 0, 255, 255};
+                                    }),
+                        writableDir() + "arrives.png"));
+    // The same text again: laid out again, since its page was missing.
+    later->setString("\xea\xb0\x80");
+    EXPECT_NE(cache->getTextureForKey(writableDir() + "arrives.png"), nullptr);
 }
 
 TEST_F(Preload, MissingPicturesAndUntakenDecodingsCostNothingLater) {

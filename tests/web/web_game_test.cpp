@@ -381,6 +381,19 @@ TEST_F(WebGameTest, TheRankingComesFromTheBackendAndChineseShowsItsOwnCharacters
                               ").some(function (t) { return /[\\u4e00-\\u9fff]/.test(t); })",
                           10));
     picture("settings-zh.png");
+
+    // The Chinese font pages are not in the package: reloaded with Chinese saved, the page
+    // fetches them before the game starts (other languages' pages come seconds after it).
+    pause(1.0);
+    ASSERT_TRUE(waitUntil("!Module.pawpairsSync.running", 10)) << "the language reached IndexedDB";
+    _browser.refresh();
+    ASSERT_TRUE(waitUntil("window.Module && Module.calledRun", 30)) << _browser.browserLog();
+    const std::string early = "(Module.pawpairsEarlyFiles || [])";
+    EXPECT_TRUE(ask(early + ".includes('/Resources/d4/fonts/store_zh_0.png')").IsTrue())
+        << server::writeJson(ask(early));
+    EXPECT_TRUE(ask(early + ".includes('/Resources/d4/fonts/store_ko_0.png')").IsFalse());
+    ASSERT_TRUE(waitForMenu()) << _browser.browserLog();
+    EXPECT_EQ(number("language"), kChinese);
 }
 
 // Browsers start sound only after a touch, a click or a key of the player, and phones suspend it

@@ -8,6 +8,7 @@ With --contact, also writes contact sheets (every frame of every sheet, every ca
 import argparse
 import multiprocessing
 import os
+import re
 import shutil
 import sys
 
@@ -26,6 +27,7 @@ import themes  # noqa: E402
 # Art scale of each resolution: its design height over the 2048-pixel master.
 RESOLUTIONS = [("d1", 0.234375), ("d2", 0.46875), ("d3", 0.5), ("d4", 0.703125), ("d5", 0.9375)]
 OWNED_DIRS = ("images", "sheets", "particles")
+CARD_SHEET = re.compile(r"set\d+")
 
 
 def _job(kind, arg):
@@ -89,10 +91,19 @@ def write_resolution(args):
     atlases = {}
     for sheet, frames in masters["sheets"].items():
         small = [(n, scaled(img, k)) for n, img in frames]
+        # Frames lose their transparent borders, except cards: a set's faces and back keep one
+        # size (the player's photo cards are made at the back's size).
+        trims = {}
+        if not CARD_SHEET.fullmatch(sheet):
+            for i, (n, img) in enumerate(small):
+                cut, offset, original = pack.trim(img)
+                small[i] = (n, cut)
+                trims[n] = (offset, original)
         atlas, rects = pack.pack(small)
         png = sheet + ".png"
         pack.save_png(atlas, os.path.join(root, "sheets", png))
-        pack.write_sheet_plist(os.path.join(root, "sheets", sheet + ".plist"), rects, png, atlas.size)
+        pack.write_sheet_plist(os.path.join(root, "sheets", sheet + ".plist"), rects, png, atlas.size,
+                               trims)
         atlases[sheet] = (small, atlas.size)
         written += ["sheets/" + png, "sheets/" + sheet + ".plist"]
     for name, tex, params in masters["particles"]:

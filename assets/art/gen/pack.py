@@ -55,29 +55,50 @@ def _skyline_pack(sizes, width):
     return placed, height
 
 
+def trim(img):
+    """The picture without its fully transparent border, and where that part sits: (trimmed,
+    (offset x, offset y), (original w, h)). The offset moves the trimmed part's centre from the
+    original's centre (y up). The trimmed size keeps the parity of the original's, so the offset
+    is whole pixels and nothing moves on screen."""
+    box = img.getchannel("A").getbbox() if img.mode == "RGBA" else None
+    if box is None:
+        return img, (0, 0), img.size
+    x0, y0, x1, y1 = box
+    if (img.width - (x1 - x0)) % 2:
+        x1 = x1 + 1 if x1 < img.width else x1
+        x0 = x0 - 1 if (img.width - (x1 - x0)) % 2 else x0
+    if (img.height - (y1 - y0)) % 2:
+        y1 = y1 + 1 if y1 < img.height else y1
+        y0 = y0 - 1 if (img.height - (y1 - y0)) % 2 else y0
+    w, h = x1 - x0, y1 - y0
+    offset = (x0 - (img.width - w) // 2, (img.height - h) // 2 - y0)
+    return img.crop((x0, y0, x1, y1)), offset, img.size
+
+
 def pack(frames):
-    """frames: [(name, image)]. Returns (atlas image, {name: (x, y, w, h)}) in input order."""
+    """frames: [(name, image)]. Returns (atlas image, {name: (x, y, w, h)}) in input order. The
+    atlas is about the smallest (by area) that the skyline packing finds for them."""
     order = sorted(range(len(frames)), key=lambda i: (-frames[i][1].height, -frames[i][1].width,
                                                        frames[i][0]))
     sizes = [(frames[i][1].width + 2 * PAD, frames[i][1].height + 2 * PAD) for i in order]
     total = sum(w * h for w, h in sizes)
     widest = max(w for w, h in sizes)
-    best = None
-    width = 64
+    candidates = []
+    width = (widest + 3) // 4 * 4
     while width <= MAX_SIDE:
-        if width >= widest:
-            placed, height = _skyline_pack(sizes, width)
-            if placed is not None and height <= MAX_SIDE:
-                h4 = (height + 3) // 4 * 4
-                key = (max(width, h4), width * h4)
-                if best is None or key < best[0]:
-                    best = (key, width, h4, placed)
-            if width * width > total * 6:
-                break
-        width += 64
-    if best is None:
+        placed, height = _skyline_pack(sizes, width)
+        if placed is not None and height <= MAX_SIDE:
+            candidates.append((width, (height + 3) // 4 * 4, placed))
+        if width * width > total * 6:
+            break
+        width += 4
+    if not candidates:
         raise ValueError("frames do not fit in %d x %d" % (MAX_SIDE, MAX_SIDE))
-    _, w, h, placed = best
+    # The squarest of the atlases within 8 % of the smallest area.
+    least = min(w * h for w, h, _ in candidates)
+    best = min((max(w, h), w * h, w, h, placed) for w, h, placed in candidates
+               if w * h <= least * 1.08)
+    _, _, w, h, placed = best
     atlas = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     rects = {}
     for (x, y), i in zip(placed, order):
@@ -104,15 +125,19 @@ HEADER = ('<?xml version="1.0" encoding="UTF-8"?>\n'
           '<plist version="1.0">\n')
 
 
-def write_sheet_plist(path, rects, texture_name, size):
+def write_sheet_plist(path, rects, texture_name, size, trims=None):
+    """trims: {name: (offset, original size)} of frames packed without their transparent border."""
     lines = [HEADER, "<dict>\n", "  <key>frames</key>\n", "  <dict>\n"]
     for name, (x, y, w, h) in rects.items():
+        (ox, oy), (sw, sh) = (trims or {}).get(name, ((0, 0), (w, h)))
+        left, top = (sw - w) // 2 + ox, (sh - h) // 2 - oy
         lines.append("    <key>%s</key>\n    <dict>\n" % _esc(name))
         lines.append("      <key>frame</key>\n      <string>{{%d,%d},{%d,%d}}</string>\n" % (x, y, w, h))
-        lines.append("      <key>offset</key>\n      <string>{0,0}</string>\n")
+        lines.append("      <key>offset</key>\n      <string>{%d,%d}</string>\n" % (ox, oy))
         lines.append("      <key>rotated</key>\n      <false/>\n")
-        lines.append("      <key>sourceColorRect</key>\n      <string>{{0,0},{%d,%d}}</string>\n" % (w, h))
-        lines.append("      <key>sourceSize</key>\n      <string>{%d,%d}</string>\n" % (w, h))
+        lines.append("      <key>sourceColorRect</key>\n      <string>{{%d,%d},{%d,%d}}</string>\n"
+                     % (left, top, w, h))
+        lines.append("      <key>sourceSize</key>\n      <string>{%d,%d}</string>\n" % (sw, sh))
         lines.append("    </dict>\n")
     lines.append("  </dict>\n")
     lines.append("  <key>metadata</key>\n  <dict>\n")
