@@ -121,6 +121,17 @@ constexpr int MemoryGrade = 172;
 constexpr int MemorySlips = 173;       // "%d" memory slips
 constexpr int FirstSightMisses = 174;  // "%d" first-sight misses
 constexpr int MemoryGradeRule = 175;   // how the grade is made, in one sentence
+// The profile's Progress page and the daily result's memory lines.
+constexpr int Progress = 176;               // profile header
+constexpr int SlipsPlot = 177;              // plot title: memory slips per game
+constexpr int TimePlot = 178;               // plot title: time per game
+constexpr int ForgottenMost = 179;          // the pets forgotten most
+constexpr int NoProgressGames = 180;        // no game of the board size yet
+constexpr int OneProgressGame = 181;        // one game of the board size so far
+constexpr int LastGames = 182;              // "%d": under the games axis
+constexpr int NothingForgotten = 183;       // no pet forgotten in the games shown
+constexpr int DailyForgotten = 184;         // daily result: the pets forgotten
+constexpr int DailyNothingForgotten = 185;  // daily result: no pet forgotten
 // The how-to-play page: its button and title, then one text per rule.
 constexpr int HowToPlay = 190;
 constexpr int RulePairs = 191;

@@ -41,6 +41,7 @@ constexpr int AchievementList = 25010;
 constexpr int MessageList = 25020;
 constexpr int ProfileStats = 25021;
 constexpr int ProfileLeaderboard = 25022;
+constexpr int ProfileProgress = 25060;
 }  // namespace PageTag
 
 // Button tags: every widget tag a dialog's touch handler tells apart. A tag may serve two
@@ -95,6 +96,8 @@ constexpr int CodeKey = 20284;            // code pad: a character key (its pad 
 constexpr int Players = 20270;            // main menu: alone, players taking turns, or the computer
 constexpr int TurnPet = 20271;            // turns: a person's next picture
 constexpr int TurnColour = 20272;         // turns: a person's next colour
+constexpr int Progress = 20300;           // profile header: progress over time
+constexpr int ProgressBoardSize = 20301;  // profile progress: board sizes 1 to 3 (to 20303)
 constexpr int SetItem = 21001;            // main menu: a card set of the list
 constexpr int ModeItem = 21002;           // main menu: a mode of the list
 constexpr int BackItem = 21003;           // main menu: back from the modes to the sets

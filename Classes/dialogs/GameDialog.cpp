@@ -47,6 +47,7 @@
 #include "game/GravityMoves.h"
 #include "game/MemoryReview.h"
 #include "game/PerfectMemory.h"
+#include "game/ProgressSeries.h"
 #include "game/StarGrades.h"
 #include "gfxextensions/ZunNode.h"
 #include "photos/MyPetsSet.h"
@@ -890,7 +891,7 @@ void GameDialog::showGameEnd(engine::Node*) {
     if (!_history.add(record, review))
         std::fprintf(stderr, "the game could not be added to the history file\n");
     if (_isDaily) {
-        showDailyEnd();
+        showDailyEnd(record, review);
         return;
     }
     if (_isChallenge) {
@@ -965,7 +966,7 @@ void GameDialog::showDailyCaption() {
     caption->setScale(width > room && width > 0.f ? room / width : 1.f);
 }
 
-void GameDialog::showDailyEnd() {
+void GameDialog::showDailyEnd(const GameRecord& record, const MemoryReview& review) {
     _needReset = true;
     _rules.clearClock();
     GameResult& result = _rules.result();
@@ -989,6 +990,10 @@ void GameDialog::showDailyEnd() {
     daily.timePlayed = _rules.timePlayed();
     daily.turns = _rules.turns();
     daily.streak = streakOn(loadDailyTryRecord(), _dailyBoard.day);
+    if (!record.faces.empty()) {
+        daily.grade = review.grade;
+        daily.forgotten = forgottenPets(record, review);
+    }
     auto* shown = dynamic_cast<DailyResultDialog*>(getDialogByTag(DialogTag::DailyResultDialog));
     if (!shown)
         shown = DailyResultDialog::create(_target, _callback, DialogTag::DailyResultDialog);

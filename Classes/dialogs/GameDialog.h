@@ -141,7 +141,7 @@ private:
     // The header's caption of a daily game: the challenge's name, or practice for a later try.
     void showDailyCaption();
     // The end of a daily game: scores it without booking anything and shows its result.
-    void showDailyEnd();
+    void showDailyEnd(const GameRecord& record, const MemoryReview& review);
     // The end of a friend challenge's game: scores it without booking anything and shows its
     // result beside the others'.
     void showChallengeEnd();

@@ -59,6 +59,8 @@ const std::set<int> kUsedTextIds = {0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22,
                                     152, 153, 154, 155, 156, 157,
                                     // the result's memory page
                                     170, 171, 172, 173, 174, 175,
+                                    // the profile's Progress page, the daily result's memory
+                                    176, 177, 178, 179, 180, 181, 182, 183, 184, 185,
                                     // the how-to-play page
                                     190, 191, 192, 193, 194, 195, 196, 197, 198, 199,
                                     // the player's own photo set: refusals, the alert's title,

@@ -32,6 +32,7 @@
 #include "dialogs/PhotoEditDialog.h"
 #include "dialogs/PopUpParts.h"
 #include "dialogs/ProfileDialog.h"
+#include "dialogs/ProgressPage.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/StoreDialog.h"
 #include "dialogs/TurnsResultDialog.h"
@@ -49,12 +50,18 @@
 #include "framework/Pref.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunUtils.h"
+#include "game/CardFaces.h"
 #include "game/PlayersChoice.h"
 #include "photos/MyPetsSet.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
 #include "tests/photos/PhotoFixtures.h"
+#include "tests/support/HistoryGames.h"
 #include "tests/support/SceneShot.h"
 #include "widgets/ProgressBar.h"
+
+#include <random>
+
+#include "engine/platform/FileUtils.h"
 
 using onlinetest::okBody;
 using onlinetest::signedHeaders;
@@ -267,6 +274,13 @@ protected:
         platform().deliverStoreResponse(-131, products);
     }
 
+    // The faces of a card set's board of `pairs` pairs, each twice.
+    static std::vector<std::string> facesOf(int setId, int pairs) {
+        const engine::ValueMap plist =
+            engine::FileUtils::getInstance()->getValueMapFromFile(cardSheetName(setId));
+        return pickCardFaces(plist.at("frames").asValueMap(), cardBackFrame(setId), pairs);
+    }
+
     // The menu, a 5 x 6 board (with the clock and with the relaxed clock's word) and the result.
     void checkAcrossTheWidth() {
         Dialog* menu = dynamic_cast<Dialog*>(holder()->getChildByTag(DialogTag::MainDialog));
@@ -354,6 +368,29 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     platform().respond("_leaderboard", -1, "");
     testsupport::advance(0.5f);
     check(profile, "profile_offline");
+    // Progress: no games yet, then a board with games behind it, then one game of another size.
+    profile->showContent(ProfileDialog::kProgressPage);
+    testsupport::advance(0.5f);
+    check(profile, "profile_progress_empty");
+    std::vector<GameRecord> games;
+    std::mt19937 deal(5);
+    for (int i = 0; i < 24; ++i) {
+        std::vector<std::string> faces = facesOf(2, 6);
+        std::shuffle(faces.begin(), faces.end(), deal);
+        games.push_back(testsupport::sampleGame(2, 1, faces, (i * 7) % 5 + (i < 8 ? 3 : 0),
+                                                95 - 2 * i + (i * 13) % 17));
+    }
+    std::vector<std::string> larger = facesOf(2, 10);
+    std::shuffle(larger.begin(), larger.end(), deal);
+    games.push_back(testsupport::sampleGame(2, 2, larger, 2, 141));
+    testsupport::addToHistory(games);
+    profile->refreshProgress();
+    profile->getProgressPage()->showBoardSize(1);
+    testsupport::advance(1.f);
+    check(profile, "profile_progress");
+    profile->getProgressPage()->showBoardSize(2);
+    testsupport::advance(1.f);
+    check(profile, "profile_progress_one");
     profile->removeFromParent();
 
     // Messages, with two and with none.
@@ -511,10 +548,30 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
             r.scored = false;
             r.timePlayed = 59 * 60 + 59;
             r.streak = 12;
+            // The grade beside the stars and the most pets a result shows forgotten.
+            r.grade = 100;
+            const std::vector<std::string> faces = facesOf(r.board.setId, 5);
+            for (size_t i = 0; i < faces.size(); i += 2)
+                r.forgotten.push_back({r.board.setId, faces[i], 12 - static_cast<int>(i)});
             d->setDailyResult(r);
         });
     check(daily, "daily_result");
     daily->removeFromParent();
+    // A scored try in which no pet was forgotten says so.
+    auto* remembered =
+        show<DailyResultDialog>(DialogTag::DailyResultDialog, true, [](DailyResultDialog* d) {
+            DailyResult r;
+            r.board = dailyBoardForDay(20811);
+            r.result.goodMatches = 15;
+            r.result.stars = 2;
+            r.scored = true;
+            r.timePlayed = 83;
+            r.streak = 1;
+            r.grade = 64;
+            d->setDailyResult(r);
+        });
+    check(remembered, "daily_result_remembered");
+    remembered->removeFromParent();
 
     // "My pets": the editing screen with a photo chosen (every button live), then the crop
     // step over it.
@@ -631,6 +688,15 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
         show<ProfileDialog>(DialogTag::ProfileDialog, false,
                             [](ProfileDialog* d) { d->setShowContent(ProfileDialog::kStatsPage); });
     check(largerProfile, "profile_stats_larger");
+    // The plots with the text scale the setting gives applied to every label, as the settings
+    // screen applies it.
+    ZunUtils::applyTextScale(Pref::getInstance()->getTextScale());
+    largerProfile->showContent(ProfileDialog::kProgressPage);
+    largerProfile->refreshProgress();
+    largerProfile->getProgressPage()->showBoardSize(1);
+    testsupport::advance(1.f);
+    check(largerProfile, "profile_progress_larger");
+    ZunUtils::applyTextScale(1.f);
     largerProfile->removeFromParent();
     auto* largerRules = show<HowToPlayDialog>(DialogTag::HowToPlayDialog, true);
     check(largerRules, "how_to_play_larger");
