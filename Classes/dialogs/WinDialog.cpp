@@ -268,7 +268,13 @@ void WinDialog::buildGrade() {
             engine::TextHAlignment::CENTER)) {
         caption->setAnchorPoint(Vec2(0.5f, 0.5f));
         caption->setScale(0.4f);
-        caption->setMaxLineWidth(grade->getContentSize().width / 0.4f);
+        // Words go on two lines when one is too narrow; one word wider than the grade (German
+        // "Gedächtnisnote") shrinks rather than breaking inside itself.
+        const float room = grade->getContentSize().width;
+        const std::string text = Translation::text(TextId::MemoryGrade);
+        if (caption->getContentSize().width * 0.4f > room && text.find(' ') != std::string::npos)
+            caption->setMaxLineWidth(room / 0.4f);
+        ZunNode::fitWidth(caption, room);
         grade->addChild(caption, 1, 1);
         ZunNode::setPositionRelative(caption, 0.5f, 0.86f);
     }

@@ -484,6 +484,13 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     testsupport::advance(8.f);
     // The score page with the grade beside the stars and the line on why the stars are so.
     check(win, "result_score");
+    // The grade's caption breaks between words only: one word shrinks, it is never cut.
+    if (auto* grade = testsupport::findByTag(win, WinDialog::kGradeTag)) {
+        auto* caption = dynamic_cast<engine::Label*>(grade->getChildByTag(1));
+        ASSERT_NE(caption, nullptr);
+        if (caption->getString().find(' ') == std::string::npos)
+            EXPECT_EQ(caption->getStringNumLines(), 1) << caption->getString();
+    }
     win->showMemoryPage(true);
     check(win, "result_memory");
     win->removeFromParent();
