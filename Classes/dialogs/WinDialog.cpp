@@ -262,7 +262,7 @@ void WinDialog::buildGrade() {
     grade->setContentSize(engine::Size(0.2f * panelSize.width, 0.14f * panelSize.height));
     grade->setAnchorPoint(Vec2(0.5f, 0.5f));
     _panel->addChild(grade, 5, kGradeTag);
-    ZunNode::setPositionRelative(grade, 0.9f, 0.665f);
+    ZunNode::setPositionRelative(grade, 0.88f, 0.665f);
     if (engine::Label* caption = engine::Label::createWithBMFont(
             "fonts/store.fnt", Translation::text(TextId::MemoryGrade),
             engine::TextHAlignment::CENTER)) {
@@ -270,7 +270,8 @@ void WinDialog::buildGrade() {
         caption->setScale(0.4f);
         // Words go on two lines when one is too narrow; one word wider than the grade (German
         // "Gedächtnisnote") shrinks rather than breaking inside itself.
-        const float room = grade->getContentSize().width;
+        // Inside the panel's cream, clear of its rim.
+        const float room = 0.85f * grade->getContentSize().width;
         const std::string text = Translation::text(TextId::MemoryGrade);
         if (caption->getContentSize().width * 0.4f > room && text.find(' ') != std::string::npos)
             caption->setMaxLineWidth(room / 0.4f);
