@@ -488,8 +488,9 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     if (auto* grade = testsupport::findByTag(win, WinDialog::kGradeTag)) {
         auto* caption = dynamic_cast<engine::Label*>(grade->getChildByTag(1));
         ASSERT_NE(caption, nullptr);
-        if (caption->getString().find(' ') == std::string::npos)
+        if (caption->getString().find(' ') == std::string::npos) {
             EXPECT_EQ(caption->getStringNumLines(), 1) << caption->getString();
+        }
     }
     win->showMemoryPage(true);
     check(win, "result_memory");
