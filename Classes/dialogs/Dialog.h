@@ -180,6 +180,7 @@ public:
     void onExit() override;
 
     // Read access for callers and tests.
+    bool isInTransition() const { return _inTransition; }
     engine::Ref* getTarget() const { return _target; }
     DialogCallback getCallback() const { return _callback; }
     int getBuildStep() const { return _buildStep; }

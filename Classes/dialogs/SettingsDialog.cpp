@@ -7,12 +7,14 @@
 #include "content/TextIds.h"
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
+#include "dialogs/ActivityIndicatorDialog.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/PopUpParts.h"
 #include "dialogs/WebViewDialog.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/LanguageFiles.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
@@ -22,6 +24,7 @@
 #include "framework/NotificationNames.h"
 #include "framework/Pref.h"
 #include "framework/ZUNApplicationData.h"
+#include "framework/ZUNInterface.h"
 #include "framework/ZunUtils.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/ScrollPage.h"
@@ -504,6 +507,57 @@ void SettingsDialog::toggleSound() {
 }
 
 void SettingsDialog::chooseLanguage(int language) {
+    const std::string iso =
+        Translation::_langCodes[std::clamp(language, 0, Translation::kLanguageCount - 1)];
+    if (engine::LanguageFiles::ready(iso)) {
+        applyLanguage(language);
+        return;
+    }
+    // The language's font files are fetched first (in the browser), so that no text of it is
+    // drawn without its glyphs; the busy indicator keeps input off meanwhile.
+    auto* indicator = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::ActivityIndicatorDialog));
+    if (!indicator)
+        indicator = ActivityIndicatorDialog::create(getTarget(), getCallback(),
+                                                    DialogTag::ActivityIndicatorDialog);
+    if (indicator) {
+        indicator->setStates(DialogState::Show, DialogState::Show);
+        indicator->setPositions(DialogPosition::Origin, DialogPosition::Origin);
+        indicator->run();
+    }
+    retain();  // until the answer is handled
+    engine::LanguageFiles::fetch(
+        iso, [this, language](bool ready) { finishLanguageWait(language, ready); });
+}
+
+void SettingsDialog::finishLanguageWait(int language, bool ready) {
+    auto* indicator = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::ActivityIndicatorDialog));
+    // An answer that comes while the indicator still appears waits for it to stand.
+    if (indicator && indicator->isInTransition()) {
+        runAction(engine::Sequence::create({engine::DelayTime::create(kWaitInterval),
+                                            engine::CallFunc::create([this, language, ready] {
+                                                finishLanguageWait(language, ready);
+                                            })}));
+        return;
+    }
+    if (indicator) {
+        indicator->setStates(DialogState::Close, DialogState::Close);
+        indicator->setPositions(DialogPosition::Current, DialogPosition::Current);
+        indicator->run();
+    }
+    setDialogTouchEnabled(true, kWaitInterval);
+    if (ready) {
+        applyLanguage(language);
+    } else {
+        // Said in the language kept, whose glyphs are there.
+        ZUNGuiDelegate* delegate = dynamic_cast<ZUNGuiDelegate*>(getTarget());
+        ZUNInterface::showDialog(
+            NotificationName::LanguageFilesMissing, Translation::text(TextId::ErrorTitle),
+            Translation::text(TextId::NoConnection), Translation::text(TextId::Ok), delegate);
+    }
+    release();
+}
+
+void SettingsDialog::applyLanguage(int language) {
     const bool changed = language != Translation::getLanguage();
     Translation::setLanguage(language);
     refreshCaptions();

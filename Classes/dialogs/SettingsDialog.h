@@ -80,7 +80,11 @@ private:
     void markAccessibilitySwitches();
     void toggleMusic();
     void toggleSound();
+    // Changes the language once its files are there (fetched first where they are not).
     void chooseLanguage(int language);
+    void applyLanguage(int language);
+    // Takes the busy indicator away once it stands, then changes the language or says why not.
+    void finishLanguageWait(int language, bool ready);
     // Puts the tick on the current language's button.
     void markCurrentLanguage();
     void openLink(size_t index);

@@ -14,6 +14,8 @@ constexpr const char* NewReleaseIsAvailable = "_new_release_is_available";
 constexpr const char* AppNeedRestart = "_app_need_restart";
 // The player chose another language: every screen that is up shows its texts in it at once.
 constexpr const char* LanguageChanged = "_language_changed";
+// The alert that a chosen language's files could not be fetched (the language stays as it was).
+constexpr const char* LanguageFilesMissing = "_language_files_missing";
 constexpr const char* UserCreate = "_user_create";
 constexpr const char* UserBind = "_user_bind";
 // The backend's nonce for a bind (the silent form adds "_silent").

@@ -9,7 +9,6 @@
 
 #include "AppDelegate.h"
 #include "PageLibrary.h"
-#include "content/Translation.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/platform/BrowserStorage.h"
@@ -18,8 +17,6 @@
 #include "engine/ui/WebView.h"
 #include "framework/BuildSettings.h"
 #include "framework/ConfigFolder.h"
-#include "framework/NotificationNames.h"
-#include "framework/ZunUtils.h"
 #include "platform/desktop/DesktopPlatformSide.h"
 
 namespace {
@@ -34,15 +31,6 @@ std::string settingsPath() {
 }
 
 }  // namespace
-
-// The page fetched the font pages of a language's own script after the start (they are not in
-// the package): when that is the language shown, every visible text is set again, as after a
-// change of language, so that texts laid out before the pages came are drawn whole.
-extern "C" EMSCRIPTEN_KEEPALIVE void pawpairs_pages_arrived(const char* language) {
-    if (language && Translation::getLanguageIso() == language) {
-        ZunUtils::sendNotification(NotificationCode::Finished, NotificationName::LanguageChanged);
-    }
-}
 
 int main() {
     engine::FileUtils::getInstance()->setWritablePath(engine::BrowserStorage::kWritableFolder);

@@ -8,8 +8,8 @@ set(web_packaged docs translation sounds animations fonts ${PAWPAIRS_WEB_ART})
 # What only some languages need is not in the package: the bitmap font pages of a script's own
 # characters (Korean, Chinese, their shared punctuation, Cyrillic) and the Korean and Chinese
 # outline fonts. The page fetches them apart (web/page-start.js): a language's files before the
-# game starts when the saves hold that language, the others once the menu answers, so a first
-# load downloads and waits for only what every language shares. script-pages.json beside the page lists them.
+# game starts when the saves hold that language, another's when a player picks it (the switch
+# waits for them), so a first load downloads and waits for only what every language shares. script-pages.json beside the page lists them.
 set(web_script_files
   "ko|${PAWPAIRS_WEB_ART}|fonts/*_ko_*.png fonts/*_cjk_*.png"
   "ko||fonts/NotoSansCJKkr-*.otf"
@@ -71,7 +71,7 @@ set(page_start ${CMAKE_CURRENT_SOURCE_DIR}/web/page-start.js)
 target_link_options(pawpairs PRIVATE
   -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pawpairs_page_state,_pawpairs_node_box,_pawpairs_menu_item,_pawpairs_board,_pawpairs_texts,_pawpairs_pages_arrived
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pawpairs_page_state,_pawpairs_node_box,_pawpairs_menu_item,_pawpairs_board,_pawpairs_texts,_pawpairs_language_files_done
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   --js-library ${CMAKE_CURRENT_SOURCE_DIR}/web/page-library.js
   --pre-js ${page_start}

@@ -2,8 +2,7 @@
 // - the saves folder /pawpairs is mounted over IndexedDB and read back before main() runs;
 // - the site's settings file (settings.json beside the page) is put at /config/settings.json;
 // - the font files only some languages need (script-pages.json lists them by language) are
-//   fetched apart: the saved language's before main(), the others once the menu answers, each
-//   language's files then announced to the game (pawpairs_pages_arrived).
+//   fetched apart: the saved language's before main(), another's when a player picks it.
 Module["preRun"] = Module["preRun"] || [];
 Module["preRun"].push(function () {
   FS.mkdir("/pawpairs");
@@ -38,54 +37,50 @@ function pawpairsSavedLanguage() {
   return "en";
 }
 
-var pawpairsFetched = {};
-function pawpairsFetchPages(files) {
-  return Promise.all(files.filter(function (name) {
-    if (pawpairsFetched[name]) return false;
-    pawpairsFetched[name] = true;
-    return true;
-  }).map(function (name) {
-    return fetch(name).then(function (r) {
-      if (!r.ok) throw new Error(name + ": " + r.status);
-      return r.arrayBuffer();
-    }).then(function (bytes) {
-      var path = "/" + name;
-      FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
-      FS.writeFile(path, new Uint8Array(bytes));
-      // Which files were there before the game started (for the page's tests).
-      if (!Module["calledRun"]) Module["pawpairsEarlyFiles"] = (Module["pawpairsEarlyFiles"] || []).concat([path]);
-    });
-  }));
-}
+// The font files of the languages that need their own (script-pages.json lists them): the game
+// asks whether a language's files are here before it shows that language, and has them fetched
+// when they are not (engine::LanguageFiles). Each file is fetched once; a failed one is asked
+// for again on the next try.
+Module["pawpairsLanguageFiles"] = {
+  lists: {},
+  files: {},  // name -> "done" or the promise of its fetch
+  ready: function (lang) {
+    var files = this.files;
+    return (this.lists[lang] || []).every(function (name) { return files[name] === "done"; });
+  },
+  fetch: function (lang) {
+    var files = this.files;
+    return Promise.all((this.lists[lang] || []).map(function (name) {
+      if (files[name] === "done") return null;
+      if (files[name]) return files[name];
+      return files[name] = fetch(name).then(function (r) {
+        if (!r.ok) throw new Error(name + ": " + r.status);
+        return r.arrayBuffer();
+      }).then(function (bytes) {
+        var path = "/" + name;
+        FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
+        FS.writeFile(path, new Uint8Array(bytes));
+        files[name] = "done";
+        // Which files were there before the game started (for the page's tests).
+        if (!Module["calledRun"]) Module["pawpairsEarlyFiles"] = (Module["pawpairsEarlyFiles"] || []).concat([path]);
+      }, function (error) {
+        delete files[name];
+        throw error;
+      });
+    }));
+  }
+};
 
+// The saved language's files come before the game starts; the others when a player picks one.
 function pawpairsScriptPages() {
+  var languageFiles = Module["pawpairsLanguageFiles"];
   fetch("script-pages.json").then(function (r) { return r.ok ? r.json() : {}; }).catch(function () { return {}; })
     .then(function (lists) {
-      var now = pawpairsSavedLanguage();
-      var first = lists[now] ? pawpairsFetchPages(lists[now]) : Promise.resolve();
-      first.catch(function (e) { console.error("pawpairs: " + e); }).then(function () {
-        // The other languages' files once the menu answers, so that a change of language finds
-        // them and the first load neither downloads nor waits for them.
-        Module["postRun"] = Module["postRun"] || [];
-        Module["postRun"].push(function () {
-          (function whenTheMenuAnswers() {
-            var state = null;
-            try { state = Module["pawpairs"].state(); } catch (e) {}
-            if (!state || !state.input || state.dialogs.indexOf(30036) < 0) {
-              setTimeout(whenTheMenuAnswers, 500);
-              return;
-            }
-            Object.keys(lists).filter(function (lang) { return lang !== now; }).forEach(function (lang) {
-              pawpairsFetchPages(lists[lang]).then(function () {
-                Module["pawpairsPagesLoaded"] = (Module["pawpairsPagesLoaded"] || []).concat([lang]);
-                Module["ccall"]("pawpairs_pages_arrived", null, ["string"], [lang]);
-              }, function (e) { console.error("pawpairs: " + e); });
-            });
-          })();
-        });
-        removeRunDependency("pawpairs-script-pages");
-      });
-    });
+      languageFiles.lists = lists;
+      return languageFiles.fetch(pawpairsSavedLanguage());
+    })
+    .catch(function (e) { console.error("pawpairs: " + e); })
+    .then(function () { removeRunDependency("pawpairs-script-pages"); });
 }
 
 // The page's questions to the game (tests, benchmark): JSON answers, boxes in canvas pixels

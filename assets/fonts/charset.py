@@ -33,19 +33,26 @@ def page_groups(paths, chars, own_pages, script_pages):
     (None), then one group per language of own_pages (tagged with its code: the characters only
     its translation files use), then one per script of script_pages ([tag, [[first, last], ...]]
     in hexadecimal: the rest of the characters in those ranges, such as Cyrillic for the languages
-    written in it, or the punctuation Korean and Chinese share)."""
+    written in it, or the punctuation Korean and Chinese share). Characters of files of no
+    language (such as the list of language names) stay shared."""
     only = {lang: set() for lang in own_pages}
     others = set()
+    # What files of no language hold (the settings' list of language names) every language
+    # shows: those characters stay on the shared pages.
+    everyone = set()
     for path in paths:
         lang = language_of(path)
-        (only[lang] if lang in only else others).update(text_characters([path]))
+        found = text_characters([path])
+        (only[lang] if lang in only else others).update(found)
+        if lang is None:
+            everyone.update(found)
     groups = []
     for lang in own_pages:
         rest = set().union(*(only[o] for o in own_pages if o != lang))
         groups.append((lang, only[lang] - others - rest))
     taken = set().union(*(g for _, g in groups))
     for tag, ranges in script_pages:
-        inside = {c for c in chars if c not in taken and
+        inside = {c for c in chars if c not in taken and c not in everyone and
                   any(int(a, 16) <= ord(c) <= int(b, 16) for a, b in ranges)}
         groups.append((tag, inside))
         taken |= inside

@@ -14,6 +14,7 @@
 #include "dialogs/SettingsDialog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -351,14 +352,26 @@ TEST_P(PackagedFont, CoversEveryCharacterOfTheTexts) {
 }
 
 TEST_P(PackagedFont, CoversTheLanguageNames) {
-    // The language list shows each language by its own name, e.g. Korean as "한국어".
-    std::string list;
+    // The language list shows each language by its own name, e.g. Korean as "한국어", whatever
+    // the language shown: the names lie on the shared pages ("<font>_<n>.png"), which every
+    // language has (the browser fetches a script's own pages only for its languages).
+    const std::string shared = GetParam().font + "_";
+    std::string list, tagged;
     for (int i = 0; i < Translation::kLanguageCount; ++i) {
-        for (uint32_t cp : decodeUtf8(SettingsDialog::languageName(i)))
-            if (!font.chars.count(cp))
+        for (uint32_t cp : decodeUtf8(SettingsDialog::languageName(i))) {
+            auto it = font.chars.find(cp);
+            if (it == font.chars.end()) {
                 list += hex(cp) + " (" + SettingsDialog::languageName(i) + ") ";
+                continue;
+            }
+            const std::string file = font.pageFiles[it->second.page];
+            if (file.size() <= shared.size() ||
+                !std::isdigit(static_cast<unsigned char>(file[shared.size()])))
+                tagged += hex(cp) + " on " + file + " ";
+        }
     }
     EXPECT_TRUE(list.empty()) << path << " lacks " << list;
+    EXPECT_TRUE(tagged.empty()) << path << ": " << tagged;
 }
 
 TEST_P(PackagedFont, CoversTheBaseAlphabets) {

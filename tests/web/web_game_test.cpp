@@ -23,6 +23,7 @@
 #include "dialogs/MainDialog.h"
 #include "dialogs/ProfileDialog.h"
 #include "dialogs/SettingsDialog.h"
+#include "platform/desktop/InGameAlert.h"
 #include "server/core/Json.h"
 
 extern char** environ;
@@ -32,6 +33,7 @@ namespace {
 constexpr int kPhoneWidth = 390;
 constexpr int kPhoneHeight = 844;
 constexpr int kChinese = 14;  // language index of "zh"
+constexpr int kKorean = 15;   // language index of "ko"
 
 std::string webBuild() {
     const char* dir = std::getenv("PAWPAIRS_TEST_WEB");
@@ -191,6 +193,33 @@ protected:
     // ... and takes the player's touches (nothing moving in front of it).
     bool waitForPlayableMenu(double seconds = 60) {
         return waitForMenu(seconds) && waitUntil("Module.pawpairs.state().input", seconds);
+    }
+
+    // From the menu: settings, the language page, the language's entry.
+    void pickLanguage(int language) {
+        tapNode(MainDialog::kSettingsButton);
+        ASSERT_TRUE(waitUntil(
+            dialogOpen(DialogTag::SettingsDialog) + " && Module.pawpairs.state().input", 10));
+        tapNode(SettingsDialog::kLanguageButtonTag);
+        pause(0.8);
+        tapLanguage(language);
+    }
+
+    // The language's entry on the open language page.
+    void tapLanguage(int language) {
+        const std::string entry = "Module.pawpairs.node(" +
+                                  std::to_string(SettingsDialog::kFirstLanguageTag + language) +
+                                  ")";
+        rapidjson::Document box = ask(entry);
+        ASSERT_TRUE(box.IsObject() && box["found"].GetBool());
+        // The list scrolls under the finger until the entry is in view.
+        for (int i = 0; i < 6 && box["cy"].GetDouble() > kPhoneHeight * 0.85; ++i) {
+            _browser.swipe(kPhoneWidth / 2.0, kPhoneHeight * 0.75, kPhoneWidth / 2.0,
+                           kPhoneHeight * 0.35);
+            pause(0.8);
+            box = ask(entry);
+        }
+        tapBox(box);
     }
 
     // Taps the centre of a box the page gave ({"found", "cx", "cy", ...}).
@@ -358,24 +387,23 @@ TEST_F(WebGameTest, TheRankingComesFromTheBackendAndChineseShowsItsOwnCharacters
     ASSERT_TRUE(waitUntil("!" + dialogOpen(DialogTag::ProfileDialog), 10));
     ASSERT_TRUE(waitForPlayableMenu(10));
 
-    // Settings, the language page, Chinese.
-    tapNode(MainDialog::kSettingsButton);
-    ASSERT_TRUE(
-        waitUntil(dialogOpen(DialogTag::SettingsDialog) + " && Module.pawpairs.state().input", 10));
-    tapNode(SettingsDialog::kLanguageButtonTag);
-    pause(0.8);
-    const int chinese = SettingsDialog::kFirstLanguageTag + kChinese;
-    rapidjson::Document box = ask("Module.pawpairs.node(" + std::to_string(chinese) + ")");
-    ASSERT_TRUE(box.IsObject() && box["found"].GetBool());
-    // The list scrolls under the finger until the entry is in view.
-    for (int i = 0; i < 6 && box["cy"].GetDouble() > kPhoneHeight * 0.85; ++i) {
-        _browser.swipe(kPhoneWidth / 2.0, kPhoneHeight * 0.75, kPhoneWidth / 2.0,
-                       kPhoneHeight * 0.35);
-        pause(0.8);
-        box = ask("Module.pawpairs.node(" + std::to_string(chinese) + ")");
-    }
-    tapBox(box);
-    ASSERT_TRUE(waitUntil("Module.pawpairs.state().language == " + std::to_string(kChinese), 10));
+    // The page has not fetched any Chinese or Korean font file since the menu answered (the
+    // ranking took seconds): they come only when a player picks the language.
+    const std::string fetched =
+        "performance.getEntriesByType('resource').map(function (e) { "
+        "return e.name; }).filter(function (n) { return /";
+    const std::string chineseFiles = fetched + "_zh_|NotoSansCJKsc/.test(n); })";
+    const std::string koreanFiles = fetched + "_ko_|NotoSansCJKkr/.test(n); })";
+    EXPECT_EQ(ask(chineseFiles + ".length").GetInt(), 0) << server::writeJson(ask(chineseFiles));
+    EXPECT_EQ(ask(koreanFiles + ".length").GetInt(), 0) << server::writeJson(ask(koreanFiles));
+
+    ASSERT_NO_FATAL_FAILURE(pickLanguage(kChinese));
+    ASSERT_TRUE(waitUntil("Module.pawpairs.state().language == " + std::to_string(kChinese), 20));
+    // The switch waited for the Chinese files, fetched on demand; the Korean ones stay away.
+    EXPECT_TRUE(
+        ask(chineseFiles + ".some(function (n) { return /store_zh_0.png$/.test(n); })").IsTrue())
+        << server::writeJson(ask(chineseFiles));
+    EXPECT_EQ(ask(koreanFiles + ".length").GetInt(), 0) << server::writeJson(ask(koreanFiles));
     // A label of the settings in Chinese characters (CJK ideographs).
     EXPECT_TRUE(waitUntil("Module.pawpairs.texts(" + std::to_string(DialogTag::SettingsDialog) +
                               ").some(function (t) { return /[\\u4e00-\\u9fff]/.test(t); })",
@@ -383,7 +411,7 @@ TEST_F(WebGameTest, TheRankingComesFromTheBackendAndChineseShowsItsOwnCharacters
     picture("settings-zh.png");
 
     // The Chinese font pages are not in the package: reloaded with Chinese saved, the page
-    // fetches them before the game starts (other languages' pages come seconds after it).
+    // fetches them before the game starts.
     pause(1.0);
     ASSERT_TRUE(waitUntil("!Module.pawpairsSync.running", 10)) << "the language reached IndexedDB";
     _browser.refresh();
@@ -394,6 +422,39 @@ TEST_F(WebGameTest, TheRankingComesFromTheBackendAndChineseShowsItsOwnCharacters
     EXPECT_TRUE(ask(early + ".includes('/Resources/d4/fonts/store_ko_0.png')").IsFalse());
     ASSERT_TRUE(waitForMenu()) << _browser.browserLog();
     EXPECT_EQ(number("language"), kChinese);
+}
+
+TEST_F(WebGameTest, ALanguageWhoseFilesCannotBeFetchedIsNotShown) {
+    _browser.open(_origin + "/");
+    ASSERT_TRUE(waitForPlayableMenu()) << _browser.browserLog();
+    // The Korean files fail to arrive.
+    _browser.run(
+        "window.plainFetch = window.fetch; window.fetch = function (name) {"
+        " return /_ko_|NotoSansCJKkr/.test(String(name)) ? Promise.reject(new Error('offline'))"
+        " : plainFetch.apply(this, arguments); };");
+    ASSERT_NO_FATAL_FAILURE(pickLanguage(kKorean));
+    // The player is told, the busy indicator goes and the settings take touches again, in the
+    // language shown before.
+    const std::string alert = "Module.pawpairs.texts(" + std::to_string(InGameAlert::kTag) + ")";
+    ASSERT_TRUE(waitUntil(alert + ".length > 0", 10)) << _browser.browserLog();
+    EXPECT_EQ(number("language"), 0);
+    tapNode(InGameAlert::kButtonTagBase);
+    EXPECT_TRUE(waitUntil(alert + ".length == 0", 10));
+    EXPECT_TRUE(waitUntil(
+        "!" + dialogOpen(DialogTag::ActivityIndicatorDialog) + " && Module.pawpairs.state().input",
+        10));
+    EXPECT_EQ(number("language"), 0);
+
+    // Once the files can be fetched, the same choice changes the language.
+    _browser.run("window.fetch = window.plainFetch;");
+    ASSERT_NO_FATAL_FAILURE(tapLanguage(kKorean));
+    ASSERT_TRUE(waitUntil("Module.pawpairs.state().language == " + std::to_string(kKorean), 20));
+    EXPECT_TRUE(waitUntil("Module.pawpairs.texts(" + std::to_string(DialogTag::SettingsDialog) +
+                              ").some(function (t) { return /[\\uac00-\\ud7a3]/.test(t); })",
+                          10));
+    EXPECT_TRUE(waitUntil(
+        "!" + dialogOpen(DialogTag::ActivityIndicatorDialog) + " && Module.pawpairs.state().input",
+        10));
 }
 
 // Browsers start sound only after a touch, a click or a key of the player, and phones suspend it
