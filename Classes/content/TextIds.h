@@ -114,6 +114,8 @@ constexpr int Ranking = 151;           // the result of turns
 constexpr int FirstAward = 152;        // turns: the awards by place, 152 to 155
 constexpr int ChangePetName = 156;     // turns: what a person's picture button does
 constexpr int ChangeColourName = 157;  // turns: what a person's colour button does
+constexpr int PlayerNameTitle = 158;   // turns: the name pop-up's title
+constexpr int PlayerNameHint = 159;    // turns: the name pop-up's hint (%s: the most characters)
 // The result's memory page.
 constexpr int ResultTab = 170;
 constexpr int MemoryTab = 171;

@@ -25,6 +25,7 @@ constexpr std::pair<int, int> kNames[] = {
     {ButtonTag::BackToMenu, TextId::Back},
     {ButtonTag::TurnPet, TextId::ChangePetName},
     {ButtonTag::TurnColour, TextId::ChangeColourName},
+    {ButtonTag::TurnName, TextId::PlayerNameTitle},
 };
 
 }  // namespace

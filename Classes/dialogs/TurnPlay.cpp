@@ -6,6 +6,7 @@
 #include "content/TextIds.h"
 #include "content/Translation.h"
 #include "dialogs/GameDialog.h"
+#include "dialogs/TurnNameDialog.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/InstantActions.h"
@@ -222,6 +223,8 @@ void TurnPlay::drawBar() {
             name->setPosition(textLeft, height * 0.5f);
             fitLabel(name, room, count > 2 ? 0.55f : 0.7f);
             bar->addChild(name, 1);
+            if (choosing)
+                addNameButton(bar, i, name, textLeft, right, height);
         }
         // While the looks are chosen the colour button stands where the pairs will be counted.
         if (choosing)
@@ -294,6 +297,68 @@ void TurnPlay::addLookButtons(engine::Node* bar, int player, float left, float c
         bar->addChild(dot, 2);
         bar->addChild(colour, 3);
     }
+}
+
+void TurnPlay::addNameButton(engine::Node* bar, int player, const engine::Label* name, float left,
+                             float chipRight, float height) {
+    // The chip is lower than one minimum touch target, so it is shared: the name takes its
+    // upper half over the text, in front; the colour dot below keeps the rest. The button is an
+    // invisible touch area; a white line under the name shows it can be changed.
+    if (WobleButton* button = createUiButton(
+            "linewhite", "linewhite", "", engine::ui::TextureResType::PLIST,
+            [this, player](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+                if (type == engine::ui::Widget::TouchEventType::ENDED)
+                    openNameEntry(player);
+            },
+            kNameButton)) {
+        button->setScale9Enabled(false);
+        button->setContentSize(engine::Size(std::max(chipRight - left, 1.f), height * 0.5f));
+        button->setMinimumHitSize(0.f);
+        button->setOpacity(0);
+        button->setAnchorPoint(engine::Vec2(0.f, 0.f));
+        button->setPosition(engine::Vec2(left, height * 0.5f));
+        bar->addChild(button, 4);
+    }
+    const engine::Rect box = name->getBoundingBox();
+    auto* line = engine::DrawNode::create();
+    line->drawSolidRect(box.origin + engine::Vec2(0.f, -2.f),
+                        box.origin + engine::Vec2(box.size.width, 0.f), kMarkColour);
+    bar->addChild(line, 1);
+}
+
+void TurnPlay::openNameEntry(int player) {
+    if (!_choosingLooks || !_board || player < 0 || player >= static_cast<int>(_players.size()) ||
+        _players[static_cast<std::size_t>(player)].computer != 0)
+        return;
+    // A pop-up still on the screen (or leaving it) takes no second one.
+    if (_board->getDialogByTag(DialogTag::TurnNameDialog))
+        return;
+    auto* entry = TurnNameDialog::create(_board->getTarget(), _board->getCallback(),
+                                         DialogTag::TurnNameDialog);
+    if (!entry)
+        return;
+    SndProcessor::getInstance()->playClick();
+    // People sit first, so a person's index is their seat.
+    entry->setSeat(player, _players[static_cast<std::size_t>(player)].name);
+    entry->setStates(DialogState::Show, DialogState::Show);
+    entry->setPositions(DialogPosition::Below, DialogPosition::Origin);
+    entry->setPreDeactivateTags(DialogTag::GameDialog);
+    entry->setPostActivateTags(DialogTag::GameDialog);
+    entry->run();
+}
+
+void TurnPlay::renamePlayer(int player, const std::string& name) {
+    if (player < 0 || player >= static_cast<int>(_players.size()) ||
+        _players[static_cast<std::size_t>(player)].computer != 0)
+        return;
+    _players[static_cast<std::size_t>(player)].name = name;
+    // Names change only before the first card, when the rules hold no counts yet.
+    if (!_choosingLooks)
+        return;
+    _turns.start(_players);
+    drawBar();
+    if (_turns.current() == player)
+        announceTurn();
 }
 
 void TurnPlay::changeLook(int player, bool pet) {

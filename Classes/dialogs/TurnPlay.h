@@ -30,6 +30,8 @@ public:
     // and the next free colour (the swatch shows the colour it gives).
     static constexpr int kPetButton = ButtonTag::TurnPet;
     static constexpr int kColourButton = ButtonTag::TurnColour;
+    // And the name is a button too: it opens the pop-up where the name is typed.
+    static constexpr int kNameButton = ButtonTag::TurnName;
     // How long the computer thinks before each card, and waits between its two cards.
     static constexpr float kThinkSeconds = 1.0f;
     static constexpr float kSecondCardSeconds = 0.8f;
@@ -49,6 +51,10 @@ public:
     // Whether the people may still choose their pictures and colours: no card turned yet.
     bool isChoosingLooks() const { return _choosingLooks; }
 
+    // A person's new name: their chip shows it at once, and so does the announcement when it is
+    // their turn. The name itself is kept by the caller.
+    void renamePlayer(int player, const std::string& name);
+
     // The name shown for a player: the computer's strength, else the player's own name.
     static std::string displayName(const TurnPlayer& player);
 
@@ -62,6 +68,9 @@ private:
     void changeLook(int player, bool pet);
     void addLookButtons(engine::Node* bar, int player, float left, float chipRight, float side,
                         float height);
+    void addNameButton(engine::Node* bar, int player, const engine::Label* name, float left,
+                       float chipRight, float height);
+    void openNameEntry(int player);
 
     GameDialog* _board = nullptr;
     std::vector<TurnPlayer> _players;

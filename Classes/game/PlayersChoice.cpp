@@ -12,7 +12,6 @@ constexpr const char* kChoiceKey = "players_choice";
 constexpr const char* kNameKey = "turn_player_name_";
 constexpr const char* kPetKey = "turn_player_pet_";
 constexpr const char* kColourKey = "turn_player_colour_";
-constexpr std::size_t kMaxNameLength = 24;
 // The computer's picture by strength: the Puppy the dog, the Cat the cat, the Owl the bird.
 constexpr int kOpponentPets[] = {0, 1, 3};
 constexpr int kOpponentColour = 3;
@@ -61,13 +60,30 @@ std::string turnPlayerName(int seat) {
     return kept.empty() ? textWith(TextId::PlayerName, std::to_string(seat + 1)) : kept;
 }
 
+std::string tidyTurnPlayerName(const std::string& typed) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::size_t begin = 0, end = typed.size();
+    while (begin < end && space(typed[begin]))
+        ++begin;
+    while (end > begin && space(typed[end - 1]))
+        --end;
+    // Counts the characters by their first bytes; the cut falls before the 17th.
+    int characters = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        if ((static_cast<unsigned char>(typed[i]) & 0xC0) == 0x80)
+            continue;
+        if (++characters > kTurnNameCharacters) {
+            end = i;
+            while (end > begin && space(typed[end - 1]))
+                --end;
+            break;
+        }
+    }
+    return typed.substr(begin, end - begin);
+}
+
 void saveTurnPlayerName(int seat, const std::string& name) {
-    // A long name is cut at a whole UTF-8 character, never inside one.
-    std::size_t length = std::min(name.size(), kMaxNameLength);
-    while (length > 0 && length < name.size() &&
-           (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
-        --length;
-    Pref::getInstance()->setStringForKey(kNameKey + std::to_string(seat), name.substr(0, length),
+    Pref::getInstance()->setStringForKey(kNameKey + std::to_string(seat), tidyTurnPlayerName(name),
                                          false);
 }
 

@@ -30,7 +30,13 @@ std::vector<TurnPlayer> turnPlayersFor(int choice);
 std::string textWith(int textId, const std::string& value);
 // The kept name of a seat (0..3), or the default name.
 std::string turnPlayerName(int seat);
+// Keeps a seat's name as tidyTurnPlayerName makes it; an empty one brings back "Player n".
 void saveTurnPlayerName(int seat, const std::string& name);
+// The most characters (not bytes) a name keeps.
+constexpr int kTurnNameCharacters = 16;
+// A typed name as it is kept: spaces around it trimmed, cut after kTurnNameCharacters
+// characters (never inside one). Empty when nothing but spaces was typed.
+std::string tidyTurnPlayerName(const std::string& typed);
 // The picture and colour a seat's person chose (kept), or -1 when none is kept.
 int keptTurnPlayerPet(int seat);
 int keptTurnPlayerColour(int seat);

@@ -155,6 +155,10 @@ bool SdlInput::handleEvent(const SDL_Event& event) {
     }
     if (event.type == SDL_TEXTINPUT)
         return true;
+    // While text is typed a space comes as text: its key must not also press a focused button.
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_SPACE && isTextInputOn() &&
+        !(event.key.keysym.mod & KMOD_ALT))
+        return true;
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED:
             // The game reads controllers only through the events of opened ones.

@@ -26,10 +26,14 @@ inline constexpr const char* kTextInputEvent = "engine_text_input";
 // only characters of its alphabet are taken, letters in upper case when the alphabet has no
 // lower-case ones, up to a number of characters. While it is in the running scene it asks the
 // platform for text input and takes the edits of kTextInputEvent; it draws nothing itself, so
-// the screen shows its text the way it likes. Text is ASCII-only: other characters are dropped.
+// the screen shows its text the way it likes. With an alphabet it takes ASCII only; with an
+// empty alphabet it takes every printable character of any language (UTF-8), and its length
+// counts characters, not bytes.
 class TextEntry : public Node {
 public:
     static TextEntry* create(std::string alphabet, int maxLength);
+    // An entry that takes any printable text (an empty alphabet).
+    static TextEntry* createForAnyText(int maxLength) { return create("", maxLength); }
 
     const std::string& getText() const { return _text; }
     // Keeps the characters of `text` the entry takes, up to its length.
@@ -40,7 +44,9 @@ public:
     bool deleteBackward();
     // Hands the text to onSubmit.
     void submit();
-    bool isFull() const { return static_cast<int>(_text.size()) >= _maxLength; }
+    bool isFull() const { return length() >= _maxLength; }
+    // The number of characters (UTF-8 sequences) in the text.
+    int length() const;
 
     // Called after every change, and when the text is handed in.
     std::function<void(const std::string&)> onChanged;

@@ -56,7 +56,7 @@ const std::set<int> kUsedTextIds = {0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22,
                                     137, 138,
                                     // turns on one device and the computer opponent
                                     140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151,
-                                    152, 153, 154, 155, 156, 157,
+                                    152, 153, 154, 155, 156, 157, 158, 159,
                                     // the result's memory page
                                     170, 171, 172, 173, 174, 175,
                                     // the profile's Progress page, the daily result's memory

@@ -65,6 +65,39 @@ TEST_F(TextEntryTest, TakesOnlyItsAlphabetInUpperCaseUpToItsLength) {
     EXPECT_EQ(changes, (std::vector<std::string>{"CA", "C"}));
 }
 
+TEST_F(TextEntryTest, WithoutAnAlphabetTakesTextOfAnyLanguageCountedInCharacters) {
+    struct Case {
+        const char* typed;
+        const char* text;
+        int length;
+    };
+    const Case cases[] = {
+        {"Zo\xc3\xab", "Zo\xc3\xab", 3},                              // a two-byte letter is one
+        {"\xe7\x8c\xab\xe7\x8c\xab", "\xe7\x8c\xab\xe7\x8c\xab", 2},  // three-byte letters
+        {"Mia Rose", "Mia Rose", 8},                                  // spaces are text
+        {"a\tb\nc\x7f", "abc", 3},                                    // control characters are not
+        {"a\xc3(b\x80\xed\xa0\x80\xc0\xaf", "a(b", 3},  // broken, surrogate, overlong: dropped
+        {"\xc5\x81ukasz the very long", "\xc5\x81ukasz the", 10},  // no more than ten characters
+        {"\xf0\x9f\x90\xb6", "\xf0\x9f\x90\xb6", 1},               // four bytes, one character
+    };
+    for (const Case& c : cases) {
+        engine::ui::TextEntry* entry = engine::ui::TextEntry::createForAnyText(10);
+        entry->insertText(c.typed);
+        EXPECT_EQ(entry->getText(), c.text) << c.typed;
+        EXPECT_EQ(entry->length(), c.length) << c.typed;
+    }
+    // Backspace takes the whole last character, never a byte of one.
+    engine::ui::TextEntry* entry = engine::ui::TextEntry::createForAnyText(3);
+    entry->setText("Zo\xc3\xab");
+    EXPECT_TRUE(entry->isFull());
+    EXPECT_FALSE(entry->insertText("x"));
+    EXPECT_TRUE(entry->deleteBackward());
+    EXPECT_EQ(entry->getText(), "Zo");
+    EXPECT_TRUE(entry->insertText("\xf0\x9f\x90\xb6"));
+    EXPECT_TRUE(entry->deleteBackward());
+    EXPECT_EQ(entry->getText(), "Zo");
+}
+
 TEST_F(TextEntryTest, SdlTextAndKeysAreEditsOnlyWhileTextInputIsOn) {
     EXPECT_FALSE(engine::SdlInput::translateText(typed("a"), false));
     EXPECT_FALSE(engine::SdlInput::translateText(keyDown(SDLK_BACKSPACE), false));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BoardFixture.h"
+#include "dialogs/TurnNameDialog.h"
 #include "dialogs/TurnPlay.h"
 #include "dialogs/TurnsResultDialog.h"
 #include "economy/CoinsManager.h"
@@ -287,14 +288,14 @@ TEST_F(TurnsTest, TheMenuChoiceCyclesAndIsKept) {
         EXPECT_EQ(two[0].pet, 2) << strength;
         EXPECT_EQ(two[1].pet, pet) << strength;
     }
-    // A long name is kept cut at a whole character: 30 two-byte letters keep 12.
+    // A long name is kept cut at a whole character: 30 two-byte letters keep 16.
     std::string longName;
     for (int i = 0; i < 30; ++i)
         longName += "\xc3\xa9";
     saveTurnPlayerName(2, longName);
-    EXPECT_EQ(turnPlayerName(2), longName.substr(0, 24));
-    saveTurnPlayerName(2, "Z" + longName);  // the 24th byte falls inside a letter
-    EXPECT_EQ(turnPlayerName(2), "Z" + longName.substr(0, 22));
+    EXPECT_EQ(turnPlayerName(2), longName.substr(0, 32));
+    saveTurnPlayerName(2, "Z" + longName);  // an odd byte count: the cut is still whole letters
+    EXPECT_EQ(turnPlayerName(2), "Z" + longName.substr(0, 30));
     savePlayersChoice(42);
     EXPECT_EQ(loadPlayersChoice(), PlayersChoice::Solo);
 }
@@ -362,6 +363,164 @@ TEST_F(TurnsTest, PeopleChooseTheirPictureAndColourBeforeTheFirstCard) {
     board = openTurns(1, 1, turnPlayersFor(PlayersChoice::Last));
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(lookButtons(board->getTurnPlay(), TurnPlay::kPetButton).size(), 1u);
+}
+
+// The name pop-up over the board, once it has slid in; null while none is up.
+TurnNameDialog* namePopUp(engine::Node* holder) {
+    return dynamic_cast<TurnNameDialog*>(testsupport::findByTag(holder, DialogTag::TurnNameDialog));
+}
+
+// The text of a person's name in the bar: the label under their name button.
+std::string chipName(TurnPlay* play, int seat) {
+    const std::vector<engine::Node*> buttons = lookButtons(play, TurnPlay::kNameButton);
+    engine::Node* bar = testsupport::findByName(play, TurnPlay::kBarName);
+    if (seat >= static_cast<int>(buttons.size()) || !bar)
+        return "";
+    // The name starts at the lower left of its button, the chip's upper half.
+    const engine::Vec2 at = testsupport::worldBox(buttons[static_cast<std::size_t>(seat)]).origin +
+                            engine::Vec2(2.f, 2.f);
+    for (engine::Node* child : bar->getChildren()) {
+        auto* label = dynamic_cast<engine::Label*>(child);
+        if (label && testsupport::worldBox(label).containsPoint(at))
+            return label->getString();
+    }
+    return "";
+}
+
+TEST_F(TurnsTest, PeopleTypeTheirNamesBeforeTheFirstCard) {
+    GameDialog* board = openTurns(1, 1, turnPlayersFor(3));
+    ASSERT_NE(board, nullptr);
+    TurnPlay* play = board->getTurnPlay();
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(lookButtons(play, TurnPlay::kNameButton).size(), 3u);
+    EXPECT_EQ(chipName(play, 1), "Player 2");
+
+    // The second person taps their name: the pop-up holds it; they type a new one in place.
+    testsupport::tap(lookButtons(play, TurnPlay::kNameButton)[1]);
+    testsupport::advance(1.f);
+    TurnNameDialog* popUp = namePopUp(holder());
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(popUp->getTyped(), "Player 2");
+    EXPECT_TRUE(shows(popUp, "Player's name"));
+    for (int i = 0; i < 8; ++i)
+        testsupport::pressKey(SDLK_BACKSPACE);
+    EXPECT_EQ(popUp->getTyped(), "");
+    // A space is typed as text: its key presses no button of the pop-up, even with the focus
+    // ring on one.
+    testsupport::pressKey(SDLK_TAB);
+    testsupport::pressKey(SDLK_TAB);
+    testsupport::pressKey(SDLK_SPACE);
+    testsupport::advance(0.5f);
+    ASSERT_EQ(namePopUp(holder()), popUp);
+    testsupport::typeText(" ");
+    for (const char* letter : {"Z", "o", "\xc3\xab", "x"})
+        testsupport::typeText(letter);
+    testsupport::pressKey(SDLK_BACKSPACE);  // takes the x
+    testsupport::typeText(" ");
+    EXPECT_EQ(popUp->getTyped(), " Zo\xc3\xab ");
+    testsupport::pressKey(SDLK_RETURN);
+    testsupport::advance(1.f);
+    EXPECT_EQ(namePopUp(holder()), nullptr);
+    // Trimmed, shown on the chip at once, in the rules and kept.
+    EXPECT_EQ(chipName(play, 1), "Zo\xc3\xab");
+    EXPECT_EQ(play->turns().players()[1].name, "Zo\xc3\xab");
+    EXPECT_EQ(turnPlayerName(1), "Zo\xc3\xab");
+
+    // The first person, whose turn it is, renames with "OK": the turn is announced by the new name.
+    testsupport::tap(lookButtons(play, TurnPlay::kNameButton)[0]);
+    testsupport::advance(1.f);
+    popUp = namePopUp(holder());
+    ASSERT_NE(popUp, nullptr);
+    for (int i = 0; i < 8; ++i)
+        testsupport::pressKey(SDLK_BACKSPACE);
+    testsupport::typeText("\xc5\x81ukasz the very long-named");  // cut at 16 characters
+    EXPECT_EQ(popUp->getTyped(), "\xc5\x81ukasz the very ");
+    testsupport::tap(testsupport::findByTag(popUp, TurnNameDialog::kOkButton));
+    testsupport::advance(0.3f);
+    EXPECT_EQ(turnPlayerName(0), "\xc5\x81ukasz the very");
+    engine::Node* announced = testsupport::findByName(play, TurnPlay::kAnnouncementName);
+    ASSERT_NE(announced, nullptr);
+    EXPECT_TRUE(shows(announced, "\xc5\x81ukasz the very"));
+    testsupport::advance(1.f);
+
+    // Escape and "Cancel" keep the old name, whatever was typed.
+    for (const bool escape : {true, false}) {
+        testsupport::tap(lookButtons(play, TurnPlay::kNameButton)[1]);
+        testsupport::advance(1.f);
+        popUp = namePopUp(holder());
+        ASSERT_NE(popUp, nullptr) << escape;
+        testsupport::typeText("Q");
+        if (escape)
+            testsupport::pressKey(SDLK_ESCAPE);
+        else
+            testsupport::tap(testsupport::findByTag(popUp, TurnNameDialog::kCancelButton));
+        testsupport::advance(1.f);
+        EXPECT_EQ(namePopUp(holder()), nullptr) << escape;
+        EXPECT_EQ(chipName(play, 1), "Zo\xc3\xab") << escape;
+        EXPECT_EQ(turnPlayerName(1), "Zo\xc3\xab") << escape;
+    }
+
+    // An empty name goes back to "Player n".
+    testsupport::tap(lookButtons(play, TurnPlay::kNameButton)[2]);
+    testsupport::advance(1.f);
+    ASSERT_NE(namePopUp(holder()), nullptr);
+    saveTurnPlayerName(2, "Cleo");  // kept before: the pop-up still started from "Player 3"
+    for (int i = 0; i < 8; ++i)
+        testsupport::pressKey(SDLK_BACKSPACE);
+    testsupport::typeText("   ");
+    testsupport::pressKey(SDLK_RETURN);
+    testsupport::advance(1.f);
+    EXPECT_EQ(turnPlayerName(2), "Player 3");
+    EXPECT_EQ(chipName(play, 2), "Player 3");
+
+    // The board takes touches again; with the first card the names are plain text.
+    tapCard(board, firstCardLeft(board));
+    testsupport::advance(0.1f);
+    EXPECT_FALSE(play->isChoosingLooks());
+    EXPECT_TRUE(lookButtons(play, TurnPlay::kNameButton).empty());
+    // Kept for the next game.
+    const std::vector<TurnPlayer> next = turnPlayersFor(3);
+    ASSERT_EQ(next.size(), 3u);
+    EXPECT_EQ(next[0].name, "\xc5\x81ukasz the very");
+    EXPECT_EQ(next[1].name, "Zo\xc3\xab");
+    board->removeFromParent();
+    testsupport::advance(0.2f);
+
+    // Against the computer only the person's name is a button.
+    board = openTurns(1, 1, turnPlayersFor(PlayersChoice::Last));
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(lookButtons(board->getTurnPlay(), TurnPlay::kNameButton).size(), 1u);
+}
+
+TEST(TurnNames, AreTrimmedAndCutAfterSixteenCharacters) {
+    struct Case {
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"Zo\xc3\xab", "Zo\xc3\xab"},
+        {"  \xc5\x81ukasz\t ", "\xc5\x81ukasz"},       // spaces and tabs around go
+        {"Mia  Rose", "Mia  Rose"},                    // inside they stay
+        {"", ""},                                      // nothing: "Player n" again
+        {"   ", ""},                                   // only spaces: the same
+        {"abcdefghijklmnop", "abcdefghijklmnop"},      // 16 characters stay
+        {"abcdefghijklmnopq", "abcdefghijklmnop"},     // the 17th goes
+        {"abcdefghijklmno pq", "abcdefghijklmno"},     // a cut before a space trims it too
+        {"   abcdefghijklmnopq", "abcdefghijklmnop"},  // spaces in front do not count
+        // Characters, not bytes: 17 two-byte and three-byte letters keep 16 (32 and 48 bytes).
+        {"\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6"
+         "\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6",
+         "\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6"
+         "\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6\xd0\xb6"},
+        {"\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab"
+         "\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab"
+         "\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab",
+         "\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab"
+         "\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab"
+         "\xe7\x8c\xab\xe7\x8c\xab"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tidyTurnPlayerName(c.typed), c.kept) << c.typed;
 }
 
 TEST_F(TurnsTest, PicturesOfFourPlayersTheComputerThinkingAndTheRanking) {

@@ -35,6 +35,7 @@
 #include "dialogs/ProgressPage.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/StoreDialog.h"
+#include "dialogs/TurnNameDialog.h"
 #include "dialogs/TurnsResultDialog.h"
 #include "dialogs/WinDialog.h"
 #include "economy/CoinsManager.h"
@@ -518,6 +519,14 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
         check(game, choice == 4 ? "board_turns" : "board_against");
         game->removeFromParent();
     }
+
+    // The pop-up where a person types their name, holding the widest name it takes.
+    auto* naming = show<TurnNameDialog>(DialogTag::TurnNameDialog, true, [](TurnNameDialog* d) {
+        d->setSeat(1, std::string(kTurnNameCharacters, 'W'));
+    });
+    ASSERT_NE(naming, nullptr);
+    check(naming, "turn_name");
+    naming->removeFromParent();
 
     // The ranking after turns: four players, a tie for second.
     TurnRules turns;
