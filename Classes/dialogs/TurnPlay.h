@@ -40,6 +40,8 @@ public:
     void start();
     // Every step of the board's rules.
     void observe(const BoardEvent& event);
+    // The players' bar for the screen as it is (drawn again when the view changes shape).
+    void drawBar();
     // Whether a touch on a card may turn it: not while the computer plays.
     bool acceptsTouch() const;
 
@@ -54,7 +56,6 @@ public:
 
 private:
     TurnPlay() = default;
-    void drawBar();
     void announceTurn();
     void scheduleComputer(float delay);
     void computerCard(bool first);
