@@ -16,6 +16,7 @@
 #include "dialogs/GameDialog.h"
 #include "dialogs/MainDialog.h"
 #include "engine/base/Director.h"
+#include "engine/base/GLView.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/ScrollView.h"
@@ -27,9 +28,10 @@ constexpr int kWidth = 1080, kHeight = 1920;
 
 // "gl": the off-screen video driver with the OpenGL ES 2 renderer (Mesa); "software": the
 // software renderer on a surface. Null when the kind is unknown or cannot be made.
-inline std::unique_ptr<engine::SdlRenderer> makeRenderer(const std::string& kind) {
+inline std::unique_ptr<engine::SdlRenderer> makeRenderer(const std::string& kind,
+                                                         int width = kWidth, int height = kHeight) {
     if (kind == "software")
-        return engine::SdlRenderer::createSoftware(kWidth, kHeight);
+        return engine::SdlRenderer::createSoftware(width, height);
     if (kind != "gl")
         return nullptr;
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -38,7 +40,7 @@ inline std::unique_ptr<engine::SdlRenderer> makeRenderer(const std::string& kind
         std::fprintf(stderr, "bench: no video: %s\n", SDL_GetError());
         return nullptr;
     }
-    auto r = engine::SdlRenderer::createOffscreen(kWidth, kHeight, true);
+    auto r = engine::SdlRenderer::createOffscreen(width, height, true);
     if (r && r->isSoftware()) {
         std::fprintf(stderr, "bench: no OpenGL renderer\n");
         return nullptr;
@@ -57,9 +59,12 @@ class GameSession : public testsupport::GameFixture {
 public:
     void TestBody() override {}
 
-    // Boots the game with the renderer drawing every frame.
-    bool open(engine::Renderer* renderer) {
+    // Boots the game with the renderer drawing every frame, in a window of that size (the
+    // resolution class follows from it).
+    bool open(engine::Renderer* renderer, int width = kWidth, int height = kHeight) {
         SetUp();
+        *engine::Director::getInstance()->getOpenGLView() =
+            engine::GLView(engine::Size(static_cast<float>(width), static_cast<float>(height)));
         engine::Director::getInstance()->setRenderer(renderer);
         boot();
         return mainLayer() != nullptr;
@@ -87,8 +92,8 @@ public:
                engine::Director::getInstance()->getEventDispatcher()->isEnabled();
     }
 
-    // From the start to a shown board of the mode ("dfc13": plain 5 x 6) of the first set.
-    bool startGame(const std::string& mode = "dfc13") {
+    // From the start to a shown board of the mode ("dfc13": plain 5 x 6) of a set (the first).
+    bool startGame(const std::string& mode = "dfc13", const std::string& set = "0") {
         testsupport::advance(0.2f);
         if (!answerNetworkCheck())
             return false;
@@ -96,7 +101,7 @@ public:
             frame();
         if (!menuAnswers())
             return false;
-        if (!tapListItem(menu()->getSetsPanel(), "0"))
+        if (!tapListItem(menu()->getSetsPanel(), set))
             return false;
         testsupport::advance(0.6f);
         if (!tapListItem(menu()->getModesPanel(), mode))

@@ -241,6 +241,12 @@ inline HeapShare heapShare() {
     return s;
 }
 
+// Starts both owners' peaks again from what they hold now.
+inline void resetHeapPeaks() {
+    for (int owner : {heap::kGame, heap::kDriver})
+        heap::peak[owner].store(heap::live[owner].load());
+}
+
 }  // namespace bench
 
 extern "C" {
@@ -302,6 +308,7 @@ std::size_t malloc_usable_size(void* p) {
 inline HeapShare heapShare() {
     return {};
 }
+inline void resetHeapPeaks() {}
 
 }  // namespace bench
 

@@ -7,17 +7,29 @@
 // libraries, its threads' stacks and generated code) and the allocator's own (block headers,
 // free space it keeps). driver_heap_peak_mb is what driver code itself holds at most.
 //
-//   game_memory_bench [--renderer=gl|software]
+//   game_memory_bench [--renderer=gl|software] [--window=WxH] [--photos=N]
+//
+// --window=1280x1920 gives the largest art (d5). --photos=N plays "My pets" with N photos of
+// 4032 x 3024 (a phone camera's 12 megapixels), imported after the start; the peak is then
+// reset, so it is the game's with the photos and not the import's (reported on its own).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "GameSession.h"
 #include "HeapOwners.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Texture2D.h"
+#include "photos/MyPetsSet.h"
 
 namespace {
 
@@ -32,6 +44,41 @@ double statusKilobytes(const std::string& field) {
     return 0.0;
 }
 
+struct Options {
+    int width = bench::kWidth;
+    int height = bench::kHeight;
+    int photos = 0;
+};
+Options g_options;
+
+// Resets the peak to the current resident set (Linux: 5 in clear_refs), and the heap owners' peaks
+// to what they hold now.
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    bench::resetHeapPeaks();
+}
+
+// A camera-sized photo of its own colours, as a JPEG file.
+std::string writePhoto(const std::string& folder, int index) {
+    const int w = 4032, h = 3024;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            const int dx = x - w / 2, dy = y - h / 2;
+            const bool pet = dx * dx + dy * dy < (h / 3) * (h / 3);
+            row[x * 4 + 0] = static_cast<uint8_t>(pet ? 240 - index * 9 : (x * 255 / w));
+            row[x * 4 + 1] = static_cast<uint8_t>(pet ? 120 + index * 8 : (y * 255 / h));
+            row[x * 4 + 2] = static_cast<uint8_t>(pet ? 60 + index * 11 : 128);
+            row[x * 4 + 3] = 255;
+        }
+    }
+    const std::string path = folder + "photo" + std::to_string(index) + ".jpg";
+    IMG_SaveJPG(s, path.c_str(), 90);
+    SDL_FreeSurface(s);
+    return path;
+}
+
 void frames(bench::GameSession& game, engine::SdlRenderer* renderer, float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60.f + 0.5f); ++i) {
         game.frame();
@@ -41,7 +88,7 @@ void frames(bench::GameSession& game, engine::SdlRenderer* renderer, float secon
 
 void BM_PeakMemory(benchmark::State& state, const std::string& kind) {
     for (auto _ : state) {
-        auto renderer = bench::makeRenderer(kind);
+        auto renderer = bench::makeRenderer(kind, g_options.width, g_options.height);
         if (!renderer) {
             state.SkipWithError("no renderer of this kind");
             return;
@@ -49,9 +96,28 @@ void BM_PeakMemory(benchmark::State& state, const std::string& kind) {
         // Resident memory along the way: the renderer alone, the booted game, the board.
         state.counters["rss_renderer_mb"] = statusKilobytes("VmRSS") / 1024.0;
         bench::GameSession game;
-        const bool booted = game.open(renderer.get());
+        const bool booted = game.open(renderer.get(), g_options.width, g_options.height);
         state.counters["rss_boot_mb"] = statusKilobytes("VmRSS") / 1024.0;
-        if (!booted || !game.startGame()) {
+        if (booted && g_options.photos > 0) {
+            const std::string folder = engine::FileUtils::getInstance()->getWritablePath();
+            PhotoLibrary photos = loadMyPets();
+            for (int i = 0; i < g_options.photos; ++i) {
+                const std::string path = writePhoto(folder, i);
+                if (!photos.addPhotoFile(path).ok()) {
+                    state.SkipWithError("a photo was refused");
+                    return;
+                }
+                std::remove(path.c_str());
+            }
+            state.counters["import_peak_rss_mb"] = statusKilobytes("VmHWM") / 1024.0;
+            resetPeak();
+        } else {
+            // The same point of the run for a packaged set.
+            resetPeak();
+        }
+        state.counters["rss_before_game_mb"] = statusKilobytes("VmRSS") / 1024.0;
+        const std::string set = g_options.photos > 0 ? std::to_string(kMyPetsSetId) : "0";
+        if (!booted || !game.startGame("dfc13", set)) {
             state.SkipWithError("the game did not reach the board");
             return;
         }
@@ -72,6 +138,10 @@ void BM_PeakMemory(benchmark::State& state, const std::string& kind) {
         const engine::Texture2D::PixelBytes held = engine::Texture2D::pixelBytesHeld();
         const bench::HeapShare heap = bench::heapShare();
         const bench::MappedShare mapped = bench::mappedShare();
+        // The art class the window chose: 4 for "d4", 5 for "d5".
+        const std::string art =
+            engine::UserDefault::getInstance()->getStringForKey("_resolution_name", "d0");
+        state.counters["art_class"] = art.size() == 2 ? art[1] - '0' : 0;
         game.close();
         state.counters["pairs"] = pairs;
         state.counters["peak_rss_mb"] = peak / 1024.0;
@@ -95,5 +165,11 @@ void BM_PeakMemory(benchmark::State& state, const std::string& kind) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--window=", 9) == 0)
+            std::sscanf(argv[i] + 9, "%dx%d", &g_options.width, &g_options.height);
+        else if (std::strncmp(argv[i], "--photos=", 9) == 0)
+            g_options.photos = std::atoi(argv[i] + 9);
+    }
     return bench::runOncePerProcess(argc, argv, "PeakMemory", BM_PeakMemory, false);
 }

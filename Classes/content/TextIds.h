@@ -148,4 +148,19 @@ constexpr int PhotoRefusedTitle = 209;
 constexpr int PhotosNeverUploaded = 210;
 constexpr int PhotosNeeded = 211;
 constexpr int DropPhotosHint = 212;
+// Placing the square of a new photo, and the "My pets" editing screen.
+constexpr int PhotoCropTitle = 213;
+constexpr int PhotoCropHint = 214;
+constexpr int SavePhoto = 215;
+constexpr int Cancel = 216;
+constexpr int EditPhotos = 217;
+constexpr int AddPhotos = 218;
+constexpr int RemovePhoto = 219;
+constexpr int ReplacePhoto = 220;
+constexpr int MoveEarlier = 221;
+constexpr int MoveLater = 222;
+constexpr int ChoosePhotosTitle = 223;
+constexpr int EditPhotosHint = 224;
+constexpr int PhotoCount = 225;
+constexpr int NoPhotoChooser = 226;
 }  // namespace TextId

@@ -86,6 +86,22 @@ bool Dialog::init() {
     return true;
 }
 
+Dialog* frontDialogIn(engine::Node* holder) {
+    if (!holder)
+        return nullptr;
+    Dialog* front = nullptr;
+    for (engine::Node* child : holder->getChildren()) {
+        auto* dialog = dynamic_cast<Dialog*>(child);
+        if (!dialog || !dialog->isVisible())
+            continue;
+        if (!front || dialog->getLocalZOrder() > front->getLocalZOrder() ||
+            (dialog->getLocalZOrder() == front->getLocalZOrder() &&
+             dialog->getOrderOfArrival() > front->getOrderOfArrival()))
+            front = dialog;
+    }
+    return front;
+}
+
 engine::Layer* Dialog::getHolder() const {
     auto* target = dynamic_cast<engine::Node*>(_target);
     if (!target)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/events/Event.h"
 #include "engine/math/Color.h"
 #include "engine/math/Geometry.h"
 #include "engine/scene/Scene.h"
@@ -59,6 +60,11 @@ DialogCallback dialogCallback(void (Target::*method)(engine::Ref*)) {
     static_assert(std::is_base_of_v<engine::Ref, Target>, "the target must be an engine object");
     return static_cast<DialogCallback>(method);
 }
+
+class Dialog;
+// The front-most visible dialog of a holder (highest z-order, then the latest to arrive), or
+// null: the one the player is looking at.
+Dialog* frontDialogIn(engine::Node* holder);
 
 // The base of every screen and pop-up: a full-screen layer in the main scene's dialog holder
 // with a staged content build, one transition mechanism for show, unhide, hide and close, tag
@@ -170,6 +176,9 @@ public:
     virtual void onNotification(engine::EventCustom* event) = 0;
     // One step of the staged content build.
     virtual void updateme(float dt) = 0;
+    // A key the dialog uses itself while it is in front (true), before the focus navigation
+    // sees it. Most dialogs leave every key to the navigation.
+    virtual bool takeKey(engine::EventKeyboard::KeyCode) { return false; }
 
     // Every subclass overrides entry and calls this first: it registers the background's
     // touch-swallowing listener.

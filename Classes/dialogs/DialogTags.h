@@ -25,6 +25,8 @@ constexpr int LeagueLevelsDialog = 30045;
 constexpr int DailyResultDialog = 30046;
 constexpr int TurnsResultDialog = 30060;  // the ranking after turns on one device
 constexpr int HowToPlayDialog = 30080;
+constexpr int PhotoCropDialog = 30070;
+constexpr int PhotoEditDialog = 30071;
 }  // namespace DialogTag
 
 // Pages of dialogs with several pages: a caller chooses one with setShowContent before it runs
@@ -96,4 +98,15 @@ constexpr int GiftDay1 = 21001;   // daily gift: the first of the three days (th
 constexpr int TakeGift = 21004;   // daily gift: take it
 constexpr int Rate = 21010;       // settings: rate the game
 constexpr int HowToPlay = 20310;  // main menu and pause: how the game is played
+
+// "My pets": placing a photo's square and the editing screen.
+constexpr int SavePhoto = 20290;     // placing a photo's square: store it
+constexpr int CancelPhoto = 20291;   // placing a photo's square: leave it out
+constexpr int EditPhotos = 20292;    // main menu, "My pets" boards: the editing screen
+constexpr int AddPhotos = 20293;     // editing screen: ask the platform for pictures
+constexpr int RemovePhoto = 20294;   // editing screen: remove the chosen photo
+constexpr int ReplacePhoto = 20295;  // editing screen: replace the chosen photo
+constexpr int MoveEarlier = 20296;   // editing screen: the chosen photo one place earlier
+constexpr int MoveLater = 20297;     // editing screen: the chosen photo one place later
+constexpr int PhotoItem = 20298;     // editing screen: a photo of the set (choose it)
 }  // namespace ButtonTag

@@ -41,9 +41,12 @@ const engine::Color4F kNameBackColour(0.2f, 0.13f, 0.08f, 0.85f);
 
 // Back and close buttons, the most specific first: a page's back button before the dialog's
 // close button, which comes before a button that leaves for the main menu.
-constexpr std::array<int, 5> kBackTags = {
-    SettingsDialog::kBackButtonTag, SettingsDialog::kLanguageBackButtonTag,
-    SettingsDialog::kAccessibilityBackButtonTag, ButtonTag::Close, ButtonTag::BackToMenu};
+constexpr std::array<int, 6> kBackTags = {SettingsDialog::kBackButtonTag,
+                                          SettingsDialog::kLanguageBackButtonTag,
+                                          SettingsDialog::kAccessibilityBackButtonTag,
+                                          ButtonTag::Close,
+                                          ButtonTag::BackToMenu,
+                                          ButtonTag::CancelPhoto};
 // An arrow with no target that way scrolls the dialog's list by half its view.
 constexpr float kListStep = 0.5f;
 
@@ -274,17 +277,7 @@ void FocusNavigator::onExit() {
 }
 
 Dialog* FocusNavigator::frontDialog() const {
-    Dialog* front = nullptr;
-    for (engine::Node* child : _holder->getChildren()) {
-        auto* dialog = dynamic_cast<Dialog*>(child);
-        if (!dialog || !dialog->isVisible())
-            continue;
-        if (!front || dialog->getLocalZOrder() > front->getLocalZOrder() ||
-            (dialog->getLocalZOrder() == front->getLocalZOrder() &&
-             dialog->getOrderOfArrival() > front->getOrderOfArrival()))
-            front = dialog;
-    }
-    return front;
+    return frontDialogIn(_holder);
 }
 
 std::vector<engine::Node*> FocusNavigator::focusTargets() const {
@@ -422,6 +415,8 @@ void FocusNavigator::onKeyPressed(Key key) {
         pressBack();
         return;
     }
+    if (Dialog* front = frontDialog(); front && front->takeKey(key))
+        return;
     const std::vector<engine::Node*> targets = focusTargets();
     bool byDefault = false;
     engine::Node* current = currentIn(targets, &byDefault);

@@ -21,6 +21,8 @@
 #include "dialogs/MessageDialog.h"
 #include "dialogs/Notification.h"
 #include "dialogs/OpenSetDialog.h"
+#include "dialogs/PhotoCropDialog.h"
+#include "dialogs/PhotoEditDialog.h"
 #include "dialogs/ProfileDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/StoreDialog.h"
@@ -58,7 +60,6 @@ namespace {
 constexpr const char* kTaskKey = "checkTask";
 constexpr const char* kDailyWaitKey = "dailyWait";
 constexpr float kPlayersButtonY = 0.525f;  // between the logo and the counters
-constexpr const char* kPhotoRefusedTag = "photo_refused";
 constexpr const char* kDropHintName = "drop_photos_hint";
 constexpr float kDropHintScale = 0.46f;
 constexpr float kDropHintY = 0.965f;  // of the modes panel's height
@@ -201,6 +202,8 @@ const MenuDialog kMenuDialogs[] = {
     {MainDialog::kEnergyPlusButton, DialogTag::BuyEnergyDialog, findOrCreateOnPage<BuyEnergyDialog>,
      0, false, true},
     {MainDialog::kSettingsButton, DialogTag::SettingsDialog, findOrCreateOnPage<SettingsDialog>, 0,
+     false, true},
+    {ButtonTag::EditPhotos, DialogTag::PhotoEditDialog, findOrCreateOnPage<PhotoEditDialog>, 0,
      false, true},
 };
 
@@ -611,6 +614,10 @@ void MainDialog::refreshModes() {
 
     const int energy = CoinsManager::getInstance()->getEnergy();
     const float margin = ZunNode::getHeightSafe(0.02f);
+    // "My pets" has its photos' editing screen right after the back item.
+    const bool photos = isMyPetsSet(_selectedSet);
+    if (photos)
+        addEditPhotosItem(page, block, margin);
     int index = 0;
     for (const char* picture : kModeItems) {
         const int tag = index == 0 ? kBackItem : kModeItem;
@@ -627,7 +634,8 @@ void MainDialog::refreshModes() {
         button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         block->addChild(button, 1);
         const float w = button->getContentSize().width * button->getScaleX();
-        button->setPosition(w / 2.f + margin + static_cast<float>(index) * w,
+        const int slot = index + (photos && index >= 1 ? 1 : 0);
+        button->setPosition(w / 2.f + margin + static_cast<float>(slot) * w,
                             _modesPanel->getContentSize().height / 2.f);
 
         for (int style = 0; style < 2; ++style) {
@@ -655,6 +663,35 @@ void MainDialog::refreshModes() {
     }
     finishList(_modesPanel, page, block, offset);
     showDropPhotosHint();
+}
+
+void MainDialog::addEditPhotosItem(ScrollPage* page, engine::Node* block, float margin) {
+    // The set's own icon, captioned, in the second place of the list.
+    const std::string picture = "set" + std::to_string(kMyPetsSetId);
+    WobleButton* button = createUiButton(picture, picture, "", engine::ui::TextureResType::PLIST,
+                                         page->getItemTouchCallback(), ButtonTag::EditPhotos);
+    if (!button)
+        return;
+    button->setScale9Enabled(false);
+    button->setSwallowTouches(false);
+    button->setName("edit_photos");
+    button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    block->addChild(button, 1);
+    const float w = button->getContentSize().width * button->getScaleX();
+    button->setPosition(w * 1.5f + margin, _modesPanel->getContentSize().height / 2.f);
+    for (int style = 0; style < 2; ++style) {
+        engine::Node* face = button->getVirtualRenderer(style);
+        engine::Label* label = face ? engine::Label::createWithBMFont(
+                                          "fonts/button.fnt", Translation::text(TextId::EditPhotos),
+                                          engine::TextHAlignment::CENTER)
+                                    : nullptr;
+        if (!label)
+            continue;
+        label->setScale(0.7f);
+        ZunNode::fitWidth(label, face->getContentSize().width * 0.9f);
+        face->addChild(label, 2, style == 0 ? kItemBadgeTag : -1);
+        setScaledPosition(label, 0.5f, 0.16f);
+    }
 }
 
 void MainDialog::showDropPhotosHint() {
@@ -850,6 +887,7 @@ void MainDialog::postShowHideHandler(DialogState::Type state) {
             refreshSets();
             refreshModes();
             updateCounters();
+            offerDroppedPhotos();
             break;
         case DialogState::Hide:
             swapSetsModes(_showSets);
@@ -867,6 +905,7 @@ void MainDialog::postShowHideHandler(DialogState::Type state) {
             refreshModes();
             updateCounters();
             startTasks();
+            offerDroppedPhotos();
             break;
         default:
             break;
@@ -937,10 +976,12 @@ void MainDialog::openDialog(int buttonTag) {
 }
 
 void MainDialog::onExit() {
-    if (_dropListener) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_dropListener);
-        _dropListener->release();
-        _dropListener = nullptr;
+    for (engine::EventListenerCustom** listener : {&_dropListener, &_photosChangedListener}) {
+        if (!*listener)
+            continue;
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(*listener);
+        (*listener)->release();
+        *listener = nullptr;
     }
     Dialog::onExit();
 }
@@ -954,21 +995,38 @@ void MainDialog::listenForDroppedPhotos() {
                 addDroppedPhoto(*path);
         });
     _dropListener->retain();
+    _photosChangedListener =
+        engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            kMyPetsChangedEvent, [this](engine::EventCustom*) {
+                if (getBuildStep() != -1)
+                    return;
+                refreshSets();
+                refreshModes();
+            });
+    _photosChangedListener->retain();
 }
 
 void MainDialog::addDroppedPhoto(const std::string& path) {
-    PhotoLibrary photos = loadMyPets();
-    const PhotoImportResult result = photos.addPhotoFile(path);
-    if (!result.ok()) {
-        ZUNInterface::showDialog(kPhotoRefusedTag, Translation::text(TextId::PhotoRefusedTitle),
-                                 Translation::text(photoErrorTextId(result.error)),
-                                 Translation::text(TextId::Ok), nullptr);
+    _droppedPhotos.push_back(path);
+    if (_droppedPhotos.size() == 1)
+        scheduleOnce([this](float) { offerDroppedPhotos(); }, 0.f, "offer_dropped_photos");
+}
+
+void MainDialog::offerDroppedPhotos() {
+    if (_droppedPhotos.empty())
         return;
-    }
-    if (getBuildStep() != -1)
+    // While a game or another screen is in front the photos wait: the menu offers them when it
+    // is back.
+    Dialog* front = frontDialogIn(getHolder());
+    auto* editor = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::PhotoEditDialog));
+    if (front != this && (!front || (front != editor && !dynamic_cast<PhotoCropDialog*>(front))))
         return;
-    refreshSets();
-    refreshModes();
+    // Over the editing screen when it is open, else over the menu.
+    Dialog* opener = editor && editor->getState() != DialogState::Close ? editor : this;
+    std::vector<std::string> paths;
+    paths.swap(_droppedPhotos);
+    for (const std::string& dropped : paths)
+        PhotoCropDialog::offerPhotoFile(opener, dropped);
 }
 
 void MainDialog::markPhotosNeeded(WobleButton* button, int needed) {

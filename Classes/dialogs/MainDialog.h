@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dialogs/Dialog.h"
 #include "dialogs/DialogTags.h"
@@ -120,11 +121,15 @@ private:
     void startDaily();
     void openDailyBoard(const DailyBoard& board);
     void recordNewSetTask();
-    // Photos dropped on the window join the "My pets" set; a refusal is said in an alert.
+    // Photos dropped on the window go to the crop step, then join the "My pets" set; a refusal
+    // is said in an alert. The lists are refreshed whenever the set changes.
     void listenForDroppedPhotos();
     void addDroppedPhoto(const std::string& path);
+    void offerDroppedPhotos();
     // Dims a board of "My pets" that needs more photos and says how many.
     void markPhotosNeeded(WobleButton* button, int needed);
+    // The item of the modes list that opens the editing screen of "My pets".
+    void addEditPhotosItem(ScrollPage* page, engine::Node* block, float margin);
     // Above the boards of "My pets" while it has room for more photos: how to add them.
     void showDropPhotosHint();
     void openDialog(int buttonTag);
@@ -158,6 +163,10 @@ private:
     LabelCounter* _coins = nullptr;
     LabelCounter* _trophies = nullptr;
     LabelCounter* _energy = nullptr;
-    engine::EventListenerCustom* _dropListener = nullptr;  // retained
+    engine::EventListenerCustom* _dropListener = nullptr;           // retained
+    engine::EventListenerCustom* _photosChangedListener = nullptr;  // retained
+    // Files dropped in this frame: offered together in the next one, because the crop step's
+    // transition stops events and would lose the rest of a drop of several files.
+    std::vector<std::string> _droppedPhotos;
     ButtonLine _actions;
 };

@@ -43,6 +43,9 @@ public:
                                 const std::string& message, const std::string& buttons,
                                 const std::string& text, int a, int b, int c,
                                 ZUNDelegateHandle delegate) = 0;
+    // The platform's picture chooser for up to maxCount pictures; answered as ZUNPictures says.
+    virtual void pickPictures(const std::string& tag, const std::string& title, int maxCount,
+                              ZUNDelegateHandle delegate) = 0;
 
     virtual void logEvent(const std::string& name) = 0;
     virtual void logEvent(const std::string& name, double value) = 0;

@@ -111,6 +111,12 @@ void ZUNInterface::showEditDialog(const char* tag, const char* title, const char
                                        text(textValue), a, b, c, zunHandle(delegate));
 }
 
+void ZUNInterface::pickPictures(const char* tag, const char* title, int maxCount,
+                                ZUNGuiDelegate* delegate) {
+    if (g_platformSide)
+        g_platformSide->pickPictures(text(tag), text(title), maxCount, zunHandle(delegate));
+}
+
 void ZUNInterface::logEvent(const char* name) {
     if (g_platformSide)
         g_platformSide->logEvent(text(name));

@@ -145,6 +145,14 @@ inline constexpr const char* kPlayerHashHeaderName = "X-Zun-Player-Hash";
 std::string playerHashHeader(const std::string& hash);
 }  // namespace ZUNRequest
 
+// The answer to ZUNInterface::pickPictures: onDialogButtonClick with the same tag, the number of
+// pictures chosen (0 when the player closed the chooser) and their full paths, one a line; or
+// kUnavailable and no text when no chooser could be opened.
+namespace ZUNPictures {
+inline constexpr int kUnavailable = -1;
+inline constexpr char kSeparator = '\n';
+}  // namespace ZUNPictures
+
 // The answer to ZUNInterface::requestIdentityToken: onGameServiceResponse with this name, the
 // code kReady and the token, or kFailed (not signed in, no token) and no data.
 namespace ZUNIdentityToken {
@@ -182,6 +190,10 @@ public:
     static void showEditDialog(const char* tag, const char* title, const char* message,
                                const char* buttons, const char* text, int a, int b, int c,
                                ZUNGuiDelegate* delegate);
+    // Asks the player for up to maxCount pictures in the platform's chooser, titled title; the
+    // answer comes to the delegate (ZUNPictures above).
+    static void pickPictures(const char* tag, const char* title, int maxCount,
+                             ZUNGuiDelegate* delegate);
 
     // Analytics; params is a JSON object text, a value is widened to double.
     static void logEvent(const char* name);

@@ -1,10 +1,28 @@
 #include "photos/MyPetsSet.h"
 
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "photos/PhotoCard.h"
+
+void announceMyPetsChanged() {
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kMyPetsChangedEvent,
+                                                                               nullptr);
+}
+
+void forgetMyPetsPictures(const PhotoLibrary& photos, const std::string& id) {
+    if (id.empty())
+        return;
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrameByName("mypets_" + id);
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    for (const PhotoCardClass& c : kPhotoCardClasses)
+        textures->removeTextureForKey(photos.cardPath(id, c.directory));
+    textures->removeTextureForKey(photos.thumbnailPath(id));
+}
 
 PhotoLibrary loadMyPets() {
     PhotoLibrary photos(engine::FileUtils::getInstance()->getWritablePath() + "mypets/");

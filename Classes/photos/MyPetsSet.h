@@ -14,6 +14,16 @@ inline bool isMyPetsSet(int setId) {
     return setId == kMyPetsSetId;
 }
 
+// The custom event sent after a photo of the set was added, replaced, moved or removed; the
+// screens that show the set refresh on it.
+constexpr const char* kMyPetsChangedEvent = "my_pets_changed";
+void announceMyPetsChanged();
+
+// Lets go of the cached pictures of a photo (its card frame and the textures of its cards and
+// thumbnail) before it is replaced or removed, so the next use reads the new files and a
+// removed photo's pixels are not kept.
+void forgetMyPetsPictures(const PhotoLibrary& photos, const std::string& id);
+
 // The photo library of the save folder, read afresh.
 PhotoLibrary loadMyPets();
 

@@ -130,45 +130,61 @@ bool PhotoLibrary::writeIndex(const std::vector<std::string>& ids) const {
 PhotoImportResult PhotoLibrary::addPhotoFile(const std::string& path, CropOffset offset) {
     if (photoCount() >= kMaxPhotos)
         return {PhotoError::SetFull, {}};
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return {PhotoError::Unreadable, {}};
-    if (S_ISDIR(info.st_mode))
-        return {PhotoError::Folder, {}};
-    if (!S_ISREG(info.st_mode))
-        return {PhotoError::Unreadable, {}};
-    if (info.st_size > kMaxPhotoFileBytes)
-        return {PhotoError::FileTooLarge, {}};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {PhotoError::Unreadable, {}};
-    std::string bytes(static_cast<size_t>(info.st_size), '\0');
-    in.read(bytes.data(), info.st_size);
-    if (in.gcount() != info.st_size)
-        return {PhotoError::Unreadable, {}};
-    return addPhotoBytes(bytes, offset);
+    return addPreparedPhoto(preparePhotoFile(path), offset);
 }
 
 PhotoImportResult PhotoLibrary::addPhotoBytes(std::string_view bytes, CropOffset offset) {
     if (photoCount() >= kMaxPhotos)
         return {PhotoError::SetFull, {}};
-    if (static_cast<long long>(bytes.size()) > kMaxPhotoFileBytes)
-        return {PhotoError::FileTooLarge, {}};
-    if (const PhotoError early = checkPhotoHeader(bytes); early != PhotoError::None)
-        return {early, {}};
-    const std::string id = SHA1()(bytes.data(), bytes.size());
-    if (std::find(_ids.begin(), _ids.end(), id) != _ids.end())
-        return {PhotoError::Duplicate, {}};
+    return addPreparedPhoto(preparePhotoBytes(bytes), offset);
+}
 
-    PhotoError error = PhotoError::None;
-    const RgbaImage picture = decodePhoto(bytes, error);
-    if (error != PhotoError::None)
-        return {error, {}};
-    const RgbaImage square = cropSquare(picture, offset);
+PreparedPhoto PhotoLibrary::preparePhotoFile(const std::string& path,
+                                             const std::string& replacing) const {
+    PreparedPhoto refused;
+    struct stat info {};
+    refused.error = PhotoError::Unreadable;
+    if (stat(path.c_str(), &info) != 0)
+        return refused;
+    if (S_ISDIR(info.st_mode))
+        refused.error = PhotoError::Folder;
+    else if (S_ISREG(info.st_mode) && info.st_size > kMaxPhotoFileBytes)
+        refused.error = PhotoError::FileTooLarge;
+    if (!S_ISREG(info.st_mode) || info.st_size > kMaxPhotoFileBytes)
+        return refused;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return refused;
+    std::string bytes(static_cast<size_t>(info.st_size), '\0');
+    in.read(bytes.data(), info.st_size);
+    if (in.gcount() != info.st_size)
+        return refused;
+    return preparePhotoBytes(bytes, replacing);
+}
 
+PreparedPhoto PhotoLibrary::preparePhotoBytes(std::string_view bytes,
+                                              const std::string& replacing) const {
+    PreparedPhoto photo;
+    if (static_cast<long long>(bytes.size()) > kMaxPhotoFileBytes) {
+        photo.error = PhotoError::FileTooLarge;
+        return photo;
+    }
+    photo.error = checkPhotoHeader(bytes);
+    if (!photo.ok())
+        return photo;
+    photo.id = SHA1()(bytes.data(), bytes.size());
+    if (photo.id != replacing && std::find(_ids.begin(), _ids.end(), photo.id) != _ids.end()) {
+        photo.error = PhotoError::Duplicate;
+        return photo;
+    }
+    photo.picture = decodePhoto(bytes, photo.error);
+    return photo;
+}
+
+bool PhotoLibrary::storePictures(const std::string& id, const RgbaImage& square) const {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!files->createDirectory(_folder))
-        return {PhotoError::StoreFailed, {}};
+        return false;
     // Largest class first; each smaller one is averaged down from the previous, so a large photo
     // is walked once.
     std::vector<std::string> written;
@@ -188,15 +204,61 @@ PhotoImportResult PhotoLibrary::addPhotoBytes(std::string_view bytes, CropOffset
         stored = savePng(scalePhoto(square, kPhotoThumbnailSide, kPhotoThumbnailSide),
                          thumbnailPath(id));
     }
-    std::vector<std::string> ids = _ids;
-    ids.push_back(id);
-    if (!stored || !writeIndex(ids)) {
+    if (!stored)
         for (const std::string& path : written)
             files->removeFile(path);
+    return stored;
+}
+
+void PhotoLibrary::removePictures(const std::string& id) const {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    for (const PhotoCardClass& c : kPhotoCardClasses)
+        files->removeFile(cardPath(id, c.directory));
+    files->removeFile(thumbnailPath(id));
+}
+
+PhotoImportResult PhotoLibrary::addPreparedPhoto(const PreparedPhoto& photo, CropOffset offset) {
+    if (photoCount() >= kMaxPhotos)
+        return {PhotoError::SetFull, {}};
+    if (!photo.ok())
+        return {photo.error, {}};
+    if (std::find(_ids.begin(), _ids.end(), photo.id) != _ids.end())
+        return {PhotoError::Duplicate, {}};
+    if (!storePictures(photo.id, cropSquare(photo.picture, offset)))
+        return {PhotoError::StoreFailed, {}};
+    std::vector<std::string> ids = _ids;
+    ids.push_back(photo.id);
+    if (!writeIndex(ids)) {
+        removePictures(photo.id);
         return {PhotoError::StoreFailed, {}};
     }
     _ids = std::move(ids);
-    return {PhotoError::None, id};
+    return {PhotoError::None, photo.id};
+}
+
+PhotoImportResult PhotoLibrary::replacePhoto(const std::string& oldId, const PreparedPhoto& photo,
+                                             CropOffset offset) {
+    const auto found = std::find(_ids.begin(), _ids.end(), oldId);
+    if (found == _ids.end())
+        return {PhotoError::StoreFailed, {}};
+    if (!photo.ok())
+        return {photo.error, {}};
+    if (photo.id != oldId && std::find(_ids.begin(), _ids.end(), photo.id) != _ids.end())
+        return {PhotoError::Duplicate, {}};
+    // The same photo placed again overwrites its own files, each replaced whole by a rename.
+    if (!storePictures(photo.id, cropSquare(photo.picture, offset)))
+        return {PhotoError::StoreFailed, {}};
+    if (photo.id == oldId)
+        return {PhotoError::None, photo.id};
+    std::vector<std::string> ids = _ids;
+    ids[static_cast<size_t>(found - _ids.begin())] = photo.id;
+    if (!writeIndex(ids)) {
+        removePictures(photo.id);
+        return {PhotoError::StoreFailed, {}};
+    }
+    _ids = std::move(ids);
+    removePictures(oldId);
+    return {PhotoError::None, photo.id};
 }
 
 bool PhotoLibrary::removePhoto(const std::string& id) {
@@ -208,9 +270,23 @@ bool PhotoLibrary::removePhoto(const std::string& id) {
     if (!writeIndex(ids))
         return false;
     _ids = std::move(ids);
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    for (const PhotoCardClass& c : kPhotoCardClasses)
-        files->removeFile(cardPath(id, c.directory));
-    files->removeFile(thumbnailPath(id));
+    removePictures(id);
+    return true;
+}
+
+bool PhotoLibrary::movePhoto(const std::string& id, int steps) {
+    const auto found = std::find(_ids.begin(), _ids.end(), id);
+    if (found == _ids.end())
+        return false;
+    const int from = static_cast<int>(found - _ids.begin());
+    const int to = std::clamp(from + steps, 0, photoCount() - 1);
+    if (to == from)
+        return false;
+    std::vector<std::string> ids = _ids;
+    ids.erase(ids.begin() + from);
+    ids.insert(ids.begin() + to, id);
+    if (!writeIndex(ids))
+        return false;
+    _ids = std::move(ids);
     return true;
 }

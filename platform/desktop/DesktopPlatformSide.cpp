@@ -24,6 +24,9 @@
 #include "platform/desktop/SandboxGameService.h"
 #include "platform/desktop/SandboxStore.h"
 #include "platform/desktop/WorkerPool.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/desktop/PictureChooser.h"
+#endif
 
 namespace {
 
@@ -101,7 +104,8 @@ struct DesktopPlatformSide::Impl {
                       options.gameServicePlayerName),
           files(writable),
           httpPool(options.httpWorkers, DesktopPlatformSide::kHttpThreadName),
-          filePool(1, "pawpairs-files") {}
+          filePool(1, "pawpairs-files"),
+          picturePool(1, "pawpairs-photos") {}
 
     static Post defaultPost() {
         engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
@@ -171,6 +175,8 @@ struct DesktopPlatformSide::Impl {
     // Last, so that the workers stop before anything they use goes away.
     WorkerPool httpPool;
     WorkerPool filePool;
+    // The picture chooser waits for the player, so it has its own thread: one at a time.
+    WorkerPool picturePool;
 };
 
 DesktopPlatformSide::DesktopPlatformSide(DesktopPlatformOptions options)
@@ -181,6 +187,7 @@ DesktopPlatformSide::~DesktopPlatformSide() {
     _impl->stopping.store(true);
     _impl->httpPool.stop();
     _impl->filePool.stop();
+    _impl->picturePool.stop();
     if (PlatformSide::installed() == this)
         PlatformSide::install(nullptr);
 }
@@ -244,6 +251,40 @@ void DesktopPlatformSide::showDialog(const std::string& tag, const std::string& 
     impl->later([impl, tag, title, message, buttons, delegate] {
         impl->alert(tag, title, message, buttons, "", delegate);
     });
+}
+
+void DesktopPlatformSide::pickPictures(const std::string& tag, const std::string& title,
+                                       int maxCount, ZUNDelegateHandle delegate) {
+    Impl* impl = _impl.get();
+    std::shared_ptr<Shared> shared = impl->shared;
+    Post post = impl->post;
+    auto answer = [shared, post, tag, delegate](int code, std::string paths) {
+        post([shared, tag, delegate, code, paths = std::move(paths)] {
+            if (shared->alive)
+                ZUNCallbacks::onDialogButtonClick(tag.c_str(), code, paths.c_str(), delegate);
+        });
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser build has no chooser yet: photos are dropped on the page.
+    (void)title;
+    (void)maxCount;
+    answer(ZUNPictures::kUnavailable, "");
+#else
+    impl->picturePool.submit([impl, title, maxCount, answer] {
+        const PictureChoice choice = choosePictures(title, maxCount, impl->stopping);
+        if (impl->stopping.load())
+            return;
+        if (choice.outcome == PictureChoice::Outcome::Unavailable) {
+            impl->log("no picture chooser: neither the desktop portal nor zenity or kdialog");
+            answer(ZUNPictures::kUnavailable, "");
+            return;
+        }
+        std::string paths;
+        for (const std::string& path : choice.paths)
+            paths += path + ZUNPictures::kSeparator;
+        answer(static_cast<int>(choice.paths.size()), paths);
+    });
+#endif
 }
 
 void DesktopPlatformSide::showEditDialog(const std::string& tag, const std::string& title,

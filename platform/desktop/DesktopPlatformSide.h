@@ -70,6 +70,8 @@ public:
                         const std::string& message, const std::string& buttons,
                         const std::string& text, int a, int b, int c,
                         ZUNDelegateHandle delegate) override;
+    void pickPictures(const std::string& tag, const std::string& title, int maxCount,
+                      ZUNDelegateHandle delegate) override;
 
     void logEvent(const std::string& name) override;
     void logEvent(const std::string& name, double value) override;

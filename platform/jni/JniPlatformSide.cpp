@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/platform/jni/JniSupport.h"
+#include "framework/ZUNCallbacks.h"
+#include "framework/ZUNInterface.h"
 
 using engine::JniMethodInfo;
 using engine::JniSupport;
@@ -148,6 +150,20 @@ void JniPlatformSide::showEditDialog(const std::string& tag, const std::string& 
             call.classId(), call.method(), call.string(tag), call.string(title),
             call.string(message), call.string(buttons), call.string(text), static_cast<jint>(a),
             static_cast<jint>(b), static_cast<jint>(c), static_cast<jlong>(delegate));
+}
+
+// The host's chooser answers later through ZUNInterface.answerPictures (Java), which hands the
+// paths to the dialog callback. A host class without the method has no chooser: that is
+// answered at once, so the screen that asked is not left waiting.
+void JniPlatformSide::pickPictures(const std::string& tag, const std::string& title, int maxCount,
+                                   ZUNDelegateHandle delegate) {
+    JavaCall call("pickPictures", "(Ljava/lang/String;Ljava/lang/String;IJ)V");
+    if (call.found())
+        call.env()->CallStaticVoidMethod(call.classId(), call.method(), call.string(tag),
+                                         call.string(title), static_cast<jint>(maxCount),
+                                         static_cast<jlong>(delegate));
+    else
+        ZUNCallbacks::onDialogButtonClick(tag.c_str(), ZUNPictures::kUnavailable, "", delegate);
 }
 
 void JniPlatformSide::logEvent(const std::string& name) {

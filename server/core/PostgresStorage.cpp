@@ -139,12 +139,106 @@ CREATE INDEX IF NOT EXISTS daily_scores_rank
   ON daily_scores (day, total DESC, time_played, moves, uid);
 )SQL";
 
+// Step 3, as in the SQLite storage: ties of trophies and games counted by block of 2^21 and of
+// 2^11 user ids, a day's results by total and by block of 128 totals, these counts made afresh
+// from the rows. The ties' trigger runs after the one of step 1 (triggers fire in name order) and
+// locks its rows in the same order, lower (trophies, games) first, then level and block; a result
+// locks its block, then its total. Totals are shifted as bigint so that the highest block's end
+// does not overflow.
+constexpr const char* kSchemaStep3 = R"SQL(
+CREATE TABLE IF NOT EXISTS rank_ties (
+  trophies INTEGER NOT NULL,
+  games INTEGER NOT NULL,
+  level INTEGER NOT NULL,
+  block INTEGER NOT NULL,
+  players BIGINT NOT NULL,
+  PRIMARY KEY (trophies, games, level, block)
+) WITH (fillfactor = 70);
+CREATE OR REPLACE FUNCTION pawpairs_rank_ties() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  had boolean := false;
+  has boolean := false;
+BEGIN
+  IF TG_OP <> 'INSERT' THEN had := OLD.has_progress = 1; END IF;
+  IF TG_OP <> 'DELETE' THEN has := NEW.has_progress = 1; END IF;
+  IF had AND has AND OLD.trophies = NEW.trophies AND OLD.games = NEW.games THEN
+    RETURN NULL;
+  END IF;
+  IF had AND (NOT has OR (OLD.trophies, OLD.games) < (NEW.trophies, NEW.games)) THEN
+    UPDATE rank_ties SET players = players - 1
+      WHERE trophies = OLD.trophies AND games = OLD.games AND
+        ((level = 1 AND block = OLD.uid >> 21) OR (level = 2 AND block = OLD.uid >> 11));
+  END IF;
+  IF has THEN
+    INSERT INTO rank_ties (trophies, games, level, block, players)
+      VALUES (NEW.trophies, NEW.games, 1, NEW.uid >> 21, 1),
+        (NEW.trophies, NEW.games, 2, NEW.uid >> 11, 1)
+      ON CONFLICT (trophies, games, level, block) DO UPDATE SET players = rank_ties.players + 1;
+  END IF;
+  IF had AND has AND (OLD.trophies, OLD.games) > (NEW.trophies, NEW.games) THEN
+    UPDATE rank_ties SET players = players - 1
+      WHERE trophies = OLD.trophies AND games = OLD.games AND
+        ((level = 1 AND block = OLD.uid >> 21) OR (level = 2 AND block = OLD.uid >> 11));
+  END IF;
+  RETURN NULL;
+END
+$$;
+CREATE OR REPLACE TRIGGER users_rank_ties
+  AFTER INSERT OR DELETE OR UPDATE OF has_progress, trophies, games ON users
+  FOR EACH ROW EXECUTE FUNCTION pawpairs_rank_ties();
+CREATE TABLE IF NOT EXISTS daily_blocks (
+  day BIGINT NOT NULL,
+  block BIGINT NOT NULL,
+  players BIGINT NOT NULL,
+  PRIMARY KEY (day, block)
+) WITH (fillfactor = 50);
+CREATE TABLE IF NOT EXISTS daily_totals (
+  day BIGINT NOT NULL,
+  total INTEGER NOT NULL,
+  players BIGINT NOT NULL,
+  PRIMARY KEY (day, total)
+) WITH (fillfactor = 70);
+CREATE OR REPLACE FUNCTION pawpairs_daily_counts() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP <> 'INSERT' THEN
+    UPDATE daily_blocks SET players = players - 1
+      WHERE day = OLD.day AND block = OLD.total::bigint >> 7;
+    UPDATE daily_totals SET players = players - 1 WHERE day = OLD.day AND total = OLD.total;
+  END IF;
+  IF TG_OP <> 'DELETE' THEN
+    INSERT INTO daily_blocks (day, block, players) VALUES (NEW.day, NEW.total::bigint >> 7, 1)
+      ON CONFLICT (day, block) DO UPDATE SET players = daily_blocks.players + 1;
+    INSERT INTO daily_totals (day, total, players) VALUES (NEW.day, NEW.total, 1)
+      ON CONFLICT (day, total) DO UPDATE SET players = daily_totals.players + 1;
+  END IF;
+  RETURN NULL;
+END
+$$;
+CREATE OR REPLACE TRIGGER daily_scores_counts
+  AFTER INSERT OR DELETE OR UPDATE OF day, total ON daily_scores
+  FOR EACH ROW EXECUTE FUNCTION pawpairs_daily_counts();
+DELETE FROM rank_ties;
+INSERT INTO rank_ties (trophies, games, level, block, players)
+  SELECT trophies, games, 1, uid >> 21, COUNT(*) FROM users WHERE has_progress = 1
+  GROUP BY trophies, games, uid >> 21;
+INSERT INTO rank_ties (trophies, games, level, block, players)
+  SELECT trophies, games, 2, uid >> 11, COUNT(*) FROM users WHERE has_progress = 1
+  GROUP BY trophies, games, uid >> 11;
+DELETE FROM daily_blocks;
+INSERT INTO daily_blocks (day, block, players)
+  SELECT day, total::bigint >> 7, COUNT(*) FROM daily_scores GROUP BY day, total::bigint >> 7;
+DELETE FROM daily_totals;
+INSERT INTO daily_totals (day, total, players)
+  SELECT day, total, COUNT(*) FROM daily_scores GROUP BY day, total;
+)SQL";
+
 // The whole ranking in one statement, so that it costs one round trip and reads one snapshot.
 // Parameters: $1 trophies, $2 games, $3 user id, $4 top entries, $5 window entries. As in the
 // SQLite storage, the index holds the ranking order and each part reads one index range: the
 // window above is the player's ties with a lower uid, then its trophies with more games, then
 // more trophies, each taken closest first; the window below likewise. Players above are
-// counted from the count tables plus the player's exact ties. Rows: part 0 holds the count in
+// counted from the count tables (its ties by blocks of user ids) plus the players of its own
+// small block with a lower uid. Rows: part 0 holds the count in
 // "uid", part 1 the top entries, part 2 the entries above (closest first), part 3 those below.
 #define PAWPAIRS_RANKED "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND "
 #define PAWPAIRS_UP " ORDER BY trophies ASC, games ASC, uid DESC"
@@ -168,8 +262,13 @@ constexpr const char* kRank =
     "(SELECT COALESCE(SUM(players), 0) FROM rank_trophies WHERE trophies > $1 AND "
     "trophies < ((($1 >> 7) + 1) << 7)) + "
     "(SELECT COALESCE(SUM(players), 0) FROM rank_games WHERE trophies = $1 AND games > $2) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_ties WHERE trophies = $1 AND games = $2 AND "
+    "level = 1 AND block < ($3 >> 21)) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_ties WHERE trophies = $1 AND games = $2 AND "
+    "level = 2 AND block >= (($3 >> 21) << 10) AND block < ($3 >> 11)) + "
     "(SELECT COUNT(*) FROM users WHERE has_progress = 1 AND trophies = $1 AND games = $2 AND "
-    "uid < $3) - (SELECT COUNT(*) FROM users WHERE uid = $3 AND has_progress = 1 AND "
+    "uid >= (($3 >> 11) << 11) AND uid < $3) - (SELECT COUNT(*) FROM users WHERE uid = $3 AND "
+    "has_progress = 1 AND "
     "(trophies > $1 OR (trophies = $1 AND games > $2))) AS uid, '' AS name, 0 AS trophies, "
     "0 AS games "
     "UNION ALL SELECT 1, ROW_NUMBER() OVER (" PAWPAIRS_DOWN
@@ -204,12 +303,18 @@ constexpr const char* kDailyTopWhere =
     "d.uid ASC LIMIT $2::integer";
 // $1 day, $2 uid.
 constexpr const char* kDailyOwnWhere = "WHERE d.day = $1::bigint AND d.uid = $2::integer";
-// $1 day, $2 total, $3 time, $4 moves, $5 uid: the results ranked above.
+// $1 day, $2 total, $3 time, $4 moves, $5 uid: the results ranked above, from the counts of
+// the blocks of totals above the result's block, of the totals above it in its block, and the
+// results of its own total before it (one range of the ranking index).
 constexpr const char* kDailyAbove =
-    "SELECT COUNT(*) FROM daily_scores WHERE day = $1::bigint AND (total > $2::integer OR "
-    "(total = $2::integer AND (time_played < $3::integer OR (time_played = $3::integer AND "
-    "(moves < $4::integer OR (moves = $4::integer AND uid < $5::integer))))))";
-constexpr const char* kDailyCount = "SELECT COUNT(*) FROM daily_scores WHERE day = $1::bigint";
+    "SELECT (SELECT COALESCE(SUM(players), 0) FROM daily_blocks WHERE day = $1::bigint AND "
+    "block > ($2::bigint >> 7)) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM daily_totals WHERE day = $1 AND total > $2::integer "
+    "AND total < ((($2::bigint >> 7) + 1) << 7)) + "
+    "(SELECT COUNT(*) FROM daily_scores WHERE day = $1 AND total = $2 AND "
+    "(time_played, moves, uid) < ($3::integer, $4::integer, $5::integer))";
+constexpr const char* kDailyCount =
+    "SELECT COALESCE(SUM(players), 0) FROM daily_blocks WHERE day = $1::bigint";
 
 std::vector<std::string> columnParams(int uid, int version, const UserColumns& c) {
     return {std::to_string(uid),
@@ -269,7 +374,11 @@ bool PostgresStorage::ensureConnected(Connection& c) {
         return false;
     PQsetClientEncoding(c.conn, "UTF8");
     // Every statement is prepared once and has the same shape for every value: plan it once.
-    PQclear(PQexec(c.conn, "SET plan_cache_mode = force_generic_plan"));
+    // Each reads a few index ranges, so a plan never starts parallel workers (their start alone
+    // takes milliseconds), also where a generic plan cannot tell that a limit is small.
+    PQclear(PQexec(c.conn,
+                   "SET plan_cache_mode = force_generic_plan; "
+                   "SET max_parallel_workers_per_gather = 0"));
     // Quiet the server's notices (for example "relation already exists, skipping").
     PQsetNoticeProcessor(
         c.conn, [](void*, const char*) {}, nullptr);
@@ -301,6 +410,8 @@ bool PostgresStorage::upgradeSchema(PGconn* conn, std::string& error) {
     if (version < 1 && (!exec(kSchema).ok() || !exec(operatorSchema()).ok()))
         return fail();
     if (version < 2 && !exec(kSchemaStep2).ok())
+        return fail();
+    if (version < 3 && !exec(kSchemaStep3).ok())
         return fail();
     // The version is a constant of this program, never input.
     std::string record = "DELETE FROM schema_version; INSERT INTO schema_version VALUES (" +
@@ -337,11 +448,30 @@ PostgresStorage::Result PostgresStorage::run(Connection& c, const char* sql,
         values.push_back(p.c_str());
         lengths.push_back(static_cast<int>(p.size()));
     }
+    const int count = static_cast<int>(params.size());
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!ensureConnected(c))
             return Result{};
-        Result r{{PQexecParams(c.conn, sql, static_cast<int>(params.size()), nullptr, values.data(),
-                               lengths.data(), nullptr, 0),
+        if (count == 0) {
+            Result r{{PQexec(c.conn, sql), &PQclear}};
+            if (PQstatus(c.conn) == CONNECTION_OK || attempt == 1)
+                return r;
+            continue;
+        }
+        auto statement = c.prepared.find(sql);
+        if (statement == c.prepared.end()) {
+            // The name is made here from a counter, never from input.
+            std::string name = "pawpairs_" + std::to_string(c.prepared.size());
+            Result prepared{{PQprepare(c.conn, name.c_str(), sql, count, nullptr), &PQclear}};
+            if (!prepared.ok()) {
+                if (PQstatus(c.conn) == CONNECTION_OK || attempt == 1)
+                    return prepared;
+                continue;
+            }
+            statement = c.prepared.emplace(sql, std::move(name)).first;
+        }
+        Result r{{PQexecPrepared(c.conn, statement->second.c_str(), count, values.data(),
+                                 lengths.data(), nullptr, 0),
                   &PQclear}};
         if (PQstatus(c.conn) == CONNECTION_OK || attempt == 1)
             return r;

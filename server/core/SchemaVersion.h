@@ -6,12 +6,17 @@
 //   1: the tables as they were before versions were recorded (users, bindings, ranking counts,
 //      daily scores, audit log, operator settings, record history).
 //   2: an index of the bindings by player, for the check whether a player has a bound id.
+//   3: counts that place a player without visiting the players around it: the players of each
+//      tie of trophies and games by block of 2^21 user ids (at most 1024 blocks, since ids are
+//      positive 31-bit numbers) and of 2^11 ids (1024 in each large block), and each day's
+//      results by total and by block of 128 totals.
+//      The step makes these counts afresh from the rows.
 
 #include <string>
 
 namespace server {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 // Step 2, the same text for both storages.
 inline constexpr const char* kSchemaStep2 =

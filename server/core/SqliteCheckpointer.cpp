@@ -31,6 +31,7 @@ bool SqliteCheckpointer::start(const std::string& path, sqlite3* writer, std::st
     _writer = writer;
     _stopping = false;
     _pages = 0;
+    _copied = 0;
     _lastPages = 0;
     // Replaces the writer's automatic checkpoints, which would run inside a request.
     sqlite3_wal_hook(writer, &SqliteCheckpointer::noteCommit, this);
@@ -62,9 +63,11 @@ int SqliteCheckpointer::noteCommit(void* self, sqlite3*, const char*, int pages)
         // A smaller log than after the commit before: it started over.
         int last = checkpointer->_lastPages;
         checkpointer->_pagesWritten += pages >= last ? pages - last : pages;
+        if (pages < last)
+            checkpointer->_copied = 0;
         checkpointer->_lastPages = pages;
         checkpointer->_pages = pages;
-        due = pages >= kCheckpointPages;
+        due = checkpointer->due();
     }
     if (due)
         checkpointer->_wake.notify_one();
@@ -74,29 +77,41 @@ int SqliteCheckpointer::noteCommit(void* self, sqlite3*, const char*, int pages)
 void SqliteCheckpointer::loop() {
     std::unique_lock<std::mutex> lock(_mutex);
     for (;;) {
-        _wake.wait(lock, [this] { return _stopping || _pages >= kCheckpointPages; });
+        _wake.wait(lock, [this] { return _stopping || due(); });
         if (_stopping)
             return;
-        // The next commit reports the log's size again, small once it started over.
-        _pages = 0;
+        const int seen = _pages;
         lock.unlock();
-        checkpoint();
+        int copied = checkpoint();
         lock.lock();
+        // A failed pass waits for as many new pages as a copied one. Commits during the pass
+        // may have started the log over already (a smaller log than the pass saw): then nothing
+        // of the new log is copied.
+        if (copied < 0)
+            copied = seen;
+        _copied = copied <= _pages ? copied : 0;
         ++_checkpoints;
     }
 }
 
-void SqliteCheckpointer::checkpoint() {
+int SqliteCheckpointer::checkpoint() {
     int logPages = 0;
-    if (sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, nullptr) !=
-            SQLITE_OK ||
-        logPages < kRestartPages)
-        return;
+    int copied = 0;
+    if (sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied) !=
+        SQLITE_OK)
+        return -1;
+    if (logPages < kRestartPages)
+        return copied;
     // Under steady writes the log is never wholly copied, so it would grow for good. Copy what
     // came in during that pass while no write runs (a few pages and the file syncs) and wait for
     // the readers still on the log (microseconds): the next write starts the log over.
+    // When a reader keeps it from finishing, the passive pass's pages stay the copied ones.
     SqliteGroupCommit::Pause pause(_writes);
-    sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    int restarted = 0;
+    if (sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_RESTART, &logPages, &restarted) ==
+        SQLITE_OK)
+        copied = restarted;
+    return copied;
 }
 
 uint64_t SqliteCheckpointer::logPagesWritten() const {

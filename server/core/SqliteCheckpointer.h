@@ -20,8 +20,10 @@ namespace server {
 
 class SqliteCheckpointer {
 public:
-    // Log pages that start a checkpoint (SQLite's own default threshold), and that make it hold
-    // the writes off briefly so that the log starts over (about 32 MB of log).
+    // Log pages not yet copied that start a checkpoint (SQLite's own default threshold), and
+    // log pages that make it hold the writes off briefly so that the log starts over (about
+    // 32 MB of log). Counting only pages not yet copied keeps a pass (two file syncs) from
+    // following every commit once the log is long.
     static constexpr int kCheckpointPages = 1000;
     static constexpr int kRestartPages = 8000;
 
@@ -44,7 +46,11 @@ public:
 private:
     static int noteCommit(void* self, sqlite3* db, const char* name, int pages);
     void loop();
-    void checkpoint();
+    // A pass is due; call with the mutex held.
+    bool due() const { return _pages - _copied >= kCheckpointPages; }
+    // One pass; the log pages it copied (all of them when the log then starts over), -1 when
+    // it failed.
+    int checkpoint();
 
     SqliteGroupCommit& _writes;
     sqlite3* _db = nullptr;
@@ -52,8 +58,9 @@ private:
     std::thread _thread;
     mutable std::mutex _mutex;
     std::condition_variable _wake;
-    int _pages = 0;      // in the log after the last commit; 0 once a checkpoint took them
-    int _lastPages = 0;  // in the log after the last commit, as reported
+    int _pages = 0;      // in the log after the last commit, as reported
+    int _copied = 0;     // of those, copied into the file by the last pass; 0 once it started over
+    int _lastPages = 0;  // in the log after the commit before
     uint64_t _pagesWritten = 0;
     bool _stopping = false;
     uint64_t _checkpoints = 0;

@@ -121,6 +121,96 @@ INSERT INTO rank_trophies (trophies, players)
 INSERT INTO rank_games (trophies, games, players)
   SELECT trophies, games, COUNT(*) FROM users WHERE has_progress = 1 GROUP BY trophies, games;
 )SQL";
+// Step 3. The ties of trophies and games are counted by block of user ids at two sizes: 2^21
+// ids (level 1) and 2^11 ids (level 2), so that the players of a tie ranked before a player are
+// at most 1024 counts of large blocks, 1024 of small blocks inside its large one and the players
+// of its own small block, however the ids are spread. A day's results are counted by total and
+// by block of 128 totals, so that a result's place reads two short ranges of counts and the
+// results of its own total. The triggers come beside those of step 1 and keep the counts in step
+// with every write. The step's counts are made afresh from the rows, so that a file whose rows
+// were written without triggers (an import) comes out right too.
+constexpr const char* kSchemaStep3 = R"SQL(
+CREATE TABLE IF NOT EXISTS rank_ties (
+  trophies INTEGER NOT NULL,
+  games INTEGER NOT NULL,
+  level INTEGER NOT NULL,
+  block INTEGER NOT NULL,
+  players INTEGER NOT NULL,
+  PRIMARY KEY (trophies, games, level, block)
+) WITHOUT ROWID;
+CREATE TRIGGER IF NOT EXISTS users_ties_add AFTER INSERT ON users WHEN NEW.has_progress = 1
+BEGIN
+  INSERT INTO rank_ties (trophies, games, level, block, players)
+    VALUES (NEW.trophies, NEW.games, 1, NEW.uid >> 21, 1), (NEW.trophies, NEW.games, 2, NEW.uid >> 11, 1)
+    ON CONFLICT (trophies, games, level, block) DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS users_ties_move AFTER UPDATE OF has_progress, trophies, games ON users
+WHEN OLD.has_progress IS NOT NEW.has_progress OR OLD.trophies IS NOT NEW.trophies OR
+  OLD.games IS NOT NEW.games
+BEGIN
+  UPDATE rank_ties SET players = players - 1
+    WHERE OLD.has_progress = 1 AND trophies = OLD.trophies AND games = OLD.games AND
+      ((level = 1 AND block = OLD.uid >> 21) OR (level = 2 AND block = OLD.uid >> 11));
+  INSERT INTO rank_ties (trophies, games, level, block, players)
+    SELECT NEW.trophies, NEW.games, 1, NEW.uid >> 21, 1 WHERE NEW.has_progress = 1
+    UNION ALL SELECT NEW.trophies, NEW.games, 2, NEW.uid >> 11, 1 WHERE NEW.has_progress = 1
+    ON CONFLICT (trophies, games, level, block) DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS users_ties_remove AFTER DELETE ON users WHEN OLD.has_progress = 1
+BEGIN
+  UPDATE rank_ties SET players = players - 1
+    WHERE trophies = OLD.trophies AND games = OLD.games AND
+      ((level = 1 AND block = OLD.uid >> 21) OR (level = 2 AND block = OLD.uid >> 11));
+END;
+CREATE TABLE IF NOT EXISTS daily_blocks (
+  day INTEGER NOT NULL,
+  block INTEGER NOT NULL,
+  players INTEGER NOT NULL,
+  PRIMARY KEY (day, block)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS daily_totals (
+  day INTEGER NOT NULL,
+  total INTEGER NOT NULL,
+  players INTEGER NOT NULL,
+  PRIMARY KEY (day, total)
+) WITHOUT ROWID;
+CREATE TRIGGER IF NOT EXISTS daily_scores_add AFTER INSERT ON daily_scores
+BEGIN
+  INSERT INTO daily_blocks (day, block, players) VALUES (NEW.day, NEW.total >> 7, 1)
+    ON CONFLICT (day, block) DO UPDATE SET players = players + 1;
+  INSERT INTO daily_totals (day, total, players) VALUES (NEW.day, NEW.total, 1)
+    ON CONFLICT (day, total) DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS daily_scores_move AFTER UPDATE OF day, total ON daily_scores
+WHEN OLD.day IS NOT NEW.day OR OLD.total IS NOT NEW.total
+BEGIN
+  UPDATE daily_blocks SET players = players - 1 WHERE day = OLD.day AND block = OLD.total >> 7;
+  UPDATE daily_totals SET players = players - 1 WHERE day = OLD.day AND total = OLD.total;
+  INSERT INTO daily_blocks (day, block, players) VALUES (NEW.day, NEW.total >> 7, 1)
+    ON CONFLICT (day, block) DO UPDATE SET players = players + 1;
+  INSERT INTO daily_totals (day, total, players) VALUES (NEW.day, NEW.total, 1)
+    ON CONFLICT (day, total) DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS daily_scores_remove AFTER DELETE ON daily_scores
+BEGIN
+  UPDATE daily_blocks SET players = players - 1 WHERE day = OLD.day AND block = OLD.total >> 7;
+  UPDATE daily_totals SET players = players - 1 WHERE day = OLD.day AND total = OLD.total;
+END;
+DELETE FROM rank_ties;
+INSERT INTO rank_ties (trophies, games, level, block, players)
+  SELECT trophies, games, 1, uid >> 21, COUNT(*) FROM users WHERE has_progress = 1
+  GROUP BY trophies, games, uid >> 21;
+INSERT INTO rank_ties (trophies, games, level, block, players)
+  SELECT trophies, games, 2, uid >> 11, COUNT(*) FROM users WHERE has_progress = 1
+  GROUP BY trophies, games, uid >> 11;
+DELETE FROM daily_blocks;
+INSERT INTO daily_blocks (day, block, players)
+  SELECT day, total >> 7, COUNT(*) FROM daily_scores GROUP BY day, total >> 7;
+DELETE FROM daily_totals;
+INSERT INTO daily_totals (day, total, players)
+  SELECT day, total, COUNT(*) FROM daily_scores GROUP BY day, total;
+)SQL";
+
 constexpr const char* kCountsMissing =
     "SELECT NOT EXISTS (SELECT 1 FROM rank_blocks) AND "
     "EXISTS (SELECT 1 FROM users WHERE has_progress = 1)";
@@ -130,7 +220,9 @@ constexpr const char* kCountsMissing =
 // exactly that order, so each statement reads one index range and stops at its limit. Players
 // above are counted from the count tables without visiting the players themselves: blocks of
 // 128 trophy values above the player's block, the trophy values above it in its own block, the
-// games above it at its trophies, and its ties in (trophies, games) with a lower uid.
+// games above it at its trophies, and its ties in (trophies, games) with a lower uid: the large
+// blocks of ids below the player's, the small blocks below its own in its large block, and the
+// players of its own small block before it.
 #define PAWPAIRS_RANKED "SELECT uid, name, trophies, games FROM users WHERE has_progress = 1 AND "
 
 constexpr const char* kStatements[] = {
@@ -150,9 +242,13 @@ constexpr const char* kStatements[] = {
     "(SELECT COALESCE(SUM(players), 0) FROM rank_trophies WHERE trophies > ?1 AND "
     "trophies < (((?1 >> 7) + 1) << 7)) + "
     "(SELECT COALESCE(SUM(players), 0) FROM rank_games WHERE trophies = ?1 AND games > ?2) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_ties WHERE trophies = ?1 AND games = ?2 AND "
+    "level = 1 AND block < (?3 >> 21)) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_ties WHERE trophies = ?1 AND games = ?2 AND "
+    "level = 2 AND block >= ((?3 >> 21) << 10) AND block < (?3 >> 11)) + "
     "(SELECT COUNT(*) FROM users WHERE has_progress = 1 AND trophies = ?1 AND games = ?2 AND "
-    "uid < ?3) - (SELECT COUNT(*) FROM users WHERE uid = ?3 AND has_progress = 1 AND "
-    "(trophies > ?1 OR (trophies = ?1 AND games > ?2)))",
+    "uid >= ((?3 >> 11) << 11) AND uid < ?3) - (SELECT COUNT(*) FROM users WHERE uid = ?3 AND "
+    "has_progress = 1 AND (trophies > ?1 OR (trophies = ?1 AND games > ?2)))",
     // Above the player, the closest first: its ties with a lower uid, then its trophies with
     // more games, then more trophies.
     PAWPAIRS_RANKED "trophies = ?1 AND games = ?2 AND uid < ?3 ORDER BY uid DESC LIMIT ?4",
@@ -183,11 +279,17 @@ constexpr const char* kStatements[] = {
     // ?1 day, ?2 uid.
     "SELECT d.uid, u.name, d.total, d.stars, d.moves, d.time_played FROM daily_scores d "
     "JOIN users u ON u.uid = d.uid WHERE d.day = ?1 AND d.uid = ?2",
-    // ?1 day, ?2 total, ?3 time, ?4 moves, ?5 uid: the results ranked above.
-    "SELECT COUNT(*) FROM daily_scores WHERE day = ?1 AND (total > ?2 OR (total = ?2 AND "
-    "(time_played < ?3 OR (time_played = ?3 AND (moves < ?4 OR (moves = ?4 AND uid < ?5))))))",
+    // ?1 day, ?2 total, ?3 time, ?4 moves, ?5 uid: the results ranked above, from the counts of
+    // the blocks of totals above the result's block, of the totals above it in its block, and
+    // the results of its own total before it (one range of the ranking index).
+    "SELECT (SELECT COALESCE(SUM(players), 0) FROM daily_blocks WHERE day = ?1 AND "
+    "block > (?2 >> 7)) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM daily_totals WHERE day = ?1 AND total > ?2 AND "
+    "total < (((?2 >> 7) + 1) << 7)) + "
+    "(SELECT COUNT(*) FROM daily_scores WHERE day = ?1 AND total = ?2 AND "
+    "(time_played, moves, uid) < (?3, ?4, ?5))",
     // ?1 day.
-    "SELECT COUNT(*) FROM daily_scores WHERE day = ?1",
+    "SELECT COALESCE(SUM(players), 0) FROM daily_blocks WHERE day = ?1",
 };
 
 #undef PAWPAIRS_RANKED
@@ -293,6 +395,8 @@ bool upgradeSchema(sqlite3* db, const char* operatorSchema, std::string& error) 
         return fail("schema step 1 failed");
     if (version < 2 && sqlite3_exec(db, kSchemaStep2, nullptr, nullptr, &message) != SQLITE_OK)
         return fail("schema step 2 failed");
+    if (version < 3 && sqlite3_exec(db, kSchemaStep3, nullptr, nullptr, &message) != SQLITE_OK)
+        return fail("schema step 3 failed");
     // The version is a constant of this program, never input.
     std::string setVersion = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
     if (sqlite3_exec(db, setVersion.c_str(), nullptr, nullptr, &message) != SQLITE_OK ||

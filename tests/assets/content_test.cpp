@@ -65,8 +65,9 @@ const std::set<int> kUsedTextIds = {0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22,
                                     // the settings' privacy line, boards still short of photos,
                                     // how to add photos
                                     200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211,
-                                    212};
-constexpr int kTextCount = 213;
+                                    212, 213, 214, 215, 216, 217, 218, 219, 220, 221, 222,
+                                    223, 224, 225, 226};
+constexpr int kTextCount = 227;
 
 // The counters the game keeps for achievements, by their base progress index.
 const std::set<int> kAchievementBases = {35, 38, 41, 44, 47, 50, 53, 56, 59, 62, 65, 68};

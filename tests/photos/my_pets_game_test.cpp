@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PhotoFixtures.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/GameDialog.h"
 #include "dialogs/MainDialog.h"
+#include "dialogs/PhotoCropDialog.h"
 #include "dialogs/WinDialog.h"
 #include "economy/CoinsManager.h"
 #include "engine/ui/ScrollView.h"
@@ -77,6 +80,25 @@ protected:
         EXPECT_TRUE(renderer->savePNG(std::string(folder) + "/" + name));
     }
 
+    PhotoCropDialog* crop() const {
+        auto* d = dynamic_cast<PhotoCropDialog*>(dialog(DialogTag::PhotoCropDialog));
+        return d && d->getState() != DialogState::Close ? d : nullptr;
+    }
+    // Presses a button of the crop step once it has shown.
+    void pressCropButton(int tag) {
+        advance(1.f);
+        ASSERT_NE(crop(), nullptr);
+        engine::Node* button = testsupport::findByTag(crop(), tag);
+        ASSERT_NE(button, nullptr);
+        testsupport::tap(button);
+        advance(0.1f);
+    }
+
+    static void pressTimesKey(int sdlKey, int times) {
+        for (int i = 0; i < times; ++i)
+            testsupport::pressKey(sdlKey);
+    }
+
     std::vector<std::string> textsOf(engine::Node* item) const {
         return item ? testsupport::visibleTexts(item) : std::vector<std::string>{};
     }
@@ -92,10 +114,23 @@ protected:
 
 TEST_F(MyPetsGameTest, SixDroppedPhotosMakeAThreeByFourBoardThatCanBeWon) {
     reachMenu();
-    for (int i = 0; i < 6; ++i) {
+    // Six files dropped at once wait their turn in the crop step; each is saved as it comes.
+    for (int i = 0; i < 6; ++i)
         testsupport::dropFile(photoFile(i));
+    advance(0.1f);
+    ASSERT_NE(crop(), nullptr);
+    EXPECT_EQ(crop()->waitingCount(), 5);
+    EXPECT_EQ(loadMyPets().photoCount(), 0) << "nothing is stored before it is saved";
+    if (std::getenv("PAWPAIRS_MY_PETS_SHOTS")) {
+        advance(1.f);
+        pressTimesKey(SDLK_LEFT, 2);
         advance(0.1f);
+        shot("my_pets_crop.png");
     }
+    for (int i = 0; i < 6; ++i)
+        pressCropButton(PhotoCropDialog::kSaveButton);
+    advance(1.f);
+    EXPECT_EQ(crop(), nullptr) << "the crop step closes after the last photo";
     EXPECT_EQ(platform().countOf("showDialog"), 0) << "no photo was refused";
     EXPECT_EQ(loadMyPets().photoCount(), 6);
 
@@ -184,4 +219,101 @@ TEST_F(MyPetsGameTest, ARefusedDropSaysWhyAndAddsNothing) {
                          "6 more photos"));
     testsupport::tapMenuListItem(testsupport::menuListItem(menu()->getModesPanel(), "dfc31"));
     EXPECT_EQ(dialog(DialogTag::GameDialog), nullptr);
+}
+
+namespace {
+
+struct CropCase {
+    const char* name;
+    bool tall;  // 100 x 300 with bands top to bottom, else 300 x 100 left to right
+    std::function<void(PhotoCropDialog*)> place;
+    int band;  // the band the saved card shows: 0 first, 1 middle, 2 last; -1 nothing saved
+};
+
+Rgb bandColour(int band) {
+    static const Rgb colours[3] = {{220, 40, 40}, {40, 200, 60}, {40, 70, 220}};
+    return colours[band];
+}
+
+// Drags on the picture by `pictureDx`, `pictureDy` pixels of the picture.
+void dragPicture(PhotoCropDialog* crop, float pictureDx, float pictureDy) {
+    engine::Node* preview = testsupport::findByTag(crop, PhotoCropDialog::kPreviewTag);
+    ASSERT_NE(preview, nullptr);
+    const engine::Rect box = testsupport::worldBox(preview);
+    const float perPixel = box.size.width / crop->getPhoto().picture.width;
+    const engine::Vec2 from = testsupport::worldCenter(preview);
+    testsupport::drag(from, from + engine::Vec2(pictureDx * perPixel, -pictureDy * perPixel));
+}
+
+}  // namespace
+
+// The square the player places is the part of the photo the card shows: moved by drag, arrow
+// keys or the controller, clamped at the picture's edges, and nothing is stored on cancel.
+TEST_F(MyPetsGameTest, TheSavedCardShowsTheSquareThePlayerPlaced) {
+    const CropCase cases[] = {
+        {"centre", false, [](PhotoCropDialog*) {}, 1},
+        {"right arrow to the edge", false,
+         [](PhotoCropDialog*) { MyPetsGameTest::pressTimesKey(SDLK_RIGHT, 25); }, 2},
+        {"controller left to the edge", false,
+         [](PhotoCropDialog*) {
+             for (int i = 0; i < 25; ++i)
+                 testsupport::pressControllerButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+         },
+         0},
+        {"up arrow on a tall photo", true,
+         [](PhotoCropDialog*) { MyPetsGameTest::pressTimesKey(SDLK_UP, 25); }, 0},
+        {"drag right past the edge", false, [](PhotoCropDialog* c) { dragPicture(c, 160, 0); }, 2},
+        {"drag down on a tall photo", true, [](PhotoCropDialog* c) { dragPicture(c, 0, 100); }, 2},
+        {"cancel", false, [](PhotoCropDialog*) {}, -1},
+        {"escape cancels", false, [](PhotoCropDialog*) { testsupport::pressKey(SDLK_ESCAPE); }, -1},
+    };
+    reachMenu();
+    int index = 0;
+    for (const CropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = c.tall ? 100 : 300, h = c.tall ? 300 : 100;
+        // The bands differ a little per case, so each file is a new photo.
+        const RgbaImage image = makeImage(w, h, [&](int x, int y) {
+            Rgb colour = bandColour((c.tall ? y : x) / 100);
+            colour.b = uint8_t(colour.b + index);
+            return colour;
+        });
+        const std::string path = _inbox + "bands" + std::to_string(index) + ".png";
+        writeBytes(path, encode(image, "png", _inbox + "scratch.png"));
+        const int before = loadMyPets().photoCount();
+        testsupport::dropFile(path);
+        advance(1.f);
+        ASSERT_NE(crop(), nullptr);
+        c.place(crop());
+        advance(0.1f);
+        const CropOffset offset = crop() ? crop()->getOffset() : CropOffset{};
+        if (crop())
+            pressCropButton(c.band < 0 ? PhotoCropDialog::kCancelButton
+                                       : PhotoCropDialog::kSaveButton);
+        advance(1.f);
+        EXPECT_EQ(crop(), nullptr);
+        const PhotoLibrary photos = loadMyPets();
+        if (c.band < 0) {
+            EXPECT_EQ(photos.photoCount(), before) << "offset " << offset.x << "," << offset.y;
+            ++index;
+            continue;
+        }
+        ASSERT_EQ(photos.photoCount(), before + 1);
+        SDL_Surface* loaded = IMG_Load(photos.thumbnailPath(photos.photoIds().back()).c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* thumb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        Rgb expected = bandColour(c.band);
+        expected.b = uint8_t(expected.b + index);
+        // The whole thumbnail is the one band: corners and centre.
+        for (auto [x, y] : {std::pair{2, 2}, {125, 2}, {64, 64}, {2, 125}, {125, 125}}) {
+            const uint8_t* p =
+                static_cast<const uint8_t*>(thumb->pixels) + y * thumb->pitch + x * 4;
+            EXPECT_NEAR(p[0], expected.r, 2) << x << "," << y;
+            EXPECT_NEAR(p[1], expected.g, 2) << x << "," << y;
+            EXPECT_NEAR(p[2], expected.b, 2) << x << "," << y;
+        }
+        SDL_FreeSurface(thumb);
+        ++index;
+    }
 }

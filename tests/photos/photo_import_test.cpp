@@ -216,6 +216,86 @@ TEST_F(PhotoImportTest, PhotosSurviveARestartInOrderAndRemovalDeletesTheirFiles)
 
 // The upright picture is 32 x 16; for each orientation the stored pixels are laid out as a
 // camera writes them, so that applying the tag gives the upright picture back.
+TEST_F(PhotoImportTest, MovingAPhotoStopsAtTheEndsAndIsKept) {
+    PhotoLibrary photos(library());
+    std::vector<std::string> ids;
+    for (int i = 0; i < 4; ++i)
+        ids.push_back(photos.addPhotoBytes(png(8, 8, Rgb{uint8_t(i * 50), 10, 10})).photoId);
+    struct Case {
+        int photo;  // index into ids, -1: a photo not in the set
+        int steps;
+        bool moved;
+        std::vector<int> order;  // indices into ids afterwards
+    };
+    const Case cases[] = {
+        {0, -1, false, {0, 1, 2, 3}}, {0, 1, true, {1, 0, 2, 3}},  {2, 5, true, {1, 0, 3, 2}},
+        {2, 0, false, {1, 0, 3, 2}},  {2, -9, true, {2, 1, 0, 3}}, {-1, 1, false, {2, 1, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.photo) + " by " + std::to_string(c.steps));
+        EXPECT_EQ(photos.movePhoto(c.photo < 0 ? std::string(40, 'a') : ids[c.photo], c.steps),
+                  c.moved);
+        std::vector<std::string> want;
+        for (int i : c.order)
+            want.push_back(ids[i]);
+        EXPECT_EQ(photos.photoIds(), want);
+        PhotoLibrary reopened(library());
+        reopened.load();
+        EXPECT_EQ(reopened.photoIds(), want) << "the order is stored";
+    }
+}
+
+TEST_F(PhotoImportTest, AReplacedPhotoTakesTheOldPlaceAndItsFilesGo) {
+    PhotoLibrary photos(library());
+    const std::string a = photos.addPhotoBytes(png(8, 8, Rgb{200, 10, 10})).photoId;
+    const std::string b = photos.addPhotoBytes(png(8, 8, Rgb{10, 200, 10})).photoId;
+    const std::string c = photos.addPhotoBytes(png(8, 8, Rgb{10, 10, 200})).photoId;
+    const size_t files = filesInLibrary();
+
+    // Refusals change nothing: another photo of the set, a bad picture, a photo not there.
+    EXPECT_EQ(
+        photos.replacePhoto(a, photos.preparePhotoBytes(png(8, 8, Rgb{10, 200, 10})), {}).error,
+        PhotoError::Duplicate);
+    EXPECT_EQ(photos.replacePhoto(a, photos.preparePhotoBytes("not a picture"), {}).error,
+              PhotoError::NotAPicture);
+    EXPECT_FALSE(photos
+                     .replacePhoto(std::string(40, 'f'),
+                                   photos.preparePhotoBytes(png(8, 8, Rgb{1, 2, 3})), {})
+                     .ok());
+    EXPECT_EQ(photos.photoIds(), (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(filesInLibrary(), files);
+
+    // A new picture in the middle place; the old one's files are gone.
+    const PhotoImportResult replaced =
+        photos.replacePhoto(b, photos.preparePhotoBytes(png(8, 8, Rgb{90, 90, 90})), {});
+    ASSERT_TRUE(replaced.ok());
+    EXPECT_EQ(photos.photoIds(), (std::vector<std::string>{a, replaced.photoId, c}));
+    EXPECT_FALSE(fs::exists(photos.thumbnailPath(b)));
+    EXPECT_TRUE(fs::exists(photos.thumbnailPath(replaced.photoId)));
+    EXPECT_EQ(filesInLibrary(), files);
+
+    // The same photo again places its square anew: a new offset gives new card pixels.
+    const std::string wide = encode(
+        makeImage(30, 10,
+                  [](int x, int) {
+                      return x < 10 ? Rgb{255, 0, 0} : x < 20 ? Rgb{0, 255, 0} : Rgb{0, 0, 255};
+                  }),
+        "png", _root + "/scratch.png");
+    const std::string d = photos.addPhotoBytes(wide).photoId;
+    ASSERT_FALSE(d.empty());
+    const PreparedPhoto again = photos.preparePhotoBytes(wide, d);
+    ASSERT_TRUE(again.ok()) << "a photo is no duplicate of the one it replaces";
+    ASSERT_TRUE(photos.replacePhoto(d, again, {10, 0}).ok());
+    EXPECT_EQ(photos.photoIds().back(), d);
+    SDL_Surface* thumb = IMG_Load(photos.thumbnailPath(d).c_str());
+    ASSERT_NE(thumb, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(thumb, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(thumb);
+    const uint8_t* centre = static_cast<const uint8_t*>(rgba->pixels) + 64 * rgba->pitch + 64 * 4;
+    expectNear(centre, Rgb{0, 0, 255}, 3, "the square moved to the blue third");
+    SDL_FreeSurface(rgba);
+}
+
 TEST(PhotoOrientationTest, EveryExifOrientationShowsTheTopLeftCornerTopLeft) {
     const int W = 32, H = 16;
     char pattern[] = "/tmp/pawpairs-exif-XXXXXX";

@@ -476,8 +476,8 @@ TEST_F(ConsoleHttpTest, QueryParametersAndEscapesReachTheConsoleDecoded) {
     for (char digit : std::to_string(uid))
         encoded += "%3" + std::string(1, digit);
     RawConnection c(_consoleServer->port(), 3000);
-    c.sendAll("GET /api/players/find?x=1&uid=" + encoded + "+ HTTP/1.1\r\nHost: localhost\r\nCookie: " +
-              _cookie + "\r\n\r\n");
+    c.sendAll("GET /api/players/find?x=1&uid=" + encoded +
+              "+ HTTP/1.1\r\nHost: localhost\r\nCookie: " + _cookie + "\r\n\r\n");
     std::string response = c.readResponse();
     EXPECT_EQ(statusOf(response), 200) << response;
     EXPECT_NE(bodyOf(response).find(std::to_string(uid)), std::string::npos) << response;

@@ -255,8 +255,8 @@ TEST_F(PerAddressTest, BodiesInFlightAreCappedBeforeTheyAreRead) {
     for (auto& c : slow)
         EXPECT_EQ(c->readResponse(), "");  // still being read: no answer yet
     RawConnection sixth(_http->port(), 5000, "127.0.2.9");
-    ASSERT_TRUE(sixth.sendAll(
-        "POST /v3/hello HTTP/1.1\r\nHost: x\r\nContent-Length: 204800\r\n\r\n"));
+    ASSERT_TRUE(
+        sixth.sendAll("POST /v3/hello HTTP/1.1\r\nHost: x\r\nContent-Length: 204800\r\n\r\n"));
     expectSignedRefusal(sixth.readResponse(), 503, server::kErrorStorage);
     // Small bodies and requests without one still pass; once the slow ones go, room returns.
     RawConnection small(_http->port(), 5000, "127.0.2.10");

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "PostgresSchema.h"
+#include "RankOracle.h"
 #include "ServerFixture.h"
 #include "server/core/PostgresStorage.h"
 #include "server/core/Random.h"
@@ -140,73 +141,14 @@ TEST_P(StorageContract, SqlTextInValuesIsStoredAsItIs) {
     EXPECT_EQ(result.above[0].name, hostile);
 }
 
-// The ranking as a plain sort: every player with progress except the asker, ordered by trophies
-// (more first), games (more first), uid (lower first), and the asker placed by what it reports.
-struct Player {
-    int uid;
-    bool hasProgress;
-    int trophies;
-    int games;
+// Askers inside crowded groups, at group edges, outside every group, unknown to the storage,
+// and reporting other values than they stored.
+const std::vector<server::RankQuery> kTieQueries = {
+    {1, 0, 1, 3, 10},      {150, 0, 1, 3, 10},     {299, 0, 1, 3, 10},    {77, -140, 0, 3, 10},
+    {78, 140, 3, 3, 10},   {5000, 0, 2, 3, 10},    {5000, 900, 9, 3, 10}, {5000, -300, 0, 3, 10},
+    {120, 70, 0, 2, 4},    {200, -70, 3, 3, 25},   {1, -140, 0, 0, 0},    {5000, 127, 1, 3, 10},
+    {5000, 128, 0, 3, 10}, {5000, -129, 2, 3, 10}, {5000, 71, 1, 3, 10},
 };
-
-server::RankResult bruteForceRank(const std::vector<Player>& players, const server::RankQuery& q) {
-    std::vector<Player> others;
-    for (const Player& p : players) {
-        if (p.hasProgress && p.uid != q.uid)
-            others.push_back(p);
-    }
-    auto before = [](const Player& a, const Player& b) {
-        return std::tie(b.trophies, b.games, a.uid) < std::tie(a.trophies, a.games, b.uid);
-    };
-    std::sort(others.begin(), others.end(), before);
-    Player asker{q.uid, true, q.trophies, q.gamesPlayed};
-    size_t split = 0;
-    while (split < others.size() && before(others[split], asker))
-        ++split;
-    auto ranked = [](const Player& p) {
-        return server::RankedUser{p.uid, "", p.trophies, p.games};
-    };
-    server::RankResult r;
-    r.aboveCount = static_cast<int64_t>(split);
-    for (size_t i = 0; i < others.size() && i < static_cast<size_t>(q.topCount); ++i)
-        r.top.push_back(ranked(others[i]));
-    for (size_t i = split > static_cast<size_t>(q.windowCount) ? split - q.windowCount : 0;
-         i < split; ++i)
-        r.above.push_back(ranked(others[i]));
-    for (size_t i = split; i < others.size() && i < split + q.windowCount; ++i)
-        r.below.push_back(ranked(others[i]));
-    return r;
-}
-
-std::vector<int> uidsOf(const std::vector<server::RankedUser>& users) {
-    std::vector<int> uids;
-    for (const auto& u : users)
-        uids.push_back(u.uid);
-    return uids;
-}
-
-void expectRanksMatch(server::Storage& storage, const std::vector<Player>& players) {
-    // Askers inside crowded groups, at group edges, outside every group, unknown to the storage,
-    // and reporting other values than they stored.
-    const std::vector<server::RankQuery> queries = {
-        {1, 0, 1, 3, 10},      {150, 0, 1, 3, 10},     {299, 0, 1, 3, 10},
-        {77, -140, 0, 3, 10},  {78, 140, 3, 3, 10},    {5000, 0, 2, 3, 10},
-        {5000, 900, 9, 3, 10}, {5000, -300, 0, 3, 10}, {120, 70, 0, 2, 4},
-        {200, -70, 3, 3, 25},  {1, -140, 0, 0, 0},     {5000, 127, 1, 3, 10},
-        {5000, 128, 0, 3, 10}, {5000, -129, 2, 3, 10}, {5000, 71, 1, 3, 10},
-    };
-    for (const auto& q : queries) {
-        SCOPED_TRACE("uid " + std::to_string(q.uid) + " at " + std::to_string(q.trophies) + "/" +
-                     std::to_string(q.gamesPlayed));
-        server::RankResult actual;
-        ASSERT_EQ(storage.rank(q, actual), StorageStatus::Ok);
-        server::RankResult expected = bruteForceRank(players, q);
-        EXPECT_EQ(actual.aboveCount, expected.aboveCount);
-        EXPECT_EQ(uidsOf(actual.top), uidsOf(expected.top));
-        EXPECT_EQ(uidsOf(actual.above), uidsOf(expected.above));
-        EXPECT_EQ(uidsOf(actual.below), uidsOf(expected.below));
-    }
-}
 
 TEST_P(StorageContract, RanksOnATableOfTiesEqualABruteForceSort) {
     // 300 players on 5 trophy values (negative ones and several blocks of 128 among them) and 4
@@ -220,7 +162,7 @@ TEST_P(StorageContract, RanksOnATableOfTiesEqualABruteForceSort) {
         c.hasProgress = p.hasProgress;
         ASSERT_EQ(_storage->insertUser(uid, 1, c), StorageStatus::Ok);
     }
-    expectRanksMatch(*_storage, players);
+    expectRanksMatch(*_storage, players, kTieQueries);
 
     // Players move between groups, lose and gain progress: the counts follow every write.
     for (int uid = 3; uid <= 300; uid += 5) {
@@ -232,7 +174,7 @@ TEST_P(StorageContract, RanksOnATableOfTiesEqualABruteForceSort) {
         c.hasProgress = p.hasProgress;
         ASSERT_EQ(_storage->updateUser(uid, 1, c), StorageStatus::Ok);
     }
-    expectRanksMatch(*_storage, players);
+    expectRanksMatch(*_storage, players, kTieQueries);
 
     // Trophies alone change: within one block of 128 (0 and 70) and across blocks, with and
     // without progress.
@@ -245,7 +187,47 @@ TEST_P(StorageContract, RanksOnATableOfTiesEqualABruteForceSort) {
         ASSERT_EQ(_storage->readUser(uid, stored), StorageStatus::Ok);
         ASSERT_EQ(_storage->updateUser(uid, stored.version, c), StorageStatus::Ok);
     }
-    expectRanksMatch(*_storage, players);
+    expectRanksMatch(*_storage, players, kTieQueries);
+}
+
+TEST_P(StorageContract, RanksOfTiesAcrossBlocksOfIdsEqualABruteForceSort) {
+    // Ties of trophies and games are counted by blocks of 2^21 and 2^11 ids: players spread over
+    // the whole range of ids and on both sides of block edges, nearly all in three crowded ties.
+    constexpr int kBlock = 1 << 21;
+    std::vector<int> uids = {1,          kBlock - 1, kBlock,     kBlock + 1,
+                             3 * kBlock, 2147483647, 2147483646, 1000 * kBlock - 1};
+    // A run of neighbouring ids across edges of small blocks of 2^11 ids.
+    for (int uid = 2000; uid < 2100; ++uid)
+        uids.push_back(uid);
+    for (int k = 1; uids.size() < 500; ++k)
+        uids.push_back(static_cast<int>((static_cast<int64_t>(k) * 48271 * 44497) % 2147483646) +
+                       1);
+    std::vector<Player> players;
+    for (size_t k = 0; k < uids.size(); ++k) {
+        Player p{uids[k], k % 11 != 5, k % 5 == 4 ? 30 : 0, k % 7 == 6 ? 2 : 1};
+        server::UserColumns c = columns(p.trophies, p.games);
+        c.hasProgress = p.hasProgress;
+        ASSERT_EQ(_storage->insertUser(p.uid, 1, c), StorageStatus::Ok) << p.uid;
+        players.push_back(p);
+    }
+    std::vector<server::RankQuery> queries;
+    for (int uid : {1, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock, 2147483647, 2147483646, 2047,
+                    2048, 2049, 2099, uids[150], uids[350], uids[499], 5 * kBlock + 7}) {
+        for (auto [trophies, games] : {std::pair{0, 1}, {0, 2}, {30, 1}, {0, 0}})
+            queries.push_back({uid, trophies, games, 3, 10});
+    }
+    expectRanksMatch(*_storage, players, queries);
+
+    // Players leave and join ties (and lose progress): the block counts follow.
+    for (size_t k = 0; k < players.size(); k += 3) {
+        Player& p = players[k];
+        p.games = p.games == 1 ? 2 : 1;
+        p.hasProgress = k % 4 != 0;
+        server::UserColumns c = columns(p.trophies, p.games);
+        c.hasProgress = p.hasProgress;
+        ASSERT_EQ(_storage->updateUser(p.uid, 1, c), StorageStatus::Ok);
+    }
+    expectRanksMatch(*_storage, players, queries);
 }
 
 TEST_P(StorageContract, ConcurrentWritersAndReadersAllSucceed) {
@@ -414,6 +396,40 @@ TEST_P(StorageContract, DailyKeepsEachPlayersFirstResultOfTheDayAndRanksIt) {
     // A result for a user the storage does not know is not kept.
     EXPECT_EQ(_storage->submitDailyScore(20000, score(77, 1, 15, 1), kept),
               StorageStatus::NotFound);
+}
+
+TEST_P(StorageContract, DailyPlacesOnATableOfTiesEqualABruteForceSort) {
+    // 240 results of one day on four totals (in three blocks of 128, one of them negative),
+    // three times and two move counts: nearly every result has exact ties. A second day and a
+    // result added later are ranked apart and along.
+    std::vector<DailyRow> rows;
+    const int totals[] = {500, 500, 127, 128, -3, 500};
+    for (int k = 0; k < 240; ++k) {
+        int uid = static_cast<int>((static_cast<int64_t>(k + 1) * 2654435761LL) % 2147483646) + 1;
+        ASSERT_EQ(_storage->insertUser(uid, 1, columns(0, 0)), StorageStatus::Ok);
+        rows.push_back(
+            {k % 9 == 0 ? 20001 : 20000, uid, totals[k % 6], 20 + (k / 6) % 2, 60 + (k / 12) % 3});
+    }
+    auto submit = [&](const DailyRow& r) {
+        server::DailyScore s;
+        s.uid = r.uid;
+        s.total = r.total;
+        s.stars = 2;
+        s.moves = r.moves;
+        s.timePlayed = r.timePlayed;
+        bool kept = false;
+        ASSERT_EQ(_storage->submitDailyScore(r.day, s, kept), StorageStatus::Ok);
+        EXPECT_TRUE(kept);
+    };
+    for (const DailyRow& r : rows)
+        submit(r);
+    expectDailyPlacesMatch(*_storage, rows, 20000, 10);
+    expectDailyPlacesMatch(*_storage, rows, 20001, 10);
+
+    ASSERT_EQ(_storage->insertUser(3, 1, columns(0, 0)), StorageStatus::Ok);
+    rows.push_back({20000, 3, 500, 20, 60});
+    submit(rows.back());
+    expectDailyPlacesMatch(*_storage, rows, 20000, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageContract, ::testing::Values(Kind::Sqlite, Kind::Postgres),

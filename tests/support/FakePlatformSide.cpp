@@ -180,6 +180,13 @@ void FakePlatformSide::showDialog(const std::string& tag, const std::string& tit
     _openDialogs.push_back({tag, delegate});
 }
 
+// Answered like a dialog: clickDialog(tag, count, paths one a line).
+void FakePlatformSide::pickPictures(const std::string& tag, const std::string& title, int maxCount,
+                                    ZUNDelegateHandle delegate) {
+    record({"pickPictures", {tag, title}, {static_cast<double>(maxCount)}, delegate});
+    _openDialogs.push_back({tag, delegate});
+}
+
 void FakePlatformSide::showEditDialog(const std::string& tag, const std::string& title,
                                       const std::string& message, const std::string& buttons,
                                       const std::string& text, int a, int b, int c,

@@ -23,6 +23,8 @@
 #include "dialogs/MessageDialog.h"
 #include "dialogs/OpenSetDialog.h"
 #include "dialogs/PauseDialog.h"
+#include "dialogs/PhotoCropDialog.h"
+#include "dialogs/PhotoEditDialog.h"
 #include "dialogs/PopUpParts.h"
 #include "dialogs/ProfileDialog.h"
 #include "dialogs/SettingsDialog.h"
@@ -42,7 +44,9 @@
 #include "framework/ZunConfig.h"
 #include "framework/ZunUtils.h"
 #include "game/PlayersChoice.h"
+#include "photos/MyPetsSet.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
+#include "tests/photos/PhotoFixtures.h"
 #include "tests/support/SceneShot.h"
 #include "widgets/ProgressBar.h"
 
@@ -504,6 +508,37 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
         });
     check(daily, "daily_result");
     daily->removeFromParent();
+
+    // "My pets": the editing screen with a photo chosen (every button live), then the crop
+    // step over it.
+    auto photoFile = [&](int index, int w, int h) {
+        const std::string path = writableDir() + "fit_photo" + std::to_string(index) + ".png";
+        const photofixtures::Rgb colour{uint8_t(30 + 25 * index), 140, uint8_t(200 - 20 * index)};
+        photofixtures::writeBytes(
+            path,
+            photofixtures::encode(photofixtures::makeImage(w, h, [&](int, int) { return colour; }),
+                                  "png", writableDir() + "fit_scratch.png"));
+        return path;
+    };
+    {
+        PhotoLibrary photos = loadMyPets();
+        for (int i = 0; i < 7; ++i)
+            ASSERT_TRUE(photos.addPhotoFile(photoFile(i, 120, 80)).ok());
+    }
+    auto* editor = show<PhotoEditDialog>(DialogTag::PhotoEditDialog, true);
+    ASSERT_NE(editor, nullptr);
+    testsupport::tap(editor->photoItem(loadMyPets().photoIds()[0]));
+    testsupport::advance(0.2f);
+    check(editor, "my_pets_edit");
+    const std::string second = photoFile(8, 80, 120);
+    PhotoCropDialog::offerPhotoFile(editor, second);
+    testsupport::advance(2.f);
+    auto* crop = dynamic_cast<PhotoCropDialog*>(
+        testsupport::findByTag(mainLayer(), DialogTag::PhotoCropDialog));
+    check(crop, "my_pets_crop");
+    if (crop)
+        crop->removeFromParent();
+    editor->removeFromParent();
 
     // Larger text: the screens whose texts sit closest to their pictures and bars.
     Pref::getInstance()->setLargerText(true);

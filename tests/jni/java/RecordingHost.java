@@ -3,7 +3,7 @@ import java.util.ArrayList;
 import java.util.List;
 
 /** A host that records each call with the parameter types of the method that was reached. */
-final class RecordingHost implements Host {
+class RecordingHost implements Host {
     final List<String> calls = new ArrayList<>();
     int signedState = 0x102;  // only the low 8 bits may count: 2
     String playerId = "id-\uD83D\uDC36-你好";
@@ -38,6 +38,12 @@ final class RecordingHost implements Host {
         add("showEditDialog(String,String,String,String,String,int,int,int,long) " + tag + "|"
                 + title + "|" + message + "|" + buttons + "|" + text + "|" + a + "|" + b + "|" + c
                 + "|" + d);
+    }
+
+    @Override
+    public void pickPictures(String tag, String title, int maxCount, long d) {
+        lastDialogDelegate = d;
+        add("pickPictures(String,String,int,long) " + tag + "|" + title + "|" + maxCount + "|" + d);
     }
 
     @Override public void logEvent(String name) { add("logEvent(String) " + name); }

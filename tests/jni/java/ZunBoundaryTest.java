@@ -88,6 +88,7 @@ public final class ZunBoundaryTest {
                         + "\uD83D\uDC36|Later,Rate|" + gui,
                 "showEditDialog(String,String,String,String,String,int,int,int,long) "
                         + "_edit|T|M|OK|text|1|2|3|" + gui,
+                "pickPictures(String,String,int,long) my_pets_add|Choose \uD83D\uDC36|15|" + gui,
                 "logEvent(String) plain",
                 "logEvent(String,double) valued|" + (double) 0.1f,
                 "logEvent(String,String) NameViewedContent|{\"a\":1}",
@@ -269,12 +270,54 @@ public final class ZunBoundaryTest {
         }
     }
 
+    /** A phone host's picker: it answers on its own thread, as a picker activity would. */
+    static final class PickerHost extends RecordingHost {
+        final String[] answer;
+
+        PickerHost(String[] answer) {
+            this.answer = answer;
+        }
+
+        @Override
+        public void pickPictures(String tag, String title, int maxCount, long d) {
+            super.pickPictures(tag, title, maxCount, d);
+            new Thread(() -> ZUNInterface.answerPictures(tag, answer, d)).start();
+        }
+    }
+
+    static void picturesChosenOnThePhoneReachTheGame() throws InterruptedException {
+        final String photo = "/data/user/0/app/cache/pick/\uD83D\uDC36 Rex.jpg";
+        Object[][] cases = {
+            {"two photos", new PickerHost(new String[] {photo, "/cache/b.png"}), 2,
+                photo + "\n/cache/b.png\n"},
+            {"a line break cannot be handed over", new PickerHost(new String[] {"/a\nb.jpg", "/c.jpg"}), 1,
+                "/c.jpg\n"},
+            {"none chosen", new PickerHost(new String[0]), 0, ""},
+            {"no picker", new PickerHost(null), ZUNInterface.PICTURES_UNAVAILABLE, ""},
+            {"a host without a picker of its own",
+                new DesktopHost(new PrintStream(new ByteArrayOutputStream(), true,
+                        StandardCharsets.UTF_8)),
+                ZUNInterface.PICTURES_UNAVAILABLE, ""},
+        };
+        for (Object[] c : cases) {
+            ZUNInterface.setHost((Host) c[1]);
+            long recorder = ZunProbe.newRecorder();
+            ZunProbe.pickPictures("my_pets_add", 15, recorder);
+            List<String> calls = awaitCalls(recorder, 1);
+            checkEquals(List.of("onDialogButtonClick " + hex("my_pets_add") + " " + c[2] + " "
+                                + hex((String) c[3]) + " main"),
+                    calls, "pictures, " + c[0]);
+            ZunProbe.deleteRecorder(recorder);
+        }
+    }
+
     public static void main(String[] args) throws Exception {
         noHostIsMadeForTheApplication();
         outgoingOperationsReachTheirJavaMethods();
         textCrossesBothWaysUnchanged();
         aZeroHandleReadsNoString();
         aClickOnTheSecondButtonIsIndexOne();
+        picturesChosenOnThePhoneReachTheGame();
         getAppConfigStoresAndReturnsTheConfiguration(Path.of(args[0]));
         answersFromOtherThreadsReachTheMainThread();
         answersForAGoneDelegateAreDropped();

@@ -32,6 +32,9 @@ final class ZunProbe {
      */
     static native String countStringReads(long recorder, String text);
 
+    /** ZUNInterface::pickPictures with the recorder as its delegate. */
+    static native void pickPictures(String tag, int maxCount, long recorder);
+
     /** ZUNInterface::showDialog with the recorder as its delegate. */
     static native void showDialog(String tag, String buttons, long recorder);
 

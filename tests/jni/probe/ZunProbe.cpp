@@ -213,6 +213,7 @@ JNIEXPORT jstring JNICALL Java_ZunProbe_runOutgoing(JNIEnv* env, jclass, jlong i
     ZUNInterface::openUrl("https://example.org/a?b=c");
     ZUNInterface::showDialog("_rate_app", "Rate", "Žluťoučký kůň 你好 🐶", "Later,Rate", recorder);
     ZUNInterface::showEditDialog("_edit", "T", "M", "OK", "text", 1, 2, 3, recorder);
+    ZUNInterface::pickPictures("my_pets_add", "Choose 🐶", 15, recorder);
     ZUNInterface::logEvent("plain");
     ZUNInterface::logEvent("valued", 0.1f);
     ZUNInterface::logEvent("NameViewedContent", "{\"a\":1}");
@@ -281,6 +282,12 @@ JNIEXPORT void JNICALL Java_ZunProbe_showDialog(JNIEnv* env, jclass, jstring tag
                                                 jlong id) {
     ZUNInterface::showDialog(JniSupport::toString(env, tag).c_str(), "Title", "Message",
                              JniSupport::toString(env, buttons).c_str(), recorderFrom(id));
+}
+
+JNIEXPORT void JNICALL Java_ZunProbe_pickPictures(JNIEnv* env, jclass, jstring tag, jint maxCount,
+                                                  jlong id) {
+    ZUNInterface::pickPictures(JniSupport::toString(env, tag).c_str(), "Choose", maxCount,
+                               recorderFrom(id));
 }
 
 // Whether loading the game's library installed a platform side.

@@ -37,6 +37,15 @@ public interface Host {
     void showEditDialog(String tag, String title, String message, String buttons, String text,
             int a, int b, int c, long delegate);
 
+    /**
+     * The phone's photo picker for up to maxCount pictures, titled title. Answer with
+     * ZUNInterface.answerPictures: the chosen pictures copied where the game can read them (the
+     * app's cache folder, say), as full paths. A host without a picker answers null.
+     */
+    default void pickPictures(String tag, String title, int maxCount, long delegate) {
+        ZUNInterface.answerPictures(tag, null, delegate);
+    }
+
     void logEvent(String name);
 
     void logEvent(String name, double value);

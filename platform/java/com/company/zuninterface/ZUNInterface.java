@@ -102,6 +102,32 @@ public final class ZUNInterface {
         onMain(() -> onDialogButtonClick(tag, buttonIndex, text, delegate));
     }
 
+    /**
+     * The pictures the player chose in the phone's picker, for the delegate handed with
+     * pickPictures: full paths of files the game can read (an empty array when the player chose
+     * none), or null when no picker could be opened. Paths with a line break cannot be handed
+     * over and are left out.
+     */
+    public static void answerPictures(String tag, String[] paths, long delegate) {
+        if (paths == null) {
+            answerDialog(tag, PICTURES_UNAVAILABLE, "", delegate);
+            return;
+        }
+        StringBuilder lines = new StringBuilder();
+        int count = 0;
+        for (String path : paths) {
+            if (path == null || path.isEmpty() || path.indexOf('\n') >= 0) {
+                continue;
+            }
+            lines.append(path).append('\n');
+            ++count;
+        }
+        answerDialog(tag, count, lines.toString(), delegate);
+    }
+
+    /** The answer of pickPictures when there is no picker. */
+    public static final int PICTURES_UNAVAILABLE = -1;
+
     // ---- Called by the game ----------------------------------------------------------------
 
     public static void setNetworkDelegate(long delegate) {
@@ -156,6 +182,10 @@ public final class ZUNInterface {
     public static void showEditDialog(String tag, String title, String message, String buttons,
             String text, int a, int b, int c, long delegate) {
         host.showEditDialog(tag, title, message, buttons, text, a, b, c, delegate);
+    }
+
+    public static void pickPictures(String tag, String title, int maxCount, long delegate) {
+        host.pickPictures(tag, title, maxCount, delegate);
     }
 
     public static void logEvent(String name) {
