@@ -12,6 +12,7 @@
 #include "dialogs/DialogTags.h"
 #include "dialogs/GameDialog.h"
 #include "dialogs/MainDialog.h"
+#include "dialogs/PauseDialog.h"
 #include "dialogs/WinDialog.h"
 #include "engine/base/Director.h"
 #include "engine/base/ViewResize.h"
@@ -211,6 +212,37 @@ TEST_F(ViewTurnTest, TheBoardTurnedSidewaysLaysOutAsALandscapeStartAndKeepsTheGa
     const auto header = boardLayout(again).back();
     EXPECT_EQ(header.first, "header");
     expectSameShare(header.second, portraitStart.back().second, "header back in portrait");
+}
+
+// The pause pop-up open while the screen turns: it keeps its size, stands in the middle of the
+// turned screen, and its Continue goes back to the same game.
+TEST_F(ViewTurnTest, APopUpStaysCentredAndWholeAndStillAnswers) {
+    startIn(kPortrait);
+    GameDialog* game = openBoard();
+    ASSERT_NE(game, nullptr);
+    testsupport::tap(testsupport::findByTag(game, ButtonTag::Pause));
+    advance(1.5f);
+    auto* pause = dynamic_cast<PauseDialog*>(dialog(DialogTag::PauseDialog));
+    ASSERT_NE(pause, nullptr);
+    const engine::Size size = testsupport::worldBox(pause->getPanel()).size;
+
+    turnTo(kLandscape);
+    const engine::Rect panel = testsupport::worldBox(pause->getPanel());
+    const engine::Rect view = ZunNode::getRelativeRect();
+    EXPECT_NEAR(panel.size.width, size.width, 1.f);
+    EXPECT_NEAR(panel.size.height, size.height, 1.f);
+    EXPECT_NEAR(panel.getMidX(), view.getMidX(), 2.f);
+    EXPECT_NEAR(panel.getMidY(), view.getMidY(), 2.f);
+    engine::Node* shade = holder()->getChildByTag(NodeTag::PopUpShade);
+    ASSERT_NE(shade, nullptr);
+    EXPECT_NEAR(testsupport::worldBox(shade).size.width, view.size.width, 1.f)
+        << "the shade covers the whole turned screen";
+
+    testsupport::tap(pause->getPanel()->getChildByTag(PauseDialog::kContinueButton));
+    advance(1.5f);
+    EXPECT_EQ(board(), game);
+    EXPECT_EQ(game->getCardsLeft(), 30);
+    EXPECT_FALSE(game->isGameEnded());
 }
 
 // The menu turned sideways with a set chosen: its pieces lie as in a landscape start, the modes
