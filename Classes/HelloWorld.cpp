@@ -388,6 +388,11 @@ void HelloWorld::onNetworkRequestResponse(const char* tag, int code, const char*
         ZunUtils::sendNotification(code, t, body);
         return;
     }
+    // So do a friend challenge's.
+    if (owner == AnswerOwner::Challenge) {
+        ZunUtils::sendNotification(code, t, body);
+        return;
+    }
     int message = -1;
     if (code == 0)
         message = TextId::FileNotSaved;

@@ -121,6 +121,17 @@ constexpr int MemoryGrade = 172;
 constexpr int MemorySlips = 173;       // "%d" memory slips
 constexpr int FirstSightMisses = 174;  // "%d" first-sight misses
 constexpr int MemoryGradeRule = 175;   // how the grade is made, in one sentence
+// The profile's Progress page and the daily result's memory lines.
+constexpr int Progress = 176;               // profile header
+constexpr int SlipsPlot = 177;              // plot title: memory slips per game
+constexpr int TimePlot = 178;               // plot title: time per game
+constexpr int ForgottenMost = 179;          // the pets forgotten most
+constexpr int NoProgressGames = 180;        // no game of the board size yet
+constexpr int OneProgressGame = 181;        // one game of the board size so far
+constexpr int LastGames = 182;              // "%d": under the games axis
+constexpr int NothingForgotten = 183;       // no pet forgotten in the games shown
+constexpr int DailyForgotten = 184;         // daily result: the pets forgotten
+constexpr int DailyNothingForgotten = 185;  // daily result: no pet forgotten
 // The how-to-play page: its button and title, then one text per rule.
 constexpr int HowToPlay = 190;
 constexpr int RulePairs = 191;
@@ -163,4 +174,24 @@ constexpr int ChoosePhotosTitle = 223;
 constexpr int EditPhotosHint = 224;
 constexpr int PhotoCount = 225;
 constexpr int NoPhotoChooser = 226;
+// Friend challenges: the result's button, the menu's button and the code pad's title, the code's
+// pop-up, the invitation copied with the code ("%s" the code), what is going on, the refusals,
+// the board's caption and the challenge result's notes.
+constexpr int ChallengeFriend = 230;
+constexpr int EnterCode = 231;
+constexpr int YourChallengeCode = 232;
+constexpr int CodeCopied = 233;
+constexpr int ChallengeInvitation = 234;
+constexpr int MakingChallenge = 235;
+constexpr int CodeUnknown = 236;
+constexpr int CodeMalformed = 237;
+constexpr int CodeExpired = 238;
+constexpr int TooManyCodes = 239;
+constexpr int FriendChallenge = 240;
+constexpr int FirstGameCounts = 241;
+constexpr int ChallengeNotMade = 242;
+constexpr int ResultNotAccepted = 243;
+constexpr int LookingUpCode = 244;
+constexpr int ChallengePlace = 245;          // "%d" place "of %d" results
+constexpr int ChallengeServerTrouble = 246;  // the backend failed: try again later
 }  // namespace TextId

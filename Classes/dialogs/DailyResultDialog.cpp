@@ -25,6 +25,7 @@
 #include "game/DailyTries.h"
 #include "gfxextensions/ZunNode.h"
 #include "widgets/Effects.h"
+#include "widgets/ForgottenPetsRow.h"
 #include "widgets/UiButton.h"
 
 namespace {
@@ -37,6 +38,7 @@ constexpr float kTextWidth = 0.86f;
 constexpr float kStatusScale = 0.85f;
 constexpr float kRowScale = 0.65f;
 constexpr float kNoteScale = 0.6f;
+constexpr float kGradeCaptionScale = 0.4f;
 // The backend's error for a daily result after the day's first (its HTTP status, negated).
 constexpr int kAlreadyRanked = -409;
 
@@ -110,6 +112,7 @@ void DailyResultDialog::updateme(float) {
             buildStatistics();
             break;
         case 4:
+            buildMemory();
             buildButtons();
             break;
         default:
@@ -121,18 +124,19 @@ void DailyResultDialog::updateme(float) {
 
 void DailyResultDialog::buildPanel() {
     _panel = PopUpParts::addCentredPanel(
-        this, PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.92f, 0.78f));
+        this, PopUpParts::createPanel(ThemeConfig::getInstance()->getBg1(), 0.92f, 0.86f));
 }
 
 void DailyResultDialog::buildHeader() {
     if (!_panel)
         return;
     addLabel(_panel, "fonts/button.fnt", Translation::text(TextId::Daily), kTitleTag, 1.1f,
-             Vec2(0.5f, 0.933f));
+             Vec2(0.5f, 0.939f));
     if (engine::Label* date = addLabel(_panel, "fonts/store.fnt", utcDateText(_daily.board.day),
-                                       kDateTag, 0.9f, Vec2(0.5f, 0.857f)))
+                                       kDateTag, 0.9f, Vec2(0.5f, 0.87f)))
         date->setColor(kBodyColor);
-    const Vec2 places[3] = {Vec2(0.27f, 0.738f), Vec2(0.5f, 0.752f), Vec2(0.73f, 0.738f)};
+    // Left of the middle: the memory grade stands to their right.
+    const Vec2 places[3] = {Vec2(0.23f, 0.762f), Vec2(0.46f, 0.775f), Vec2(0.69f, 0.762f)};
     const float scales[3] = {0.9f, 1.f, 0.9f};
     for (int i = 0; i < 3; ++i) {
         const bool earned = i < _daily.result.stars;
@@ -152,27 +156,27 @@ void DailyResultDialog::buildStatistics() {
     std::string time;
     ZunUtils::getTimeMinSecTime(time, _daily.timePlayed);
     addIconValue(_panel, "moves", std::to_string(_daily.result.moves), kMovesTag,
-                 Vec2(0.24f, 0.655f));
-    addIconValue(_panel, "watchmini", time, kTimeTag, Vec2(0.6f, 0.655f));
+                 Vec2(0.24f, 0.687f));
+    addIconValue(_panel, "watchmini", time, kTimeTag, Vec2(0.6f, 0.687f));
 
     if (engine::Label* status =
-            addLabel(_panel, "fonts/store.fnt", "", kStatusTag, kStatusScale, Vec2(0.5f, 0.58f)))
+            addLabel(_panel, "fonts/store.fnt", "", kStatusTag, kStatusScale, Vec2(0.5f, 0.625f)))
         status->setColor(kBodyColor);
     const std::string streak =
         ZunUtils::string_format(Translation::text(TextId::Streak), _daily.streak);
     if (engine::Label* label =
-            addLabel(_panel, "fonts/store.fnt", streak, kStreakTag, 0.8f, Vec2(0.5f, 0.345f)))
+            addLabel(_panel, "fonts/store.fnt", streak, kStreakTag, 0.8f, Vec2(0.5f, 0.445f)))
         label->setColor(engine::Color3B(200, 80, 20));
     if (engine::Label* copied =
             addLabel(_panel, "fonts/store.fnt", Translation::text(TextId::Copied), kCopiedTag, 0.7f,
-                     Vec2(0.5f, 0.28f))) {
+                     Vec2(0.5f, 0.21f))) {
         copied->setColor(engine::Color3B(0, 128, 21));
         copied->setVisible(false);
     }
     for (int i = 0; i < kRankingRows; ++i) {
         if (engine::Label* row =
                 addLabel(_panel, "fonts/store.fnt", "", kRankingRowTags[i], kRowScale,
-                         Vec2(0.5f, 0.51f - 0.047f * static_cast<float>(i))))
+                         Vec2(0.5f, 0.572f - 0.04f * static_cast<float>(i))))
             row->setColor(kBodyColor);
     }
     if (_daily.scored) {
@@ -189,8 +193,65 @@ void DailyResultDialog::buildStatistics() {
         note->setColor(kBodyColor);
         note->setAnchorPoint(Vec2(0.5f, 0.5f));
         _panel->addChild(note, 1, kPracticeTag);
-        ZunNode::setPositionRelative(note, 0.5f, 0.245f);
+        ZunNode::setPositionRelative(note, 0.5f, 0.205f);
     }
+}
+
+void DailyResultDialog::buildMemory() {
+    if (!_panel || _daily.grade < 0)
+        return;
+    const engine::Size panelSize = _panel->getContentSize();
+    // Beside the stars: the grade's caption over its number, as on every game's result.
+    engine::Node* grade = engine::Node::create();
+    grade->setContentSize(engine::Size(0.2f * panelSize.width, 0.1f * panelSize.height));
+    grade->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _panel->addChild(grade, 5, kGradeTag);
+    ZunNode::setPositionRelative(grade, 0.875f, 0.765f);
+    if (engine::Label* caption = engine::Label::createWithBMFont(
+            "fonts/store.fnt", Translation::text(TextId::MemoryGrade),
+            engine::TextHAlignment::CENTER)) {
+        caption->setAnchorPoint(Vec2(0.5f, 0.5f));
+        // Words go on two lines when one is too narrow; a word wider than the grade shrinks.
+        const float room = grade->getContentSize().width;
+        if (caption->getContentSize().width * kGradeCaptionScale > room &&
+            std::string(Translation::text(TextId::MemoryGrade)).find(' ') != std::string::npos)
+            caption->setMaxLineWidth(room / kGradeCaptionScale);
+        fitToWidth(caption, kGradeCaptionScale, room);
+        caption->setColor(kBodyColor);
+        grade->addChild(caption, 1, 1);
+        ZunNode::setPositionRelative(caption, 0.5f, 0.85f);
+    }
+    if (engine::Label* number = engine::Label::createWithBMFont(
+            "fonts/button.fnt", std::to_string(_daily.grade), engine::TextHAlignment::CENTER)) {
+        number->setAnchorPoint(Vec2(0.5f, 0.5f));
+        number->setScale(1.1f);
+        grade->addChild(number, 1, 2);
+        ZunNode::setPositionRelative(number, 0.5f, 0.25f);
+    }
+
+    // The pets forgotten in the day's game, or a line that none was.
+    engine::Node* pets = engine::Node::create();
+    pets->setContentSize(engine::Size(0.86f * panelSize.width, 0.15f * panelSize.height));
+    pets->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _panel->addChild(pets, 1, kForgottenTag);
+    ZunNode::setPositionRelative(pets, 0.5f, 0.338f);
+    const engine::Size size = pets->getContentSize();
+    const bool none = _daily.forgotten.empty();
+    if (engine::Label* caption = engine::Label::createWithBMFont(
+            "fonts/store.fnt",
+            Translation::text(none ? TextId::DailyNothingForgotten : TextId::DailyForgotten),
+            engine::TextHAlignment::CENTER)) {
+        caption->setColor(kBodyColor);
+        fitToWidth(caption, kRowScale, size.width);
+        caption->setAnchorPoint(Vec2(0.5f, none ? 0.5f : 1.f));
+        pets->addChild(caption, 1, kForgottenCaptionTag);
+        ZunNode::setPositionRelative(caption, 0.5f, none ? 0.6f : 1.f);
+    }
+    const std::vector<ForgottenPet> shown(
+        _daily.forgotten.begin(),
+        _daily.forgotten.begin() + std::min<size_t>(_daily.forgotten.size(), kForgottenPetsShown));
+    ForgottenPetsRow::add(pets, shown, engine::Rect(0.f, 0.f, size.width, 0.66f * size.height),
+                          kForgottenPetTag);
 }
 
 void DailyResultDialog::buildButtons() {
@@ -362,6 +423,7 @@ std::string DailyResultDialog::getShareText() const {
     share.seconds = _daily.timePlayed;
     share.turns = _daily.turns;
     share.streak = _daily.streak;
+    share.grade = _daily.grade;
     return dailyShareText(share);
 }
 
@@ -389,17 +451,5 @@ void DailyResultDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::Touc
 }
 
 void DailyResultDialog::backToMenu() {
-    setStates(DialogState::Close, DialogState::Close);
-    setPositions(DialogPosition::Current, DialogPosition::Right);
-    run();
-    if (auto* board = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::GameDialog))) {
-        board->setStates(DialogState::Show, DialogState::Close);
-        board->setPositions(DialogPosition::Current, DialogPosition::Right);
-        board->run();
-    }
-    if (auto* menu = dynamic_cast<Dialog*>(getDialogByTag(DialogTag::MainDialog))) {
-        menu->setStates(DialogState::Unhide, DialogState::Show);
-        menu->setPositions(DialogPosition::Current, DialogPosition::Current);
-        menu->run();
-    }
+    PopUpParts::closeResultToMenu(this);
 }

@@ -7,6 +7,7 @@
 #include "dialogs/DialogTags.h"
 #include "game/DailyRules.h"
 #include "game/GameResult.h"
+#include "game/ProgressSeries.h"
 
 namespace engine {
 class Label;
@@ -22,10 +23,13 @@ struct DailyResult {
     int timePlayed = 0;
     std::vector<bool> turns;
     int streak = 0;
+    int grade = -1;                       // the memory grade; below 0 when the game has no record
+    std::vector<ForgottenPet> forgotten;  // most often first
 };
 
-// The result pop-up of a daily game: the day's date, the stars, moves and time, the streak of
-// days played in a row and the day's place. A scored try is sent to the backend, which scores
+// The result pop-up of a daily game: the day's date, the stars with the memory grade beside
+// them, moves and time, the streak of days played in a row, the pets forgotten and the day's
+// place. A scored try is sent to the backend, which scores
 // it itself and answers with the place; the day's first results are shown below. "Share" copies a
 // spoiler-free text of the result to the clipboard; a practice game has no place and nothing to
 // share.
@@ -43,6 +47,10 @@ public:
     // The day's first results, one row each.
     static constexpr int kRankingRows = 3;
     static constexpr int kRankingRowTags[kRankingRows] = {40, 41, 42};
+    static constexpr int kGradeTag = 50;      // beside the stars: caption (1) over number (2)
+    static constexpr int kForgottenTag = 51;  // the pets forgotten: caption (1), pictures (10 + i)
+    static constexpr int kForgottenCaptionTag = 1;
+    static constexpr int kForgottenPetTag = 10;
     static constexpr int kShareButton = ButtonTag::Share;
     static constexpr int kMenuButton = ButtonTag::BackToMenu;
 
@@ -72,6 +80,7 @@ private:
     void buildPanel();
     void buildHeader();
     void buildStatistics();
+    void buildMemory();
     void buildButtons();
     void submit();
     void requestRanking();

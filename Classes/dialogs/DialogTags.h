@@ -23,7 +23,10 @@ constexpr int MessageDialog = 30043;
 constexpr int BuyEnergyDialog = 30044;
 constexpr int LeagueLevelsDialog = 30045;
 constexpr int DailyResultDialog = 30046;
-constexpr int TurnsResultDialog = 30060;  // the ranking after turns on one device
+constexpr int ChallengeCodeDialog = 30065;    // the code of a challenge just made
+constexpr int ChallengeEntryDialog = 30066;   // the main menu's pop-up to enter a code
+constexpr int ChallengeResultDialog = 30067;  // the result of a challenge's game
+constexpr int TurnsResultDialog = 30060;      // the ranking after turns on one device
 constexpr int HowToPlayDialog = 30080;
 constexpr int PhotoCropDialog = 30070;
 constexpr int PhotoEditDialog = 30071;
@@ -38,6 +41,7 @@ constexpr int AchievementList = 25010;
 constexpr int MessageList = 25020;
 constexpr int ProfileStats = 25021;
 constexpr int ProfileLeaderboard = 25022;
+constexpr int ProfileProgress = 25060;
 }  // namespace PageTag
 
 // Button tags: every widget tag a dialog's touch handler tells apart. A tag may serve two
@@ -84,9 +88,16 @@ constexpr int Daily = 20240;              // main menu: the daily board
 constexpr int Share = 20241;              // daily result: share the result
 constexpr int ResultPage = 20260;         // result: the score page
 constexpr int MemoryPage = 20261;         // result: the memory page
+constexpr int ChallengeFriend = 20280;    // result: make a challenge of the game
+constexpr int EnterCode = 20281;          // main menu: enter a challenge's code
+constexpr int CodeDelete = 20282;         // code pad: take the last character away
+constexpr int CodePlay = 20283;           // code pad: play the code's board
+constexpr int CodeKey = 20284;            // code pad: a character key (its pad holds 22)
 constexpr int Players = 20270;            // main menu: alone, players taking turns, or the computer
 constexpr int TurnPet = 20271;            // turns: a person's next picture
 constexpr int TurnColour = 20272;         // turns: a person's next colour
+constexpr int Progress = 20300;           // profile header: progress over time
+constexpr int ProgressBoardSize = 20301;  // profile progress: board sizes 1 to 3 (to 20303)
 constexpr int SetItem = 21001;            // main menu: a card set of the list
 constexpr int ModeItem = 21002;           // main menu: a mode of the list
 constexpr int BackItem = 21003;           // main menu: back from the modes to the sets

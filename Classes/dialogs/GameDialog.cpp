@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "content/ThemeConfig.h"
 #include "content/Translation.h"
 #include "dialogs/BoardExit.h"
+#include "dialogs/ChallengeResultDialog.h"
 #include "dialogs/DailyResultDialog.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/PauseDialog.h"
@@ -37,6 +39,7 @@
 #include "framework/ZunUtils.h"
 #include "game/BoardGrid.h"
 #include "game/CardFaces.h"
+#include "game/ChallengeCalls.h"
 #include "game/DailyTries.h"
 #include "game/FlipState.h"
 #include "game/GameBooking.h"
@@ -44,6 +47,7 @@
 #include "game/GravityMoves.h"
 #include "game/MemoryReview.h"
 #include "game/PerfectMemory.h"
+#include "game/ProgressSeries.h"
 #include "game/StarGrades.h"
 #include "gfxextensions/ZunNode.h"
 #include "photos/MyPetsSet.h"
@@ -222,6 +226,8 @@ void GameDialog::setGameSettings(int setId, int boardSize, int difficulty, int e
     }
     _isDaily = false;
     _dailyScored = false;
+    _isChallenge = false;
+    _challengeScored = false;
     const int timeLimit = winScoreAt(GameData::kqWinScore, WinScoreRow::TimeLimit,
                                      GameData::modeColumn(difficulty, boardSize));
     _rules.setGame(setId, difficulty, boardSize, energyCost, timeLimit,
@@ -254,6 +260,12 @@ void GameDialog::setDailyGame(const DailyBoard& board) {
     setGameSettings(board.setId, board.boardSize, board.difficulty, 0);
     _isDaily = true;
     _dailyBoard = board;
+}
+
+void GameDialog::setChallengeGame(const ChallengeBoard& board) {
+    setGameSettings(board.setId, board.boardSize, board.difficulty, 0);
+    _isChallenge = true;
+    _challenge = board;
 }
 
 engine::Node* GameDialog::getCard(int tag) const {
@@ -401,14 +413,18 @@ bool GameDialog::setupGame() {
         isMyPetsSet(setId)
             ? myPetsCardFaces(grid.pairs())
             : pickCardFaces(plist.at("frames").asValueMap(), _backFrame, grid.pairs());
-    if (_isDaily) {
-        dealDailyFaces(faces, _dailyBoard.seed);
-        // The swaps of difficulty 3 follow the day's seed too, from numbers of the daily's own.
-        _dailyRandom = DailyRandom(_dailyBoard.seed);
-    } else {
-        shuffleCardFaces(faces);
-        if (engine::Node* header = getChildByTag(kHeaderTag))
-            header->removeChildByTag(kDailyCaptionTag);
+    // Every board is dealt from a seed, so set, mode, size and seed deal it again (the daily
+    // board, a friend challenge). A game of the player's own choice draws its seed from the card
+    // shuffle's 48-bit generator.
+    _dealSeed = _isDaily       ? _dailyBoard.seed
+                : _isChallenge ? _challenge.seed
+                               : static_cast<uint32_t>(lrand48());
+    dealDailyFaces(faces, _dealSeed);
+    if (_isDaily || _isChallenge) {
+        // The swaps of difficulty 3 follow the seed too, from numbers of the board's own.
+        _dailyRandom = DailyRandom(_dealSeed);
+    } else if (engine::Node* header = getChildByTag(kHeaderTag)) {
+        header->removeChildByTag(kDailyCaptionTag);
     }
     // A sheet with fewer faces than pairs cannot fill the board: lay out only the pairs it has,
     // row by row from the bottom, so that every card on the board has a partner.
@@ -464,6 +480,10 @@ bool GameDialog::setupGame() {
             _rules.cardsLeft() >= 2 &&
             claimStoredScoredTry(_dailyBoard.day,
                                  GameData::runningTime >= 0 ? utcDayOf(GameData::runningTime) : -1);
+        showDailyCaption();
+    }
+    if (_isChallenge) {
+        _challengeScored = _rules.cardsLeft() >= 2 && claimChallengeTry(_challenge.code);
         showDailyCaption();
     }
     return _rules.cardsLeft() >= 2;
@@ -718,7 +738,8 @@ void GameDialog::swapTwoCards(engine::Node* touched) {
         return;
     const int last = static_cast<int>(candidates.size()) - 1;
     auto pick = [this, last] {
-        return _isDaily ? _dailyRandom.nextInt(0, last) : engine::RandomHelper::random_int(0, last);
+        return _isDaily || _isChallenge ? _dailyRandom.nextInt(0, last)
+                                        : engine::RandomHelper::random_int(0, last);
     };
     engine::Node* a = candidates[static_cast<std::size_t>(pick())];
     engine::Node* b = candidates[static_cast<std::size_t>(pick())];
@@ -923,7 +944,11 @@ void GameDialog::showGameEnd(engine::Node*) {
     if (!_history.add(record, review))
         std::fprintf(stderr, "the game could not be added to the history file\n");
     if (_isDaily) {
-        showDailyEnd();
+        showDailyEnd(record, review);
+        return;
+    }
+    if (_isChallenge) {
+        showChallengeEnd();
         return;
     }
     GameResult& result = _rules.result();
@@ -940,6 +965,14 @@ void GameDialog::showGameEnd(engine::Node*) {
         return;
     win->setResult(result);
     win->setMemoryReview(record, review);
+    ChallengeBoard board;
+    board.setId = _rules.setId();
+    board.difficulty = result.difficulty;
+    board.boardSize = result.boardSize;
+    board.seed = _dealSeed;
+    win->setChallengeOffer(
+        offersChallenge(_isDaily, _isChallenge, _turnPlay != nullptr, board.setId), board,
+        finishedPlay());
     win->setStates(DialogState::Show, DialogState::Show);
     win->setPositions(DialogPosition::Right, DialogPosition::Origin);
     win->setPreDeactivateTags(DialogTag::GameDialog);
@@ -975,14 +1008,18 @@ void GameDialog::showDailyCaption() {
         header->addChild(caption, 1, kDailyCaptionTag);
         ZunNode::setPositionRelative(caption, 0.6f, 0.5f);
     }
-    // A later try of the day says so from its first card on: it is not ranked.
-    caption->setString(Translation::text(_dailyScored ? TextId::Daily : TextId::Practice));
+    // A later try of the day (or of a challenge) says so from its first card on: it is not
+    // ranked.
+    const bool scored = _isChallenge ? _challengeScored : _dailyScored;
+    caption->setString(Translation::text(!scored        ? TextId::Practice
+                                         : _isChallenge ? TextId::FriendChallenge
+                                                        : TextId::Daily));
     const float room = header->getContentSize().width * 0.38f;
     const float width = caption->getContentSize().width;
     caption->setScale(width > room && width > 0.f ? room / width : 1.f);
 }
 
-void GameDialog::showDailyEnd() {
+void GameDialog::showDailyEnd(const GameRecord& record, const MemoryReview& review) {
     _needReset = true;
     _rules.clearClock();
     GameResult& result = _rules.result();
@@ -1006,12 +1043,56 @@ void GameDialog::showDailyEnd() {
     daily.timePlayed = _rules.timePlayed();
     daily.turns = _rules.turns();
     daily.streak = streakOn(loadDailyTryRecord(), _dailyBoard.day);
+    if (!record.faces.empty()) {
+        daily.grade = review.grade;
+        daily.forgotten = forgottenPets(record, review);
+    }
     auto* shown = dynamic_cast<DailyResultDialog*>(getDialogByTag(DialogTag::DailyResultDialog));
     if (!shown)
         shown = DailyResultDialog::create(_target, _callback, DialogTag::DailyResultDialog);
     if (!shown)
         return;
     shown->setDailyResult(daily);
+    shown->setStates(DialogState::Show, DialogState::Show);
+    shown->setPositions(DialogPosition::Right, DialogPosition::Origin);
+    shown->setPreDeactivateTags(DialogTag::GameDialog);
+    shown->run();
+}
+
+DailyPlay GameDialog::finishedPlay() const {
+    const GameResult& result = _rules.result();
+    DailyPlay play;
+    play.moves = result.moves;
+    play.badMatches = result.badMatches;
+    play.timePlayed = _rules.timePlayed();
+    play.doubleFlips = result.doubleFlips;
+    play.tripleFlips = result.tripleFlips;
+    play.quadroFlips = result.quadroFlips;
+    return play;
+}
+
+void GameDialog::showChallengeEnd() {
+    _needReset = true;
+    _rules.clearClock();
+    GameResult& result = _rules.result();
+    // Like the daily board: nothing paid, nothing spent, scored as the backend scores it.
+    scoreFinishedGame(result, result.timeLimit - _rules.timePlayed(), 0, GameData::kqWinScore,
+                      GameData::kqStars);
+    result.trophies = 0;
+    result.energyReward = 0;
+
+    ChallengeResult challenge;
+    challenge.board = _challenge;
+    challenge.result = result;
+    challenge.play = finishedPlay();
+    challenge.scored = _challengeScored;
+    auto* shown =
+        dynamic_cast<ChallengeResultDialog*>(getDialogByTag(DialogTag::ChallengeResultDialog));
+    if (!shown)
+        shown = ChallengeResultDialog::create(_target, _callback, DialogTag::ChallengeResultDialog);
+    if (!shown)
+        return;
+    shown->setChallengeResult(challenge);
     shown->setStates(DialogState::Show, DialogState::Show);
     shown->setPositions(DialogPosition::Right, DialogPosition::Origin);
     shown->setPreDeactivateTags(DialogTag::GameDialog);

@@ -5,6 +5,7 @@
 
 #include "dialogs/Dialog.h"
 #include "game/BoardRules.h"
+#include "game/ChallengeRules.h"
 #include "game/DailyRules.h"
 #include "game/GameHistory.h"
 #include "game/GameRecord.h"
@@ -34,6 +35,9 @@ public:
     // The day's daily board instead: its set and mode, its deal from the day's seed, no energy
     // cost. The first layout of a day claims the day's scored try; every later one is practice.
     void setDailyGame(const DailyBoard& board);
+    // A friend challenge's board instead: its set and mode, its deal from its seed, no energy
+    // cost. The first layout of a code on this device is its try; every later one is practice.
+    void setChallengeGame(const ChallengeBoard& board);
     // Two to four players taking turns (one of them may be the computer); an empty list plays
     // alone. Turns cost no energy, pay nothing and run on the relaxed clock. Call after
     // setGameSettings.
@@ -113,6 +117,10 @@ public:
     bool isDailyGame() const { return _isDaily; }
     bool isDailyScored() const { return _dailyScored; }
     const DailyBoard& getDailyBoard() const { return _dailyBoard; }
+    bool isChallengeGame() const { return _isChallenge; }
+    bool isChallengeScored() const { return _challengeScored; }
+    // The seed the board in play was dealt from: set, mode, size and this seed deal it again.
+    uint32_t getDealSeed() const { return _dealSeed; }
     // The turns of the game so far in play order: true for a turn that found a pair.
     const std::vector<bool>& getTurns() const { return _rules.turns(); }
 
@@ -138,7 +146,12 @@ private:
     // The header's caption of a daily game: the challenge's name, or practice for a later try.
     void showDailyCaption();
     // The end of a daily game: scores it without booking anything and shows its result.
-    void showDailyEnd();
+    void showDailyEnd(const GameRecord& record, const MemoryReview& review);
+    // The end of a friend challenge's game: scores it without booking anything and shows its
+    // result beside the others'.
+    void showChallengeEnd();
+    // What a finished game reports to the backend.
+    DailyPlay finishedPlay() const;
 
     // The rules of the game in play; the screen draws what they decide.
     BoardRules _rules;
@@ -153,6 +166,10 @@ private:
     bool _dailyScored = false;
     DailyBoard _dailyBoard;
     DailyRandom _dailyRandom;
+    bool _isChallenge = false;
+    bool _challengeScored = false;
+    ChallengeBoard _challenge;
+    uint32_t _dealSeed = 0;
     TurnPlay* _turnPlay = nullptr;  // a child of the board while players take turns
     bool _turnsObserved = false;
     // The end of turns: the ranking, nothing booked.

@@ -13,6 +13,7 @@
 #include "content/Translation.h"
 #include "dialogs/AchievementDialog.h"
 #include "dialogs/BuyEnergyDialog.h"
+#include "dialogs/ChallengeEntryDialog.h"
 #include "dialogs/DialogTags.h"
 #include "dialogs/GameDialog.h"
 #include "dialogs/GameServiceSignInDialog.h"
@@ -1072,6 +1073,8 @@ void MainDialog::addActionButtons() {
     _actions = actionLine();
     addActionButton(kDailyButton, TextId::Daily);
     addActionButton(kHowToPlayButton, TextId::HowToPlay);
+    // A friend's challenge: its code deals the board.
+    addActionButton(kEnterCodeButton, TextId::EnterCode);
 }
 
 void MainDialog::addActionButton(int tag, int textId) {
@@ -1158,6 +1161,7 @@ void MainDialog::refreshActionTitles() {
     const std::pair<int, std::string> titles[] = {
         {kDailyButton, Translation::text(TextId::Daily)},
         {kHowToPlayButton, Translation::text(TextId::HowToPlay)},
+        {kEnterCodeButton, Translation::text(TextId::EnterCode)},
         {kPlayersButton, playersChoiceText(loadPlayersChoice())}};
     for (const auto& [tag, text] : titles) {
         if (auto* button = dynamic_cast<engine::ui::Button*>(getChildByTag(tag))) {
@@ -1165,6 +1169,26 @@ void MainDialog::refreshActionTitles() {
             fitButtonTitle(button, button->getContentSize());
         }
     }
+}
+
+void MainDialog::openCodeEntry() {
+    auto* entry = findOrCreate<ChallengeEntryDialog>(this, DialogTag::ChallengeEntryDialog);
+    if (!entry)
+        return;
+    entry->setStates(DialogState::Show, DialogState::Show);
+    entry->setPositions(DialogPosition::Below, DialogPosition::Origin);
+    entry->setPreDeactivateTags(DialogTag::MainDialog);
+    entry->setPostActivateTags(DialogTag::MainDialog);
+    entry->run();
+}
+
+void MainDialog::openChallengeBoard(const ChallengeBoard& board) {
+    GameDialog* game = findOrCreate<GameDialog>(this, DialogTag::GameDialog);
+    SndProcessor::getInstance()->playSound(kSoundChoose);
+    if (!game)
+        return;
+    game->setChallengeGame(board);
+    runBoard(game);
 }
 
 void MainDialog::startDaily() {
@@ -1217,6 +1241,9 @@ void MainDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventT
             break;
         case kDailyButton:
             startDaily();
+            break;
+        case kEnterCodeButton:
+            openCodeEntry();
             break;
         case kPlayersButton:
             nextPlayersChoice();

@@ -7,6 +7,7 @@
 #include "dialogs/Dialog.h"
 #include "dialogs/DialogTags.h"
 #include "engine/base/Value.h"
+#include "game/ChallengeRules.h"
 #include "game/DailyRules.h"
 #include "widgets/ButtonLine.h"
 
@@ -45,6 +46,7 @@ public:
     static constexpr int kEnergyPlusButton = ButtonTag::EnergyPlus;
     static constexpr int kSettingsButton = ButtonTag::Settings;
     static constexpr int kDailyButton = ButtonTag::Daily;
+    static constexpr int kEnterCodeButton = ButtonTag::EnterCode;
     static constexpr int kPlayersButton = ButtonTag::Players;
     static constexpr int kHowToPlayButton = ButtonTag::HowToPlay;
     // Seconds the daily button waits for the backend's board before it deals from the date.
@@ -96,6 +98,8 @@ public:
     bool getShowSets() const { return _showSets; }
     bool getForceSync() const { return _forceSync; }
     bool isWaitingForDaily() const { return _dailyWaiting; }
+    // Deals a friend challenge's board (free, like the daily board) and opens it.
+    void openChallengeBoard(const ChallengeBoard& board);
     bool isTaskScheduled() const;
     // The energy cost of a mode from the score table (row whose column 0 is 13).
     static int getModeCost(int difficulty, int boardSize);
@@ -105,6 +109,8 @@ private:
     void startGame(engine::Node* item);
     // Shows the board over the menu, which comes back when the board closes.
     void runBoard(GameDialog* game);
+    // "Enter a code": the pop-up that deals a friend's challenge.
+    void openCodeEntry();
     // The line of text buttons (the daily board, how to play); the daily button asks the
     // backend for the day's board, or deals from the date.
     void addActionButtons();

@@ -247,14 +247,15 @@ float layoutFont(float size) {
 WobleButton* addHeaderTab(engine::Node* header, const std::string& frame,
                           const std::string& disabledFrame,
                           engine::ui::Widget::ccWidgetTouchCallback cb, int tag,
-                          const std::string& title, const engine::Vec2& anchor, float fx,
-                          float fy) {
+                          const std::string& title, const engine::Vec2& anchor, float fx, float fy,
+                          float widthFraction) {
     WobleButton* tab =
         createUiButton(frame, frame, disabledFrame, engine::ui::TextureResType::PLIST,
                        std::move(cb), tag, title, "fonts/button.fnt", layoutFont(32.f));
     if (!tab)
         return nullptr;
-    tab->setContentSize(engine::Size(ZunNode::getWidthSafe(0.4f), ZunNode::getWidthSafe(0.14f)));
+    tab->setContentSize(
+        engine::Size(ZunNode::getWidthSafe(widthFraction), ZunNode::getWidthSafe(0.14f)));
     placeIn(header, tab, anchor, fx, fy, 1);
     return tab;
 }

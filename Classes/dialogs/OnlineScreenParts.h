@@ -45,13 +45,14 @@ bool buildListScreenFrame(Dialog* dialog, int step, float headerFraction,
 // A font size of the layout: size points at the 640 x 960 reference, times the UI scale.
 float layoutFont(float size);
 
-// One of the two page tabs in the header: a button of the frame (grey frame when disabled, may
-// be empty) 0.4 x 0.14 of the safe width, titled in the button font, anchored and placed at
-// fractions of the header, z 1.
+// A page tab in the header: a button of the frame (grey frame when disabled, may be empty)
+// widthFraction (two tabs: 0.4) x 0.14 of the safe width, titled in the button font, anchored
+// and placed at fractions of the header, z 1.
 WobleButton* addHeaderTab(engine::Node* header, const std::string& frame,
                           const std::string& disabledFrame,
                           engine::ui::Widget::ccWidgetTouchCallback cb, int tag,
-                          const std::string& title, const engine::Vec2& anchor, float fx, float fy);
+                          const std::string& title, const engine::Vec2& anchor, float fx, float fy,
+                          float widthFraction = 0.4f);
 
 // Shows which header tab is selected: the selected one in its full colours and size, the
 // others dimmed and a little smaller. Every tab stays tappable.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/SndProcessor.h"
+#include "dialogs/Dialog.h"
 #include "dialogs/DialogTags.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -148,6 +149,37 @@ WobleButton* addPanelTextButton(engine::Node* panel, const std::string& normal,
     const float relY = panelSize.height > 0.f ? 0.9f * size.height / panelSize.height : 0.f;
     ZunNode::setPositionRelative(button, relX, relY);
     return button;
+}
+
+void closeResultToMenu(Dialog* result) {
+    result->setStates(DialogState::Close, DialogState::Close);
+    result->setPositions(DialogPosition::Current, DialogPosition::Right);
+    result->run();
+    if (auto* board = dynamic_cast<Dialog*>(result->getDialogByTag(DialogTag::GameDialog))) {
+        board->setStates(DialogState::Show, DialogState::Close);
+        board->setPositions(DialogPosition::Current, DialogPosition::Right);
+        board->run();
+    }
+    if (auto* menu = dynamic_cast<Dialog*>(result->getDialogByTag(DialogTag::MainDialog))) {
+        menu->setStates(DialogState::Unhide, DialogState::Show);
+        menu->setPositions(DialogPosition::Current, DialogPosition::Current);
+        menu->run();
+    }
+}
+
+engine::Label* addPanelLabel(engine::Node* panel, const char* font, const std::string& text,
+                             int tag, float scale, const engine::Vec2& at, float widthFraction) {
+    engine::Label* label =
+        panel ? engine::Label::createWithBMFont(font, text, engine::TextHAlignment::CENTER)
+              : nullptr;
+    if (!label)
+        return nullptr;
+    label->setScale(scale);
+    ZunNode::fitWidth(label, panel->getContentSize().width * widthFraction);
+    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    panel->addChild(label, 1, tag);
+    ZunNode::setPositionRelative(label, at);
+    return label;
 }
 
 engine::Node* showAmount(engine::Node* panel, int amount, const std::string& icon,

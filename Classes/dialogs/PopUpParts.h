@@ -6,10 +6,12 @@
 #include "engine/ui/Widget.h"
 
 namespace engine {
+class Label;
 class Node;
 class Scale9Sprite;
 class ParticleSystemQuad;
 }  // namespace engine
+class Dialog;
 class LabelCounter;
 class WobleButton;
 
@@ -68,6 +70,17 @@ LabelCounter* getCounter(engine::Node* parent, int blockTag);
 WobleButton* addPanelTextButton(engine::Node* panel, const std::string& normal,
                                 const std::string& disabled, int tag, const std::string& title,
                                 float relX, engine::ui::Widget::ccWidgetTouchCallback callback);
+
+// A result pop-up over the board goes back to the main menu: it closes, the board closes
+// behind it and the menu shows again.
+void closeResultToMenu(Dialog* result);
+
+// One line of text on a panel: the bitmap font, centred at `at` (fractions of the panel), at
+// `scale`, shrunk to `widthFraction` of the panel's width when longer (z 1, the tag). Null when
+// the font is missing.
+engine::Label* addPanelLabel(engine::Node* panel, const char* font, const std::string& text,
+                             int tag, float scale, const engine::Vec2& at,
+                             float widthFraction = 0.86f);
 
 // What a claim or a purchase just gave or cost, on the panel: the signed amount ("+100",
 // "-200") in the store font, green for a gain and red for a cost, with its icon frame to the right,

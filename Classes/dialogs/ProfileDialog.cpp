@@ -11,6 +11,7 @@
 #include "dialogs/LeagueLevelsDialog.h"
 #include "dialogs/Notification.h"
 #include "dialogs/OnlineScreenParts.h"
+#include "dialogs/ProgressPage.h"
 #include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
 #include "engine/base/Director.h"
@@ -32,6 +33,8 @@ using namespace OnlineScreenParts;
 
 namespace {
 constexpr float kHeaderFraction = 0.12f;
+// Three page tabs share the header beside the back button.
+constexpr float kTabWidth = 0.27f;
 constexpr int kLeagueBadge = 21001;
 constexpr int kProfileVisitTask = 2;
 constexpr int kGamesWon = 16;
@@ -130,21 +133,33 @@ void ProfileDialog::updateme(float) {
         return;
     }
     switch (_buildStep) {
-        case 3:
+        case 3: {
             addHeaderTab(header, "btnbg1off", "btnbgbw", touch, ButtonTag::Leaderboard,
                          Translation::text(TextId::Leaderboard), engine::Vec2(1.f, 0.5f), 0.975f,
-                         0.5f);
+                         0.5f, kTabWidth);
             addHeaderTab(header, "btnbg3off", "btnbgbw", touch, ButtonTag::Stats,
-                         Translation::text(TextId::Stats), engine::Vec2(0.f, 0.5f), 0.14f, 0.5f);
+                         Translation::text(TextId::Stats), engine::Vec2(0.f, 0.5f), 0.14f, 0.5f,
+                         kTabWidth);
+            // The progress tab stands in the middle of the other two, whose outer edges are at
+            // 0.14 and 0.975 of the header.
+            addHeaderTab(header, "btnbg4off", "btnbgbw", touch, ButtonTag::Progress,
+                         Translation::text(TextId::Progress), engine::Vec2(0.5f, 0.5f),
+                         (0.14f + 0.975f) / 2.f, 0.5f, kTabWidth);
             break;
+        }
         case 4:
             _statsContent = createPageContainer(kHeaderFraction, kStatsContainerTag);
             addChild(_statsContent, 1, kStatsContainerTag);
             _leaderboardContent = createPageContainer(kHeaderFraction, kLeaderboardPage);
             addChild(_leaderboardContent, 1, kLeaderboardPage);
+            _progressContent = createPageContainer(kHeaderFraction, kProgressPage);
+            addChild(_progressContent, 1, kProgressPage);
             break;
         case 6:
             refreshLeaderboard();
+            break;
+        case 7:
+            refreshProgress();
             break;
         case 8:
             refreshStats();
@@ -166,18 +181,19 @@ void ProfileDialog::showContent(int page) {
 }
 
 void ProfileDialog::swapToContent() {
-    if (!_leaderboardContent || !_statsContent)
+    if (!_leaderboardContent || !_statsContent || !_progressContent)
         return;
-    if (_showContent == kLeaderboardPage) {
-        _leaderboardContent->setVisible(true);
-        _statsContent->setVisible(false);
-    } else if (_showContent == kStatsPage) {
-        _leaderboardContent->setVisible(false);
-        _statsContent->setVisible(true);
-    }
-    markSelectedTab(getChildByTag(kHeaderTag),
-                    _showContent == kLeaderboardPage ? ButtonTag::Leaderboard : ButtonTag::Stats,
-                    {ButtonTag::Leaderboard, ButtonTag::Stats});
+    if (_showContent != kLeaderboardPage && _showContent != kStatsPage &&
+        _showContent != kProgressPage)
+        return;
+    _leaderboardContent->setVisible(_showContent == kLeaderboardPage);
+    _statsContent->setVisible(_showContent == kStatsPage);
+    _progressContent->setVisible(_showContent == kProgressPage);
+    const int tab = _showContent == kLeaderboardPage ? ButtonTag::Leaderboard
+                    : _showContent == kStatsPage     ? ButtonTag::Stats
+                                                     : ButtonTag::Progress;
+    markSelectedTab(getChildByTag(kHeaderTag), tab,
+                    {ButtonTag::Leaderboard, ButtonTag::Stats, ButtonTag::Progress});
 }
 
 void ProfileDialog::postShowHideHandler(DialogState::Type state) {
@@ -421,6 +437,23 @@ void ProfileDialog::refreshStats() {
     swapToContent();
 }
 
+void ProfileDialog::refreshProgress() {
+    if (!_progressContent)
+        return;
+    if (!_progress) {
+        _progress = ProgressPage::create(_progressContent->getContentSize(), touchHandler());
+        _progressContent->addChild(_progress, 1);
+    }
+    if (_progressSizeChosen) {
+        _progress->showBoardSize(_progress->getBoardSize());
+        return;
+    }
+    // Until the player picks one, the page shows the board of their newest game.
+    GameHistory history;
+    history.load();
+    _progress->showBoardSize(ProgressPage::newestBoardSize(history.games()));
+}
+
 void ProfileDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
     engine::Node* node = endedTouchNode(sender, type);
     if (!node)
@@ -435,6 +468,21 @@ void ProfileDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEve
             _showContent = kStatsPage;
             ZUNApplicationData::getInstance()->logEventViewedContent("gamestats");
             swapToContent();
+            break;
+        case ButtonTag::Progress:
+            sound->playClick();
+            _showContent = kProgressPage;
+            refreshProgress();
+            swapToContent();
+            ZUNApplicationData::getInstance()->logEventViewedContent("progress");
+            break;
+        case ProgressPage::kFirstSizeButton:
+        case ProgressPage::kFirstSizeButton + 1:
+        case ProgressPage::kFirstSizeButton + 2:
+            sound->playClick();
+            _progressSizeChosen = true;
+            if (_progress)
+                _progress->showBoardSize(node->getTag() - ProgressPage::kFirstSizeButton + 1);
             break;
         case kRetryButton:
             sound->playClick();

@@ -9,14 +9,17 @@
 namespace engine {
 class Node;
 }  // namespace engine
+class ProgressPage;
 class ScrollPage;
 
-// The player's statistics and the leaderboard around the player, on two pages. The leaderboard
-// comes from the user record's cache and is redrawn when "_leaderboard" arrives.
+// The player's statistics, their progress over time (from the local history of games) and the
+// leaderboard around the player, on three pages. The leaderboard comes from the user record's
+// cache and is redrawn when "_leaderboard" arrives.
 class ProfileDialog : public Dialog, public ZUNGuiDelegate {
 public:
     static constexpr int kLeaderboardPage = PageTag::ProfileLeaderboard;
     static constexpr int kStatsPage = PageTag::ProfileStats;
+    static constexpr int kProgressPage = PageTag::ProfileProgress;
     // The retry button of the page shown when the leaderboard could not be fetched.
     static constexpr int kRetryButton = ButtonTag::ProfileRetry;
 
@@ -36,6 +39,8 @@ public:
     // backend user first when the game started offline).
     void retryLeaderboard();
     void refreshStats();
+    // Reads the history again into the Progress page, keeping its board size once chosen.
+    void refreshProgress();
     // One leaderboard row at the row cursor.
     void addEntry(engine::Node* node, bool isPlayer, const std::string& rankText,
                   const std::string& name, const std::string& trophiesText,
@@ -56,6 +61,8 @@ public:
 
     engine::Node* getLeaderboardContent() const { return _leaderboardContent; }
     engine::Node* getStatsContent() const { return _statsContent; }
+    engine::Node* getProgressContent() const { return _progressContent; }
+    ProgressPage* getProgressPage() const { return _progress; }
 
 protected:
     ProfileDialog() = default;
@@ -63,6 +70,9 @@ protected:
 private:
     engine::Node* _leaderboardContent = nullptr;
     engine::Node* _statsContent = nullptr;
+    engine::Node* _progressContent = nullptr;
+    ProgressPage* _progress = nullptr;
+    bool _progressSizeChosen = false;
     int _showContent = kLeaderboardPage;
     float _rowCursor = 0.f;
     bool _awaitingUser = false;  // a retry created the backend user and waits for it

@@ -1,5 +1,7 @@
 #include "dialogs/WinDialog.h"
 
+#include "dialogs/ChallengeCodeDialog.h"
+
 #include <algorithm>
 #include <string>
 
@@ -201,6 +203,25 @@ void WinDialog::buildButtons() {
         if (energy < _result.energyCost)
             setGrayButton(again, true);
     }
+    // Under the panel: the same board for a friend, a secondary action.
+    if (!_challengeOffered)
+        return;
+    if (WobleButton* challenge =
+            createUiButton("btnbg3off", "btnbg3off", "", engine::ui::TextureResType::PLIST, onTouch,
+                           kChallengeButton, Translation::text(TextId::ChallengeFriend),
+                           "fonts/button.fnt", fontSize * 0.85f)) {
+        const engine::Size size(0.7f * panelSize.width, ZunNode::getWidthSafe(0.12f));
+        challenge->setContentSize(size);
+        if (engine::Label* title = challenge->getTitleRenderer()) {
+            const float width = title->getContentSize().width * title->getScaleX();
+            if (width > 0.85f * size.width)
+                challenge->setTitleFontSize(challenge->getTitleFontSize() * 0.85f * size.width /
+                                            width);
+        }
+        _panel->addChild(challenge, 1);
+        const float below = panelSize.height > 0.f ? 0.75f * size.height / panelSize.height : 0.f;
+        ZunNode::setPositionRelative(challenge, 0.5f, -below);
+    }
 }
 
 bool WinDialog::hasMemoryPage() const {
@@ -241,13 +262,20 @@ void WinDialog::buildGrade() {
     grade->setContentSize(engine::Size(0.2f * panelSize.width, 0.14f * panelSize.height));
     grade->setAnchorPoint(Vec2(0.5f, 0.5f));
     _panel->addChild(grade, 5, kGradeTag);
-    ZunNode::setPositionRelative(grade, 0.9f, 0.665f);
+    ZunNode::setPositionRelative(grade, 0.88f, 0.665f);
     if (engine::Label* caption = engine::Label::createWithBMFont(
             "fonts/store.fnt", Translation::text(TextId::MemoryGrade),
             engine::TextHAlignment::CENTER)) {
         caption->setAnchorPoint(Vec2(0.5f, 0.5f));
         caption->setScale(0.4f);
-        caption->setMaxLineWidth(grade->getContentSize().width / 0.4f);
+        // Words go on two lines when one is too narrow; one word wider than the grade (German
+        // "Gedächtnisnote") shrinks rather than breaking inside itself.
+        // Inside the panel's cream, clear of its rim.
+        const float room = 0.85f * grade->getContentSize().width;
+        const std::string text = Translation::text(TextId::MemoryGrade);
+        if (caption->getContentSize().width * 0.4f > room && text.find(' ') != std::string::npos)
+            caption->setMaxLineWidth(room / 0.4f);
+        ZunNode::fitWidth(caption, room);
         grade->addChild(caption, 1, 1);
         ZunNode::setPositionRelative(caption, 0.5f, 0.86f);
     }
@@ -390,6 +418,11 @@ void WinDialog::showSetIcon() {
 }
 
 void WinDialog::postShowHideHandler(DialogState::Type state) {
+    // Back from the challenge's code on top: input again, the tally as it stands.
+    if (state == DialogState::Activate) {
+        setDialogTouchEnabled(true, 0.1f);
+        return;
+    }
     if (state != DialogState::Show && state != DialogState::Unhide)
         return;
     setDialogTouchEnabled(true, 0.1f);
@@ -723,6 +756,20 @@ void WinDialog::stopEffects() {
         stopParticleSystems(this, kStarBatchTag, tag);
 }
 
+void WinDialog::openChallengeCode() {
+    auto* code = dynamic_cast<ChallengeCodeDialog*>(getDialogByTag(DialogTag::ChallengeCodeDialog));
+    if (!code)
+        code = ChallengeCodeDialog::create(_target, _callback, DialogTag::ChallengeCodeDialog);
+    if (!code)
+        return;
+    code->setChallenge(_challengeBoard, _challengePlay);
+    code->setStates(DialogState::Show, DialogState::Show);
+    code->setPositions(DialogPosition::Below, DialogPosition::Origin);
+    code->setPreDeactivateTags(DialogTag::WinDialog);
+    code->setPostActivateTags(DialogTag::WinDialog);
+    code->run();
+}
+
 void WinDialog::closeSelf() {
     setStates(DialogState::Close, DialogState::Close);
     setPositions(DialogPosition::Current, DialogPosition::Right);
@@ -737,6 +784,11 @@ void WinDialog::touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventTy
     if (tag == kResultPageButton || tag == kMemoryPageButton) {
         SndProcessor::getInstance()->playClick();
         showMemoryPage(tag == kMemoryPageButton);
+        return;
+    }
+    if (tag == kChallengeButton) {
+        SndProcessor::getInstance()->playClick();
+        openChallengeCode();
         return;
     }
     if (tag != kMenuButton && tag != kAgainButton)

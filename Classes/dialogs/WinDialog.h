@@ -4,6 +4,7 @@
 
 #include "dialogs/Dialog.h"
 #include "dialogs/DialogTags.h"
+#include "game/ChallengeRules.h"
 #include "game/GameRecord.h"
 #include "game/GameResult.h"
 #include "game/MemoryReview.h"
@@ -47,6 +48,7 @@ public:
     static constexpr int kMemoryPageButton = ButtonTag::MemoryPage;
     static constexpr int kMenuButton = ButtonTag::BackToMenu;
     static constexpr int kAgainButton = ButtonTag::PlayAgain;
+    static constexpr int kChallengeButton = ButtonTag::ChallengeFriend;
     static constexpr int kWinBatchTag = 8011;
     static constexpr int kWinEffectTag = 8001;
     static constexpr int kStarBatchTag = 8012;
@@ -65,6 +67,13 @@ public:
         _review = review;
     }
     const MemoryReview& getMemoryReview() const { return _review; }
+    // Whether the game may be offered to a friend as a challenge, with its board (set, mode,
+    // size, seed) and what it reports; "Challenge a friend" then makes one.
+    void setChallengeOffer(bool offered, const ChallengeBoard& board, const DailyPlay& play) {
+        _challengeOffered = offered;
+        _challengeBoard = board;
+        _challengePlay = play;
+    }
 
     // Shows the score page (false) or the memory page (true) at once.
     void showMemoryPage(bool memory);
@@ -112,10 +121,14 @@ private:
     std::string starReasonText() const;
     void stopEffects();
     void closeSelf();
+    void openChallengeCode();
 
     GameResult _result;
     GameRecord _record;
     MemoryReview _review;
+    bool _challengeOffered = false;
+    ChallengeBoard _challengeBoard;
+    DailyPlay _challengePlay;
     bool _memoryShown = false;
     int _tallyStep = -1;
     int _tallyTotal = 0;

@@ -22,6 +22,9 @@ constexpr AnswerRoute kRoutes[] = {
     {NotificationName::DailyGet, AnswerOwner::Daily, false},
     {NotificationName::DailySubmit, AnswerOwner::Daily, false},
     {NotificationName::DailyLeaderboard, AnswerOwner::Daily, false},
+    {NotificationName::ChallengeCreate, AnswerOwner::Challenge, false},
+    {NotificationName::ChallengeGet, AnswerOwner::Challenge, false},
+    {NotificationName::ChallengeSubmit, AnswerOwner::Challenge, false},
 };
 
 }  // namespace

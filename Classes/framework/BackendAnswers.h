@@ -12,6 +12,7 @@ enum class AnswerOwner {
     ApplicationData,  // the application record (time, application data)
     Leaderboard,      // the user record's leaderboard (silent or not)
     Daily,            // the daily board's screens (board, submission, ranking)
+    Challenge,        // the friend challenge's screens (make, look up, submit)
 };
 
 AnswerOwner answerOwnerOf(const std::string& tag);

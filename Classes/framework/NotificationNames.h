@@ -47,6 +47,10 @@ constexpr const char* RateApp = "_rate_app";
 constexpr const char* DailyGet = "_daily_get";
 constexpr const char* DailySubmit = "_daily_submit";
 constexpr const char* DailyLeaderboard = "_daily_leaderboard";
+// Backend answers of friend challenges, passed on with the answer's text as their data.
+constexpr const char* ChallengeCreate = "_challenge_create";
+constexpr const char* ChallengeGet = "_challenge_get";
+constexpr const char* ChallengeSubmit = "_challenge_submit";
 }  // namespace NotificationName
 
 namespace NotificationCode {

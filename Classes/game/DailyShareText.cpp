@@ -14,6 +14,7 @@ constexpr const char* kClock = "\u23F1\uFE0F";
 constexpr const char* kFound = "\U0001F7E9";
 constexpr const char* kMissed = "\u2B1C";
 constexpr const char* kStreak = "\U0001F525";
+constexpr const char* kGrade = "\U0001F9E0";
 }  // namespace
 
 std::string dailyShareText(const DailyShare& share) {
@@ -25,6 +26,8 @@ std::string dailyShareText(const DailyShare& share) {
     ZunUtils::getTimeMinSecTime(time, share.seconds);
     text += std::string(" ") + kMoves + " " + std::to_string(share.moves) + " " + kClock + " " +
             time + "\n";
+    if (share.grade >= 0)
+        text += std::string(kGrade) + " " + std::to_string(std::min(share.grade, 100)) + "\n";
     for (std::size_t i = 0; i < share.turns.size(); ++i) {
         text += share.turns[i] ? kFound : kMissed;
         if ((i + 1) % kTurnsPerRow == 0 || i + 1 == share.turns.size())

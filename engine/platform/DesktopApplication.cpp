@@ -49,6 +49,7 @@ bool isPlayerInput(const SDL_Event& e) {
         case SDL_CONTROLLERAXISMOTION:
         case SDL_WINDOWEVENT:
         case SDL_DROPFILE:
+        case SDL_TEXTINPUT:
             return true;
         default:
             return false;
@@ -323,6 +324,8 @@ bool DesktopApplication::openWindow(const std::string& title, int frameWidth, in
     }
     // Smaller than this, the game's texts are too small to read.
     SDL_SetWindowMinimumSize(_window, minW, minH);
+    // SDL starts with text input on; keys are key presses until a text entry asks for text.
+    SDL_StopTextInput();
     if (store->getBoolForKey(kFullscreenKey, false))
         SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     return true;

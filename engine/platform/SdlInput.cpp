@@ -4,6 +4,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/platform/TextInput.h"
 
 namespace engine {
 
@@ -120,7 +121,40 @@ std::optional<EventKeyboard> SdlInput::translate(const SDL_Event& event) {
     return EventKeyboard(*key, source);
 }
 
+std::optional<ui::TextInputEdit> SdlInput::translateText(const SDL_Event& event, bool textInputOn) {
+    if (!textInputOn)
+        return std::nullopt;
+    ui::TextInputEdit edit;
+    if (event.type == SDL_TEXTINPUT) {
+        edit.kind = ui::TextInputEdit::Kind::Insert;
+        edit.text = event.text.text;
+        return edit;
+    }
+    if (event.type != SDL_KEYDOWN || (event.key.keysym.mod & KMOD_ALT))
+        return std::nullopt;
+    switch (event.key.keysym.sym) {
+        case SDLK_BACKSPACE:
+            edit.kind = ui::TextInputEdit::Kind::DeleteBackward;
+            return edit;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (event.key.repeat != 0)
+                return std::nullopt;
+            edit.kind = ui::TextInputEdit::Kind::Submit;
+            return edit;
+        default:
+            return std::nullopt;
+    }
+}
+
 bool SdlInput::handleEvent(const SDL_Event& event) {
+    if (std::optional<ui::TextInputEdit> edit = translateText(event, isTextInputOn())) {
+        Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(ui::kTextInputEvent,
+                                                                           &*edit);
+        return true;
+    }
+    if (event.type == SDL_TEXTINPUT)
+        return true;
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED:
             // The game reads controllers only through the events of opened ones.

@@ -27,9 +27,9 @@ public:
     void write(MetricsText& out) const;
 
 private:
-    static constexpr size_t kEndpoints = static_cast<size_t>(Endpoint::DailyLeaderboard) + 1;
+    static constexpr size_t kEndpoints = static_cast<size_t>(Endpoint::ChallengeSubmit) + 1;
     // The statuses the API answers with; any other is counted under the last slot's "other".
-    static constexpr int kStatuses[] = {200, 400, 403, 404, 413, 429, 500, 503};
+    static constexpr int kStatuses[] = {200, 400, 403, 404, 409, 410, 413, 429, 500, 503};
     static constexpr size_t kStatusSlots = std::size(kStatuses) + 1;
 
     // One counter per (endpoint, status): an answer is one atomic addition.

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "server/core/ApplicationRecord.h"
+#include "server/core/ChallengeApi.h"
 #include "server/core/ConstantTime.h"
 #include "server/core/DailyApi.h"
 #include "server/core/Hmac.h"
@@ -246,6 +247,12 @@ ApiResponse BackendApi::route(const ApiRequest& request, Endpoint& endpoint) {
                         response = DailyApi(*this, _now ? _now : systemNow)
                                        .handle(call.endpoint, call.params, prefix);
                     break;
+                case Endpoint::ChallengeCreate:
+                case Endpoint::ChallengeGet:
+                case Endpoint::ChallengeSubmit:
+                    ok = true;
+                    response = challenge(call, proof, request.clientAddress, prefix);
+                    break;
                 default:
                     break;
             }
@@ -259,6 +266,33 @@ ApiResponse BackendApi::route(const ApiRequest& request, Endpoint& endpoint) {
                               {"status", response.status}});
     }
     return response;
+}
+
+ApiResponse BackendApi::challenge(const ParsedCall& call, const PlayerProof& proof,
+                                  const std::string& clientAddress, const std::string& prefix) {
+    int uid = 0;
+    if (!parseDecimalInt(call.params[0], uid) || uid <= 0)
+        return failure(kErrorBadRequest, "bad parameters", prefix);
+    StoredUser user;
+    ApiResponse refusal;
+    if (!readSignedUser(uid, proof, prefix, user, refusal))
+        return refusal;
+    const std::string player = std::to_string(uid);
+    if (call.endpoint == Endpoint::ChallengeGet) {
+        // Both counted, so a refused code still uses up a try.
+        const bool byAddress = _challengeEntriesByAddress.allow(clientAddress);
+        if (!_challengeEntriesByPlayer.allow(player) || !byAddress) {
+            _log.warn("challenge/get refused: too many codes from one player or address");
+            return failure(kErrorTooManyRequests, "too many challenge codes", prefix);
+        }
+    } else {
+        const bool byAddress = _challengeWritesByAddress.allow(clientAddress);
+        if (!_challengeWritesByPlayer.allow(player) || !byAddress) {
+            _log.warn("challenge call refused: too many from one player or address");
+            return failure(kErrorTooManyRequests, "too many challenge calls", prefix);
+        }
+    }
+    return ChallengeApi(*this, _now ? _now : systemNow).handle(call.endpoint, call.params, prefix);
 }
 
 bool BackendApi::inMaintenance() {

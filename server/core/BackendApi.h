@@ -52,6 +52,7 @@ constexpr int kErrorIdentity = -401;  // a bind whose game-service id is not pro
 constexpr int kErrorBadSignature = -403;
 constexpr int kErrorNotFound = -404;
 constexpr int kErrorAlreadySubmitted = -409;  // a daily result other than the day's first
+constexpr int kErrorExpired = -410;           // a challenge older than its lifetime
 constexpr int kErrorTooLarge = -413;
 constexpr int kErrorClockSkew = -425;  // a player's call timed too far from the server's clock
 constexpr int kErrorTooManyRequests = -429;
@@ -63,6 +64,13 @@ constexpr int kUserCreatesPerMinute = 10;
 // Daily submissions (retries included) one player, and one address, may send per minute.
 constexpr int kDailySubmitsPerPlayerPerMinute = 10;
 constexpr int kDailySubmitsPerAddressPerMinute = 60;
+// Challenge codes one player, and one address, may enter per minute: few enough that codes
+// cannot be found by trying them.
+constexpr int kChallengeEntriesPerPlayerPerMinute = 10;
+constexpr int kChallengeEntriesPerAddressPerMinute = 30;
+// Challenges made and results sent (retries included) per minute of one player and one address.
+constexpr int kChallengeWritesPerPlayerPerMinute = 10;
+constexpr int kChallengeWritesPerAddressPerMinute = 60;
 // How far the time of a player's call may be from the server's clock.
 constexpr int64_t kPlayerClockSkewSeconds = 300;
 // How long a bind nonce serves.
@@ -113,6 +121,16 @@ public:
         _dailySubmitsByAddress.setLimit(perAddress);
     }
 
+    // Challenge codes entered, and challenges made or results sent, per minute of one player
+    // and of one address (the constants above unless set).
+    void setChallengeLimits(int entriesPerPlayer, int entriesPerAddress, int writesPerPlayer,
+                            int writesPerAddress) {
+        _challengeEntriesByPlayer.setLimit(entriesPerPlayer);
+        _challengeEntriesByAddress.setLimit(entriesPerAddress);
+        _challengeWritesByPlayer.setLimit(writesPerPlayer);
+        _challengeWritesByAddress.setLimit(writesPerAddress);
+    }
+
     // The check of game-service identity tokens; without one every bind is refused.
     void setIdentityVerifier(std::unique_ptr<IdentityVerifier> verifier) {
         _identity = std::move(verifier);
@@ -128,6 +146,7 @@ private:
     // Sets endpoint once the call is known (Unknown before).
     ApiResponse route(const ApiRequest& request, Endpoint& endpoint);
     friend class DailyApi;
+    friend class ChallengeApi;
 
     ApiResponse sign(int status, std::string body, std::string prefix) const;
     ApiResponse success(const std::string& dataJson, const std::string& prefix,
@@ -154,6 +173,9 @@ private:
                         StoredUser& user, ApiResponse& refusal);
     // Refused or ClockOff when a daily call names a stored player whose secret did not sign it.
     PlayerCheck dailyPlayerSigned(const ParsedCall& call, const PlayerProof& proof);
+    // A challenge call: the player must be stored and must have signed it; within the limits.
+    ApiResponse challenge(const ParsedCall& call, const PlayerProof& proof,
+                          const std::string& clientAddress, const std::string& prefix);
     // A new secret for a user without one, stored; empty when it has one or on failure.
     std::string issueSecret(const StoredUser& user);
 
@@ -195,6 +217,14 @@ private:
     RateLimiter _userCreates{kUserCreatesPerMinute, std::chrono::minutes(1)};
     RateLimiter _dailySubmitsByPlayer{kDailySubmitsPerPlayerPerMinute, std::chrono::minutes(1)};
     RateLimiter _dailySubmitsByAddress{kDailySubmitsPerAddressPerMinute, std::chrono::minutes(1)};
+    RateLimiter _challengeEntriesByPlayer{kChallengeEntriesPerPlayerPerMinute,
+                                          std::chrono::minutes(1)};
+    RateLimiter _challengeEntriesByAddress{kChallengeEntriesPerAddressPerMinute,
+                                           std::chrono::minutes(1)};
+    RateLimiter _challengeWritesByPlayer{kChallengeWritesPerPlayerPerMinute,
+                                         std::chrono::minutes(1)};
+    RateLimiter _challengeWritesByAddress{kChallengeWritesPerAddressPerMinute,
+                                          std::chrono::minutes(1)};
     RequestMetrics _metrics;
     ApiCounters _counters;
     std::string _requestIdPrefix = randomHexToken().substr(0, 8);

@@ -23,18 +23,6 @@ void writeString(Writer& writer, const std::string& text) {
     writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
-// Reads every parameter as a strict decimal integer.
-bool readIntegers(const std::vector<std::string>& params, std::vector<int>& out) {
-    out.clear();
-    for (const std::string& param : params) {
-        int value = 0;
-        if (!parseDecimalInt(param, value))
-            return false;
-        out.push_back(value);
-    }
-    return true;
-}
-
 }  // namespace
 
 ApiResponse DailyApi::handle(Endpoint endpoint, const std::vector<std::string>& params,
@@ -78,7 +66,7 @@ ApiResponse DailyApi::get(const std::string& prefix) {
 ApiResponse DailyApi::submit(const std::vector<std::string>& params, const std::string& prefix) {
     // uid, day, moves, bad matches, seconds played, double, triple and quadruple combos.
     std::vector<int> n;
-    if (!readIntegers(params, n) || n.size() != 8 || n[0] <= 0)
+    if (!parseDecimalInts(params, 0, n) || n.size() != 8 || n[0] <= 0)
         return _api.failure(kErrorBadRequest, "bad parameters", prefix);
     const int uid = n[0];
     const int64_t day = n[1];
@@ -165,7 +153,7 @@ ApiResponse DailyApi::leaderboard(const std::vector<std::string>& params,
                                   const std::string& prefix) {
     // uid, day.
     std::vector<int> n;
-    if (!readIntegers(params, n) || n.size() != 2 || n[0] <= 0)
+    if (!parseDecimalInts(params, 0, n) || n.size() != 2 || n[0] <= 0)
         return _api.failure(kErrorBadRequest, "bad parameters", prefix);
     const int uid = n[0];
     const int64_t day = n[1];

@@ -316,6 +316,32 @@ constexpr const char* kDailyAbove =
 constexpr const char* kDailyCount =
     "SELECT COALESCE(SUM(players), 0) FROM daily_blocks WHERE day = $1::bigint";
 
+// Friend challenges. $1 code, $2 creator, $3 set, $4 difficulty, $5 board size, $6 seed,
+// $7 created at, then the creator's result: $8 total, $9 stars, $10 moves, $11 time. One
+// statement stores both rows or neither.
+constexpr const char* kInsertChallenge =
+    "WITH c AS (INSERT INTO challenges (code, creator, set_id, difficulty, board_size, seed, "
+    "created_at) VALUES ($1::text, $2::integer, $3::integer, $4::integer, $5::integer, "
+    "$6::bigint, $7::bigint) RETURNING code, creator, created_at) "
+    "INSERT INTO challenge_scores (code, uid, total, stars, moves, time_played, submitted_at, "
+    "arrival) SELECT code, creator, $8::integer, $9::integer, $10::integer, $11::integer, "
+    "created_at, 0 FROM c";
+constexpr const char* kReadChallenge =
+    "SELECT creator, set_id, difficulty, board_size, seed, created_at FROM challenges "
+    "WHERE code = $1::text";
+// $1 code, $2 uid, $3 total, $4 stars, $5 moves, $6 time, $7 now: a player's first result.
+constexpr const char* kSubmitChallenge =
+    "INSERT INTO challenge_scores (code, uid, total, stars, moves, time_played, submitted_at, "
+    "arrival) VALUES ($1::text, $2::integer, $3::integer, $4::integer, $5::integer, $6::integer, "
+    "$7::bigint, (SELECT COUNT(*) FROM challenge_scores WHERE code = $1::text)) "
+    "ON CONFLICT (code, uid) DO NOTHING";
+// $1 code, $2 limit.
+constexpr const char* kChallengeTop =
+    "SELECT s.uid, u.name, s.total, s.stars, s.moves, s.time_played FROM challenge_scores s "
+    "JOIN users u ON u.uid = s.uid WHERE s.code = $1::text "
+    "ORDER BY s.total DESC, s.time_played ASC, s.moves ASC, s.arrival ASC, s.uid ASC "
+    "LIMIT $2::integer";
+
 std::vector<std::string> columnParams(int uid, int version, const UserColumns& c) {
     return {std::to_string(uid),
             std::to_string(version),
@@ -412,6 +438,8 @@ bool PostgresStorage::upgradeSchema(PGconn* conn, std::string& error) {
     if (version < 2 && !exec(kSchemaStep2).ok())
         return fail();
     if (version < 3 && !exec(kSchemaStep3).ok())
+        return fail();
+    if (version < 4 && !exec(kSchemaStep4).ok())
         return fail();
     // The version is a constant of this program, never input.
     std::string record = "DELETE FROM schema_version; INSERT INTO schema_version VALUES (" +
@@ -733,6 +761,92 @@ StorageStatus PostgresStorage::dailyPlace(int64_t day, int uid, DailyScore& out,
     }
     run(*c, status == StorageStatus::Failed ? "ROLLBACK" : "COMMIT", {});
     return status;
+}
+
+namespace {
+
+// The SQL state of a failed statement; empty when there is none.
+std::string sqlState(const PGresult* r) {
+    const char* state = r != nullptr ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return state != nullptr ? std::string(state) : std::string();
+}
+
+constexpr const char* kForeignKeyViolation = "23503";
+constexpr const char* kUniqueViolation = "23505";
+
+}  // namespace
+
+StorageStatus PostgresStorage::insertChallenge(const StoredChallenge& challenge,
+                                               const ChallengeScore& creatorScore) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r =
+        run(*c, kInsertChallenge,
+            {challenge.code, std::to_string(challenge.creator), std::to_string(challenge.setId),
+             std::to_string(challenge.difficulty), std::to_string(challenge.boardSize),
+             std::to_string(challenge.seed), std::to_string(challenge.createdAt),
+             std::to_string(creatorScore.total), std::to_string(creatorScore.stars),
+             std::to_string(creatorScore.moves), std::to_string(creatorScore.timePlayed)});
+    if (r.ok())
+        return StorageStatus::Ok;
+    const std::string state = sqlState(r.value.get());
+    if (state == kForeignKeyViolation)
+        return StorageStatus::NotFound;
+    return state == kUniqueViolation ? StorageStatus::Conflict : StorageStatus::Failed;
+}
+
+StorageStatus PostgresStorage::readChallenge(const std::string& code, StoredChallenge& out) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, kReadChallenge, {code});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    if (r.rows() == 0)
+        return StorageStatus::NotFound;
+    out.code = code;
+    out.creator = toInt(r.at(0, 0));
+    out.setId = toInt(r.at(0, 1));
+    out.difficulty = toInt(r.at(0, 2));
+    out.boardSize = toInt(r.at(0, 3));
+    out.seed = static_cast<uint32_t>(std::strtoll(r.at(0, 4), nullptr, 10));
+    out.createdAt = std::strtoll(r.at(0, 5), nullptr, 10);
+    return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::submitChallengeScore(const std::string& code,
+                                                    const ChallengeScore& score, bool& kept) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(
+        *c, kSubmitChallenge,
+        {code, std::to_string(score.uid), std::to_string(score.total), std::to_string(score.stars),
+         std::to_string(score.moves), std::to_string(score.timePlayed),
+         std::to_string(static_cast<long long>(std::time(nullptr)))});
+    if (!r.ok())
+        return sqlState(r.value.get()) == kForeignKeyViolation ? StorageStatus::NotFound
+                                                               : StorageStatus::Failed;
+    kept = r.changed() == 1;
+    return StorageStatus::Ok;
+}
+
+StorageStatus PostgresStorage::challengeScores(const std::string& code, int limit,
+                                               std::vector<ChallengeScore>& out) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Result r = run(*c, kChallengeTop, {code, std::to_string(limit)});
+    if (!r.ok())
+        return StorageStatus::Failed;
+    out.clear();
+    for (int row = 0; row < r.rows(); ++row) {
+        // The same columns as a daily row.
+        const DailyScore s = dailyRowAt(r.value.get(), row);
+        out.push_back({s.uid, s.name, s.total, s.stars, s.moves, s.timePlayed});
+    }
+    return StorageStatus::Ok;
 }
 
 }  // namespace server

@@ -28,6 +28,9 @@ constexpr EndpointForm kForms[] = {
     {Endpoint::Leaderboard, "leaderboard/get", 2, 3},
     {Endpoint::DailyGet, "daily/get", 2, 0},
     {Endpoint::DailySubmit, "daily/submit", 2, 8},
+    {Endpoint::ChallengeCreate, "challenge/create", 2, 11},
+    {Endpoint::ChallengeGet, "challenge/get", 2, 2},
+    {Endpoint::ChallengeSubmit, "challenge/submit", 2, 8},
 };
 
 std::vector<std::string_view> splitSegments(std::string_view text) {
@@ -127,6 +130,17 @@ bool parseDecimalInt(std::string_view text, int& out) {
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         return false;
     out = static_cast<int>(value);
+    return true;
+}
+
+bool parseDecimalInts(const std::vector<std::string>& params, size_t first, std::vector<int>& out) {
+    out.clear();
+    for (size_t i = first; i < params.size(); ++i) {
+        int value = 0;
+        if (!parseDecimalInt(params[i], value))
+            return false;
+        out.push_back(value);
+    }
     return true;
 }
 

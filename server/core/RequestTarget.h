@@ -24,6 +24,9 @@ enum class Endpoint {
     DailyGet,
     DailySubmit,
     DailyLeaderboard,
+    ChallengeCreate,
+    ChallengeGet,
+    ChallengeSubmit,
 };
 
 // The path name of an endpoint ("user/data/set"); "unknown" for Unknown.
@@ -46,5 +49,7 @@ ParsedCall parseCall(std::string_view afterBase);
 
 // Strict decimal integer in the int range ("-" allowed, no sign "+", no spaces).
 bool parseDecimalInt(std::string_view text, int& out);
+// Every parameter from `first` on as such an integer; false at the first that is not one.
+bool parseDecimalInts(const std::vector<std::string>& params, size_t first, std::vector<int>& out);
 
 }  // namespace server

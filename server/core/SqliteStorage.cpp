@@ -290,6 +290,21 @@ constexpr const char* kStatements[] = {
     "(time_played, moves, uid) < (?3, ?4, ?5))",
     // ?1 day.
     "SELECT COALESCE(SUM(players), 0) FROM daily_blocks WHERE day = ?1",
+    // Friend challenges. ?1 code, ?2 creator, ?3 set, ?4 difficulty, ?5 board size, ?6 seed,
+    // ?7 created at.
+    "INSERT INTO challenges (code, creator, set_id, difficulty, board_size, seed, created_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+    // ?1 code.
+    "SELECT creator, set_id, difficulty, board_size, seed, created_at FROM challenges "
+    "WHERE code = ?1",
+    // ?1 code, ?2 uid, ?3 total, ?4 stars, ?5 moves, ?6 time, ?7 now: a player's first result.
+    "INSERT INTO challenge_scores (code, uid, total, stars, moves, time_played, submitted_at, "
+    "arrival) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+    "(SELECT COUNT(*) FROM challenge_scores WHERE code = ?1)) ON CONFLICT (code, uid) DO NOTHING",
+    // ?1 code, ?2 limit.
+    "SELECT s.uid, u.name, s.total, s.stars, s.moves, s.time_played FROM challenge_scores s "
+    "JOIN users u ON u.uid = s.uid WHERE s.code = ?1 "
+    "ORDER BY s.total DESC, s.time_played ASC, s.moves ASC, s.arrival ASC, s.uid ASC LIMIT ?2",
 };
 
 #undef PAWPAIRS_RANKED
@@ -397,6 +412,8 @@ bool upgradeSchema(sqlite3* db, const char* operatorSchema, std::string& error) 
         return fail("schema step 2 failed");
     if (version < 3 && sqlite3_exec(db, kSchemaStep3, nullptr, nullptr, &message) != SQLITE_OK)
         return fail("schema step 3 failed");
+    if (version < 4 && sqlite3_exec(db, kSchemaStep4, nullptr, nullptr, &message) != SQLITE_OK)
+        return fail("schema step 4 failed");
     // The version is a constant of this program, never input.
     std::string setVersion = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
     if (sqlite3_exec(db, setVersion.c_str(), nullptr, nullptr, &message) != SQLITE_OK ||
@@ -803,6 +820,118 @@ StorageStatus SqliteStorage::dailyPlace(int64_t day, int uid, DailyScore& out, i
     }
     sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
     return status;
+}
+
+namespace {
+
+bool bindChallengeScore(sqlite3_stmt* s, const std::string& code, const ChallengeScore& score) {
+    return bindText(s, 1, code) && sqlite3_bind_int(s, 2, score.uid) == SQLITE_OK &&
+           sqlite3_bind_int(s, 3, score.total) == SQLITE_OK &&
+           sqlite3_bind_int(s, 4, score.stars) == SQLITE_OK &&
+           sqlite3_bind_int(s, 5, score.moves) == SQLITE_OK &&
+           sqlite3_bind_int(s, 6, score.timePlayed) == SQLITE_OK &&
+           sqlite3_bind_int64(s, 7, static_cast<sqlite3_int64>(std::time(nullptr))) == SQLITE_OK;
+}
+
+}  // namespace
+
+StorageStatus SqliteStorage::insertChallenge(const StoredChallenge& challenge,
+                                             const ChallengeScore& creatorScore) {
+    return _writes.run([&] {
+        sqlite3* db = _writer->db;
+        // Both rows or neither, inside the batch's transaction.
+        if (sqlite3_exec(db, "SAVEPOINT challenge", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return StorageStatus::Failed;
+        auto undo = [db](StorageStatus status) {
+            sqlite3_exec(db, "ROLLBACK TO challenge; RELEASE challenge", nullptr, nullptr, nullptr);
+            return status;
+        };
+        {
+            Use s(_writer->statements[InsertChallenge]);
+            if (!bindText(*s, 1, challenge.code) ||
+                sqlite3_bind_int(*s, 2, challenge.creator) != SQLITE_OK ||
+                sqlite3_bind_int(*s, 3, challenge.setId) != SQLITE_OK ||
+                sqlite3_bind_int(*s, 4, challenge.difficulty) != SQLITE_OK ||
+                sqlite3_bind_int(*s, 5, challenge.boardSize) != SQLITE_OK ||
+                sqlite3_bind_int64(*s, 6, challenge.seed) != SQLITE_OK ||
+                sqlite3_bind_int64(*s, 7, challenge.createdAt) != SQLITE_OK)
+                return undo(StorageStatus::Failed);
+            int rc = sqlite3_step(*s);
+            if (rc == SQLITE_CONSTRAINT)
+                // The code is taken, or the creator is unknown (the foreign key).
+                return undo(missingOrConflict(*_writer, challenge.creator) ==
+                                    StorageStatus::NotFound
+                                ? StorageStatus::NotFound
+                                : StorageStatus::Conflict);
+            if (rc != SQLITE_DONE)
+                return undo(StorageStatus::Failed);
+        }
+        {
+            Use s(_writer->statements[SubmitChallenge]);
+            if (!bindChallengeScore(*s, challenge.code, creatorScore) ||
+                sqlite3_step(*s) != SQLITE_DONE)
+                return undo(StorageStatus::Failed);
+        }
+        return sqlite3_exec(db, "RELEASE challenge", nullptr, nullptr, nullptr) == SQLITE_OK
+                   ? StorageStatus::Ok
+                   : undo(StorageStatus::Failed);
+    });
+}
+
+StorageStatus SqliteStorage::readChallenge(const std::string& code, StoredChallenge& out) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Use s(c->statements[ReadChallenge]);
+    if (!bindText(*s, 1, code))
+        return StorageStatus::Failed;
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_DONE)
+        return StorageStatus::NotFound;
+    if (rc != SQLITE_ROW)
+        return StorageStatus::Failed;
+    out.code = code;
+    out.creator = sqlite3_column_int(*s, 0);
+    out.setId = sqlite3_column_int(*s, 1);
+    out.difficulty = sqlite3_column_int(*s, 2);
+    out.boardSize = sqlite3_column_int(*s, 3);
+    out.seed = static_cast<uint32_t>(sqlite3_column_int64(*s, 4));
+    out.createdAt = sqlite3_column_int64(*s, 5);
+    return StorageStatus::Ok;
+}
+
+StorageStatus SqliteStorage::submitChallengeScore(const std::string& code,
+                                                  const ChallengeScore& score, bool& kept) {
+    return _writes.run([&] {
+        Use s(_writer->statements[SubmitChallenge]);
+        if (!bindChallengeScore(*s, code, score))
+            return StorageStatus::Failed;
+        int rc = sqlite3_step(*s);
+        if (rc == SQLITE_CONSTRAINT)
+            return StorageStatus::NotFound;  // no such user or challenge
+        if (rc != SQLITE_DONE)
+            return StorageStatus::Failed;
+        kept = sqlite3_changes(_writer->db) == 1;
+        return StorageStatus::Ok;
+    });
+}
+
+StorageStatus SqliteStorage::challengeScores(const std::string& code, int limit,
+                                             std::vector<ChallengeScore>& out) {
+    auto c = _pool.acquire();
+    if (!c)
+        return StorageStatus::Failed;
+    Use s(c->statements[ChallengeTop]);
+    if (!bindText(*s, 1, code) || sqlite3_bind_int(*s, 2, limit) != SQLITE_OK)
+        return StorageStatus::Failed;
+    out.clear();
+    int rc;
+    while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+        // The same columns as a daily row.
+        const DailyScore row = dailyRow(*s);
+        out.push_back({row.uid, row.name, row.total, row.stars, row.moves, row.timePlayed});
+    }
+    return rc == SQLITE_DONE ? StorageStatus::Ok : StorageStatus::Failed;
 }
 
 }  // namespace server

@@ -50,6 +50,13 @@ public:
     StorageStatus dailyTop(int64_t day, int limit, std::vector<DailyScore>& out) override;
     StorageStatus dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
                              int64_t& players) override;
+    StorageStatus insertChallenge(const StoredChallenge& challenge,
+                                  const ChallengeScore& creatorScore) override;
+    StorageStatus readChallenge(const std::string& code, StoredChallenge& out) override;
+    StorageStatus submitChallengeScore(const std::string& code, const ChallengeScore& score,
+                                       bool& kept) override;
+    StorageStatus challengeScores(const std::string& code, int limit,
+                                  std::vector<ChallengeScore>& out) override;
 
     StorageStatus countPlayers(int64_t& players) override;
     void writeMetrics(MetricsText& out) override;
@@ -85,6 +92,10 @@ private:
         DailyOwn,
         DailyAbove,
         DailyCount,
+        InsertChallenge,
+        ReadChallenge,
+        SubmitChallenge,
+        ChallengeTop,
         StatementCount
     };
 

@@ -96,6 +96,29 @@ struct DailyScore {
     int timePlayed = 0;
 };
 
+// A friend challenge as stored: its code, the player who made it, the board and when it was made.
+struct StoredChallenge {
+    std::string code;
+    int creator = 0;
+    int setId = 0;
+    int difficulty = 1;
+    int boardSize = 1;
+    uint32_t seed = 0;
+    int64_t createdAt = 0;  // seconds since the epoch
+};
+
+// One player's result of a challenge (the creator's included). Results rank as the daily
+// board's: total (more first), playing time (less first), moves (fewer first), then the order
+// they came in.
+struct ChallengeScore {
+    int uid = 0;
+    std::string name;  // the player's stored name; empty when it has none
+    int total = 0;
+    int stars = 0;
+    int moves = 0;
+    int timePlayed = 0;
+};
+
 class Storage {
 public:
     virtual ~Storage() = default;
@@ -155,6 +178,20 @@ public:
     // day; NotFound when the player has no result that day (`players` is still set).
     virtual StorageStatus dailyPlace(int64_t day, int uid, DailyScore& out, int64_t& place,
                                      int64_t& players) = 0;
+    // Friend challenges: stores a new challenge with its creator's result, both or neither;
+    // Conflict when the code is taken, NotFound when the creator is unknown.
+    virtual StorageStatus insertChallenge(const StoredChallenge& challenge,
+                                          const ChallengeScore& creatorScore) = 0;
+    // NotFound when no challenge has the code.
+    virtual StorageStatus readChallenge(const std::string& code, StoredChallenge& out) = 0;
+    // Stores a player's result unless the player has one for the challenge already (the first
+    // game counts); `kept` tells whether the given one was stored. NotFound when the player or
+    // the challenge is unknown.
+    virtual StorageStatus submitChallengeScore(const std::string& code, const ChallengeScore& score,
+                                               bool& kept) = 0;
+    // The challenge's results in ranking order, at most `limit`.
+    virtual StorageStatus challengeScores(const std::string& code, int limit,
+                                          std::vector<ChallengeScore>& out) = 0;
     // Players with stored progress (those the ranking counts), read from the ranking's counts
     // without visiting the players.
     virtual StorageStatus countPlayers(int64_t& players) = 0;

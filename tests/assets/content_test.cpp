@@ -59,6 +59,8 @@ const std::set<int> kUsedTextIds = {0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22,
                                     152, 153, 154, 155, 156, 157,
                                     // the result's memory page
                                     170, 171, 172, 173, 174, 175,
+                                    // the profile's Progress page, the daily result's memory
+                                    176, 177, 178, 179, 180, 181, 182, 183, 184, 185,
                                     // the how-to-play page
                                     190, 191, 192, 193, 194, 195, 196, 197, 198, 199,
                                     // the player's own photo set: refusals, the alert's title,
@@ -66,8 +68,11 @@ const std::set<int> kUsedTextIds = {0, 2, 8, 12, 15, 16, 17, 18, 19, 20, 21, 22,
                                     // how to add photos
                                     200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211,
                                     212, 213, 214, 215, 216, 217, 218, 219, 220, 221, 222,
-                                    223, 224, 225, 226};
-constexpr int kTextCount = 227;
+                                    223, 224, 225, 226,
+                                    // friend challenges
+                                    230, 231, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241,
+                                    242, 243, 244, 245, 246};
+constexpr int kTextCount = 247;
 
 // The counters the game keeps for achievements, by their base progress index.
 const std::set<int> kAchievementBases = {35, 38, 41, 44, 47, 50, 53, 56, 59, 62, 65, 68};

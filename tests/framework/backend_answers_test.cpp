@@ -27,6 +27,9 @@ TEST(BackendAnswers, EachTagGoesToItsRecord) {
         {"_daily_get", AnswerOwner::Daily},
         {"_daily_submit", AnswerOwner::Daily},
         {"_daily_leaderboard", AnswerOwner::Daily},
+        {"_challenge_create", AnswerOwner::Challenge},
+        {"_challenge_get", AnswerOwner::Challenge},
+        {"_challenge_submit", AnswerOwner::Challenge},
         // Not backend answers, or calls that are never sent silently.
         {"_net_check_urlmain", AnswerOwner::None},
         {"_server_time_silent", AnswerOwner::None},

@@ -145,6 +145,36 @@ TEST(DailyShareText, AKnownGameGivesItsText) {
               "🔥 4");
 }
 
+TEST(DailyShareText, TheMemoryGradeFollowsTheStarsAndTheOtherLinesStay) {
+    DailyShare share;
+    share.date = "2026-12-24";
+    share.stars = 3;
+    share.moves = 16;
+    share.seconds = 83;
+    share.turns = {false, true, true};
+    share.streak = 2;
+    const std::string without = dailyShareText(share);
+    const struct {
+        int grade;
+        std::string line;
+    } cases[] = {{87, "🧠 87\n"}, {0, "🧠 0\n"}, {100, "🧠 100\n"}, {140, "🧠 100\n"}};
+    for (const auto& c : cases) {
+        share.grade = c.grade;
+        const std::string text = dailyShareText(share);
+        EXPECT_EQ(text,
+                  "Paw Pairs 2026-12-24\n"
+                  "⭐⭐⭐ 🃏 16 ⏱️ 01:23\n" +
+                      c.line +
+                      "⬜🟩🟩\n"
+                      "🔥 2")
+            << c.grade;
+        // Taking the grade's line out gives the text without a grade.
+        std::string rest = text;
+        rest.erase(rest.find(c.line), c.line.size());
+        EXPECT_EQ(rest, without) << c.grade;
+    }
+}
+
 TEST(DailyShareText, StarsStayWithinThreeAndNoTurnsGiveNoGrid) {
     DailyShare share;
     share.date = "2026-01-01";

@@ -25,6 +25,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "framework/Pref.h"
 #include "framework/ZUNApiService.h"
 #include "framework/ZUNUserData.h"
@@ -228,8 +229,15 @@ TEST_F(DailyBoardTest, OfflineTheDateDealsTheBoardAndTheScoredResultIsShared) {
     EXPECT_EQ(shared, result()->getShareText());
     EXPECT_EQ(shared.rfind("Paw Pairs " + utcDateText(expected.day) + "\n", 0), 0u);
     EXPECT_NE(shared.find("🔥 1"), std::string::npos);
-    backToMenu();
 
+    // The one miss was on two cards never seen: no slip and no pet forgotten; the grade (which
+    // also weighs taking a known single before an unseen card) is shared after the stars.
+    EXPECT_GT(daily.grade, 0);
+    EXPECT_LE(daily.grade, 100);
+    EXPECT_TRUE(daily.forgotten.empty());
+    EXPECT_NE(shared.find("\n🧠 " + std::to_string(daily.grade) + "\n"), std::string::npos)
+        << shared;
+    backToMenu();
     // The same day again: the same deal, but only practice, with nothing to share.
     openDaily(-1);
     EXPECT_EQ(board()->getCardFaces(), deal);
@@ -250,6 +258,58 @@ TEST_F(DailyBoardTest, OfflineTheDateDealsTheBoardAndTheScoredResultIsShared) {
 // On the backend's clock a scored day stays scored: a later opening that day is practice. (A
 // device clock moved back while offline is the table of DailyTries; a scored day ahead of the
 // backend's day is not trusted, see below.)
+TEST_F(DailyBoardTest, ASlipIsShownWithItsPetsAndTheGradeBesideTheStarsAndInTheSharedText) {
+    bootToMenu();
+    openDaily(-1);
+    const int a = firstCardLeft();
+    const int b = strangerOf(board(), a);
+    const int partner = partnerOf(board(), a);
+    const std::vector<std::string> faces = board()->getCardFaces();
+    turnPair(a, b);        // first sight
+    turnPair(partner, b);  // a's partner turns up, yet the seen b is taken: a slip on both
+    for (int guard = 0; guard < 20 && firstCardLeft() != -1; ++guard) {
+        const int c = firstCardLeft();
+        turnPair(c, partnerOf(board(), c));
+    }
+    advance(2.5f);
+    ASSERT_NE(result(), nullptr);
+    const DailyResult& daily = result()->getDailyResult();
+    EXPECT_GT(daily.grade, 0);
+    EXPECT_LT(daily.grade, 100);
+    ASSERT_EQ(daily.forgotten.size(), 2u);
+    for (const ForgottenPet& pet : daily.forgotten) {
+        EXPECT_EQ(pet.count, 1);
+        EXPECT_TRUE(pet.face == faces[static_cast<size_t>(a - 1000)] ||
+                    pet.face == faces[static_cast<size_t>(b - 1000)])
+            << pet.face;
+    }
+    engine::Node* panel = result()->getPanel();
+    auto text = [](engine::Node* node) {
+        auto* label = dynamic_cast<engine::Label*>(node);
+        return label ? label->getString() : std::string("<no label>");
+    };
+    engine::Node* grade = panel->getChildByTag(DailyResultDialog::kGradeTag);
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(text(grade->getChildByTag(1)), Translation::text(TextId::MemoryGrade));
+    EXPECT_EQ(text(grade->getChildByTag(2)), std::to_string(daily.grade));
+    engine::Node* pets = panel->getChildByTag(DailyResultDialog::kForgottenTag);
+    ASSERT_NE(pets, nullptr);
+    EXPECT_EQ(text(pets->getChildByTag(DailyResultDialog::kForgottenCaptionTag)),
+              Translation::text(TextId::DailyForgotten));
+    for (int i = 0; i < 2; ++i) {
+        engine::Node* pet = pets->getChildByTag(DailyResultDialog::kForgottenPetTag + i);
+        ASSERT_NE(pet, nullptr) << i;
+        EXPECT_NE(dynamic_cast<engine::Sprite*>(pet), nullptr) << "the pet's picture";
+        EXPECT_EQ(text(pet->getChildByTag(1)), "x1") << i;
+    }
+    // The grade's line follows the stars; the board's cards stay out of the text.
+    const std::string shared = result()->getShareText();
+    EXPECT_NE(shared.find("\n🧠 " + std::to_string(daily.grade) + "\n"), std::string::npos)
+        << shared;
+    for (const std::string& face : faces)
+        EXPECT_EQ(shared.find(face), std::string::npos) << face;
+}
+
 TEST_F(DailyBoardTest, AScoredDayStaysPracticeOnTheBackendsClock) {
     bootToMenu();
     const int64_t today = utcDayOf(std::time(nullptr));

@@ -13,9 +13,12 @@
 #include "dialogs/GameDialog.h"
 #include "dialogs/MainDialog.h"
 #include "dialogs/PhotoCropDialog.h"
+#include "dialogs/TurnPlay.h"
+#include "dialogs/TurnsResultDialog.h"
 #include "dialogs/WinDialog.h"
 #include "economy/CoinsManager.h"
 #include "engine/ui/ScrollView.h"
+#include "game/PlayersChoice.h"
 #include "photos/MyPetsSet.h"
 #include "tests/support/GameApp.h"
 #include "tests/support/MenuPlay.h"
@@ -316,4 +319,65 @@ TEST_F(MyPetsGameTest, TheSavedCardShowsTheSquareThePlayerPlaced) {
         SDL_FreeSurface(thumb);
         ++index;
     }
+}
+
+// The player's own photos play against the computer too, from the menu's choice of players,
+// free of energy like every game of turns.
+TEST_F(MyPetsGameTest, SixPhotosPlayAgainstTheComputerChosenInTheMenu) {
+    reachMenu();
+    for (int i = 0; i < 6; ++i)
+        testsupport::dropFile(photoFile(i));
+    advance(0.1f);
+    for (int i = 0; i < 6; ++i)
+        pressCropButton(PhotoCropDialog::kSaveButton);
+    advance(1.f);
+    ASSERT_EQ(loadMyPets().photoCount(), 6);
+
+    savePlayersChoice(PlayersChoice::FirstAgainst);  // against the Puppy
+    CoinsManager* cm = CoinsManager::getInstance();
+    const int energyBefore = cm->getEnergy();
+    testsupport::tapMenuListItem(
+        testsupport::menuListItem(menu()->getSetsPanel(), std::to_string(kMyPetsSetId)));
+    advance(0.6f);
+    testsupport::tapMenuListItem(testsupport::menuListItem(menu()->getModesPanel(), "dfc11"));
+    auto* board = dynamic_cast<GameDialog*>(dialog(DialogTag::GameDialog));
+    ASSERT_NE(board, nullptr);
+    advance(1.5f);
+    TurnPlay* play = board->getTurnPlay();
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(cm->getEnergy(), energyBefore);
+    for (const std::string& face : board->getCardFaces())
+        EXPECT_EQ(face.rfind("mypets_", 0), 0u) << face;
+
+    // The person finds a pair on each of their turns; the computer plays its own.
+    auto ranking = [this] {
+        return dynamic_cast<TurnsResultDialog*>(
+            testsupport::findByTag(holder(), DialogTag::TurnsResultDialog));
+    };
+    for (int guard = 0; guard < 600 && !ranking(); ++guard) {
+        if (!play->acceptsTouch()) {
+            advance(0.1f);
+            continue;
+        }
+        int first = -1;
+        for (int tag : board->getCardTags()) {
+            if (first < 0 && board->getCard(tag))
+                first = tag;
+        }
+        if (first < 0) {
+            advance(0.1f);
+            continue;
+        }
+        testsupport::tap(board->getCard(first));
+        advance(0.6f);
+        testsupport::tap(board->getCard(testsupport::partnerCardOf(board, first)));
+        advance(1.1f);
+    }
+    advance(2.f);
+    TurnsResultDialog* shown = ranking();
+    ASSERT_NE(shown, nullptr);
+    const auto& seats = shown->getTurns().players();
+    ASSERT_EQ(seats.size(), 2u);
+    EXPECT_EQ(seats[0].pairs + seats[1].pairs, 6);
+    EXPECT_EQ(cm->getEnergy(), energyBefore);
 }

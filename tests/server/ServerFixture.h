@@ -123,8 +123,19 @@ protected:
         ASSERT_TRUE(server::makeBackendKeys(settings, _keys, error)) << error;
         _storage = std::make_unique<server::SqliteStorage>(_dir.path() + "/backend.sqlite3", 4);
         ASSERT_TRUE(_storage->open(error)) << error;
-        ASSERT_TRUE(server::ensureApplicationRecord(*_storage));
-        _api = std::make_unique<server::BackendApi>(_keys, *_storage, _log);
+        serveFrom(*_storage);
+    }
+
+    // Serves the API from `storage` (the SQLite file unless a test gives another), with the
+    // limits and the identity check every test starts with.
+    void serveFrom(server::Storage& storage) {
+        std::string error;
+        _client.reset();
+        if (_http)
+            _http->stop();
+        _http.reset();
+        ASSERT_TRUE(server::ensureApplicationRecord(storage));
+        _api = std::make_unique<server::BackendApi>(_keys, storage, _log);
         // Every test user comes from 127.0.0.1; the limit's own test sets it back.
         _api->setUserCreateLimit(1000000);
         auto verifier =

@@ -432,6 +432,68 @@ TEST_P(StorageContract, DailyPlacesOnATableOfTiesEqualABruteForceSort) {
     expectDailyPlacesMatch(*_storage, rows, 20000, 10);
 }
 
+TEST_P(StorageContract, ChallengesKeepTheirBoardAndEachPlayersFirstResultInRankingOrder) {
+    for (int uid = 1; uid <= 4; ++uid)
+        ASSERT_EQ(_storage->insertUser(uid, 1, columns(0, 0, "p" + std::to_string(uid))),
+                  StorageStatus::Ok);
+    auto score = [](int uid, int total, int seconds) {
+        return server::ChallengeScore{uid, "", total, 3, 6, seconds};
+    };
+    server::StoredChallenge made{"ACDEFGHJ", 1, 4, 3, 2, 4000000000u, 1700000000};
+    ASSERT_EQ(_storage->insertChallenge(made, score(1, 300, 20)), StorageStatus::Ok);
+    // A taken code, and a creator the storage does not know: nothing is stored.
+    EXPECT_EQ(_storage->insertChallenge(made, score(2, 100, 20)), StorageStatus::Conflict);
+    server::StoredChallenge orphan = made;
+    orphan.code = "ACDEFGHK";
+    orphan.creator = 77;
+    EXPECT_EQ(_storage->insertChallenge(orphan, score(77, 100, 20)), StorageStatus::NotFound);
+    server::StoredChallenge read;
+    EXPECT_EQ(_storage->readChallenge("ACDEFGHK", read), StorageStatus::NotFound);
+    ASSERT_EQ(_storage->readChallenge("ACDEFGHJ", read), StorageStatus::Ok);
+    EXPECT_EQ(read.creator, 1);
+    EXPECT_EQ(read.setId, 4);
+    EXPECT_EQ(read.difficulty, 3);
+    EXPECT_EQ(read.boardSize, 2);
+    EXPECT_EQ(read.seed, 4000000000u);
+    EXPECT_EQ(read.createdAt, 1700000000);
+
+    struct Submit {
+        server::ChallengeScore score;
+        bool kept;
+    };
+    const Submit submits[] = {
+        {score(3, 300, 20), true},  // ties with the creator: the earlier result ranks first
+        {score(2, 300, 15), true},  // as many points in less time ranks above both
+        {score(3, 999, 5), false},  // a player's later result is not kept
+        {score(1, 999, 5), false},  // nor the creator's second
+        {score(4, 50, 90), true},
+    };
+    for (const Submit& submit : submits) {
+        bool kept = !submit.kept;
+        ASSERT_EQ(_storage->submitChallengeScore("ACDEFGHJ", submit.score, kept),
+                  StorageStatus::Ok);
+        EXPECT_EQ(kept, submit.kept) << submit.score.uid;
+    }
+    bool kept = false;
+    EXPECT_EQ(_storage->submitChallengeScore("ACDEFGHJ", score(77, 1, 1), kept),
+              StorageStatus::NotFound);
+    EXPECT_EQ(_storage->submitChallengeScore("ACDEFGHK", score(2, 1, 1), kept),
+              StorageStatus::NotFound);
+
+    std::vector<server::ChallengeScore> list;
+    ASSERT_EQ(_storage->challengeScores("ACDEFGHJ", 10, list), StorageStatus::Ok);
+    std::vector<int> order;
+    for (const auto& s : list)
+        order.push_back(s.uid);
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 4}));
+    EXPECT_EQ(list[1].name, "p1");
+    EXPECT_EQ(list[1].total, 300);
+    ASSERT_EQ(_storage->challengeScores("ACDEFGHJ", 2, list), StorageStatus::Ok);
+    EXPECT_EQ(list.size(), 2u);
+    ASSERT_EQ(_storage->challengeScores("ACDEFGHK", 10, list), StorageStatus::Ok);
+    EXPECT_TRUE(list.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StorageContract, ::testing::Values(Kind::Sqlite, Kind::Postgres),
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return info.param == Kind::Sqlite ? "Sqlite" : "Postgres";

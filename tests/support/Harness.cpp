@@ -253,6 +253,13 @@ void pressKey(int sdlKeycode, int sdlModifiers) {
     engine::SdlInput().handleEvent(event);
 }
 
+void typeText(const std::string& text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text.c_str(), sizeof event.text.text);
+    engine::SdlInput().handleEvent(event);
+}
+
 void dropFile(const std::string& path) {
     SDL_Event event{};
     event.type = SDL_DROPFILE;

@@ -58,6 +58,8 @@ engine::Rect worldBox(const engine::Node* node);
 // modifiers, SDL_CONTROLLERBUTTONDOWN with an SDL_GameControllerButton), through the same
 // translation the desktop loop uses. Only presses are sent; releases do nothing in the game.
 void pressKey(int sdlKeycode, int sdlModifiers = 0);
+// Typed text as SDL's text input delivers it (for a text entry in the running scene).
+void typeText(const std::string& text);
 void pressControllerButton(int sdlControllerButton);
 // A file dropped on the window (SDL_DROPFILE), through the desktop loop's handling.
 void dropFile(const std::string& path);

@@ -3,6 +3,7 @@
 // everything inside the screen. With PAWPAIRS_FIT_SHOTS set to a folder, each screen is also
 // rendered there as <language>_<screen>.png for a person to look at.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,9 +12,13 @@
 #include <vector>
 
 #include "content/GameData.h"
+#include "content/TextIds.h"
 #include "content/Translation.h"
 #include "dialogs/AchievementDialog.h"
 #include "dialogs/BuyEnergyDialog.h"
+#include "dialogs/ChallengeCodeDialog.h"
+#include "dialogs/ChallengeEntryDialog.h"
+#include "dialogs/ChallengeResultDialog.h"
 #include "dialogs/DailyResultDialog.h"
 #include "dialogs/GameDialog.h"
 #include "dialogs/GameServiceSignInDialog.h"
@@ -27,6 +32,7 @@
 #include "dialogs/PhotoEditDialog.h"
 #include "dialogs/PopUpParts.h"
 #include "dialogs/ProfileDialog.h"
+#include "dialogs/ProgressPage.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/StoreDialog.h"
 #include "dialogs/TurnsResultDialog.h"
@@ -39,16 +45,23 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TextEntry.h"
 #include "framework/NotificationNames.h"
 #include "framework/Pref.h"
 #include "framework/ZunConfig.h"
 #include "framework/ZunUtils.h"
+#include "game/CardFaces.h"
 #include "game/PlayersChoice.h"
 #include "photos/MyPetsSet.h"
 #include "tests/online_screens/OnlineScreensFixture.h"
 #include "tests/photos/PhotoFixtures.h"
+#include "tests/support/HistoryGames.h"
 #include "tests/support/SceneShot.h"
 #include "widgets/ProgressBar.h"
+
+#include <random>
+
+#include "engine/platform/FileUtils.h"
 
 using onlinetest::okBody;
 using onlinetest::signedHeaders;
@@ -261,6 +274,13 @@ protected:
         platform().deliverStoreResponse(-131, products);
     }
 
+    // The faces of a card set's board of `pairs` pairs, each twice.
+    static std::vector<std::string> facesOf(int setId, int pairs) {
+        const engine::ValueMap plist =
+            engine::FileUtils::getInstance()->getValueMapFromFile(cardSheetName(setId));
+        return pickCardFaces(plist.at("frames").asValueMap(), cardBackFrame(setId), pairs);
+    }
+
     // The menu, a 5 x 6 board (with the clock and with the relaxed clock's word) and the result.
     void checkAcrossTheWidth() {
         Dialog* menu = dynamic_cast<Dialog*>(holder()->getChildByTag(DialogTag::MainDialog));
@@ -348,6 +368,29 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     platform().respond("_leaderboard", -1, "");
     testsupport::advance(0.5f);
     check(profile, "profile_offline");
+    // Progress: no games yet, then a board with games behind it, then one game of another size.
+    profile->showContent(ProfileDialog::kProgressPage);
+    testsupport::advance(0.5f);
+    check(profile, "profile_progress_empty");
+    std::vector<GameRecord> games;
+    std::mt19937 deal(5);
+    for (int i = 0; i < 24; ++i) {
+        std::vector<std::string> faces = facesOf(2, 6);
+        std::shuffle(faces.begin(), faces.end(), deal);
+        games.push_back(testsupport::sampleGame(2, 1, faces, (i * 7) % 5 + (i < 8 ? 3 : 0),
+                                                95 - 2 * i + (i * 13) % 17));
+    }
+    std::vector<std::string> larger = facesOf(2, 10);
+    std::shuffle(larger.begin(), larger.end(), deal);
+    games.push_back(testsupport::sampleGame(2, 2, larger, 2, 141));
+    testsupport::addToHistory(games);
+    profile->refreshProgress();
+    profile->getProgressPage()->showBoardSize(1);
+    testsupport::advance(1.f);
+    check(profile, "profile_progress");
+    profile->getProgressPage()->showBoardSize(2);
+    testsupport::advance(1.f);
+    check(profile, "profile_progress_one");
     profile->removeFromParent();
 
     // Messages, with two and with none.
@@ -436,10 +479,19 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
     auto* win = show<WinDialog>(DialogTag::WinDialog, true, [&](WinDialog* d) {
         d->setResult(result);
         d->setMemoryReview(record, review);
+        d->setChallengeOffer(true, ChallengeBoard{}, DailyPlay{});
     });
     testsupport::advance(8.f);
     // The score page with the grade beside the stars and the line on why the stars are so.
     check(win, "result_score");
+    // The grade's caption breaks between words only: one word shrinks, it is never cut.
+    if (auto* grade = testsupport::findByTag(win, WinDialog::kGradeTag)) {
+        auto* caption = dynamic_cast<engine::Label*>(grade->getChildByTag(1));
+        ASSERT_NE(caption, nullptr);
+        if (caption->getString().find(' ') == std::string::npos) {
+            EXPECT_EQ(caption->getStringNumLines(), 1) << caption->getString();
+        }
+    }
     win->showMemoryPage(true);
     check(win, "result_memory");
     win->removeFromParent();
@@ -504,10 +556,30 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
             r.scored = false;
             r.timePlayed = 59 * 60 + 59;
             r.streak = 12;
+            // The grade beside the stars and the most pets a result shows forgotten.
+            r.grade = 100;
+            const std::vector<std::string> faces = facesOf(r.board.setId, 5);
+            for (size_t i = 0; i < faces.size(); i += 2)
+                r.forgotten.push_back({r.board.setId, faces[i], 12 - static_cast<int>(i)});
             d->setDailyResult(r);
         });
     check(daily, "daily_result");
     daily->removeFromParent();
+    // A scored try in which no pet was forgotten says so.
+    auto* remembered =
+        show<DailyResultDialog>(DialogTag::DailyResultDialog, true, [](DailyResultDialog* d) {
+            DailyResult r;
+            r.board = dailyBoardForDay(20811);
+            r.result.goodMatches = 15;
+            r.result.stars = 2;
+            r.scored = true;
+            r.timePlayed = 83;
+            r.streak = 1;
+            r.grade = 64;
+            d->setDailyResult(r);
+        });
+    check(remembered, "daily_result_remembered");
+    remembered->removeFromParent();
 
     // "My pets": the editing screen with a photo chosen (every button live), then the crop
     // step over it.
@@ -540,12 +612,99 @@ TEST_P(TextFitTest, EveryScreenKeepsItsTextsInside) {
         crop->removeFromParent();
     editor->removeFromParent();
 
+    // Friend challenges: the code pad with each thing it can say, the code of a new challenge
+    // (and what it says when none was made), and a challenge's result with six long names.
+    givePlayer();
+    auto* pad = show<ChallengeEntryDialog>(DialogTag::ChallengeEntryDialog, true);
+    ASSERT_NE(pad, nullptr);
+    check(pad, "challenge_pad");
+    pad->getEntry()->insertText("ACDEFGHJ");
+    const struct {
+        int code;
+        const char* body;
+    } refusals[] = {
+        {-117, ""},
+        {-115, R"({"error":-404,"message":"no such challenge"})"},
+        {-115, R"({"error":-410,"message":"challenge expired"})"},
+        {-115, R"({"error":-400,"message":"malformed challenge code"})"},
+        {-115, R"({"error":-429,"message":"too many challenge codes"})"},
+        {-115, R"({"error":-500,"message":"storage failure"})"},
+    };
+    for (const auto& refusal : refusals) {
+        testsupport::tap(testsupport::findByTag(pad, ChallengeEntryDialog::kPlayButton));
+        testsupport::advance(0.1f);
+        check(pad, "challenge_pad_looking_up");
+        if (refusal.code == -115)
+            platform().respondSigned("_challenge_get", refusal.code, refusal.body);
+        else
+            platform().respond("_challenge_get", refusal.code, refusal.body);
+        testsupport::advance(0.1f);
+        check(pad, "challenge_pad_refused");
+    }
+    pad->removeFromParent();
+    const bool video = SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    for (bool made : {false, true}) {
+        auto* code = show<ChallengeCodeDialog>(DialogTag::ChallengeCodeDialog, true);
+        ASSERT_NE(code, nullptr);
+        check(code, "challenge_making");
+        if (made)
+            platform().respondSigned(
+                "_challenge_create", 0,
+                okBody(R"({"code":"WWWWMMMM","set":0,"difficulty":1,"boardSize":1,"seed":1,)"
+                       R"("kept":1,"players":1,"played":1,"list":[]})"));
+        else
+            platform().respondSigned("_challenge_create", -115,
+                                     R"({"error":-400,"message":"impossible result"})");
+        testsupport::advance(0.5f);
+        if (made && video) {
+            EXPECT_EQ(code->getStatus(), Translation::text(TextId::CodeCopied));
+        }
+        check(code, made ? "challenge_code" : "challenge_not_made");
+        code->removeFromParent();
+    }
+    for (bool scored : {true, false}) {
+        auto* outcome = show<ChallengeResultDialog>(
+            DialogTag::ChallengeResultDialog, true, [&](ChallengeResultDialog* d) {
+                ChallengeResult r;
+                r.board = ChallengeBoard{"WWWWMMMM", 0, 3, 3, 1};
+                r.result.stars = 2;
+                r.scored = scored;
+                d->setChallengeResult(r);
+            });
+        ASSERT_NE(outcome, nullptr);
+        check(outcome, "challenge_sending");
+        std::string list;
+        for (int i = 1; i <= 7; ++i)
+            list += std::string(i > 1 ? "," : "") + R"({"n":"Wilhelmina Wolfgang)" +
+                    std::to_string(i) + R"(","v":[)" + std::to_string(i) +
+                    R"(,88888,3,99,21599],"creator":)" + (i == 1 ? "1" : "0") + R"(,"own":)" +
+                    (i == 7 ? "1" : "0") + "}";
+        platform().respondSigned(
+            scored ? "_challenge_submit" : "_challenge_get", 0,
+            okBody(R"({"code":"WWWWMMMM","set":0,"difficulty":3,"boardSize":3,"seed":1,"kept":)" +
+                   std::string(scored ? "1" : "0") + R"(,"players":777,"played":1,"list":[)" +
+                   list + "]}"));
+        testsupport::advance(0.5f);
+        EXPECT_EQ(outcome->getRows().size(), 6u);
+        check(outcome, scored ? "challenge_result" : "challenge_result_practice");
+        outcome->removeFromParent();
+    }
+
     // Larger text: the screens whose texts sit closest to their pictures and bars.
     Pref::getInstance()->setLargerText(true);
     auto* largerProfile =
         show<ProfileDialog>(DialogTag::ProfileDialog, false,
                             [](ProfileDialog* d) { d->setShowContent(ProfileDialog::kStatsPage); });
     check(largerProfile, "profile_stats_larger");
+    // The plots with the text scale the setting gives applied to every label, as the settings
+    // screen applies it.
+    ZunUtils::applyTextScale(Pref::getInstance()->getTextScale());
+    largerProfile->showContent(ProfileDialog::kProgressPage);
+    largerProfile->refreshProgress();
+    largerProfile->getProgressPage()->showBoardSize(1);
+    testsupport::advance(1.f);
+    check(largerProfile, "profile_progress_larger");
+    ZunUtils::applyTextScale(1.f);
     largerProfile->removeFromParent();
     auto* largerRules = show<HowToPlayDialog>(DialogTag::HowToPlayDialog, true);
     check(largerRules, "how_to_play_larger");
