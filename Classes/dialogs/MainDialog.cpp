@@ -1143,7 +1143,7 @@ void MainDialog::relayOut() {
     refreshSets();
     refreshModes();
     _actions = actionLine();
-    for (int tag : {kDailyButton, kHowToPlayButton}) {
+    for (int tag : {kDailyButton, kHowToPlayButton, kEnterCodeButton}) {
         if (auto* button = dynamic_cast<engine::ui::Button*>(getChildByTag(tag)))
             _actions.add(button);
     }
