@@ -16,12 +16,14 @@
 #include "dialogs/GameServiceSignInDialog.h"
 #include "dialogs/LoadingDialog.h"
 #include "dialogs/Notification.h"
+#include "dialogs/ViewShape.h"
 #include "economy/CoinsManager.h"
 #include "economy/UserProgressManager.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Director.h"
+#include "engine/base/ViewResize.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -99,6 +101,9 @@ void HelloWorld::onEnter() {
     GameData::resetData();
     dispatcher()->addCustomEventListener(kNotificationEvent,
                                          [this](engine::EventCustom* e) { onNotification(e); });
+    dispatcher()->addCustomEventListener(engine::kViewResizedEvent, [this](engine::EventCustom*) {
+        followViewShape(_dialogHolder);
+    });
     ZUNInterface::setNetworkDelegate(this);
     ZUNInterface::setFileDelegate(this);
     ZUNInterface::setStoreDelegate(this);
@@ -125,6 +130,7 @@ void HelloWorld::onExit() {
     engine::Layer::onExit();
     dispatcher()->removeEventListenersForTarget(this);
     dispatcher()->removeCustomEventListeners(kNotificationEvent);
+    dispatcher()->removeCustomEventListeners(engine::kViewResizedEvent);
 }
 
 void HelloWorld::processDialogCalls(engine::Ref* sender) {

@@ -438,6 +438,20 @@ void Dialog::setBackgroundColor(const engine::Color3B& start, const engine::Colo
     _background->setOpacity(opacity);
 }
 
+void Dialog::followSafeRect(const Vec2& moved) {
+    for (engine::Node* piece : getChildren()) {
+        if (piece != _background)
+            piece->setPosition(piece->getPosition() + moved);
+    }
+    coverView();
+}
+
+void Dialog::coverView() {
+    const engine::Size visible = ZunNode::getRelativeRect().size;
+    setContentSize(visible);
+    _background->setContentSize(visible);
+}
+
 void Dialog::setBackgroundOpacity(uint8_t opacity) {
     _background->setOpacity(opacity);
 }

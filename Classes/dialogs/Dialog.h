@@ -150,6 +150,12 @@ public:
 
     void setBackgroundColor(const engine::Color3B& start, const engine::Color3B& end,
                             uint8_t opacity);
+    // The view took another shape and the safe rectangle moved by `moved`: the dialog and its
+    // background cover the new view, and every other piece (placed in the safe rectangle)
+    // moves with it, keeping its shape.
+    void followSafeRect(const engine::Vec2& moved);
+    // The dialog and its background take the size of the view as it is now.
+    void coverView();
     void setBackgroundOpacity(uint8_t opacity);
     void backgroudColorFade(bool animated, uint8_t opacity);
 

@@ -82,6 +82,7 @@ constexpr int kFlipActionTag = 1;
 constexpr int kSwapActionTag = 99;
 constexpr int kHeaderZ = 999;
 constexpr int kHeaderLineZ = 1000;
+constexpr int kHeaderLineTag = 4;
 constexpr float kHeaderHeight = 0.12f;  // of the safe height
 // A landscape board's counters: a column beside the board, its size and the board's margins in
 // fractions of the screen's height.
@@ -314,7 +315,7 @@ void GameDialog::updateme(float) {
 
             if (engine::Sprite* line = engine::Sprite::createWithSpriteFrameName("linewhite")) {
                 ZunUtils::scaleNodeToNode(line, visible, 1);
-                addChild(line, kHeaderLineZ);
+                addChild(line, kHeaderLineZ, kHeaderLineTag);
                 ZunNode::setPositionXrelative(line, 0.5f);
                 line->setPositionY(visible.height - ZunNode::getHeightSafe(kHeaderHeight));
             }
@@ -332,37 +333,9 @@ void GameDialog::updateme(float) {
             }
             break;
         }
-        case 3: {
-            // Under the board on a portrait screen; beside it, one counter above the other, on a
-            // landscape one (placed with the board, whose size it needs).
-            const bool beside = ZunNode::isLandscape();
-            engine::Node* bar = engine::Node::create();
-            bar->setContentSize(
-                beside
-                    ? engine::Size(kSideColumn * visible.height, kSideColumnHeight * visible.height)
-                    : engine::Size(visible.width, ZunNode::getHeightSafe(0.08f)));
-            bar->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-            addChild(bar, 1, kCounterBarTag);
-            ZunNode::setPositionRelative(bar, 0.f, 0.09f);
-            if (beside)
-                bar->setScale(kSideColumnScale);
-            if (engine::Sprite* moves = engine::Sprite::createWithSpriteFrameName("moves")) {
-                bar->addChild(moves, 0, kMovesIconTag);
-                ZunNode::setPositionRelative(moves, beside ? 0.12f : 0.23f, beside ? 0.75f : 0.5f);
-                makeCounterLabel(moves, kMovesColor);
-            }
-            if (engine::Sprite* clock = engine::Sprite::createWithSpriteFrameName("watchmini")) {
-                bar->addChild(clock, 0, kClockIconTag);
-                ZunNode::setPositionRelative(clock, beside ? 0.12f : 0.7f, beside ? 0.35f : 0.5f);
-                makeCounterLabel(clock, kClockColor);
-            }
-            // What each number counts, under it: the misses still allowed and the time.
-            addCounterCaption(bar, kMovesIconTag, TextId::MovesCaption, kMovesColor,
-                              beside ? 0.9f : 0.36f);
-            addCounterCaption(bar, kClockIconTag, TextId::ClockCaption, kClockColor,
-                              beside ? 0.9f : 0.25f);
+        case 3:
+            addCounterBar();
             break;
-        }
         case 4: {
             engine::Node* header = getChildByTag(kHeaderTag);
             const GameResult& result = _rules.result();
@@ -391,6 +364,35 @@ void GameDialog::updateme(float) {
 }
 
 // ---- layout ----
+
+void GameDialog::addCounterBar() {
+    const engine::Size visible = ZunNode::getRelativeRect().size;
+    // Under the board on a portrait screen; beside it, one counter above the other, on a
+    // landscape one (placed with the board, whose size it needs).
+    const bool beside = ZunNode::isLandscape();
+    engine::Node* bar = engine::Node::create();
+    bar->setContentSize(
+        beside ? engine::Size(kSideColumn * visible.height, kSideColumnHeight * visible.height)
+               : engine::Size(visible.width, ZunNode::getHeightSafe(0.08f)));
+    bar->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+    addChild(bar, 1, kCounterBarTag);
+    ZunNode::setPositionRelative(bar, 0.f, 0.09f);
+    if (beside)
+        bar->setScale(kSideColumnScale);
+    if (engine::Sprite* moves = engine::Sprite::createWithSpriteFrameName("moves")) {
+        bar->addChild(moves, 0, kMovesIconTag);
+        ZunNode::setPositionRelative(moves, beside ? 0.12f : 0.23f, beside ? 0.75f : 0.5f);
+        makeCounterLabel(moves, kMovesColor);
+    }
+    if (engine::Sprite* clock = engine::Sprite::createWithSpriteFrameName("watchmini")) {
+        bar->addChild(clock, 0, kClockIconTag);
+        ZunNode::setPositionRelative(clock, beside ? 0.12f : 0.7f, beside ? 0.35f : 0.5f);
+        makeCounterLabel(clock, kClockColor);
+    }
+    // What each number counts, under it: the misses still allowed and the time.
+    addCounterCaption(bar, kMovesIconTag, TextId::MovesCaption, kMovesColor, beside ? 0.9f : 0.36f);
+    addCounterCaption(bar, kClockIconTag, TextId::ClockCaption, kClockColor, beside ? 0.9f : 0.25f);
+}
 
 bool GameDialog::setupGame() {
     if (!_board)
@@ -509,6 +511,57 @@ void GameDialog::layOutBoard() {
     _board->setPosition(left + width / 2.f, below / 2.f);
     if (bar)
         bar->setPosition(left + width + gap, below / 2.f);
+}
+
+void GameDialog::relayOut() {
+    const engine::Size visible = ZunNode::getRelativeRect().size;
+    coverView();
+    // The header strip spans the new width; what sits in it keeps its place in fractions of it.
+    if (engine::Node* header = getChildByTag(kHeaderTag)) {
+        const engine::Size was = header->getContentSize();
+        const engine::Size now(visible.width, ZunNode::getHeightSafe(kHeaderHeight));
+        header->setContentSize(now);
+        ZunNode::setPositionYrelative(header, 1.f);
+        if (was.width > 0.f && was.height > 0.f) {
+            for (engine::Node* piece : header->getChildren())
+                piece->setPosition(piece->getPositionX() * now.width / was.width,
+                                   piece->getPositionY() * now.height / was.height);
+        }
+    }
+    if (engine::Node* line = getChildByTag(kHeaderLineTag)) {
+        ZunUtils::scaleNodeToNode(line, visible, 1);
+        ZunNode::setPositionXrelative(line, 0.5f);
+        line->setPositionY(visible.height - ZunNode::getHeightSafe(kHeaderHeight));
+    }
+    // The counters take the arrangement of the new shape and keep what they show.
+    if (engine::Node* old = getChildByTag(kCounterBarTag)) {
+        const bool shown = old->isVisible();
+        engine::Label* moves = movesLabel();
+        engine::Label* clock = clockLabel();
+        const std::string movesText = moves ? moves->getString() : "";
+        const std::string clockText = clock ? clock->getString() : "";
+        const engine::Color3B movesColor = moves ? moves->getColor() : kMovesColor;
+        const engine::Color3B clockColor = clock ? clock->getColor() : kClockColor;
+        removeChild(old, true);
+        addCounterBar();
+        if (engine::Node* bar = getChildByTag(kCounterBarTag))
+            bar->setVisible(shown);
+        if ((moves = movesLabel())) {
+            moves->setString(movesText.empty() ? "0" : movesText);
+            moves->setColor(movesColor);
+        }
+        if ((clock = clockLabel())) {
+            clock->setColor(clockColor);
+            if (_rules.result().relaxedClock && !_needsSetup)
+                fitClockWord(clock, clockText);
+            else
+                clock->setString(clockText.empty() ? "0" : clockText);
+        }
+    }
+    if (_board && !_needsSetup)
+        layOutBoard();
+    if (_turnPlay)
+        _turnPlay->drawBar();
 }
 
 void GameDialog::resetGame() {

@@ -52,6 +52,9 @@ public:
     bool setupGame();
     // Places and scales the laid-out board (and, on a landscape screen, its counters beside it).
     void layOutBoard();
+    // The view took another shape: the header, the counters and the board lay out for it again;
+    // the game itself (cards, clock, score, turns) is left as it is.
+    void relayOut();
     void resetGame();
 
     // Turns a card: advances its flip state when asked, then runs the flip animation.
@@ -129,6 +132,8 @@ private:
     // Darkens and frames a card's back while it shows it, when high-contrast backs are on.
     void showHighContrastBack(engine::Sprite* card, bool back);
     void showComboBanner(const std::string& image);
+    // The misses and clock counters, arranged for the screen's shape.
+    void addCounterBar();
     engine::Label* movesLabel() const;
     engine::Label* clockLabel() const;
     engine::Node* findPauseButton() const;

@@ -1051,7 +1051,7 @@ void MainDialog::markPhotosNeeded(WobleButton* button, int needed) {
 }
 
 // The text buttons of the menu: one line that takes each button added, beside the others.
-void MainDialog::addActionButtons() {
+ButtonLine MainDialog::actionLine() const {
     const float safeWidth = ZunNode::getWidthSafe(1.f);
     const engine::Size size = getContentSize();
     const engine::Size button(0.62f * safeWidth, 0.105f * safeWidth);
@@ -1064,9 +1064,13 @@ void MainDialog::addActionButtons() {
                                   : engine::Size(0.92f * safeWidth, button.height);
     const engine::Rect area(middle.x - room.width / 2.f, middle.y - room.height / 2.f, room.width,
                             room.height);
-    _actions = ButtonLine(
+    return ButtonLine(
         places.actionsInColumn ? ButtonLine::Direction::Column : ButtonLine::Direction::Row, area,
         button, (places.actionsInColumn ? 0.025f : 0.03f) * safeWidth);
+}
+
+void MainDialog::addActionButtons() {
+    _actions = actionLine();
     addActionButton(kDailyButton, TextId::Daily);
     addActionButton(kHowToPlayButton, TextId::HowToPlay);
     // A friend's challenge: its code deals the board.
@@ -1091,6 +1095,10 @@ void MainDialog::addPlayersButton() {
     if (!button)
         return;
     addChild(button, 1, kPlayersButton);
+    placePlayersButton(button);
+}
+
+void MainDialog::placePlayersButton(engine::ui::Button* button) {
     // Landscape: one more in the column of text buttons. Portrait: its own place between the
     // logo and the counters.
     if (menuPlaces().actionsInColumn) {
@@ -1100,6 +1108,48 @@ void MainDialog::addPlayersButton() {
     button->setContentSize(
         engine::Size(ZunNode::getWidthSafe(0.42f), ZunNode::getWidthSafe(0.09f)));
     setScaledPosition(button, 0.5f, kPlayersButtonY);
+}
+
+void MainDialog::relayOut() {
+    const engine::Size was = getContentSize();
+    const engine::Size now = ZunNode::getRelativeRect().size;
+    if (was.width <= 0.f || was.height <= 0.f)
+        return;
+    // The buttons along the screen's edges keep their fractions of it.
+    for (engine::Node* piece : getChildren())
+        piece->setPosition(piece->getPositionX() * now.width / was.width,
+                           piece->getPositionY() * now.height / was.height);
+    coverView();
+    if (engine::Node* top = getChildByTag(NodeTag::DialogTopLayer))
+        top->setPosition(ZunNode::getPositionSafe(0.f, 0.f));
+    for (int tag :
+         {kGameServiceButton, kProfileButton, kGiftButton, kAchievementsButton, kMessagesButton})
+        rememberButton(tag);
+    // The pieces placed differently across a landscape screen.
+    const MenuPlaces places = menuPlaces();
+    for (engine::Node* logo : {getChildByTag(kStarGlowTag), getChildByName("logo")}) {
+        if (logo)
+            setScaledPosition(logo, places.logo.x, places.logo.y);
+    }
+    if (engine::Node* bar = getChildByTag(kCounterBarTag))
+        setScaledPosition(bar, places.counters.x, places.counters.y);
+    for (engine::Node* panel : {_setsPanel, _modesPanel}) {
+        if (!panel)
+            continue;
+        panel->setContentSize(engine::Size(now.width, ZunNode::getHeightSafe(0.23f)));
+        panel->setPosition(0.f, places.listY * now.height);
+    }
+    // The lists are made again at the new width; each keeps where it was scrolled to.
+    refreshSets();
+    refreshModes();
+    _actions = actionLine();
+    for (int tag : {kDailyButton, kHowToPlayButton, kEnterCodeButton}) {
+        if (auto* button = dynamic_cast<engine::ui::Button*>(getChildByTag(tag)))
+            _actions.add(button);
+    }
+    if (auto* players = dynamic_cast<engine::ui::Button*>(getChildByTag(kPlayersButton)))
+        placePlayersButton(players);
+    refreshActionTitles();
 }
 
 void MainDialog::nextPlayersChoice() {

@@ -77,6 +77,9 @@ public:
     void touchEvent(engine::Ref* sender, engine::ui::Widget::TouchEventType type) override;
 
     void refreshSets();
+    // The view took another shape: every piece takes its place for the new one (the lists keep
+    // where they were scrolled to, and which of them shows).
+    void relayOut();
     void refreshModes();
     void refreshTheme();
     void updateCounters();
@@ -111,10 +114,13 @@ private:
     // The line of text buttons (the daily board, how to play); the daily button asks the
     // backend for the day's board, or deals from the date.
     void addActionButtons();
+    // The line the text buttons stand in, for the screen's shape.
+    ButtonLine actionLine() const;
     void addActionButton(int tag, int textId);
     // Who plays the next board: alone, 2 to 4 players taking turns, or against the computer;
     // each press moves to the next choice, which is kept.
     void addPlayersButton();
+    void placePlayersButton(engine::ui::Button* button);
     void nextPlayersChoice();
     // The text buttons' titles in the current language, each fitted to its button.
     void refreshActionTitles();

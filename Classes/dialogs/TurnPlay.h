@@ -42,6 +42,8 @@ public:
     void start();
     // Every step of the board's rules.
     void observe(const BoardEvent& event);
+    // The players' bar for the screen as it is (drawn again when the view changes shape).
+    void drawBar();
     // Whether a touch on a card may turn it: not while the computer plays.
     bool acceptsTouch() const;
 
@@ -60,7 +62,6 @@ public:
 
 private:
     TurnPlay() = default;
-    void drawBar();
     void announceTurn();
     void scheduleComputer(float delay);
     void computerCard(bool first);

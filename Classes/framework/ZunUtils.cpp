@@ -124,6 +124,22 @@ void ZunUtils::setupDeviceScaling(engine::Director* director, engine::GLView* vi
     ZunNode::initWithSafeRect(Rect(visibleOrigin, chosen.design), ptm, chosen.designScale);
 }
 
+void ZunUtils::followViewFrame(engine::Director* director, engine::GLView* view) {
+    const Size frame = view->getFrameSize();
+    const Size safe = ZunNode::saferect.size;
+    if (frame.width <= 0.f || frame.height <= 0.f || safe.width <= 0.f || safe.height <= 0.f)
+        return;
+    // Design units per pixel such that the safe rectangle just fits the frame's shape.
+    const float units = std::max(safe.width / frame.width, safe.height / frame.height);
+    view->setDesignResolutionSize(frame.width * units, frame.height * units,
+                                  engine::ResolutionPolicy::NO_BORDER);
+    const Size visibleSize = director->getVisibleSize();
+    const engine::Vec2 visibleOrigin = director->getVisibleOrigin();
+    ZunNode::initWithVisibleRect(Rect(visibleOrigin, visibleSize));
+    const float ptm = std::min(visibleSize.width / 640.f, visibleSize.height / 960.f);
+    ZunNode::initWithSafeRect(Rect(visibleOrigin, safe), ptm, ZunNode::getDesignScale());
+}
+
 // --- Effects and measures ---
 
 void ZunUtils::elasticWoble(Node* node) {

@@ -35,6 +35,10 @@ public:
     // in the key-value store, and fills the layout values of ZunNode.
     static void setupDeviceScaling(engine::Director* director, engine::GLView* view, bool landscape,
                                    const std::string& workDir);
+    // The running game's view took a frame of another shape: the art stays loaded at its scale
+    // and the design area takes the frame's shape at the size that keeps the safe rectangle's
+    // size, so every piece keeps its size; ZunNode's layout values follow.
+    static void followViewFrame(engine::Director* director, engine::GLView* view);
 
     // Delivers a notification to every "_notification" listener at once; data (may be null)
     // travels under "data". Defined with the notifications in dialogs/Notification.cpp.

@@ -41,12 +41,14 @@ bool DesktopApplication::runInBrowser(const std::string& title) {
     const int cssWidth = std::max(1, EM_ASM_INT({ return window.innerWidth; }));
     const int cssHeight = std::max(1, EM_ASM_INT({ return window.innerHeight; }));
     const double scale = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, 4.0);
+    _pageScale = scale;
     // The page's own shape: a page wider than tall (a phone turned sideways) lays the game out
     // for landscape.
     const int frameWidth = static_cast<int>(cssWidth * scale + 0.5);
     const int frameHeight = static_cast<int>(cssHeight * scale + 0.5);
     // Resizable: SDL keeps the canvas at the page's size (in device pixels) when the phone
-    // turns or the browser window changes; the renderer letterboxes the frame into it.
+    // turns or the browser window changes; once that settles, a page of another shape gives the
+    // game a frame of the page's new size (applySettledResize).
     _window = SDL_CreateWindow(title.c_str(), 0, 0, cssWidth, cssHeight,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) {

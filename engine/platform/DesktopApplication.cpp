@@ -9,6 +9,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Director.h"
+#include "engine/base/ViewResize.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileDrop.h"
 #include "engine/platform/FramePacer.h"
@@ -148,6 +149,8 @@ bool DesktopApplication::startWindowed(const std::string& title, int frameWidth,
         return false;
     }
     _sdlVideo = true;
+    _startFrameWidth = frameWidth;
+    _startFrameHeight = frameHeight;
     if (!windowIsVisible(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
         std::fprintf(stderr,
                      "pawpairs: no display found (DISPLAY and WAYLAND_DISPLAY are not set); "
@@ -177,6 +180,28 @@ Size DesktopApplication::frameForWindow(int frameWidth, int frameHeight, int win
         return Size(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
     const long wide = std::lround(static_cast<double>(frameWidth) * winWidth / winHeight);
     return Size(static_cast<float>(wide), static_cast<float>(frameWidth));
+}
+
+void DesktopApplication::applySettledResize() {
+    if (!_resizePending || !_window)
+        return;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    if ((SDL_GetPerformanceCounter() - _resizedAt) / frequency < kResizeSettleSeconds)
+        return;
+    _resizePending = false;
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(_window, &winW, &winH);
+    const Size wanted = _pageScale > 0.0
+                            ? Size(static_cast<float>(std::lround(winW * _pageScale)),
+                                   static_cast<float>(std::lround(winH * _pageScale)))
+                            : frameForWindow(_startFrameWidth, _startFrameHeight, winW, winH);
+    if (!needsNewFrame(_view.getFrameSize(), wanted))
+        return;
+    // A press held across the change would end at a point of the old layout.
+    cancelAllTouches();
+    resizeView(Director::getInstance(), wanted);
+    if (_sdlRenderer)
+        _sdlRenderer->invalidate();
 }
 
 bool DesktopApplication::windowIsVisible(const char* driver, const char* requested) {
@@ -223,6 +248,7 @@ bool DesktopApplication::runFrame() {
         takeEvent(event);
     if (_quit)
         return false;
+    applySettledResize();
     const Uint64 now = SDL_GetPerformanceCounter();
     // Real frame time, limited so that a stall (a dragged window) is not one giant step.
     float dt = static_cast<float>((now - _lastFrame) / frequency);
@@ -251,7 +277,9 @@ void DesktopApplication::waitForNextFrame() {
         rate = std::numeric_limits<float>::infinity();
     const double interval = FramePacer::frameInterval(sinceInput, rate, _inBackground);
     const double spent = (SDL_GetPerformanceCounter() - _lastFrame) / frequency;
-    const int wait = FramePacer::waitMilliseconds(interval, spent);
+    int wait = FramePacer::waitMilliseconds(interval, spent);
+    if (_resizePending)
+        wait = std::min(wait, static_cast<int>(kResizeSettleSeconds * 1000.0 / 4.0));
     SDL_Event event;
     if (wait > 0 && SDL_WaitEventTimeout(&event, wait))
         takeEvent(event);
@@ -486,6 +514,8 @@ void DesktopApplication::handleEvent(const SDL_Event& e) {
                 hover(-1, -1);
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 rememberWindowSize();
+                _resizePending = true;
+                _resizedAt = SDL_GetPerformanceCounter();
                 if (_sdlRenderer)
                     _sdlRenderer->invalidate();
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {

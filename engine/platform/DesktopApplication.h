@@ -44,9 +44,10 @@ public:
     ~DesktopApplication();
 
     // A resizable window of portrait aspect that fits the desktop (or of the size and shape the
-    // player left it at); the game keeps the frame it started with and is letterboxed inside
-    // the window. Returns the exit code when the window closes (also
-    // on SIGTERM, which SDL turns into a quit event).
+    // player left it at). Once a resize settles (kResizeSettleSeconds without another), a window
+    // turned between portrait and landscape, or of a clearly other shape, gives the game a new
+    // frame (resizeView); otherwise the frame is letterboxed inside the window. Returns the exit
+    // code when the window closes (also on SIGTERM, which SDL turns into a quit event).
     int runWindowed(const std::string& title, int frameWidth, int frameHeight);
     // The window, its renderer and the delegate's start, without the loop (runWindowed's first
     // part; tests drive the events and frames themselves).
@@ -115,6 +116,9 @@ public:
         return _window;
     }
     static constexpr float kMinimumWindowScale = 1.f / 3.f;
+    // How long a window's size must stay still before the game lays out again: a drag-resize
+    // lays out once, at its end.
+    static constexpr double kResizeSettleSeconds = 0.3;
     // Keys of the engine's key-value store that keep the window as it was left.
     static constexpr const char* kWindowWidthKey = "window_width";
     static constexpr const char* kWindowHeightKey = "window_height";
@@ -143,6 +147,8 @@ private:
     // Minimised, or a phone's app sent to the background, and back: the delegate hears each once.
     void enterBackground();
     void enterForeground();
+    // A resize that has settled: the frame of the window's new shape, when the view needs one.
+    void applySettledResize();
 
     ApplicationDelegate* _delegate;
     GLView _view;
@@ -160,6 +166,12 @@ private:
     bool _drawEveryFrame = false;
     std::uint64_t _lastFrame = 0;  // performance counter at the last frame's start
     std::uint64_t _lastInput = 0;  // performance counter at the player's last input
+    // The frame asked for at start (a window's later frames follow frameForWindow of it) and, in
+    // a browser, the page's device pixel ratio (its frames are the page's size in pixels).
+    int _startFrameWidth = 0, _startFrameHeight = 0;
+    double _pageScale = 0.0;
+    bool _resizePending = false;
+    std::uint64_t _resizedAt = 0;  // performance counter at the last size change
 };
 
 }  // namespace engine

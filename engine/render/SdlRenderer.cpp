@@ -227,8 +227,11 @@ bool SdlRenderer::FrameRecord::sameAs(const FrameRecord& o) const {
             return false;
         }
     }
-    return std::memcmp(vertices.data(), o.vertices.data(), vertices.size()) == 0 &&
-           std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0;
+    // An empty frame's buffers may have no storage at all, which memcmp must not be given.
+    return (vertices.empty() ||
+            std::memcmp(vertices.data(), o.vertices.data(), vertices.size()) == 0) &&
+           (indices.empty() ||
+            std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0);
 }
 
 void SdlRenderer::endFrame() {

@@ -16,9 +16,12 @@
 #include "AppDelegate.h"
 #include "HelloWorld.h"
 #include "dialogs/DialogTags.h"
+#include "dialogs/MainDialog.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Director.h"
+#include "engine/base/ViewResize.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/platform/DesktopApplication.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -27,6 +30,7 @@
 #include "engine/ui/ScrollView.h"
 #include "framework/ZUNApplicationData.h"
 #include "framework/ZUNUserData.h"
+#include "gfxextensions/ZunNode.h"
 #include "tests/support/FakePlatformSide.h"
 #include "tests/support/Harness.h"
 
@@ -153,6 +157,18 @@ protected:
         run(0.6f);
     }
 
+    // The window's own loop (events, the settled resize, a frame) for `seconds` of real time.
+    void loop(float seconds) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        while ((SDL_GetPerformanceCounter() - start) / frequency < seconds) {
+            _platform->respond("_net_check_urlloading", -117);
+            _platform->respond("_net_check_urlmain", -117);
+            _app->runFrame();
+            SDL_Delay(10);
+        }
+    }
+
     engine::Node* mainMenu() const {
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
         auto* layer =
@@ -205,4 +221,41 @@ TEST_F(RealWindowTest, TheWheelScrollsTheSetCarouselUnderTheRealPointerBothWays)
     const float still = carousel->getInnerContainerPosition().x;
     turnWheelAt(engine::Vec2(at.x, kFrameH - 20.f), 5, 3);
     EXPECT_EQ(carousel->getInnerContainerPosition().x, still);
+}
+
+// The window dragged wider than tall, as a window manager resizes it (X resizes the window in
+// steps and SDL hears each): the game lays the menu out across the window once the size has
+// settled, and the sets run across the whole width.
+TEST_F(RealWindowTest, AWindowDraggedWiderThanTallLaysTheMenuOutAcrossItOnce) {
+    for (int i = 0; i < 40 && !mainMenu(); ++i)
+        run(0.25f);
+    ASSERT_NE(mainMenu(), nullptr) << "the main menu did not come up";
+    run(1.5f);
+    ASSERT_FALSE(ZunNode::isLandscape());
+    int told = 0;
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    engine::EventListenerCustom* heard = events->addCustomEventListener(
+        engine::kViewResizedEvent, [&told](engine::EventCustom*) { ++told; });
+
+    // One drag: four sizes in a row, before the game looks at its events again.
+    const std::string drag = "DISPLAY=" + _x.display +
+                             " xdotool search --name 'Paw Pairs' windowsize --sync %1 700 720"
+                             " windowsize --sync %1 900 720 windowsize --sync %1 1100 720"
+                             " windowsize --sync %1 1280 720";
+    ASSERT_EQ(std::system(drag.c_str()), 0) << drag;
+    loop(1.2f);
+    EXPECT_EQ(told, 1);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_app->getWindow(), &w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    ASSERT_TRUE(ZunNode::isLandscape());
+    const engine::Size frame = engine::Director::getInstance()->getOpenGLView()->getFrameSize();
+    EXPECT_FLOAT_EQ(frame.width, 960.f);
+    EXPECT_FLOAT_EQ(frame.height, 540.f);
+    auto* menu = dynamic_cast<MainDialog*>(mainMenu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NEAR(testsupport::worldBox(menu->getSetsPanel()).size.width,
+                ZunNode::getRelativeRect().size.width, 1.f);
+    events->removeEventListener(heard);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Director.h"
+#include "engine/base/ViewResize.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/platform/DesktopApplication.h"
@@ -318,5 +319,65 @@ TEST(DesktopWindowDriver, AScreenlessDriverIsRefusedUnlessAskedFor) {
     for (const Case& c : cases) {
         EXPECT_EQ(DesktopApplication::windowIsVisible(c.driver, c.requested), c.visible)
             << (c.driver ? c.driver : "(none)") << " / " << (c.requested ? c.requested : "(unset)");
+    }
+}
+
+// A drag-resize of the window from portrait to landscape: the game hears of it once, when the
+// size has settled, and its view then has a frame of the window's shape; back to portrait, the
+// portrait frame again. A window of about the same shape keeps its frame.
+TEST_F(DesktopWindowTest, AResizedWindowGivesTheGameOneFrameOfItsShapeOnceTheSizeSettles) {
+    start();
+    int told = 0;
+    EventListenerCustom* heard =
+        Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            kViewResizedEvent, [&told](EventCustom*) { ++told; });
+    const auto settle = [this] {
+        SDL_Delay(static_cast<Uint32>(DesktopApplication::kResizeSettleSeconds * 1000.0) + 100);
+        app->runFrame();
+    };
+    const Uint64 dragStart = SDL_GetPerformanceCounter();
+    for (int width : {700, 900, 1100, 1280}) {
+        SDL_SetWindowSize(app->getWindow(), width, 720);
+        app->runFrame();
+    }
+    const double dragSeconds = (SDL_GetPerformanceCounter() - dragStart) /
+                               static_cast<double>(SDL_GetPerformanceFrequency());
+    if (dragSeconds < DesktopApplication::kResizeSettleSeconds)
+        EXPECT_EQ(told, 0) << "not while the size still changes";
+    settle();
+    EXPECT_EQ(told, 1);
+    EXPECT_FLOAT_EQ(Director::getInstance()->getOpenGLView()->getFrameSize().width, 960.f);
+    EXPECT_FLOAT_EQ(Director::getInstance()->getOpenGLView()->getFrameSize().height, 540.f);
+    settle();
+    EXPECT_EQ(told, 1) << "once";
+
+    SDL_SetWindowSize(app->getWindow(), 1270, 720);  // the same shape, nearly
+    app->runFrame();
+    settle();
+    EXPECT_EQ(told, 1);
+
+    SDL_SetWindowSize(app->getWindow(), 540, 960);
+    app->runFrame();
+    settle();
+    EXPECT_EQ(told, 2);
+    EXPECT_FLOAT_EQ(Director::getInstance()->getOpenGLView()->getFrameSize().width, 540.f);
+    EXPECT_FLOAT_EQ(Director::getInstance()->getOpenGLView()->getFrameSize().height, 960.f);
+    Director::getInstance()->getEventDispatcher()->removeEventListener(heard);
+}
+
+TEST(ViewReframe, ANewFrameIsTakenBetweenPortraitAndLandscapeOrForAClearlyOtherShape) {
+    struct Case {
+        Size current, wanted;
+        bool reframe;
+    };
+    for (const Case& c : {Case{Size(1080, 1920), Size(1920, 1080), true},
+                          Case{Size(1920, 1080), Size(1080, 1920), true},
+                          Case{Size(1920, 1080), Size(1728, 1080), true},  // 16:9 to 16:10
+                          Case{Size(1920, 1080), Size(1900, 1080), false},
+                          Case{Size(1080, 1920), Size(1080, 1920), false},
+                          Case{Size(1080, 1920), Size(0, 0), false}}) {
+        EXPECT_EQ(needsNewFrame(c.current, c.wanted), c.reframe)
+            << c.current.width << "x" << c.current.height << " to " << c.wanted.width << "x"
+            << c.wanted.height;
     }
 }
