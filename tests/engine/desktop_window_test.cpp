@@ -342,8 +342,9 @@ TEST_F(DesktopWindowTest, AResizedWindowGivesTheGameOneFrameOfItsShapeOnceTheSiz
     }
     const double dragSeconds = (SDL_GetPerformanceCounter() - dragStart) /
                                static_cast<double>(SDL_GetPerformanceFrequency());
-    if (dragSeconds < DesktopApplication::kResizeSettleSeconds)
+    if (dragSeconds < DesktopApplication::kResizeSettleSeconds) {
         EXPECT_EQ(told, 0) << "not while the size still changes";
+    }
     settle();
     EXPECT_EQ(told, 1);
     EXPECT_FLOAT_EQ(Director::getInstance()->getOpenGLView()->getFrameSize().width, 960.f);
