@@ -211,12 +211,7 @@ void DailyResultDialog::buildMemory() {
             "fonts/store.fnt", Translation::text(TextId::MemoryGrade),
             engine::TextHAlignment::CENTER)) {
         caption->setAnchorPoint(Vec2(0.5f, 0.5f));
-        // Words go on two lines when one is too narrow; a word wider than the grade shrinks.
-        const float room = grade->getContentSize().width;
-        if (caption->getContentSize().width * kGradeCaptionScale > room &&
-            std::string(Translation::text(TextId::MemoryGrade)).find(' ') != std::string::npos)
-            caption->setMaxLineWidth(room / kGradeCaptionScale);
-        fitToWidth(caption, kGradeCaptionScale, room);
+        PopUpParts::fitCaption(caption, kGradeCaptionScale, grade->getContentSize().width);
         caption->setColor(kBodyColor);
         grade->addChild(caption, 1, 1);
         ZunNode::setPositionRelative(caption, 0.5f, 0.85f);

@@ -167,6 +167,16 @@ void closeResultToMenu(Dialog* result) {
     }
 }
 
+void fitCaption(engine::Label* caption, float scale, float room) {
+    if (!caption)
+        return;
+    caption->setScale(scale);
+    if (caption->getContentSize().width * scale > room &&
+        caption->getString().find(' ') != std::string::npos)
+        caption->setMaxLineWidth(room / scale);
+    ZunNode::fitWidth(caption, room);
+}
+
 engine::Label* addPanelLabel(engine::Node* panel, const char* font, const std::string& text,
                              int tag, float scale, const engine::Vec2& at, float widthFraction) {
     engine::Label* label =

@@ -75,6 +75,11 @@ WobleButton* addPanelTextButton(engine::Node* panel, const std::string& normal,
 // behind it and the menu shows again.
 void closeResultToMenu(Dialog* result);
 
+// A caption at `scale` in a room `room` wide: a text of several words wider than the room goes
+// on more lines between its words; a single word, or a line still too wide, shrinks to the room
+// rather than breaking inside a word.
+void fitCaption(engine::Label* caption, float scale, float room);
+
 // One line of text on a panel: the bitmap font, centred at `at` (fractions of the panel), at
 // `scale`, shrunk to `widthFraction` of the panel's width when longer (z 1, the tag). Null when
 // the font is missing.

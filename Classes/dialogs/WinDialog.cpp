@@ -267,15 +267,8 @@ void WinDialog::buildGrade() {
             "fonts/store.fnt", Translation::text(TextId::MemoryGrade),
             engine::TextHAlignment::CENTER)) {
         caption->setAnchorPoint(Vec2(0.5f, 0.5f));
-        caption->setScale(0.4f);
-        // Words go on two lines when one is too narrow; one word wider than the grade (German
-        // "Gedächtnisnote") shrinks rather than breaking inside itself.
         // Inside the panel's cream, clear of its rim.
-        const float room = 0.85f * grade->getContentSize().width;
-        const std::string text = Translation::text(TextId::MemoryGrade);
-        if (caption->getContentSize().width * 0.4f > room && text.find(' ') != std::string::npos)
-            caption->setMaxLineWidth(room / 0.4f);
-        ZunNode::fitWidth(caption, room);
+        PopUpParts::fitCaption(caption, 0.4f, 0.85f * grade->getContentSize().width);
         grade->addChild(caption, 1, 1);
         ZunNode::setPositionRelative(caption, 0.5f, 0.86f);
     }
